@@ -1,0 +1,46 @@
+#pragma once
+// Mortality tables Prob_Death/N).txt and the death weight of a simulated business day.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/Types.h"
+
+namespace morv {
+
+class Session;
+
+// Reads the tables of ages 15..84 into ProbDeathTables; each failed file is a log line.
+void LoadProbDeath(Session& s);
+
+// The weight of a bankruptcy on business day i from today: the chance to be alive then.
+class DeathWeight {
+public:
+    // Fails (nullopt, with the reason in error) when the age has no table or the table
+    // does not reach the year of business day `days`.
+    static std::optional<DeathWeight> For(const std::vector<TArrayReal>& tables, double today, double dateOfBirth,
+                                          int32_t days, std::string& error);
+    static std::optional<DeathWeight> For(const Session& s, int32_t days, std::string& error);
+
+    int32_t Age() const { return age_; }
+    int32_t Offset() const { return offset_; }
+    // Year index k of business day i (1-based).
+    int32_t YearOf(int32_t day) const;
+    double operator()(int32_t day) const;
+
+private:
+    DeathWeight(const TArrayReal* table, int32_t age, int32_t offset) : table_(table), age_(age), offset_(offset) {}
+    const TArrayReal* table_;
+    int32_t age_;
+    int32_t offset_;
+};
+
+// Running sums of a weighted pass over BankruptByDay[1..days].
+struct WeightedSums {
+    double total = 0;
+    double weighted = 0;
+};
+WeightedSums WeightedPass(const TArrayInt& bankruptByDay, int32_t days, const DeathWeight& w);
+
+}  // namespace morv

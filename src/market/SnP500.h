@@ -1,0 +1,31 @@
+#pragma once
+// The S&P 500 history file SNP_500.txt and the derived fields of each day.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/Types.h"
+
+namespace morv {
+
+class Session;
+
+// Appends a day and computes its ratio, volatility, 12-day mean and group from the days before.
+void AddSnP500Day(std::vector<TSnP500Day>& days, double date, double close);
+void AddSnP500Day(Session& s, double date, double close);
+
+// The text after the first occurrence of key up to the next ";" (empty without ";");
+// nullopt when the key does not occur.
+std::optional<std::string> ReadKeyValue(std::string_view key, std::string_view line);
+
+// One line of the file, without its line end.
+std::string SnP500Line(const TSnP500Day& day);
+
+// Replaces SnP500Data with the file's days; a missing file gives an empty history.
+void LoadSnP500(Session& s);
+// Writes SnP500Data unless the program is ending during a new user's first calculation.
+// Throws FileError naming the file when the write fails; the old file stays whole.
+void SaveSnP500(Session& s);
+
+}  // namespace morv

@@ -1,0 +1,34 @@
+#pragma once
+// Every file the program writes goes through here: a temporary file beside the target,
+// flushed to disk, renamed over the target, folder synced. A failure keeps the old file.
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace morv {
+
+class FileError : public std::runtime_error {
+public:
+    FileError(const std::filesystem::path& path, const std::string& what);
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The low-level write, replaceable by tests to inject failures; same contract as ::write.
+using WriteFn = std::function<ssize_t(int fd, const void* data, std::size_t size)>;
+
+// Writes content to path atomically; throws FileError naming path on any failure.
+void WriteFileAtomic(const std::filesystem::path& path, std::string_view content, const WriteFn& write = {});
+
+// Reads a whole file; nullopt-like false when it cannot be opened.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& out);
+// Splits text into lines at LF, dropping a CR before it; a last line without LF counts too.
+std::vector<std::string> SplitLines(std::string_view text);
+
+}  // namespace morv

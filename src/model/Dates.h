@@ -1,0 +1,32 @@
+#pragma once
+// Dates are day counts in doubles: whole days since 30 December 1899, the fraction is the time.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace morv {
+
+class ConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+double EncodeDate(int year, int month, int day);
+void DecodeDate(double date, int& year, int& month, int& day);
+// Hours, minutes, seconds of the fraction of a date-time.
+void DecodeTime(double dateTime, int& hour, int& minute, int& second);
+
+// "dd.mm.yyyy" of the whole part of the date.
+std::string FormatDateDMY(double date);
+
+// Reads "d.m.yyyy" with an optional " hh:nn:ss"; nullopt when the text is not a date.
+std::optional<double> TryStrToDateDMY(std::string_view text);
+// Throws ConvertError naming the text when it is not a date.
+double StrToDateDMY(std::string_view text);
+double StrToDateDMYDef(std::string_view text, double def);
+
+// The local date and time of the system clock as a day count.
+double SystemNow();
+
+}  // namespace morv

@@ -1,0 +1,32 @@
+#pragma once
+// profile.ini of each profile, the list of profiles and the window placement in startup.ini.
+#include <string>
+
+namespace morv {
+
+class Session;
+
+// Fills ProfileList with the visible sub-folders of Profiles, in file-system order.
+void ListProfiles(Session& s);
+// Reads profile.ini of CurrentProfile into UserParams.
+// Throws ConvertError naming the text when DateOfBirth is missing or not a date.
+void LoadProfile(Session& s);
+// Writes UserParams to profile.ini of CurrentProfile when allowed; throws FileError on a failed write.
+void SaveProfile(Session& s);
+
+struct WindowPlacement {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+};
+
+inline constexpr const char* MainWindowSection = "Common";
+inline constexpr const char* NewUserSection = "NewUser";
+
+// Reads the four keys of a section of startup.ini, each defaulting to the value passed in.
+WindowPlacement LoadWindowPlacement(const Session& s, const std::string& section, WindowPlacement current);
+// Writes the four keys unless the program is ending during a new user's first calculation.
+void SaveWindowPlacement(const Session& s, const std::string& section, const WindowPlacement& placement);
+
+}  // namespace morv

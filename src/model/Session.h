@@ -1,0 +1,79 @@
+#pragma once
+// All shared state of one run. main creates exactly one and passes it by reference;
+// tests create their own on temporary installation folders.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/FrontEnd.h"
+#include "model/Params.h"
+#include "model/Types.h"
+
+namespace morv {
+
+class Session {
+public:
+    // home: the installation folder; workDir: the folder the program was started from.
+    Session(std::filesystem::path home, std::filesystem::path workDir, FrontEnd& ui);
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // --- installation and profile paths -------------------------------------------------
+    const std::filesystem::path& Home() const { return home_; }
+    const std::filesystem::path& WorkDir() const { return workDir_; }
+    std::filesystem::path ProfilesDir() const;
+    std::filesystem::path ProfileDir() const;  // of CurrentProfile
+    std::filesystem::path StartupIni() const;
+    std::filesystem::path SnP500File() const;
+    std::filesystem::path PricesDir() const;
+    std::filesystem::path ProbDeathDir() const;
+
+    // --- front end ------------------------------------------------------------------------
+    FrontEnd& Ui() const { return *ui_; }
+    void SetFrontEnd(FrontEnd& ui) { ui_ = &ui; }
+
+    // --- clock and tick count, replaceable for tests and reproducible runs ----------------
+    std::function<double()> NowSource;       // local date-time as a day count
+    std::function<uint32_t()> TickSource;    // millisecond tick count
+    double Now() const { return NowSource(); }
+    double Today() const;                    // whole days of Now()
+    uint32_t TickCount() const { return TickSource(); }
+
+    // --- parameters and flags -------------------------------------------------------------
+    TParameter UserParams;
+    std::string CurrentProfile;
+    std::vector<std::string> ProfileList;
+    std::atomic<bool> AppClosing{false};     // only ever goes from clear to set
+    bool NewUserPending = false;
+    bool CloseConfirmed = false;
+    std::atomic<bool> CalcRunning{false};
+    std::string CloseQuestion;
+    double CalcStartTime = 0;
+
+    // --- market data ----------------------------------------------------------------------
+    std::vector<TSnP500Day> SnP500Data;
+    TArrPriceData BasePrices;
+    std::array<TArrPriceData, GroupCount> GroupPrices;
+    std::vector<TArrayReal> ProbDeathTables = std::vector<TArrayReal>(85);  // by age 0..84
+
+    // --- engine state ---------------------------------------------------------------------
+    TArrayReal TableDayRisk;
+    TRatioTable RatioTable{};
+    GroupArray GroupRatios{};
+    GroupArray SavedGroupRatios{};
+    int32_t FixedGroup = -1;
+    int32_t CpuCount = 1;
+    // The process-wide generator (RandomBelow state), seeded once at start-up.
+    uint32_t RandSeed = 0;
+
+private:
+    std::filesystem::path home_;
+    std::filesystem::path workDir_;
+    FrontEnd* ui_;
+};
+
+}  // namespace morv

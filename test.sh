@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the project and runs every test; exits non-zero on any failure.
+set -euo pipefail
+source "$(dirname "$0")/scripts/setup.sh"
+morv_install_packages
+morv_build
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+cd "$MORV_BUILD"
+ctest --output-on-failure -j "$(nproc)" "$@"
