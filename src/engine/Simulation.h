@@ -1,0 +1,28 @@
+#pragma once
+// The simulation runs the searches and reports are built on. Each reads the price series,
+// GroupRatios, FixedGroup and UserParams (IsBankruptcy, UPROBankr) of the session and stops
+// early once AppClosing is set.
+#include <cstdint>
+
+#include "model/Types.h"
+
+namespace morv {
+
+class Session;
+
+// One batch of `total` bankruptcy simulations on CpuCount workers, added to entry's tally.
+// Seeds: the tick count + k for worker k; one generator per worker serves path and wipe-out draws.
+void CalcBankruptcy(Session& s, int32_t total, int32_t days, double capital, double dailyExpences, TRatioEntry& entry);
+
+// The single-stream simulation of the daily-risk procedures: path draws from a local seed set to
+// the tick count, wipe-out draws from the process-wide generator s.RandSeed (advanced as a plain
+// sequential run would). Fills bankruptByDay (days + 1 entries). False when stopped by AppClosing.
+bool SimulateBankruptByDay(Session& s, int32_t days, int32_t n, double capital, double dailyExpences,
+                           TArrayInt& bankruptByDay);
+
+// The EV run's workers: `sims` paths on CpuCount workers seeded tick count + k, each generator
+// serving its worker's path and wipe-out draws. Sizes and fills both arrays.
+void RunEvPaths(Session& s, int32_t days, int32_t sims, double capital, double dailyExpences, TArrayInt& bankruptByDay,
+                TArrayReal& finalWealth);
+
+}  // namespace morv

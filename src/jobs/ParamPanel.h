@@ -1,0 +1,63 @@
+#pragma once
+// The parameter panel's logic without its widgets: the field checks, and the copies between
+// the panel's texts and UserParams. The windows and the command line both use it.
+#include <optional>
+#include <string>
+
+namespace morv {
+
+class Session;
+
+// "Field <name> can not be empty!" or nullopt.
+std::optional<std::string> CheckNotEmptyText(const std::string& text, const std::string& name);
+// The message of the first failed step ("... should have a numeric value!",
+// "... should be greater then <bound>!") or nullopt.
+std::optional<std::string> CheckNumberAboveText(const std::string& text, const std::string& name, int32_t bound);
+// Both show their message with s.Ui().ShowMessage and return false on failure.
+bool CheckNotEmpty(Session& s, const std::string& text, const std::string& name);
+bool CheckNumberAbove(Session& s, const std::string& text, const std::string& name, int32_t bound);
+
+// The five checks of the calculation buttons, stopping at the first that fails.
+struct CalcFieldTexts {
+    std::string Stocks, Gold, MonthlyExpences, NumSim, UPROBankr;
+};
+bool CheckCalcFields(Session& s, const CalcFieldTexts& f);
+
+// The editable texts of the main window's panel and what the read writes back into it.
+struct PanelTexts {
+    std::string Stocks, Gold, MonthlyExpences, NumSim, UPROBankr;
+    bool Advanced = false;
+    bool Bankruptcy = true;
+    double PickerDate = 0;  // the "Today's Date" picker
+    // Written by ReadParamPanel (unchanged when it fails at the number test):
+    std::string TotalBankroll, BusinessDaysLeft, TodayDayLeft;
+    std::optional<std::string> TodayRisk;  // set only when today's risk was found
+};
+// panel -> UserParams, derived values and today's risk; logs its refusals with AddLogLine.
+// Throws CalcError when the monthly expenses are 0.
+bool ReadParamPanel(Session& s, PanelTexts& panel);
+
+// The texts ShowParamPanel puts into the panel from UserParams (derived values for pickerDate).
+struct PanelView {
+    std::string ScreenName, TodayRisk, Stocks, Gold, TotalBankroll, MonthlyExpences, NumSim, UPROBankr,
+        BusinessDaysLeft, TodayDayLeft;
+    bool Advanced = false;
+    bool Bankruptcy = true;
+    double PickerMin = 0, PickerMax = 0, PickerDate = 0;
+};
+PanelView ShowParamPanel(Session& s, double pickerDateBefore);
+
+// The wizard's fields and what ReadNewUserFields writes back.
+struct NewUserTexts {
+    std::string ScreenName, TargetRisk, Stocks, Gold, MonthlyExpences, NumSim, UPROBankr;
+    double DateOfBirth = 0;
+    bool Advanced = false;
+    bool Bankruptcy = true;
+    std::string TotalBankroll, BusinessDaysLeft, TodayDayLeft;  // written back
+};
+// Copies the wizard's fields into UserParams; true when the new user can go on to the calculation.
+bool ReadNewUserFields(Session& s, NewUserTexts& f);
+// The seven checks of "Add New User", stopping at the first that fails.
+bool CheckNewUserFields(Session& s, const NewUserTexts& f);
+
+}  // namespace morv
