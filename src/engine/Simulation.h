@@ -3,12 +3,32 @@
 // GroupRatios, FixedGroup and UserParams (IsBankruptcy, UPROBankr) of the session and stops
 // early once AppClosing is set.
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "model/Types.h"
 
 namespace morv {
 
 class Session;
+
+// The three runs behind one interface, so that tests and benchmarks can put the plain
+// transcription (tests/support) in place of the fast engine and compare them.
+class SimulationBackend {
+public:
+    virtual ~SimulationBackend() = default;
+    virtual void CalcBankruptcy(Session& s, int32_t total, int32_t days, double capital, double dailyExpences,
+                                TRatioEntry& entry) = 0;
+    virtual bool SimulateBankruptByDay(Session& s, int32_t days, int32_t n, double capital, double dailyExpences,
+                                       TArrayInt& bankruptByDay) = 0;
+    virtual void RunEvPaths(Session& s, int32_t days, int32_t sims, double capital, double dailyExpences,
+                            TArrayInt& bankruptByDay, TArrayReal& finalWealth) = 0;
+};
+
+// The message naming the first empty series a simulation would draw from, or nullopt.
+std::optional<std::string> FindEmptySeries(const Session& s);
+
+// The functions below run on s.Backend when one is set, on the fast engine otherwise.
 
 // One batch of `total` bankruptcy simulations on CpuCount workers, added to entry's tally.
 // Seeds: the tick count + k for worker k; one generator per worker serves path and wipe-out draws.

@@ -15,6 +15,8 @@
 
 namespace morv {
 
+class SimulationBackend;
+
 class Session {
 public:
     // home: the installation folder; workDir: the folder the program was started from.
@@ -69,6 +71,8 @@ public:
     int32_t CpuCount = 1;
     // The process-wide generator (RandomBelow state), seeded once at start-up.
     uint32_t RandSeed = 0;
+    // The simulation engine to use; null means the fast engine.
+    SimulationBackend* Backend = nullptr;
 
 private:
     std::filesystem::path home_;
