@@ -1,7 +1,66 @@
 #include "cli/Commands.h"
 
+#include <filesystem>
+#include <iostream>
+#include <unistd.h>
+
+#include "cli/CliErrors.h"
+#include "cli/CommandLine.h"
+#include "cli/SessionSetup.h"
+#include "cli/TerminalFrontEnd.h"
+#include "model/Session.h"
+
 namespace morv::cli {
 
-int RunCli(const std::vector<std::string>&, const std::string&) { return 2; }
+namespace {
+
+std::filesystem::path HomeOf(const CommonOptions& c, const std::string& executableDir) {
+    if (c.home) return std::filesystem::absolute(*c.home);
+    if (!executableDir.empty()) return executableDir;
+    return std::filesystem::current_path();
+}
+
+int RunParsed(const CommandLine& cl, const std::string& executableDir, std::ostream& out, std::ostream& err,
+              bool showProgress) {
+    TerminalFrontEnd ui(out, err, showProgress);
+    try {
+        Session s(HomeOf(cl.common, executableDir), std::filesystem::current_path(), ui);
+        ApplyCommonOptions(s, cl.common);
+        Invocation inv{*cl.command, cl.values, s, ui};
+        return cl.command->run(inv);
+    } catch (const UsageError& e) {
+        ui.ShowError("morv-cli: " + std::string(e.what()) + "\n" + UsageLine(*cl.command));
+        return 2;
+    } catch (const Refusal& e) {
+        ui.ShowError(e.what());
+        return 1;
+    } catch (const std::exception& e) {
+        ui.ShowError("morv-cli: " + std::string(e.what()));
+        return 1;
+    }
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, const std::string& executableDir, std::ostream& out,
+           std::ostream& err, const std::vector<Subcommand>& table, bool showProgress) {
+    CommandLine cl;
+    try {
+        cl = ParseCommandLine(args, table);
+    } catch (const UsageError& e) {
+        err << "morv-cli: " << e.what() << "\n"
+            << "usage: morv-cli [common options] <subcommand> [options]   (morv-cli --help lists them)\n";
+        return 2;
+    }
+    if (cl.help) {
+        out << (cl.command ? SubcommandHelp(*cl.command) : GeneralUsage(table)) << std::flush;
+        return 0;
+    }
+    return RunParsed(cl, executableDir, out, err, showProgress);
+}
+
+int RunCli(const std::vector<std::string>& args, const std::string& executableDir) {
+    return RunCli(args, executableDir, std::cout, std::cerr, Subcommands(), isatty(STDERR_FILENO) == 1);
+}
 
 }  // namespace morv::cli

@@ -1,12 +1,22 @@
 #pragma once
 // The subcommands of morv-cli.
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "cli/Subcommand.h"
 
 namespace morv::cli {
 
 // Runs morv-cli with its arguments (without the program name); returns the exit code:
 // 0 success, 1 refusal (message on stderr), 2 usage error.
 int RunCli(const std::vector<std::string>& args, const std::string& executableDir);
+
+// The same on given streams and command table; the progress line is drawn only when asked.
+int RunCli(const std::vector<std::string>& args, const std::string& executableDir, std::ostream& out,
+           std::ostream& err, const std::vector<Subcommand>& table, bool showProgress = false);
+
+// Every subcommand of morv-cli, in the order the usage lists them.
+const std::vector<Subcommand>& Subcommands();
 
 }  // namespace morv::cli

@@ -27,6 +27,10 @@ public:
 
 // The message naming the first empty series a simulation would draw from, or nullopt.
 std::optional<std::string> FindEmptySeries(const Session& s);
+// The same for paths of `days` days: none is drawn for 0 days, only all days for up to 12.
+// The runs below simulate nothing while this finds an empty series (an entry keeps its tally,
+// SimulateBankruptByDay returns false, the EV arrays stay zero).
+std::optional<std::string> FindEmptySeries(const Session& s, int32_t days);
 
 // The functions below run on s.Backend when one is set, on the fast engine otherwise.
 

@@ -1,17 +1,22 @@
 #pragma once
 // The calculation cases: short scripts over the engine, run on the calculation thread.
+// Each returns true when it ran to its end; false when it refused (with a log line), found the
+// capital too low, or was stopped by AppClosing (then with no further output).
+#include <cstdint>
+
 #include "jobs/CalculationCase.h"
 
 namespace morv {
 
 class Session;
 
-void CalcBestRatio(Session& s);
-void CalcNewUser(Session& s);
-void RecalcDailyRisks(Session& s);
-void CalculateEV(Session& s, int32_t days, int32_t simulations, double capital, double dailyExpences);
+bool CalcBestRatio(Session& s);
+bool CalcNewUser(Session& s);
+bool RecalcDailyRisks(Session& s);
+bool CalculateEV(Session& s, int32_t days, int32_t simulations, double capital, double dailyExpences);
 
-// The dispatcher; clears CalcRunning when the case has returned.
-void RunCalculationCase(Session& s, TCalculationCase c);
+// The dispatcher; clears CalcRunning when the case has returned. An error escaping the case
+// (a failed file write) is logged rather than lost; the result is then false.
+bool RunCalculationCase(Session& s, TCalculationCase c);
 
 }  // namespace morv

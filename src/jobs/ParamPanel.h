@@ -1,6 +1,7 @@
 #pragma once
 // The parameter panel's logic without its widgets: the field checks, and the copies between
 // the panel's texts and UserParams. The windows and the command line both use it.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -17,7 +18,11 @@ std::optional<std::string> CheckNumberAboveText(const std::string& text, const s
 bool CheckNotEmpty(Session& s, const std::string& text, const std::string& name);
 bool CheckNumberAbove(Session& s, const std::string& text, const std::string& name, int32_t bound);
 
-// The five checks of the calculation buttons, stopping at the first that fails.
+// The refusal of a simulation count whose tenfold would not fit the 32-bit run counters.
+std::string NumSimTooLargeText();
+
+// The five checks of the calculation buttons, stopping at the first that fails; a NumSim
+// above 214748364 is refused too.
 struct CalcFieldTexts {
     std::string Stocks, Gold, MonthlyExpences, NumSim, UPROBankr;
 };
@@ -57,7 +62,10 @@ struct NewUserTexts {
 };
 // Copies the wizard's fields into UserParams; true when the new user can go on to the calculation.
 bool ReadNewUserFields(Session& s, NewUserTexts& f);
-// The seven checks of "Add New User", stopping at the first that fails.
+// The seven checks of "Add New User", stopping at the first that fails (NumSim as above).
 bool CheckNewUserFields(Session& s, const NewUserTexts& f);
+// The taken-name check against ProfileList (exact, case counts) and the folder-name check;
+// each shows its refusal with s.Ui().ShowError.
+bool CheckNewScreenName(Session& s, const std::string& name);
 
 }  // namespace morv

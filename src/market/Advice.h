@@ -18,7 +18,7 @@ struct TodayAdvice {
 // Sets UPROPart of the newest day.
 std::optional<TodayAdvice> ShowTodayAdvice(Session& s);
 
-// Line i of the group list: " 1:  45.23"
-std::string GroupRatioLine(int group, double ratio);
+// Line of group index 0..22 in the group list, showing the group as index + 1: " 1:  45.23"
+std::string GroupRatioLine(int index, double ratio);
 
 }  // namespace morv

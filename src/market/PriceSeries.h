@@ -15,7 +15,7 @@ std::string NextTabField(std::string& line);
 // The folder "Prices/N) ..." of group N, or empty (after telling the user) when none or several match.
 std::filesystem::path FindGroupFolder(Session& s, int n);
 
-// Replaces target with price_i.txt of folder, last line first. Reports a failure in the log
+// Replaces target with the price file (a folder's price_i.txt), last line first. Reports a failure in the log
 // ("File <path> not found.") and returns false; on success names the file in the status bar.
 bool LoadPriceFile(Session& s, TArrPriceData& target, const std::filesystem::path& file);
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/AtomicFile.h"
 #include "model/Types.h"
 
 namespace morv {
@@ -26,6 +27,7 @@ std::string SnP500Line(const TSnP500Day& day);
 void LoadSnP500(Session& s);
 // Writes SnP500Data unless the program is ending during a new user's first calculation.
 // Throws FileError naming the file when the write fails; the old file stays whole.
-void SaveSnP500(Session& s);
+// write replaces the low-level write (tests inject failures through it).
+void SaveSnP500(Session& s, const WriteFn& write = {});
 
 }  // namespace morv

@@ -1,5 +1,7 @@
 #pragma once
 // An INI document kept as its lines, so that a rewrite keeps key order and unknown lines.
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,7 +26,8 @@ public:
     bool ReadBool(std::string_view section, std::string_view key, bool def) const;
     bool HasSection(std::string_view section) const;
 
-    // Replaces the key in place, or appends it at the end of its section (created if missing).
+    // Replaces the key in place, or adds it after the last key of its section (a missing section
+    // is appended). Line breaks in the value are written as blanks, so a value stays one line.
     void Write(std::string_view section, std::string_view key, std::string_view value);
     void WriteFloat(std::string_view section, std::string_view key, double value);
     void WriteInteger(std::string_view section, std::string_view key, int64_t value);
@@ -36,6 +39,10 @@ public:
     void Save(const std::filesystem::path& path) const;
 
 private:
+    // Line index of the first "[section]" line, and of the first line of a key within it.
+    std::optional<std::size_t> FindSection(std::string_view section) const;
+    std::optional<std::size_t> FindKey(std::size_t sectionLine, std::string_view key) const;
+
     std::vector<std::string> lines_;
 };
 

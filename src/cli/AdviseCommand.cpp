@@ -1,0 +1,24 @@
+// advise: today's volatility group and UPRO percent of a profile, as the main window shows them.
+#include "cli/CliErrors.h"
+#include "cli/LoadInstallation.h"
+#include "cli/Subcommand.h"
+#include "market/Advice.h"
+#include "model/Session.h"
+
+namespace morv::cli {
+
+int RunAdvise(Invocation& inv) {
+    Session& s = inv.session;
+    const std::string& profile = inv.Value("--profile");
+    LoadedProfile loaded = LoadInstallation(s, profile, {.prices = false, .mortality = false});
+    if (!loaded.hasRatios) throw Refusal("Profile " + profile + " has no ratios yet: run a calculation first.");
+    auto advice = ShowTodayAdvice(s);
+    if (!advice)
+        throw Refusal("The S&P 500 history " + s.SnP500File().string() + " holds fewer than two days (" +
+                      std::to_string(s.SnP500Data.size()) + "): add the newest quotes first.");
+    s.Ui().AddLogLine("Today's Volatility Group: " + advice->GroupText);
+    s.Ui().AddLogLine("Today's UPRO percent: " + advice->UproText);
+    return 0;
+}
+
+}  // namespace morv::cli

@@ -1,0 +1,122 @@
+#include "cli/CommandLine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cli/CliErrors.h"
+#include "model/Dates.h"
+#include "model/Format.h"
+
+namespace morv::cli {
+
+namespace {
+
+const std::vector<OptionSpec>& CommonSpecs() {
+    static const std::vector<OptionSpec> specs{
+        {"--home", "DIR", false, "installation folder (default: the folder of morv-cli)"},
+        {"--today", "dd.mm.yyyy", false, "the date taken as today (default: the system date)"},
+        {"--threads", "N", false, "number of worker threads (default: the processors)"},
+        {"--seed", "S", false, "seed of the random source and of the tick count, for reproducible runs"},
+    };
+    return specs;
+}
+
+const OptionSpec* FindSpec(const std::vector<OptionSpec>& specs, const std::string& name) {
+    auto it = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& o) { return o.name == name; });
+    return it == specs.end() ? nullptr : &*it;
+}
+
+const Subcommand* FindCommand(const std::vector<Subcommand>& table, const std::string& name) {
+    auto it = std::find_if(table.begin(), table.end(), [&](const Subcommand& c) { return c.name == name; });
+    return it == table.end() ? nullptr : &*it;
+}
+
+int64_t IntegerIn(const std::string& option, const std::string& text, int64_t lo, int64_t hi) {
+    auto v = ParseInt(text);
+    if (!v || *v < lo || *v > hi)
+        throw UsageError(option + " needs a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                         ", not \"" + text + "\"");
+    return *v;
+}
+
+void SetCommon(CommonOptions& c, const std::string& name, const std::string& value) {
+    if (name == "--home") {
+        if (value.empty()) throw UsageError("--home needs a folder");
+        c.home = value;
+    } else if (name == "--today") {
+        auto d = TryStrToDateDMY(value);
+        if (!d) throw UsageError("--today needs a date dd.mm.yyyy, not \"" + value + "\"");
+        c.today = std::floor(*d);
+    } else if (name == "--threads") {
+        c.threads = static_cast<int32_t>(IntegerIn(name, value, 1, 1024));
+    } else if (name == "--seed") {
+        c.seed = static_cast<uint32_t>(IntegerIn(name, value, 0, 4294967295LL));
+    }
+}
+
+bool IsOption(const std::string& token) { return token.size() > 2 && token.compare(0, 2, "--") == 0; }
+
+void CheckRequired(const CommandLine& cl) {
+    for (const auto& o : cl.command->options)
+        if (o.required && !cl.values.count(o.name))
+            throw UsageError(cl.command->name + " needs " + o.name + (o.valueName.empty() ? "" : " " + o.valueName));
+}
+
+}  // namespace
+
+std::string CommonOptionsHelp() {
+    std::string text = "common options (before or after the subcommand):\n";
+    for (const auto& o : CommonSpecs()) text += "  " + o.name + " " + o.valueName + "  " + o.help + "\n";
+    text += "  --help  this text";
+    return text;
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::vector<Subcommand>& table) {
+    CommandLine cl;
+    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+        cl.help = true;
+        for (const auto& a : args)
+            if (const Subcommand* c = FindCommand(table, a)) {
+                cl.command = c;
+                break;
+            }
+        return cl;
+    }
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& token = args[i];
+        if (!IsOption(token)) {
+            if (cl.command) throw UsageError("unexpected argument \"" + token + "\"");
+            cl.command = FindCommand(table, token);
+            if (!cl.command) throw UsageError("unknown subcommand \"" + token + "\"");
+            continue;
+        }
+        std::string name = token;
+        std::optional<std::string> value;
+        if (auto eq = token.find('='); eq != std::string::npos) {
+            name = token.substr(0, eq);
+            value = token.substr(eq + 1);
+        }
+        const OptionSpec* spec = FindSpec(CommonSpecs(), name);
+        bool common = spec != nullptr;
+        if (!spec && cl.command) spec = FindSpec(cl.command->options, name);
+        if (!spec) throw UsageError("unknown option " + name);
+        if (spec->valueName.empty()) {
+            if (value) throw UsageError(name + " takes no value");
+            cl.values[name] = "";
+            continue;
+        }
+        if (!value) {
+            if (i + 1 >= args.size() || IsOption(args[i + 1])) throw UsageError(name + " needs a value " + spec->valueName);
+            value = args[++i];
+        }
+        if (common)
+            SetCommon(cl.common, name, *value);
+        else
+            cl.values[name] = *value;
+    }
+    if (!cl.command) throw UsageError("no subcommand given");
+    CheckRequired(cl);
+    return cl;
+}
+
+}  // namespace morv::cli

@@ -1,0 +1,35 @@
+#pragma once
+// Splits a morv-cli command line into the common options, the subcommand and its options.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/Subcommand.h"
+
+namespace morv::cli {
+
+// The options every subcommand accepts, before or after its name.
+struct CommonOptions {
+    std::optional<std::string> home;
+    std::optional<double> today;    // a day count without time of day
+    std::optional<int32_t> threads;
+    std::optional<uint32_t> seed;
+};
+
+struct CommandLine {
+    CommonOptions common;
+    const Subcommand* command = nullptr;  // null with --help and no subcommand named
+    std::map<std::string, std::string, std::less<>> values;
+    bool help = false;
+};
+
+// Throws UsageError naming the problem: an unknown subcommand or option, a missing or bad value,
+// a missing required option. --help anywhere wins over every other problem.
+CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::vector<Subcommand>& table);
+
+// The usage text of the common options.
+std::string CommonOptionsHelp();
+
+}  // namespace morv::cli

@@ -1,0 +1,35 @@
+#pragma once
+// Builds the market data of an installation folder from the source tables.
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include "cli/HistoryFile.h"
+#include "cli/PriceDays.h"
+#include "model/Types.h"
+
+namespace morv::cli {
+
+struct BuildDataRequest {
+    std::filesystem::path home, sources;
+    UproModel model;
+    bool replaceHistory = false;
+};
+
+struct BuildDataSummary {
+    std::size_t days = 0;
+    std::array<std::size_t, GroupCount> groupDays{};
+    int mortalityFiles = 0;
+    std::size_t historyDays = 0;
+    HistoryWrite history = HistoryWrite::Written;
+};
+
+// Reads both sources before writing anything, so a bad source leaves the folder as it was.
+// Throws Refusal naming a missing or malformed source (file and line), FileError on a failed write.
+BuildDataSummary BuildInstallationData(const BuildDataRequest& request);
+
+// The text of README.txt of the installation folder.
+std::string InstallationReadme(const UproModel& model, std::size_t days);
+
+}  // namespace morv::cli

@@ -1,0 +1,53 @@
+#include <string>
+#include <vector>
+
+#include "cli/InstallationData.h"
+#include "model/Format.h"
+
+namespace morv::cli {
+
+std::string InstallationReadme(const UproModel& model, std::size_t days) {
+    const std::string n = std::to_string(days);
+    const std::vector<std::string> lines{
+        "Morv installation data",
+        "",
+        "Files",
+        "  price_i.txt            all " + n + " days: date, VOO daily ratio, UPRO daily ratio (tab-separated)",
+        "  Prices/N) label/       the days of volatility group N (1 calmest .. 23 wildest): the days whose",
+        "                         12 preceding days have a mean volatility in group N; same format",
+        "  Prob_Death/N).txt      ages 15 to 84: line k + 1 is the chance that a person aged N is alive",
+        "                         k whole years later (mean of the male and the female table)",
+        "  SNP_500.txt            the S&P 500 history: the last 300 days as closes, the newest 1283.27",
+        "                         (2 January 2001); new quotes are added to it by the program",
+        "  Profiles/              one folder per user profile, written by the program",
+        "",
+        "Where the data come from",
+        "  Daily log returns of the S&P 500 price index (no dividends), 4 January 1928 to 2 January 2001:",
+        "  1928-1989 from the series of Ding, Granger and Engle (1993) as shipped in the Debian package",
+        "  r-cran-fgarch (data set sp500dge), 1990-2000 from the Debian package r-cran-mass (data set SP500).",
+        "  Mortality: United States life tables of 2012 (US Census / NCHS) as shipped in the Debian package",
+        "  r-cran-survival (rate table survexp.us).",
+        "",
+        "Dates",
+        "  The sources carry no dates. Each day is labelled with a weekday counting back from 2 January 2001",
+        "  (Saturdays and Sundays skipped). The labels are approximate (before 1952 the exchange also traded",
+        "  on some Saturdays) and the simulation does not use them.",
+        "",
+        "The UPRO model",
+        "  VOO ratio = exp(log return)",
+        "  UPRO ratio = 1 + L x (VOO ratio - 1) - c / 252, never below 0, with c = e + (L - 1) x f",
+        "  used here: leverage L = " + FormatGeneral(model.leverage) + ", expense ratio e = " +
+            FormatGeneral(model.expenseRatio) + ", financing rate f = " + FormatGeneral(model.financingRate) +
+            ", so c = " + FormatGeneral(model.YearlyCost()),
+        "",
+        "Rebuilding",
+        "  morv-cli build-data --sources <repository>/data/sources [--home <this folder>]",
+        "           [--leverage X] [--expense-ratio X] [--financing-rate X] [--replace-history]",
+        "  SNP_500.txt is kept when quotes were added to it since the last build, unless --replace-history.",
+    };
+    std::string text;
+    for (const auto& line : lines) text += line + "\r\n";
+    return text;
+}
+
+}  // namespace morv::cli

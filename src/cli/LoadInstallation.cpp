@@ -1,0 +1,54 @@
+#include "cli/LoadInstallation.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "cli/CliErrors.h"
+#include "engine/ResultFiles.h"
+#include "market/Mortality.h"
+#include "market/PriceSeries.h"
+#include "market/SnP500.h"
+#include "model/Dates.h"
+#include "model/ProfileStore.h"
+#include "model/Session.h"
+
+namespace morv::cli {
+
+namespace {
+
+void SelectProfile(Session& s, const std::string& profile) {
+    ListProfiles(s);
+    const auto& list = s.ProfileList;
+    if (profile.empty() || std::find(list.begin(), list.end(), profile) == list.end())
+        throw Refusal("Profile " + profile + " not found in " + s.ProfilesDir().string() + ".");
+    s.CurrentProfile = profile;
+}
+
+void ReadProfileIni(Session& s) {
+    try {
+        LoadProfile(s);
+    } catch (const ConvertError& e) {
+        throw Refusal("Profile " + s.CurrentProfile + ": " + (s.ProfileDir() / "profile.ini").string() +
+                      " cannot be read: " + e.what());
+    }
+}
+
+}  // namespace
+
+LoadedProfile LoadInstallation(Session& s, const std::string& profile, const InstallationNeeds& needs) {
+    SelectProfile(s, profile);
+    LoadedProfile loaded;
+    std::error_code ec;
+    loaded.hasTable = std::filesystem::is_regular_file(s.ProfileDir() / "TableDayRisk.txt", ec);
+    LoadTableDayRisk(s, s.TableDayRisk);
+    ReadProfileIni(s);
+    loaded.hasRatios = !FindNewestFile(s.ProfileDir() / "Archive Ratio").empty();
+    LoadArchiveRatio(s, s.GroupRatios);
+    s.SavedGroupRatios = s.GroupRatios;
+    if (needs.prices) LoadAllPrices(s);
+    if (needs.mortality) LoadProbDeath(s);
+    LoadSnP500(s);
+    return loaded;
+}
+
+}  // namespace morv::cli

@@ -1,0 +1,26 @@
+#pragma once
+// The start-up steps for one profile, shared by the subcommands that work on a profile.
+#include <string>
+
+namespace morv {
+class Session;
+}
+
+namespace morv::cli {
+
+struct InstallationNeeds {
+    bool prices = true;     // the price series of all days and of the 23 groups
+    bool mortality = true;  // the tables of Prob_Death
+};
+
+struct LoadedProfile {
+    bool hasTable = false;   // TableDayRisk.txt was found and read
+    bool hasRatios = false;  // a ratio file of "Archive Ratio" was read
+};
+
+// ListProfiles, CurrentProfile := profile, LoadTableDayRisk, LoadProfile, LoadArchiveRatio
+// (then SavedGroupRatios := GroupRatios), LoadAllPrices, LoadProbDeath, LoadSnP500.
+// Throws Refusal for an unknown profile or a profile.ini that cannot be read.
+LoadedProfile LoadInstallation(Session& s, const std::string& profile, const InstallationNeeds& needs = {});
+
+}  // namespace morv::cli

@@ -1,0 +1,38 @@
+#pragma once
+// The days of the bundled price series, derived from the daily log returns of the index.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace morv::cli {
+
+// UPRO modelled as a daily-reset leveraged fund: the yearly cost is the expense ratio plus the
+// financing of the borrowed (leverage - 1) part, charged over 252 trading days.
+struct UproModel {
+    double leverage = 3;
+    double expenseRatio = 0.0091;
+    double financingRate = 0.03;
+    double YearlyCost() const { return expenseRatio + (leverage - 1) * financingRate; }
+};
+
+// 1 + leverage (voo - 1) - cost / 252, never below 0 (the fund is wiped out, not negative).
+double UproRatio(double vooRatio, const UproModel& model);
+
+// The value a ratio has once written to and read back from a price file.
+double AsWritten(double value);
+
+struct PriceDays {
+    std::vector<double> date, voo, upro;
+    std::size_t size() const { return date.size(); }
+};
+PriceDays MakePriceDays(const std::vector<double>& logReturns, const UproModel& model, double newestDate);
+
+// Weekday day counts ending on newest, one per day, oldest first; Saturdays and Sundays skipped.
+std::vector<double> WeekdayLabels(std::size_t count, double newestDate);
+bool IsWeekend(double date);
+
+inline constexpr std::size_t GroupWindow = 12;
+// The group index of each day from the mean Volat of the 12 days before it; -1 for the first 12.
+std::vector<int32_t> GroupsOfDays(const std::vector<double>& vooRatios);
+
+}  // namespace morv::cli

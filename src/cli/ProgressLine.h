@@ -1,0 +1,28 @@
+#pragma once
+// The one-line progress indicator on a terminal: status text and elapsed time, redrawn in place.
+#include <ostream>
+#include <string>
+
+namespace morv::cli {
+
+class ProgressLine {
+public:
+    explicit ProgressLine(std::ostream& err) : err_(err) {}
+
+    void SetText(const std::string& text) { text_ = text; }
+    const std::string& Text() const { return text_; }
+    // Draws "\r<text>  <elapsed>" over the previous drawing, padding away what it left.
+    void Draw(double elapsedSeconds);
+    // Blanks the line so that ordinary output starts at column 0.
+    void Erase();
+
+private:
+    std::ostream& err_;
+    std::string text_;
+    std::size_t drawnWidth_ = 0;
+};
+
+// "0:07", "12:05", "1:02:03"
+std::string FormatElapsed(double seconds);
+
+}  // namespace morv::cli

@@ -1,0 +1,109 @@
+#include "cli/SourceTables.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "cli/CliErrors.h"
+#include "model/AtomicFile.h"
+#include "model/Format.h"
+
+namespace morv::cli {
+
+namespace {
+
+std::string Trim(const std::string& t) {
+    auto b = t.find_first_not_of(" \t");
+    if (b == std::string::npos) return "";
+    return t.substr(b, t.find_last_not_of(" \t") - b + 1);
+}
+
+std::vector<std::string> SplitCommas(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        auto comma = line.find(',', start);
+        fields.push_back(Trim(line.substr(start, comma - start)));
+        if (comma == std::string::npos) return fields;
+        start = comma + 1;
+    }
+}
+
+class TableReader {
+public:
+    explicit TableReader(std::filesystem::path file) : file_(std::move(file)) {}
+
+    [[noreturn]] void Fail(std::size_t lineNo, const std::string& problem) const {
+        throw Refusal(file_.string() + " line " + std::to_string(lineNo) + ": " + problem);
+    }
+
+    // Calls row(lineNo, fields) for each data line after the header; empty lines only at the end.
+    void Read(const std::string& header, std::size_t columns,
+              const std::function<void(std::size_t, const std::vector<std::string>&)>& row) const {
+        std::string text;
+        if (!ReadWholeFile(file_, text)) throw Refusal("Cannot read " + file_.string() + ".");
+        auto lines = SplitLines(text);
+        while (!lines.empty() && Trim(lines.back()).empty()) lines.pop_back();
+        if (lines.empty() || Trim(lines[0]) != header) Fail(1, "expected the header " + header);
+        if (lines.size() == 1) Fail(2, "the table holds no rows");
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            auto fields = SplitCommas(lines[i]);
+            if (fields.size() != columns)
+                Fail(i + 1, "expected " + std::to_string(columns) + " comma-separated fields, found " +
+                                std::to_string(fields.size()));
+            row(i + 1, fields);
+        }
+    }
+
+    int64_t Count(std::size_t lineNo, const std::string& column, const std::string& text, int64_t expected) const {
+        auto v = ParseInt(text);
+        if (!v || *v != expected)
+            Fail(lineNo, column + " should be " + std::to_string(expected) + ", not \"" + text + "\"");
+        return *v;
+    }
+
+    double Number(std::size_t lineNo, const std::string& column, const std::string& text, double lo, double hi) const {
+        auto v = ParseReal(text);
+        if (!v || !std::isfinite(*v)) Fail(lineNo, column + " \"" + text + "\" is not a number");
+        if (*v < lo || *v > hi)
+            Fail(lineNo, column + " " + text + " is outside " + FormatGeneral(lo) + " .. " + FormatGeneral(hi));
+        return *v;
+    }
+
+private:
+    std::filesystem::path file_;
+};
+
+}  // namespace
+
+std::vector<double> ReadLogReturns(const std::filesystem::path& file) {
+    TableReader reader(file);
+    std::vector<double> returns;
+    reader.Read("seq,source,log_return", 3, [&](std::size_t lineNo, const std::vector<std::string>& f) {
+        reader.Count(lineNo, "seq", f[0], static_cast<int64_t>(returns.size()) + 1);
+        if (f[1].empty()) reader.Fail(lineNo, "source is empty");
+        // A day that moves the index by more than a factor e is a broken row, not history.
+        returns.push_back(reader.Number(lineNo, "log_return", f[2], -1.0, 1.0));
+    });
+    return returns;
+}
+
+MortalityRates ReadMortalityRates(const std::filesystem::path& file) {
+    TableReader reader(file);
+    MortalityRates rates;
+    std::size_t lastLine = 1;
+    reader.Read("age,q_male,q_female", 3, [&](std::size_t lineNo, const std::vector<std::string>& f) {
+        reader.Count(lineNo, "age", f[0], static_cast<int64_t>(rates.male.size()));
+        rates.male.push_back(reader.Number(lineNo, "q_male", f[1], 0.0, 1.0));
+        rates.female.push_back(reader.Number(lineNo, "q_female", f[2], 0.0, 1.0));
+        lastLine = lineNo;
+    });
+    if (rates.male.size() < OldestAge + 1)
+        reader.Fail(lastLine + 1, "the table ends at age " + std::to_string(rates.male.size() - 1) +
+                                      "; it needs the ages 0 to " + std::to_string(OldestAge));
+    rates.male.resize(OldestAge + 1);
+    rates.female.resize(OldestAge + 1);
+    return rates;
+}
+
+}  // namespace morv::cli

@@ -1,0 +1,60 @@
+#include "cli/Subcommand.h"
+
+#include "cli/CliErrors.h"
+#include "cli/CommandLine.h"
+#include "model/Format.h"
+
+namespace morv::cli {
+
+bool Invocation::Has(std::string_view option) const { return values.find(option) != values.end(); }
+
+const std::string& Invocation::Value(std::string_view option) const {
+    auto it = values.find(option);
+    if (it == values.end()) throw UsageError(command.name + " needs " + std::string(option));
+    return it->second;
+}
+
+std::string Invocation::ValueOr(std::string_view option, const std::string& def) const {
+    auto it = values.find(option);
+    return it == values.end() ? def : it->second;
+}
+
+double Invocation::Real(std::string_view option, double def) const {
+    auto it = values.find(option);
+    if (it == values.end()) return def;
+    auto v = ParseReal(it->second);
+    if (!v) throw UsageError(std::string(option) + " needs a number, not \"" + it->second + "\"");
+    return *v;
+}
+
+int64_t Invocation::Integer(std::string_view option, int64_t def) const {
+    auto it = values.find(option);
+    if (it == values.end()) return def;
+    auto v = ParseInt(it->second);
+    if (!v) throw UsageError(std::string(option) + " needs a whole number, not \"" + it->second + "\"");
+    return *v;
+}
+
+std::string UsageLine(const Subcommand& c) {
+    std::string line = "usage: morv-cli " + c.name;
+    for (const auto& o : c.options) {
+        std::string part = o.name + (o.valueName.empty() ? "" : " " + o.valueName);
+        line += o.required ? " " + part : " [" + part + "]";
+    }
+    return line + " [common options]";
+}
+
+std::string GeneralUsage(const std::vector<Subcommand>& table) {
+    std::string text = "usage: morv-cli [common options] <subcommand> [options]\nsubcommands:\n";
+    for (const auto& c : table) text += "  " + c.name + "  " + c.summary + "\n";
+    return text + CommonOptionsHelp() + "\n";
+}
+
+std::string SubcommandHelp(const Subcommand& c) {
+    std::string text = UsageLine(c) + "\n" + c.summary + "\n";
+    for (const auto& o : c.options)
+        text += "  " + o.name + (o.valueName.empty() ? "" : " " + o.valueName) + "  " + o.help + "\n";
+    return text + CommonOptionsHelp() + "\n";
+}
+
+}  // namespace morv::cli

@@ -1,0 +1,122 @@
+#include "cli/TerminalFrontEnd.h"
+
+namespace morv::cli {
+
+namespace {
+constexpr auto RedrawInterval = std::chrono::milliseconds(250);
+}
+
+TerminalFrontEnd::TerminalFrontEnd(std::ostream& out, std::ostream& err, bool showProgress)
+    : out_(out), err_(err), showProgress_(showProgress), progress_(err), statusStart_(std::chrono::steady_clock::now()) {}
+
+TerminalFrontEnd::~TerminalFrontEnd() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        progress_.Erase();
+    }
+    wake_.notify_all();
+    if (ticker_.joinable()) ticker_.join();
+}
+
+void TerminalFrontEnd::SetDefaultAnswer(bool yes) {
+    std::lock_guard lock(mutex_);
+    defaultAnswer_ = yes;
+}
+
+void TerminalFrontEnd::QueueAnswer(bool yes) {
+    std::lock_guard lock(mutex_);
+    answers_.push_back(yes);
+}
+
+void TerminalFrontEnd::SetCompleteNewUser(std::function<void()> callback) {
+    std::lock_guard lock(mutex_);
+    completeNewUser_ = std::move(callback);
+}
+
+void TerminalFrontEnd::PrintOut(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    progress_.Erase();
+    out_ << text << '\n' << std::flush;
+}
+
+void TerminalFrontEnd::PrintErr(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    progress_.Erase();
+    err_ << text << '\n' << std::flush;
+}
+
+void TerminalFrontEnd::AddLogLine(const std::string& text) { PrintOut(text); }
+void TerminalFrontEnd::AppendToMemo(const std::string& text) { PrintOut(text); }
+void TerminalFrontEnd::AddMainLogLine(const std::string& text) { PrintErr(text); }
+void TerminalFrontEnd::ShowMessage(const std::string& text) { PrintErr(text); }
+void TerminalFrontEnd::ShowError(const std::string& text) { PrintErr(text); }
+
+void TerminalFrontEnd::SetStatusText(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    progress_.SetText(text);
+}
+
+void TerminalFrontEnd::StartCalcStatus(const std::string& text) {
+    PrintOut(text);
+    {
+        std::lock_guard lock(mutex_);
+        progress_.SetText(text);
+        progressActive_ = true;
+        statusStart_ = std::chrono::steady_clock::now();
+    }
+    StartTicker();
+}
+
+void TerminalFrontEnd::FinishCalcStatus(const std::string& text) {
+    {
+        std::lock_guard lock(mutex_);
+        progressActive_ = false;
+        progress_.SetText(text);
+    }
+    PrintOut(text);
+}
+
+bool TerminalFrontEnd::AskYesNo(const std::string& text, const std::string& caption) {
+    std::lock_guard lock(mutex_);
+    bool answer = defaultAnswer_;
+    if (!answers_.empty()) {
+        answer = answers_.front();
+        answers_.pop_front();
+    }
+    progress_.Erase();
+    err_ << (caption.empty() ? "" : caption + ": ") << text << " -> " << (answer ? "Yes" : "No") << '\n' << std::flush;
+    return answer;
+}
+
+void TerminalFrontEnd::ShowGroupRatios(GroupArray) {}
+void TerminalFrontEnd::EnableControls(bool) {}
+
+void TerminalFrontEnd::CompleteNewUser() {
+    std::function<void()> callback;
+    {
+        std::lock_guard lock(mutex_);
+        callback = completeNewUser_;
+    }
+    if (callback) callback();
+}
+
+double TerminalFrontEnd::Elapsed() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - statusStart_).count();
+}
+
+void TerminalFrontEnd::StartTicker() {
+    std::lock_guard lock(mutex_);
+    if (!showProgress_ || ticker_.joinable() || stopping_) return;
+    ticker_ = std::thread([this] { Tick(); });
+}
+
+void TerminalFrontEnd::Tick() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (progressActive_) progress_.Draw(Elapsed());
+        wake_.wait_for(lock, RedrawInterval, [this] { return stopping_; });
+    }
+}
+
+}  // namespace morv::cli

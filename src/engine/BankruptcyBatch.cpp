@@ -1,0 +1,55 @@
+// The parallel bankruptcy batch: CpuCount workers, worker k seeded tick count + k, one
+// generator per worker serving its path draws and then its wipe-out draws, path after path.
+#include <algorithm>
+#include <vector>
+
+#include "engine/BatchData.h"
+#include "engine/EngineRuns.h"
+#include "engine/PathWalker.h"
+#include "engine/Simulation.h"
+#include "engine/Workers.h"
+#include "model/Session.h"
+
+namespace morv {
+
+namespace {
+
+// Returns the bankrupt paths among `count` paths walked from seed.
+template <bool Window, bool FixedShares, bool Wipe>
+int32_t RunBankruptcySims(const Session& s, const BatchData& b, uint32_t seed, int32_t count) {
+    uint32_t g = seed;
+    int32_t bankrupt = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        if (s.AppClosing.load(std::memory_order_relaxed)) break;
+        // The wipe-out draws follow the path's draws in the same stream.
+        uint32_t wipe = b.DaysJump.Apply(g);
+        const uint32_t afterDraws = wipe;
+        const PathOutcome o = WalkPath<Window, FixedShares, Wipe>(b, g, wipe);
+        bankrupt += o.BankruptDay > 0 ? 1 : 0;
+        g = Wipe ? wipe : afterDraws;
+    }
+    return bankrupt;
+}
+
+}  // namespace
+
+void EngineCalcBankruptcy(Session& s, int32_t total, int32_t days, double capital, double dailyExpences,
+                          TRatioEntry& entry) {
+    if (s.AppClosing.load() || total < 1 || FindEmptySeries(s, days)) return;
+    const int32_t n = std::min(std::max(s.CpuCount, 1), total);
+    const int32_t per = total / n;
+    const uint32_t seed0 = s.TickCount();
+    const BatchData b = PrepareBatch(s, days, capital, dailyExpences, &entry);
+    std::vector<int32_t> bankrupt(static_cast<std::size_t>(n), 0);
+    RunWorkers(n, [&](int32_t k) {
+        if (s.AppClosing.load()) return;
+        const int32_t count = k == n - 1 ? per + total % n : per;
+        const uint32_t seed = seed0 + static_cast<uint32_t>(k);
+        bankrupt[k] = WithWalkMode(b, [&]<bool W, bool F, bool X>() { return RunBankruptcySims<W, F, X>(s, b, seed, count); });
+    });
+    for (int32_t c : bankrupt) entry.BankrCount += c;
+    entry.SimCount += total;
+    entry.Probability = static_cast<double>(entry.BankrCount) / entry.SimCount;
+}
+
+}  // namespace morv

@@ -1,0 +1,60 @@
+#include "engine/BatchData.h"
+
+#include "model/Session.h"
+
+namespace morv {
+
+namespace {
+
+// The same operations, in the same order, as the day rule of the walk.
+double DayFactor(double uproShare, double vooShare, double vooRatio, double uproRatio) {
+    return vooShare * vooRatio + uproShare * uproRatio;
+}
+double WipedDayFactor(double vooShare, double vooRatio) { return vooShare * vooRatio + 0.0; }
+
+void PrepareGroup(std::vector<GroupDay>& out, const TArrPriceData& src, double uproShare, double vooShare) {
+    out.resize(src.size());
+    for (std::size_t i = 0; i < src.size(); ++i)
+        out[i] = {src.Volat[i], DayFactor(uproShare, vooShare, src.VOORatio[i], src.UPRORatio[i]),
+                  WipedDayFactor(vooShare, src.VOORatio[i])};
+}
+
+}  // namespace
+
+BatchData PrepareBatch(const Session& s, int32_t days, double capital, double dailyExpences,
+                       const TRatioEntry* fixedShares) {
+    BatchData b;
+    b.Days = days;
+    b.Capital = capital;
+    b.Expense = dailyExpences;
+    b.Wipe = s.UserParams.IsBankruptcy;
+    b.UPROBankr = static_cast<uint32_t>(s.UserParams.UPROBankr);
+    b.FixedGroup = s.FixedGroup;
+    b.FixedShares = fixedShares != nullptr && s.FixedGroup >= 0;
+    b.Ratios = s.GroupRatios;
+    b.DaysJump = RandomJumpBy(static_cast<uint64_t>(days > 0 ? days : 0));
+    b.Thresholds = VolThresholds::Build();
+
+    const TArrPriceData& base = s.BasePrices;
+    b.Base.resize(base.size());
+    for (std::size_t i = 0; i < base.size(); ++i) {
+        BaseDay& d = b.Base[i];
+        d = {base.Volat[i], base.VOORatio[i], base.UPRORatio[i], 0.0, 0.0};
+        if (b.FixedShares) {
+            d.Factor = DayFactor(fixedShares->UPROPart, fixedShares->VOOPart, d.VOORatio, d.UPRORatio);
+            d.WipedFactor = WipedDayFactor(fixedShares->VOOPart, d.VOORatio);
+        }
+    }
+    for (int g = 0; g < GroupCount; ++g) {
+        const bool drawn = b.FixedGroup < 0 || b.FixedGroup == g;
+        if (!drawn || days < 13) continue;
+        if (b.FixedShares)
+            PrepareGroup(b.GroupDays[g], s.GroupPrices[g], fixedShares->UPROPart, fixedShares->VOOPart);
+        else
+            PrepareGroup(b.GroupDays[g], s.GroupPrices[g], b.Ratios[g], 1.0 - b.Ratios[g]);
+        b.Groups[g] = {b.GroupDays[g].data(), static_cast<uint32_t>(b.GroupDays[g].size())};
+    }
+    return b;
+}
+
+}  // namespace morv

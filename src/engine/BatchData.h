@@ -1,0 +1,68 @@
+#pragma once
+// Everything one batch of simulations reads, prepared once before the workers start and shared
+// read-only by all of them: the days of each series in compact records, each day's growth factor
+// for its group's share already multiplied out, and the exact group thresholds.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/Random.h"
+#include "engine/VolThresholds.h"
+#include "model/Types.h"
+
+namespace morv {
+
+class Session;
+
+// A day of a group series. Factor = (1 - s) * VOORatio + s * UPRORatio for the share s that any
+// day of this series is walked with; WipedFactor is the same with the UPRO term 0.
+struct GroupDay {
+    double Volat;
+    double Factor;
+    double WipedFactor;
+};
+
+struct GroupSeries {
+    const GroupDay* Days = nullptr;
+    uint32_t Size = 0;
+};
+
+// A day of the series of all days (the first twelve days of a path). Its share follows the
+// window's group, so the factors are worked out per day, except with a fixed share.
+struct BaseDay {
+    double Volat;
+    double VOORatio;
+    double UPRORatio;
+    double Factor;       // only with a fixed share
+    double WipedFactor;  // only with a fixed share
+};
+
+struct BatchData {
+    BatchData() = default;
+    // Groups points into GroupDays: a move keeps the buffers, a copy would not.
+    BatchData(BatchData&&) = default;
+    BatchData& operator=(BatchData&&) = default;
+    BatchData(const BatchData&) = delete;
+    BatchData& operator=(const BatchData&) = delete;
+
+    int32_t Days = 0;
+    double Capital = 0;
+    double Expense = 0;
+    bool Wipe = false;          // IsBankruptcy: one wipe-out draw per walked day
+    uint32_t UPROBankr = 0;
+    int32_t FixedGroup = -1;    // >= 0: days 13.. come from this group, no window
+    bool FixedShares = false;   // the ratio under test on every day (bankruptcy workers only)
+    GroupArray Ratios{};
+    RandomJump DaysJump;        // the generator over one path's draws
+    VolThresholds Thresholds;
+    std::vector<BaseDay> Base;
+    std::array<std::vector<GroupDay>, GroupCount> GroupDays;
+    std::array<GroupSeries, GroupCount> Groups{};
+};
+
+// Prepares a batch of paths of `days` days. fixedShares: the entry whose shares a bankruptcy
+// worker walks with while FixedGroup >= 0, or null for the shares of GroupRatios.
+BatchData PrepareBatch(const Session& s, int32_t days, double capital, double dailyExpences,
+                       const TRatioEntry* fixedShares);
+
+}  // namespace morv

@@ -1,0 +1,113 @@
+#include "engine/DailyRiskTable.h"
+
+#include <optional>
+#include <string>
+
+#include "engine/ResultFiles.h"
+#include "engine/Simulation.h"
+#include "market/Mortality.h"
+#include "model/Format.h"
+#include "model/Session.h"
+
+namespace morv {
+
+namespace {
+
+bool ProgressDay(int32_t i, int32_t days) { return i % 100 == 0 || i == days; }
+
+void LogProgress(Session& s, int32_t day, double bankrupt, double weighted) {
+    s.Ui().AddLogLine(Format("Day: %d, Bankruptcy: %.3f, with ProbDeath: %.3f", {int64_t{day}, bankrupt, weighted}));
+}
+
+// The simulation both procedures start with; nullopt when it could not run to its end.
+std::optional<TArrayInt> SimulateCurrentShares(Session& s, int32_t days, int32_t n, double capital,
+                                               double dailyExpences) {
+    s.Ui().AddLogLine("");
+    s.GroupRatios = s.SavedGroupRatios;
+    s.FixedGroup = -1;
+    TArrayInt bankruptByDay;
+    if (!SimulateBankruptByDay(s, days, n, capital, dailyExpences, bankruptByDay) || s.AppClosing)
+        return std::nullopt;
+    s.Ui().AddLogLine("");
+    return bankruptByDay;
+}
+
+// The first weighted pass with its progress lines; returns the sums over all days.
+WeightedSums LoggedWeightedPass(Session& s, const TArrayInt& bankruptByDay, int32_t days, int32_t n,
+                                const DeathWeight& w) {
+    for (int32_t i = 1; i <= days; ++i) {
+        if (!ProgressDay(i, days)) continue;
+        const WeightedSums upTo = WeightedPass(bankruptByDay, i, w);
+        LogProgress(s, i, upTo.total * 100 / n, upTo.weighted * 100 / n);
+    }
+    return WeightedPass(bankruptByDay, days, w);
+}
+
+std::optional<DeathWeight> WeightOrRefuse(Session& s, int32_t days) {
+    std::string error;
+    auto w = DeathWeight::For(s, days, error);
+    if (!w) s.Ui().AddLogLine(error);
+    return w;
+}
+
+// A weighted sum of 0 leaves the limit undefined: the old values stay in place.
+bool RefuseZeroWeight(Session& s, const WeightedSums& sums, int32_t n) {
+    if (sums.weighted > 0) return false;
+    s.Ui().AddLogLine(Format("No bankruptcy with a death weight in %d simulations: the risk is kept unchanged.",
+                             {int64_t{n}}));
+    return true;
+}
+
+}  // namespace
+
+bool FindRealRisk(Session& s, int32_t days, int32_t n, double capital, double dailyExpences) {
+    const auto w = WeightOrRefuse(s, days);
+    if (!w || n < 1) return false;
+    const auto bankruptByDay = SimulateCurrentShares(s, days, n, capital, dailyExpences);
+    if (!bankruptByDay) return false;
+    const WeightedSums sums = LoggedWeightedPass(s, *bankruptByDay, days, n, *w);
+    if (RefuseZeroWeight(s, sums, n)) return false;
+    TParameter& p = s.UserParams;
+    p.TodayRisk = p.TargetRisk * sums.total / sums.weighted;
+    p.RealRisk = sums.weighted / n;
+    return true;
+}
+
+bool CreateTableDayRisk(Session& s, int32_t days, int32_t n, double capital, double dailyExpences) {
+    const auto w = WeightOrRefuse(s, days);
+    if (!w || n < 1) return false;
+    const auto bankruptByDay = SimulateCurrentShares(s, days, n, capital, dailyExpences);
+    if (!bankruptByDay) return false;
+    const TArrayInt& b = *bankruptByDay;
+    const WeightedSums sums = LoggedWeightedPass(s, b, days, n, *w);
+    if (RefuseZeroWeight(s, sums, n)) return false;
+
+    const double koef = s.UserParams.TargetRisk / (sums.weighted / n);
+    s.Ui().AddLogLine(Format("Koef = %.4f", {koef}));
+    TArrayReal cumRisk(static_cast<std::size_t>(days) + 1, 0.0);
+    double total = 0;
+    for (int32_t i = 1; i <= days; ++i) {
+        total += b[i];
+        cumRisk[i] = total * koef / n;
+        if (ProgressDay(i, days))
+            LogProgress(s, i, total * koef * 100 / n, WeightedPass(b, i, *w).weighted * koef * 100 / n);
+    }
+    FillTableDayRisk(s, s.TableDayRisk, cumRisk);
+    for (std::size_t i = s.TableDayRisk.size(); i-- > 0;)
+        s.Ui().AddLogLine(Format("Day: %d , Risk: %.4f ", {static_cast<int64_t>(i), s.TableDayRisk[i] * 100}));
+    SaveTableDayRisk(s, s.TableDayRisk);
+    return true;
+}
+
+void FillTableDayRisk(Session& s, TArrayReal& table, const TArrayReal& cumRisk) {
+    TParameter& p = s.UserParams;
+    p.TodayRisk = cumRisk.empty() ? 0.0 : cumRisk.back();
+    const int32_t b = std::max(0, p.BusinessDaysLeft);
+    table.resize(static_cast<std::size_t>(b) + 1, 0.0);
+    for (int32_t i = b; i >= 1; --i) {
+        const std::size_t j = static_cast<std::size_t>(b - i);
+        table[i] = j < cumRisk.size() ? p.TodayRisk - cumRisk[j] : 0.0;
+    }
+}
+
+}  // namespace morv

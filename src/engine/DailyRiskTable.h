@@ -1,0 +1,25 @@
+#pragma once
+// The death-weighted risk of the current shares and the table of the risk budget still ahead
+// for every number of business days left. Both simulate on the calculation thread alone.
+#include <cstdint>
+
+#include "model/Types.h"
+
+namespace morv {
+
+class Session;
+
+// Sets TodayRisk (the plain limit that matches TargetRisk once deaths are weighed) and RealRisk.
+// False, with TodayRisk and RealRisk unchanged, when stopped, when the age or horizon has no
+// mortality weight, or when no weighted bankruptcy was seen.
+bool FindRealRisk(Session& s, int32_t days, int32_t n, double capital, double dailyExpences);
+
+// Rebuilds TableDayRisk, sets TodayRisk and saves the table. False, with nothing changed and
+// nothing written, in the same cases as FindRealRisk.
+bool CreateTableDayRisk(Session& s, int32_t days, int32_t n, double capital, double dailyExpences);
+
+// cumRisk by day from today -> table by business days left (BusinessDaysLeft + 1 entries);
+// sets TodayRisk to the last entry of cumRisk. table[0] keeps its value.
+void FillTableDayRisk(Session& s, TArrayReal& table, const TArrayReal& cumRisk);
+
+}  // namespace morv

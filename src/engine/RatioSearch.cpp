@@ -1,0 +1,184 @@
+#include "engine/RatioSearch.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ResultFiles.h"
+#include "engine/SimCounts.h"
+#include "engine/Simulation.h"
+#include "model/Format.h"
+#include "model/Session.h"
+
+namespace morv {
+
+namespace {
+
+constexpr int32_t GridTop = RatioTableSize - 1;
+
+std::string GroupRatioLine(int32_t group, double percent) {
+    return Format("Group %d, Ratio = %.2f ", {int64_t{group} + 1, percent});
+}
+
+// The per-group stage always searches with the profile's own parameters.
+int32_t SearchFixedGroup(Session& s) {
+    const TParameter& p = s.UserParams;
+    return FindRatioForGroup(s, p.TodayDayLeft, Sims(p.NumSim), p.StocksCapital, p.DailyExpences, p.TodayRisk);
+}
+
+}  // namespace
+
+int32_t NextProbe(const TRatioTable& t, int32_t lo, int32_t hi) {
+    if (hi - lo == 1) return t[lo].SimCount > t[hi].SimCount ? hi : lo;
+    return (lo + hi) / 2;
+}
+
+int32_t NoisyBisection(Session& s, TRatioTable& t, int32_t days, int32_t numSim, double capital,
+                       double dailyExpences, double risk, const std::function<void(int32_t)>& prepare) {
+    // A batch of 0 would never bring a point to numSim simulations.
+    const int32_t total = std::max(1, numSim / 5);
+    int32_t lo = 0, hi = GridTop;
+    for (;;) {
+        if (s.AppClosing) return SearchStopped;
+        const int32_t mid = NextProbe(t, lo, hi);
+        if (prepare) prepare(mid);
+        CalcBankruptcy(s, total, days, capital, dailyExpences, t[mid]);
+        if (s.AppClosing) return SearchStopped;
+        const bool over = t[mid].Probability > risk;
+        if (t[mid].SimCount >= numSim) return over ? std::max(0, mid - 1) : mid;
+        if (over) {
+            hi = mid;
+            if (hi == lo && hi > 0) lo = hi - 1;
+        } else {
+            lo = mid;
+            if (lo == hi && lo < GridTop) hi = lo + 1;
+        }
+    }
+}
+
+int32_t FindRatioForGroup(Session& s, int32_t days, int32_t numSim, double capital, double dailyExpences,
+                          double risk) {
+    TRatioTable t = s.RatioTable;
+    return NoisyBisection(s, t, days, numSim, capital, dailyExpences, risk, {});
+}
+
+bool SearchOneGroup(Session& s, int32_t g) {
+    s.FixedGroup = g;
+    const int32_t idx = SearchFixedGroup(s);
+    if (idx == SearchStopped) return false;
+    s.GroupRatios[g] = idx / 1000.0;
+    s.Ui().AddLogLine(GroupRatioLine(g, idx * 100 / 1000.0));
+    return true;
+}
+
+bool SearchGroupRange(Session& s, int32_t lo, int32_t hi) {
+    if (lo > hi) return true;
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (!SearchOneGroup(s, mid)) return false;
+    GroupArray& r = s.GroupRatios;
+
+    // A calmer group tolerates at least the share of a more volatile one.
+    if (std::fabs(r[mid]) <= 1e-12) {
+        if (!SearchGroupRange(s, lo, mid - 1)) return false;
+    } else {
+        for (int32_t j = mid - 1; j >= lo; --j) {
+            if (r[j + 1] >= 1.0)
+                r[j] = 1.0;
+            else if (!SearchOneGroup(s, j))
+                return false;
+        }
+    }
+    if (std::fabs(r[mid] - 1) <= 1e-16) {
+        if (!SearchGroupRange(s, mid + 1, hi)) return false;
+    } else {
+        for (int32_t j = mid + 1; j <= hi; ++j) {
+            if (r[j - 1] > 0.0) {
+                if (!SearchOneGroup(s, j)) return false;
+            } else {
+                r[j] = 0.0;
+            }
+        }
+    }
+    return true;
+}
+
+bool SearchAllGroups(Session& s, GroupArray& ratios) {
+    if (!SearchGroupRange(s, 0, GroupCount - 1)) return false;
+    ratios = s.GroupRatios;
+    return true;
+}
+
+GroupArray SmoothGroupRatios(GroupArray r) {
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (int i = 0; i + 1 < GroupCount; ++i) {
+            if (r[i] < r[i + 1]) {
+                const double m = (r[i] + r[i + 1]) / 2;
+                r[i] = m + 0.0001;
+                r[i + 1] = m - 0.0001;
+                changed = true;
+            }
+        }
+    }
+    return r;
+}
+
+GroupArray ScaleGroupRatios(const GroupArray& src, double koef) {
+    GroupArray r{};
+    for (int i = 0; i < GroupCount; ++i) r[i] = std::clamp(src[i] * koef, 0.0, 1.0);
+    return r;
+}
+
+int32_t FindRatioKoef(Session& s, int32_t days, int32_t numSim, double capital, double dailyExpences, double risk) {
+    s.FixedGroup = -1;
+    TRatioTable t = s.RatioTable;
+    // The direction probe decides whether the shares must shrink (base 1) or may grow (base 0).
+    CalcBankruptcy(s, std::max(1, numSim / 5), days, capital, dailyExpences, t[0]);
+    if (s.AppClosing) return SearchStopped;
+    const double base = t[0].Probability >= risk ? 1.0 : 0.0;
+    auto koefOf = [base](int32_t idx) { return idx / 1000.0 - base + 1; };
+
+    const int32_t result = NoisyBisection(s, t, days, numSim, capital, dailyExpences, risk, [&](int32_t mid) {
+        const double koef = koefOf(mid);
+        s.Ui().AddLogLine(Format("DeltaProc = *%.4f ", {koef}));
+        s.GroupRatios = ScaleGroupRatios(s.SavedGroupRatios, koef);
+    });
+    if (result == SearchStopped) return SearchStopped;
+    const double koef = koefOf(result);
+    s.GroupRatios = ScaleGroupRatios(s.SavedGroupRatios, koef);
+    s.Ui().AddLogLine(Format(" Koef Ratio: *%.4f ", {koef}));
+    return result;
+}
+
+void LogGroupRatios(Session& s, const GroupArray& ratios) {
+    s.Ui().AddLogLine("");
+    for (int32_t i = 0; i < GroupCount; ++i) s.Ui().AddLogLine(GroupRatioLine(i, ratios[i] * 100));
+}
+
+bool FindGroupRatios(Session& s) {
+    const GroupArray groupBefore = s.GroupRatios, savedBefore = s.SavedGroupRatios;
+    auto stopped = [&] {
+        s.GroupRatios = groupBefore;
+        s.SavedGroupRatios = savedBefore;
+        return false;
+    };
+    const TParameter& p = s.UserParams;
+    s.Ui().AddLogLine("");
+    s.Ui().AddLogLine("Start...");
+    GroupArray perGroup{};
+    if (!SearchAllGroups(s, perGroup)) return stopped();
+    s.SavedGroupRatios = SmoothGroupRatios(perGroup);
+    s.Ui().AddLogLine("Original Array of Volatility Group:");
+    LogGroupRatios(s, s.SavedGroupRatios);
+    if (FindRatioKoef(s, p.TodayDayLeft, Sims(p.NumSim), p.StocksCapital, p.DailyExpences, p.TodayRisk) ==
+        SearchStopped)
+        return stopped();
+    s.Ui().AddLogLine("Final Array of Volatility Group:");
+    s.SavedGroupRatios = s.GroupRatios;
+    LogGroupRatios(s, s.GroupRatios);
+    s.Ui().ShowGroupRatios(s.GroupRatios);
+    SaveArchiveRatio(s, s.GroupRatios);
+    return true;
+}
+
+}  // namespace morv

@@ -1,0 +1,47 @@
+#include "engine/Simulation.h"
+
+#include "engine/EngineRuns.h"
+#include "model/Format.h"
+#include "model/Session.h"
+
+namespace morv {
+
+namespace {
+std::string EmptyMessage(const std::string& which) {
+    return "Price series of " + which + " is empty: nothing can be simulated.";
+}
+std::string GroupName(int g) { return "group " + Format("%d", {static_cast<int64_t>(g + 1)}); }
+}  // namespace
+
+std::optional<std::string> FindEmptySeries(const Session& s, int32_t days) {
+    if (days >= 1 && s.BasePrices.empty()) return EmptyMessage("all days");
+    if (days < 13) return std::nullopt;
+    if (s.FixedGroup >= GroupCount) return EmptyMessage(GroupName(s.FixedGroup));
+    for (int g = 0; g < GroupCount; ++g) {
+        if (s.FixedGroup >= 0 && g != s.FixedGroup) continue;
+        if (s.GroupPrices[g].empty()) return EmptyMessage(GroupName(g));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> FindEmptySeries(const Session& s) { return FindEmptySeries(s, 13); }
+
+void CalcBankruptcy(Session& s, int32_t total, int32_t days, double capital, double dailyExpences, TRatioEntry& entry) {
+    if (s.Backend != nullptr) return s.Backend->CalcBankruptcy(s, total, days, capital, dailyExpences, entry);
+    EngineCalcBankruptcy(s, total, days, capital, dailyExpences, entry);
+}
+
+bool SimulateBankruptByDay(Session& s, int32_t days, int32_t n, double capital, double dailyExpences,
+                           TArrayInt& bankruptByDay) {
+    if (s.Backend != nullptr) return s.Backend->SimulateBankruptByDay(s, days, n, capital, dailyExpences, bankruptByDay);
+    return EngineSimulateBankruptByDay(s, days, n, capital, dailyExpences, bankruptByDay);
+}
+
+void RunEvPaths(Session& s, int32_t days, int32_t sims, double capital, double dailyExpences, TArrayInt& bankruptByDay,
+                TArrayReal& finalWealth) {
+    if (s.Backend != nullptr)
+        return s.Backend->RunEvPaths(s, days, sims, capital, dailyExpences, bankruptByDay, finalWealth);
+    EngineRunEvPaths(s, days, sims, capital, dailyExpences, bankruptByDay, finalWealth);
+}
+
+}  // namespace morv

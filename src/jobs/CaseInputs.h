@@ -1,0 +1,21 @@
+#pragma once
+// The checks every case makes before its first simulation, so that a case that cannot run
+// writes nothing and says why.
+#include <cstdint>
+#include <optional>
+
+#include "market/Mortality.h"
+
+namespace morv {
+
+class Session;
+
+// False, with a log line naming the series, when a simulation would draw from an empty one.
+bool CheckPriceSeries(Session& s);
+// The death weight over `days` business days from today, or nullopt with the reason logged
+// (an age without a table, or a horizon past the end of the age's table).
+std::optional<DeathWeight> WeightForCase(Session& s, int32_t days);
+// Both checks, for the cases that weigh bankruptcies by mortality.
+bool CheckWeightedCaseInputs(Session& s, int32_t days);
+
+}  // namespace morv

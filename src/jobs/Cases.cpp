@@ -1,0 +1,120 @@
+#include "jobs/Cases.h"
+
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "engine/DailyRiskTable.h"
+#include "engine/RatioSearch.h"
+#include "engine/SimCounts.h"
+#include "jobs/CaseInputs.h"
+#include "jobs/MinCapital.h"
+#include "model/Format.h"
+#include "model/ScreenName.h"
+#include "model/Session.h"
+
+namespace morv {
+
+namespace {
+
+// The step lines of a case go straight to the memo: they show whatever the log filter says.
+void Memo(Session& s, const std::string& text) { s.Ui().AppendToMemo(text); }
+
+void MemoStep(Session& s, const std::string& step, const std::string& what) {
+    Memo(s, "");
+    Memo(s, step);
+    Memo(s, Format("%s when Risk = %f", {std::string_view(what), s.UserParams.TodayRisk * 100}));
+}
+
+bool RunTableDayRisk(Session& s) {
+    const TParameter& p = s.UserParams;
+    return CreateTableDayRisk(s, p.TodayDayLeft, TenfoldSims(p.NumSim), p.StocksCapital, p.DailyExpences);
+}
+
+
+}  // namespace
+
+bool CalcBestRatio(Session& s) {
+    if (!CheckPriceSeries(s)) return false;
+    Memo(s, "");
+    s.Ui().StartCalcStatus("Calculating Best Ratio ( UPRO / VOO ) ...");
+    if (!FindGroupRatios(s)) return false;
+    Memo(s, "");
+    s.Ui().FinishCalcStatus("Calculating finished.");
+    return true;
+}
+
+bool RecalcDailyRisks(Session& s) {
+    if (!CheckWeightedCaseInputs(s, s.UserParams.TodayDayLeft)) return false;
+    MemoStep(s, "Calculate 1 / 2 ...", "Find ratio for 23 groups");
+    if (!FindGroupRatios(s)) return false;
+    MemoStep(s, "Calculate 2 / 2 ...", "Create table of days risk");
+    if (!RunTableDayRisk(s)) return false;
+    Memo(s, "");
+    Memo(s, "All calculating is finished.");
+    s.Ui().FinishCalcStatus("Calculating Table of Days Risk finished.");
+    return true;
+}
+
+bool CalcNewUser(Session& s) {
+    TParameter& p = s.UserParams;
+    if (auto e = CheckScreenName(p.ScreenName)) {
+        s.Ui().AddLogLine(*e);
+        return false;
+    }
+    if (!CheckWeightedCaseInputs(s, p.TodayDayLeft)) return false;
+    Memo(s, "");
+    Memo(s, "Calculate min risk for your parameters ...");
+    if (CheckMinCapital(s, p.TodayDayLeft, Sims(p.NumSim), p.StocksCapital, p.DailyExpences, p.TodayRisk)) {
+        if (s.AppClosing) return false;
+        Memo(s, "");
+        Memo(s, "Calculating is finished.");
+        return false;
+    }
+    s.Ui().StartCalcStatus("Calculate Daily Risks ...");
+    p.TodayRisk = p.TargetRisk;
+    MemoStep(s, "Calculate 1 / 4 ...", "Find ratio for 23 groups");
+    if (!FindGroupRatios(s)) return false;
+    MemoStep(s, "Calculate 2 / 4 ...", "Find real Risk with probability of death");
+    if (!FindRealRisk(s, p.TodayDayLeft, TenfoldSims(p.NumSim), p.StocksCapital, p.DailyExpences)) return false;
+    MemoStep(s, "Calculate 3 / 4 ...", "Find ratio for 23 groups");
+    if (!FindGroupRatios(s)) return false;
+    MemoStep(s, "Calculate 4 / 4 ...", "Create table of days risk");
+    if (!RunTableDayRisk(s)) return false;
+    Memo(s, "");
+    Memo(s, "All calculating is finished.");
+    s.Ui().FinishCalcStatus("Calculate Daily Risks finished.");
+    Memo(s, "");
+    p.StartDate = s.Today();
+    if (s.AppClosing) return false;
+    std::filesystem::create_directories(s.ProfileDir());
+    s.Ui().CompleteNewUser();
+    return true;
+}
+
+bool RunCalculationCase(Session& s, TCalculationCase c) {
+    bool done = false;
+    try {
+        const TParameter& p = s.UserParams;
+        switch (c) {
+            case TCalculationCase::ccBestRatio: done = CalcBestRatio(s); break;
+            case TCalculationCase::ccNewUser: done = CalcNewUser(s); break;
+            case TCalculationCase::ccRecalcDailyRisks: done = RecalcDailyRisks(s); break;
+            case TCalculationCase::ccCalculateEV:
+                done = CalculateEV(s, p.TodayDayLeft, TenfoldSims(p.NumSim), p.StocksCapital, p.DailyExpences);
+                break;
+            default: s.Ui().ShowMessage("Unsupported case, please update TCalculationCase type"); break;
+        }
+    } catch (const std::exception& e) {
+        // A failed write must not look like a finished calculation.
+        if (!s.AppClosing) {
+            s.Ui().AddLogLine(std::string("Calculation failed: ") + e.what());
+            s.Ui().FinishCalcStatus("Calculating failed.");
+        }
+        done = false;
+    }
+    s.CalcRunning = false;
+    return done;
+}
+
+}  // namespace morv

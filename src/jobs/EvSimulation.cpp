@@ -1,0 +1,97 @@
+#include "jobs/EvSimulation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "engine/Simulation.h"
+#include "jobs/CaseInputs.h"
+#include "jobs/Cases.h"
+#include "market/Mortality.h"
+#include "model/Format.h"
+#include "model/Session.h"
+
+namespace morv {
+
+namespace {
+
+void LogEvTotals(Session& s, double ev, double capital, int32_t days) {
+    s.Ui().AddLogLine(Format("EV:  Total: %f ", {ev}));
+    // With no business day there is no daily growth to speak of.
+    if (days < 1)
+        s.Ui().AddLogLine("EV daily:  n/a (no business days)");
+    else
+        s.Ui().AddLogLine(Format("EV daily:  %.6f ", {(std::pow(ev / capital, 1.0 / days) - 1) * 100}));
+    s.Ui().AddLogLine("");
+}
+
+void LogPercentiles(Session& s, const TArrayReal& sorted, double ev) {
+    for (int32_t p : {10, 25, 50, 75, 90}) {
+        const double v = sorted[static_cast<std::size_t>(PercentileIndex(static_cast<int64_t>(sorted.size()), p))];
+        // Every path bankrupt leaves EV 0: a share of it has no value then.
+        const std::string ofEv = ev == 0 ? std::string("n/a") : FormatFixed(v * 100 / ev, 2);
+        s.Ui().AddLogLine(Format("%dth Percentile: %f    %s  EV", {int64_t{p}, v, std::string_view(ofEv)}));
+    }
+}
+
+}  // namespace
+
+void RunEvSimulation(Session& s, int32_t days, int32_t sims, double capital, double dailyExpences,
+                     TArrayInt& bankruptByDay, TArrayReal& finalWealth) {
+    s.GroupRatios = s.SavedGroupRatios;
+    s.FixedGroup = -1;
+    RunEvPaths(s, days, sims, capital, dailyExpences, bankruptByDay, finalWealth);
+}
+
+void SortReals(TArrayReal& a, int64_t lo, int64_t hi) {
+    if (hi <= lo) return;
+    const double pivot = a[hi - (hi - lo) / 2];
+    int64_t i = lo, j = hi;
+    do {
+        while (a[i] < pivot) ++i;
+        while (a[j] > pivot) --j;
+        if (i <= j) {
+            std::swap(a[i], a[j]);
+            ++i;
+            --j;
+        }
+    } while (j > i);
+    if (j > lo) SortReals(a, lo, j);
+    if (i < hi) SortReals(a, i, hi);
+}
+
+int64_t PercentileIndex(int64_t sims, int32_t p) { return std::max<int64_t>(0, sims * p / 100 - 1); }
+
+bool CalculateEV(Session& s, int32_t days, int32_t simulations, double capital, double dailyExpences) {
+    if (!CheckPriceSeries(s)) return false;
+    const auto weight = WeightForCase(s, days);
+    if (!weight) return false;
+    if (simulations < 1 || !(capital > 0)) {
+        s.Ui().AddLogLine("EV needs at least one simulation and a capital above 0.");
+        return false;
+    }
+    s.Ui().AddLogLine("");
+    s.Ui().StartCalcStatus("Calculate EV ...");
+    TArrayInt bankruptByDay;
+    TArrayReal finalWealth;
+    RunEvSimulation(s, days, simulations, capital, dailyExpences, bankruptByDay, finalWealth);
+    if (s.AppClosing) return false;
+
+    SortReals(finalWealth, 0, static_cast<int64_t>(finalWealth.size()) - 1);
+    double sum = 0;
+    for (double v : finalWealth) sum += v;
+    const double ev = sum / simulations;
+    LogEvTotals(s, ev, capital, days);
+    LogPercentiles(s, finalWealth, ev);
+    s.Ui().AddLogLine("");
+    if (days >= 1) {
+        const WeightedSums sums = WeightedPass(bankruptByDay, days, *weight);
+        s.Ui().AddLogLine(Format("Day: %d, Bankruptcy: %.3f, with ProbDeath: %.3f",
+                                 {int64_t{days}, sums.total * 100 / simulations, sums.weighted * 100 / simulations}));
+    }
+    s.Ui().FinishCalcStatus("Calculate EV Finished.");
+    return true;
+}
+
+}  // namespace morv

@@ -1,0 +1,25 @@
+#pragma once
+// The EV run: paths simulated with the profile's current shares on all processors, and the
+// report of the expected final wealth with its percentiles.
+#include <cstdint>
+
+#include "model/Types.h"
+
+namespace morv {
+
+class Session;
+
+// Copies SavedGroupRatios into GroupRatios, lets every day follow the rolling volatility
+// (FixedGroup -1) and runs the paths; sizes and fills both arrays.
+void RunEvSimulation(Session& s, int32_t days, int32_t sims, double capital, double dailyExpences,
+                     TArrayInt& bankruptByDay, TArrayReal& finalWealth);
+
+// Sorts a[lo..hi] ascending in place; equal entries stop both scans, so the many zeros of
+// bankrupt paths split evenly.
+void SortReals(TArrayReal& a, int64_t lo, int64_t hi);
+
+// The 0-based index of percentile p (10, 25, ...) among `sims` sorted values: sims * p div 100 - 1,
+// never below 0.
+int64_t PercentileIndex(int64_t sims, int32_t p);
+
+}  // namespace morv

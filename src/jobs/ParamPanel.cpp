@@ -1,0 +1,210 @@
+#include "jobs/ParamPanel.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "model/Format.h"
+#include "model/Params.h"
+#include "model/ScreenName.h"
+#include "model/Session.h"
+
+namespace morv {
+
+namespace {
+
+constexpr double NotANumberMark = -2147483648.0;
+
+// The runs count simulations in 32-bit integers and several of them take NumSim x 10.
+constexpr int64_t NumSimLimit = std::numeric_limits<int32_t>::max() / 10;
+const std::string NumSimField = "Number of Simulations";
+
+double RealOr(const std::string& text, double def) { return ParseReal(text).value_or(def); }
+
+int64_t IntOr(const std::string& text, int64_t def) { return ParseInt(text).value_or(def); }
+
+int32_t Int32Or(const std::string& text, int32_t def) {
+    auto v = ParseInt(text);
+    if (!v || *v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<int32_t>::max()) return def;
+    return static_cast<int32_t>(*v);
+}
+
+std::string IntText(int64_t v) { return Format("%d", {v}); }
+
+void LogNoNeedForMorv(Session& s) {
+    s.Ui().AddLogLine("You will never be broke.");
+    s.Ui().AddLogLine("Your gold assets are enough for the rest of your life.");
+    s.Ui().AddLogLine("Invest all your stock money to UPRO and have fun.");
+    s.Ui().AddLogLine("YOU DON'T NEED MORV.");
+}
+
+bool CheckNumSimFits(Session& s, const std::string& text) {
+    auto v = ParseReal(text);
+    if (v && *v > static_cast<double>(NumSimLimit)) {
+        s.Ui().ShowMessage(NumSimTooLargeText());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string NumSimTooLargeText() {
+    return "Field " + NumSimField + " should not be greater then " + IntText(NumSimLimit) + "!";
+}
+
+std::optional<std::string> CheckNotEmptyText(const std::string& text, const std::string& name) {
+    if (text.empty()) return "Field " + name + " can not be empty!";
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckNumberAboveText(const std::string& text, const std::string& name, int32_t bound) {
+    if (auto e = CheckNotEmptyText(text, name)) return e;
+    double v = RealOr(text, NotANumberMark);
+    if (v == NotANumberMark) return "Field " + name + " should have a numeric value!";
+    if (!(v > bound)) return "Field " + name + " should be greater then " + IntText(bound) + "!";
+    return std::nullopt;
+}
+
+bool CheckNotEmpty(Session& s, const std::string& text, const std::string& name) {
+    if (auto e = CheckNotEmptyText(text, name)) {
+        s.Ui().ShowMessage(*e);
+        return false;
+    }
+    return true;
+}
+
+bool CheckNumberAbove(Session& s, const std::string& text, const std::string& name, int32_t bound) {
+    if (auto e = CheckNumberAboveText(text, name, bound)) {
+        s.Ui().ShowMessage(*e);
+        return false;
+    }
+    return true;
+}
+
+bool CheckCalcFields(Session& s, const CalcFieldTexts& f) {
+    return CheckNumberAbove(s, f.Stocks, "Stocks", 0) && CheckNumberAbove(s, f.Gold, "Gold", -1) &&
+           CheckNumberAbove(s, f.MonthlyExpences, "Monthly Expences", 0) &&
+           CheckNumberAbove(s, f.NumSim, NumSimField, 999) && CheckNumSimFits(s, f.NumSim) &&
+           CheckNumberAbove(s, f.UPROBankr, "UPRO Daily Fail", 0);
+}
+
+bool ReadParamPanel(Session& s, PanelTexts& panel) {
+    for (const std::string* t : {&panel.Stocks, &panel.Gold, &panel.MonthlyExpences, &panel.NumSim, &panel.UPROBankr})
+        if (RealOr(*t, -1) == -1) return false;
+
+    TParameter& p = s.UserParams;
+    p.StocksCapital = RealOr(panel.Stocks, -1);
+    p.GoldCapital = RealOr(panel.Gold, -1);
+    p.TotalBankroll = p.StocksCapital + p.GoldCapital;
+    panel.TotalBankroll = FormatGeneral(p.TotalBankroll);
+    p.MonthlyExpences = RealOr(panel.MonthlyExpences, -1);
+    p.AdvancedUser = panel.Advanced;
+    p.NumSim = IntOr(panel.NumSim, 25000);
+    p.IsBankruptcy = panel.Bankruptcy;
+    p.UPROBankr = Int32Or(panel.UPROBankr, 50000);
+    CalcDerivedParams(p, panel.PickerDate);
+    panel.BusinessDaysLeft = IntText(p.BusinessDaysLeft);
+    panel.TodayDayLeft = IntText(p.TodayDayLeft);
+    s.CurrentProfile = p.ScreenName;
+
+    bool ok = false;
+    if (p.TodayDayLeft < 0) {
+        p.TodayDayLeft = 0;
+        LogNoNeedForMorv(s);
+    } else if (p.BusinessDaysLeft < 0 || static_cast<std::size_t>(p.BusinessDaysLeft) >= s.TableDayRisk.size()) {
+        s.Ui().AddLogLine("");
+        s.Ui().AddLogLine("Today Risk not finded.");
+        s.Ui().AddLogLine("First of all create Table Day Risk.");
+    } else {
+        p.TodayRisk = s.TableDayRisk[static_cast<std::size_t>(p.BusinessDaysLeft)];
+        panel.TodayRisk = FormatFixed(p.TodayRisk * 100, 2);
+        ok = true;
+    }
+    panel.TodayDayLeft = IntText(p.TodayDayLeft);
+    return ok;
+}
+
+PanelView ShowParamPanel(Session& s, double pickerDateBefore) {
+    TParameter& p = s.UserParams;
+    CalcDerivedParams(p, pickerDateBefore);
+    PanelView v;
+    v.ScreenName = p.ScreenName;
+    v.PickerMin = p.StartDate;
+    v.PickerMax = p.DateOfBirth + 31046;
+    v.PickerDate = s.Today();
+    v.TodayRisk = FormatGeneral(p.TodayRisk * 100);
+    v.Stocks = FormatGeneral(p.StocksCapital);
+    v.Gold = FormatGeneral(p.GoldCapital);
+    p.TotalBankroll = p.StocksCapital + p.GoldCapital;
+    v.TotalBankroll = FormatGeneral(p.TotalBankroll);
+    v.MonthlyExpences = FormatGeneral(p.MonthlyExpences);
+    v.Advanced = p.AdvancedUser;
+    v.NumSim = IntText(p.NumSim);
+    v.Bankruptcy = p.IsBankruptcy;
+    v.UPROBankr = IntText(p.UPROBankr);
+    v.BusinessDaysLeft = IntText(p.BusinessDaysLeft);
+    v.TodayDayLeft = IntText(p.TodayDayLeft);
+    return v;
+}
+
+bool ReadNewUserFields(Session& s, NewUserTexts& f) {
+    TParameter& p = s.UserParams;
+    p.ScreenName = f.ScreenName;
+    p.DateOfBirth = f.DateOfBirth;
+    p.TargetRisk = RealOr(f.TargetRisk, 5) / 100;
+    p.TodayRisk = p.TargetRisk;
+    p.StocksCapital = RealOr(f.Stocks, 0);
+    p.GoldCapital = RealOr(f.Gold, 0);
+    p.TotalBankroll = p.StocksCapital + p.GoldCapital;
+    f.TotalBankroll = FormatGeneral(p.TotalBankroll);
+    p.MonthlyExpences = RealOr(f.MonthlyExpences, 0);
+    p.AdvancedUser = f.Advanced;
+    p.NumSim = IntOr(f.NumSim, 25000);
+    p.IsBankruptcy = f.Bankruptcy;
+    p.UPROBankr = Int32Or(f.UPROBankr, 50000);
+    CalcDerivedParams(p, s.Today());
+    f.BusinessDaysLeft = IntText(p.BusinessDaysLeft);
+    f.TodayDayLeft = IntText(p.TodayDayLeft);
+    s.CurrentProfile = p.ScreenName;
+
+    if (p.TodayDayLeft < 0) {
+        p.TodayDayLeft = 0;
+        LogNoNeedForMorv(s);
+        return false;
+    }
+    if (p.TargetRisk < 0.01) {
+        s.Ui().AddLogLine("Your Risk is too small.");
+        s.Ui().AddLogLine("Your Risk should be beetween 1% - 99%");
+        return false;
+    }
+    if (p.TargetRisk > 0.99) {
+        s.Ui().AddLogLine("Your Risk is too big.");
+        s.Ui().AddLogLine("Your Risk should be beetween 1% - 99%");
+        return false;
+    }
+    return true;
+}
+
+bool CheckNewUserFields(Session& s, const NewUserTexts& f) {
+    return CheckNotEmpty(s, f.ScreenName, "Screen Name") && CheckNumberAbove(s, f.TargetRisk, "Target Risk", 0) &&
+           CheckNumberAbove(s, f.Stocks, "Stocks", 0) && CheckNumberAbove(s, f.Gold, "Gold", -1) &&
+           CheckNumberAbove(s, f.MonthlyExpences, "Monthly Expences", 0) &&
+           CheckNumberAbove(s, f.NumSim, NumSimField, 999) && CheckNumSimFits(s, f.NumSim) &&
+           CheckNumberAbove(s, f.UPROBankr, "UPRO Daily Fail", 0);
+}
+
+bool CheckNewScreenName(Session& s, const std::string& name) {
+    for (const std::string& taken : s.ProfileList) {
+        if (taken == name) {
+            s.Ui().ShowError("Your screenname already exists. Please choose another.");
+            return false;
+        }
+    }
+    if (auto e = CheckScreenName(name)) {
+        s.Ui().ShowError(*e);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace morv

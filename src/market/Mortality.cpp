@@ -1,0 +1,87 @@
+#include "market/Mortality.h"
+
+#include <cmath>
+
+#include "model/AtomicFile.h"
+#include "model/Format.h"
+#include "model/Session.h"
+
+namespace morv {
+
+namespace {
+
+constexpr int FirstAge = 15;
+constexpr int LastAge = 84;
+constexpr double DaysPerYear = 365.25;
+constexpr double BusinessDaysPerYear = 251.2;
+
+// Fills table with one value per line; false at the first line that is not a number,
+// leaving that line and all after it at zero.
+bool ReadTable(const std::filesystem::path& file, TArrayReal& table) {
+    std::string text;
+    if (!ReadWholeFile(file, text)) return false;
+    const std::vector<std::string> lines = SplitLines(text);
+    table.assign(lines.size(), 0.0);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::optional<double> v = ParseReal(lines[i]);
+        if (!v) return false;
+        table[i] = *v;
+    }
+    return true;
+}
+
+}  // namespace
+
+void LoadProbDeath(Session& s) {
+    s.ProbDeathTables.resize(LastAge + 1);
+    for (int age = FirstAge; age <= LastAge; ++age) {
+        const std::filesystem::path file = s.ProbDeathDir() / (std::to_string(age) + ").txt");
+        TArrayReal& table = s.ProbDeathTables[age];
+        table.clear();
+        if (!ReadTable(file, table)) s.Ui().AddMainLogLine("File " + file.string() + " not found.");
+    }
+}
+
+std::optional<DeathWeight> DeathWeight::For(const std::vector<TArrayReal>& tables, double today, double dateOfBirth,
+                                            int32_t days, std::string& error) {
+    const double lived = today - dateOfBirth;
+    const double years = std::trunc(lived / DaysPerYear);
+    if (!(years >= FirstAge && years <= LastAge) || static_cast<std::size_t>(years) >= tables.size() ||
+        tables[static_cast<std::size_t>(years)].empty()) {
+        error = "No mortality table for age " + (std::isfinite(years) ? FormatGeneral(years) : std::string("?")) + ".";
+        return std::nullopt;
+    }
+    const auto age = static_cast<int32_t>(years);
+    const long double since = std::trunc(static_cast<long double>(lived) - age * static_cast<long double>(DaysPerYear));
+    const auto offset = static_cast<int32_t>(RoundHalfEven(since * BusinessDaysPerYear / DaysPerYear));
+    DeathWeight w(&tables[age], age, offset);
+    if (days >= 1 && static_cast<std::size_t>(w.YearOf(days)) >= w.table_->size()) {
+        int32_t first = 1;
+        while (static_cast<std::size_t>(w.YearOf(first)) < w.table_->size()) ++first;
+        error = "The mortality table of age " + std::to_string(age) + " ends before business day " +
+                std::to_string(first) + ".";
+        return std::nullopt;
+    }
+    return w;
+}
+
+std::optional<DeathWeight> DeathWeight::For(const Session& s, int32_t days, std::string& error) {
+    return For(s.ProbDeathTables, s.Today(), s.UserParams.DateOfBirth, days, error);
+}
+
+int32_t DeathWeight::YearOf(int32_t day) const {
+    return static_cast<int32_t>(std::trunc((offset_ + day) / BusinessDaysPerYear));
+}
+
+double DeathWeight::operator()(int32_t day) const { return table_->at(static_cast<std::size_t>(YearOf(day))); }
+
+WeightedSums WeightedPass(const TArrayInt& bankruptByDay, int32_t days, const DeathWeight& w) {
+    WeightedSums sums;
+    for (int32_t i = 1; i <= days && static_cast<std::size_t>(i) < bankruptByDay.size(); ++i) {
+        sums.total += bankruptByDay[i];
+        sums.weighted += bankruptByDay[i] * w(i);
+    }
+    return sums;
+}
+
+}  // namespace morv

@@ -1,0 +1,105 @@
+#include "model/AtomicFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace morv {
+
+namespace {
+
+std::atomic<unsigned> tempCounter{0};
+
+std::filesystem::path TempPathFor(const std::filesystem::path& target) {
+    std::string name(1, '.');
+    name += target.filename().string();
+    name += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(tempCounter.fetch_add(1));
+    return target.parent_path() / name;
+}
+
+std::string Reason(int err) { return std::strerror(err); }
+
+[[noreturn]] void Fail(const std::filesystem::path& target, int err) {
+    throw FileError(target, "Cannot write file " + target.string() + ": " + Reason(err));
+}
+
+// Writes every byte, resuming after partial writes and interrupted calls; returns 0 or errno.
+int WriteAll(int fd, std::string_view content, const WriteFn& write) {
+    const char* p = content.data();
+    std::size_t left = content.size();
+    while (left > 0) {
+        const ssize_t n = write ? write(fd, p, left) : ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno != 0 ? errno : EIO;
+        }
+        if (n == 0) return EIO;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// A rename is only durable once the folder entry itself is on disk.
+int SyncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int rc = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return rc;
+}
+
+// Writes, flushes and closes the temporary file; returns 0 or errno, the file closed either way.
+int WriteTemp(const std::filesystem::path& temp, std::string_view content, const WriteFn& write) {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return errno;
+    int err = WriteAll(fd, content, write);
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    return err;
+}
+
+}  // namespace
+
+FileError::FileError(const std::filesystem::path& path, const std::string& what)
+    : std::runtime_error(what), path_(path) {}
+
+void WriteFileAtomic(const std::filesystem::path& path, std::string_view content, const WriteFn& write) {
+    const std::filesystem::path temp = TempPathFor(path);
+    int err = WriteTemp(temp, content, write);
+    if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
+    if (err != 0) {
+        ::unlink(temp.c_str());
+        Fail(path, err);
+    }
+    // The new content is in place; a folder that cannot be synced is still reported.
+    if (int syncErr = SyncFolder(path.parent_path()); syncErr != 0 && syncErr != EINVAL) Fail(path, syncErr);
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        if (end == std::string_view::npos) end = text.size();
+        std::size_t len = end - pos;
+        if (len > 0 && text[pos + len - 1] == '\r') --len;
+        lines.emplace_back(text.substr(pos, len));
+        pos = next;
+    }
+    return lines;
+}
+
+}  // namespace morv

@@ -1,0 +1,42 @@
+#include "model/Params.h"
+
+#include <cmath>
+#include <limits>
+
+#include "model/Format.h"
+
+namespace morv {
+
+namespace {
+
+constexpr long double BusinessDaysPerMonth = 20.933L;
+constexpr long double BusinessDaysPerYear = 251.2L;
+constexpr long double DaysPerYear = 365.25L;
+// 85 years of 365.25 days.
+constexpr long double DaysTo85thBirthday = 31046.25L;
+
+// A whole day count; one that is not finite or so large that the difference of two would not
+// fit the 32-bit fields is a calculation error rather than a wrapped number.
+int32_t RoundToDays(long double v) {
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<int32_t>::max() / 2)
+        throw CalcError("Invalid floating point operation");
+    return static_cast<int32_t>(RoundHalfEven(v));
+}
+
+}  // namespace
+
+void CalcDerivedParams(TParameter& p, double referenceDate) {
+    p.DailyExpences = static_cast<double>(p.MonthlyExpences / BusinessDaysPerMonth);
+
+    const long double endDay = std::trunc(p.DateOfBirth + DaysTo85thBirthday);
+    const long double referenceDay = std::trunc(static_cast<long double>(referenceDate));
+    const long double calendarDaysLeft = endDay - referenceDay;
+    p.BusinessDaysLeft = RoundToDays(calendarDaysLeft * BusinessDaysPerYear / DaysPerYear);
+
+    if (p.DailyExpences == 0)
+        throw CalcError(p.GoldCapital == 0 ? "Invalid floating point operation" : "Floating point division by zero");
+    const int32_t goldDays = RoundToDays(p.GoldCapital / static_cast<long double>(p.DailyExpences));
+    p.TodayDayLeft = p.BusinessDaysLeft - goldDays;
+}
+
+}  // namespace morv

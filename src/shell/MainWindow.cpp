@@ -1,0 +1,276 @@
+#include "shell/MainWindow.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "model/Session.h"
+#include "shell/KeyFilters.h"
+#include "shell/LogView.h"
+#include "shell/QtText.h"
+#include "shell/QuotePanel.h"
+#include "shell/Widgets.h"
+
+namespace morv {
+
+namespace {
+constexpr int Margin = 8;
+constexpr int LeftWidth = 290;
+constexpr int MiddleX = Margin + LeftWidth + 8;
+constexpr int MiddleWidth = 274;
+constexpr int RightX = MiddleX + MiddleWidth + 8;
+constexpr int RightWidth = MainWindow::ClientWidth - RightX - Margin;
+constexpr int StatusHeight = 24;
+constexpr int BottomY = MainWindow::ClientHeight - StatusHeight - Margin;
+constexpr int ButtonHeight = 28;
+constexpr int GroupListItemHeight = 14;
+
+QString InitialGroupLine(int group) {
+    // The list starts as " 1: " and " 2:" .. "23:" until ratios are shown.
+    if (group == 1) return QStringLiteral(" 1: ");
+    return QString::number(group).rightJustified(2, u' ') + u':';
+}
+}  // namespace
+
+MainWindow::MainWindow(Session& s) : QWidget(nullptr) {
+    setObjectName("Form1");
+    setWindowTitle("Morv v.4.0");
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(ClientWidth, ClientHeight);
+
+    Memo1 = new LogView(this);
+    ButtonClearMemo = MakeButton(this, "ButtonClearMemo", "Clear Memo");
+    StatusBar1 = new StatusLine(this);
+
+    QWidget* params = BuildParamPanel();
+    params->setGeometry(Margin, Margin, LeftWidth, 344);
+    QWidget* calc = BuildCalcButtons();
+    calc->setGeometry(Margin, 358, LeftWidth, 3 * ButtonHeight + 16);
+    QWidget* advice = BuildAdvice();
+    advice->setGeometry(Margin, 470, LeftWidth, BottomY - 470);
+
+    Panel1 = new QuotePanel(s, this);
+    Panel1->SetupQuoteGrid();
+    Panel1->setGeometry(MiddleX, Margin, MiddleWidth, Panel1->sizeHint().height());
+    BuildGroupList();
+    const int listY = Panel1->geometry().bottom() + 9;
+    ListBoxVolGroup->setGeometry(MiddleX, listY, MiddleWidth, BottomY - listY);
+
+    Memo1->setGeometry(RightX, Margin, RightWidth, BottomY - Margin - ButtonHeight - 6);
+    ButtonClearMemo->setGeometry(RightX, BottomY - ButtonHeight, 110, ButtonHeight);
+    BtnCredits = MakeButton(this, "BtnCredits", "?");
+    BtnCredits->setGeometry(RightX + RightWidth - 32, BottomY - ButtonHeight, 32, ButtonHeight);
+    StatusBar1->setGeometry(0, ClientHeight - StatusHeight, ClientWidth, StatusHeight);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(1000);
+    Timer1->start();
+
+    connect(CheckBoxAdvanced, &QCheckBox::toggled, this, [this] { CheckBoxAdvancedClick(); });
+    connect(ButtonClearMemo, &QPushButton::clicked, this, [this] { Memo1->ClearLog(); });
+
+    // Tab order as the controls are listed for the window.
+    QWidget* order[] = {Memo1, ButtonClearMemo, ButtonBestRatio, EditScreenName, DateTimePicker1,
+                        EditTodayRisk, EditStocks, EditGold, EditTotalBankroll, EditMonthlyExpences,
+                        EditBusinessDaysLeft, EditTodayDayLeft, CheckBoxAdvanced, EditNumSim, CheckBoxBankruptcy,
+                        EditUPROBankr, ButtonCalculateRisk, ListBoxVolGroup, ButtonCalculateEV, Panel1->StringGrid1,
+                        EditTodayGroup, EditTodayUPRO, ButtonTodayUPRO, BtnCredits};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+QWidget* MainWindow::BuildParamPanel() {
+    auto* box = new QWidget(this);
+    box->setObjectName("ParamPanel");
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(5);
+    grid->setColumnStretch(1, 1);
+
+    EditScreenName = MakeEdit(box, "EditScreenName", "User1", false);
+    DateTimePicker1 = MakeDatePicker(box, "DateTimePicker1");
+    EditTodayRisk = MakeEdit(box, "EditTodayRisk", "5", false);
+    EditStocks = MakeEdit(box, "EditStocks", "20000");
+    EditGold = MakeEdit(box, "EditGold", "2000");
+    EditTotalBankroll = MakeEdit(box, "EditTotalBankroll", "0", false);
+    EditMonthlyExpences = MakeEdit(box, "EditMonthlyExpences", "20");
+    EditBusinessDaysLeft = MakeEdit(box, "EditBusinessDaysLeft", "2000", false);
+    EditTodayDayLeft = MakeEdit(box, "EditTodayDayLeft", "2000", false);
+    CheckBoxAdvanced = MakeCheckBox(box, "CheckBoxAdvanced", "I am advanced user", false);
+    EditNumSim = MakeEdit(box, "EditNumSim", "25000", false);
+    CheckBoxBankruptcy = MakeCheckBox(box, "CheckBoxBankruptcy", "UPRO Daily Fail  1 / ", true, false);
+    EditUPROBankr = MakeEdit(box, "EditUPROBankr", "50000", false);
+
+    InstallKeyFilter(EditTodayRisk, DecimalFilter);
+    InstallKeyFilter(EditStocks, DigitFilter);
+    InstallKeyFilter(EditGold, DigitFilter);
+    InstallKeyFilter(EditMonthlyExpences, DecimalFilter);
+    InstallKeyFilter(EditNumSim, DigitFilter);
+    InstallKeyFilter(EditUPROBankr, DigitFilter);
+
+    int row = 0;
+    AddFieldRow(grid, row++, "ScreenName", EditScreenName);
+    AddFieldRow(grid, row++, "Today's Date", DateTimePicker1);
+    AddFieldRow(grid, row++, "Today's Risk (%)", EditTodayRisk);
+    AddFieldRow(grid, row++, "Stocks ($)", EditStocks);
+    AddFieldRow(grid, row++, "Gold ($)", EditGold);
+    AddFieldRow(grid, row++, "Total Bankroll ($)", EditTotalBankroll);
+    AddFieldRow(grid, row++, "Monthly Expenses ($)", EditMonthlyExpences);
+    AddFieldRow(grid, row++, "Business Days Left", EditBusinessDaysLeft);
+    AddFieldRow(grid, row++, "Business Days before Gold", EditTodayDayLeft);
+    grid->addWidget(CheckBoxAdvanced, row++, 0, 1, 2);
+    AddFieldRow(grid, row++, "Number of Simulations", EditNumSim);
+    grid->addWidget(CheckBoxBankruptcy, row, 0);
+    grid->addWidget(EditUPROBankr, row, 1);
+    return box;
+}
+
+QWidget* MainWindow::BuildCalcButtons() {
+    auto* box = new QWidget(this);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    ButtonBestRatio = MakeButton(box, "ButtonBestRatio", "Find Best Ratio ( UPRO / VOO )");
+    ButtonCalculateRisk = MakeButton(box, "ButtonCalculateRisk", "Recalculate Daily Risks");
+    ButtonCalculateEV = MakeButton(box, "ButtonCalculateEV", "Calculate EV");
+    for (QPushButton* b : {ButtonBestRatio, ButtonCalculateRisk, ButtonCalculateEV}) {
+        b->setFixedHeight(ButtonHeight);
+        column->addWidget(b);
+    }
+    return box;
+}
+
+QWidget* MainWindow::BuildAdvice() {
+    auto* box = new QWidget(this);
+    box->setObjectName("AdvicePanel");
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(8);
+    grid->setColumnStretch(1, 1);
+    Label11 = new QLabel("Today's Volatility Group", box);
+    Label11->setObjectName("Label11");
+    Label11->setFont(PixelFont(13));
+    EditTodayGroup = MakeEdit(box, "EditTodayGroup", "0");
+    EditTodayGroup->setReadOnly(true);
+    EditTodayGroup->setFont(PixelFont(13));
+    Label12 = new QLabel("Today's UPRO percent", box);
+    Label12->setObjectName("Label12");
+    Label12->setFont(PixelFont(13));
+    EditTodayUPRO = MakeEdit(box, "EditTodayUPRO", "0");
+    EditTodayUPRO->setReadOnly(true);
+    EditTodayUPRO->setFont(PixelFont(24, true));
+    EditTodayUPRO->setMinimumHeight(38);
+    ButtonTodayUPRO = MakeButton(box, "ButtonTodayUPRO", "Show Today's UPRO Ratio");
+    ButtonTodayUPRO->setFixedHeight(ButtonHeight);
+    Label11->setBuddy(EditTodayGroup);
+    Label12->setBuddy(EditTodayUPRO);
+    grid->addWidget(Label11, 0, 0);
+    grid->addWidget(EditTodayGroup, 0, 1);
+    grid->addWidget(Label12, 1, 0);
+    grid->addWidget(EditTodayUPRO, 1, 1);
+    grid->addWidget(ButtonTodayUPRO, 2, 0, 1, 2);
+    grid->setRowStretch(3, 1);
+    return box;
+}
+
+void MainWindow::BuildGroupList() {
+    ListBoxVolGroup = new QListWidget(this);
+    ListBoxVolGroup->setObjectName("ListBoxVolGroup");
+    QFont mono("Monospace");
+    mono.setStyleHint(QFont::TypeWriter);
+    mono.setPixelSize(12);
+    ListBoxVolGroup->setFont(mono);
+    ListBoxVolGroup->setUniformItemSizes(true);
+    for (int g = 1; g <= GroupCount; ++g) {
+        auto* item = new QListWidgetItem(InitialGroupLine(g), ListBoxVolGroup);
+        item->setSizeHint(QSize(0, GroupListItemHeight));
+    }
+}
+
+PanelTexts MainWindow::ReadTexts() const {
+    PanelTexts t;
+    t.Stocks = FromQ(EditStocks->text());
+    t.Gold = FromQ(EditGold->text());
+    t.MonthlyExpences = FromQ(EditMonthlyExpences->text());
+    t.NumSim = FromQ(EditNumSim->text());
+    t.UPROBankr = FromQ(EditUPROBankr->text());
+    t.Advanced = CheckBoxAdvanced->isChecked();
+    t.Bankruptcy = CheckBoxBankruptcy->isChecked();
+    t.PickerDate = FromQDate(DateTimePicker1->date());
+    t.TotalBankroll = FromQ(EditTotalBankroll->text());
+    t.BusinessDaysLeft = FromQ(EditBusinessDaysLeft->text());
+    t.TodayDayLeft = FromQ(EditTodayDayLeft->text());
+    return t;
+}
+
+void MainWindow::WriteBack(const PanelTexts& t) {
+    EditTotalBankroll->setText(ToQ(t.TotalBankroll));
+    EditBusinessDaysLeft->setText(ToQ(t.BusinessDaysLeft));
+    EditTodayDayLeft->setText(ToQ(t.TodayDayLeft));
+    if (t.TodayRisk) EditTodayRisk->setText(ToQ(*t.TodayRisk));
+}
+
+CalcFieldTexts MainWindow::CalcFields() const {
+    return {FromQ(EditStocks->text()), FromQ(EditGold->text()), FromQ(EditMonthlyExpences->text()),
+            FromQ(EditNumSim->text()), FromQ(EditUPROBankr->text())};
+}
+
+void MainWindow::ShowPanel(const PanelView& v) {
+    EditScreenName->setText(ToQ(v.ScreenName));
+    DateTimePicker1->setDateRange(ToQDate(v.PickerMin), ToQDate(v.PickerMax));
+    DateTimePicker1->setDate(ToQDate(v.PickerDate));
+    EditTodayRisk->setText(ToQ(v.TodayRisk));
+    EditStocks->setText(ToQ(v.Stocks));
+    EditGold->setText(ToQ(v.Gold));
+    EditTotalBankroll->setText(ToQ(v.TotalBankroll));
+    EditMonthlyExpences->setText(ToQ(v.MonthlyExpences));
+    CheckBoxAdvanced->setChecked(v.Advanced);
+    EditNumSim->setText(ToQ(v.NumSim));
+    CheckBoxBankruptcy->setChecked(v.Bankruptcy);
+    EditUPROBankr->setText(ToQ(v.UPROBankr));
+    EditBusinessDaysLeft->setText(ToQ(v.BusinessDaysLeft));
+    EditTodayDayLeft->setText(ToQ(v.TodayDayLeft));
+}
+
+void MainWindow::SetControlsEnabled(bool enable) {
+    QWidget* controls[] = {ButtonCalculateRisk, ButtonBestRatio, ButtonClearMemo, ButtonCalculateEV,
+                           ButtonTodayUPRO, Panel1->ButtonAddDay, Panel1->StringGrid1, DateTimePicker1,
+                           EditStocks, EditGold, EditMonthlyExpences, Panel1->DateTimePicker2,
+                           Panel1->EditSNP500, EditTodayGroup, EditTodayUPRO, CheckBoxAdvanced};
+    for (QWidget* w : controls) w->setEnabled(enable);
+    const bool advanced = enable && CheckBoxAdvanced->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(CheckBoxBankruptcy), static_cast<QWidget*>(EditNumSim),
+                       static_cast<QWidget*>(EditUPROBankr)})
+        w->setEnabled(advanced);
+}
+
+void MainWindow::CheckBoxAdvancedClick() {
+    const bool on = CheckBoxAdvanced->isChecked();
+    EditNumSim->setEnabled(on);
+    EditUPROBankr->setEnabled(on);
+    CheckBoxBankruptcy->setEnabled(on);
+}
+
+void MainWindow::ShowGroupRatios(const GroupArray& ratios) {
+    for (int i = 0; i < GroupCount; ++i) ListBoxVolGroup->item(i)->setText(ToQ(GroupRatioLine(i, ratios[i])));
+}
+
+void MainWindow::ShowAdvice(const TodayAdvice& advice) {
+    EditTodayGroup->setText(ToQ(advice.GroupText));
+    EditTodayUPRO->setText(ToQ(advice.UproText));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (closeQuery && !closeQuery())
+        event->ignore();
+    else
+        event->accept();
+}
+
+}  // namespace morv

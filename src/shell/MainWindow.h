@@ -1,0 +1,88 @@
+#pragma once
+// The main window: the parameter panel, the quote panel, the group list, today's advice, the
+// calculation buttons, the log and the status line. The Shell handles its events.
+#include <QWidget>
+#include <functional>
+
+#include "jobs/ParamPanel.h"
+#include "market/Advice.h"
+#include "model/Types.h"
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTimer;
+
+namespace morv {
+
+class LogView;
+class QuotePanel;
+class Session;
+class StatusLine;
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int ClientWidth = 874;
+    static constexpr int ClientHeight = 638;
+
+    explicit MainWindow(Session& s);
+
+    // The panel's texts for the core, and what the core wrote back.
+    PanelTexts ReadTexts() const;
+    void WriteBack(const PanelTexts& texts);
+    CalcFieldTexts CalcFields() const;
+    void ShowPanel(const PanelView& view);
+    // Sets the listed controls; the caller applies the rule of the closing program.
+    void SetControlsEnabled(bool enable);
+    void ShowGroupRatios(const GroupArray& ratios);
+    void ShowAdvice(const TodayAdvice& advice);
+    // EditNumSim, EditUPROBankr and CheckBoxBankruptcy follow CheckBoxAdvanced.
+    void CheckBoxAdvancedClick();
+
+    // Decides whether the window may close; set by the Shell.
+    std::function<bool()> closeQuery;
+
+    LogView* Memo1;
+    QPushButton* ButtonClearMemo;
+    QPushButton* ButtonBestRatio;
+    StatusLine* StatusBar1;
+    QLineEdit* EditScreenName;
+    QDateEdit* DateTimePicker1;
+    QLineEdit* EditTodayRisk;
+    QLineEdit* EditStocks;
+    QLineEdit* EditGold;
+    QLineEdit* EditTotalBankroll;
+    QLineEdit* EditMonthlyExpences;
+    QLineEdit* EditBusinessDaysLeft;
+    QLineEdit* EditTodayDayLeft;
+    QCheckBox* CheckBoxAdvanced;
+    QLineEdit* EditNumSim;
+    QCheckBox* CheckBoxBankruptcy;
+    QLineEdit* EditUPROBankr;
+    QPushButton* ButtonCalculateRisk;
+    QListWidget* ListBoxVolGroup;
+    QPushButton* ButtonCalculateEV;
+    QuotePanel* Panel1;
+    QLabel* Label11;
+    QLineEdit* EditTodayGroup;
+    QLabel* Label12;
+    QLineEdit* EditTodayUPRO;
+    QPushButton* ButtonTodayUPRO;
+    QPushButton* BtnCredits;
+    QTimer* Timer1;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* BuildParamPanel();
+    QWidget* BuildAdvice();
+    QWidget* BuildCalcButtons();
+    void BuildGroupList();
+};
+
+}  // namespace morv

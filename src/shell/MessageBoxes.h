@@ -1,0 +1,30 @@
+#pragma once
+// Every message box of the program goes through this interface, so that tests can answer the
+// questions and read what was said.
+#include <string>
+
+class QWidget;
+
+namespace morv {
+
+class MessageBoxes {
+public:
+    enum class ErrorButton { Ok, Yes };
+    virtual ~MessageBoxes() = default;
+    // A plain message with an OK button.
+    virtual void Message(const std::string& text) = 0;
+    // An error with a single button.
+    virtual void Error(const std::string& text, ErrorButton button = ErrorButton::Ok) = 0;
+    // A plain question with the buttons Yes and No; true for Yes.
+    virtual bool YesNo(const std::string& text, const std::string& caption) = 0;
+};
+
+// Modal Qt message boxes over the currently active window.
+class QtMessageBoxes : public MessageBoxes {
+public:
+    void Message(const std::string& text) override;
+    void Error(const std::string& text, ErrorButton button) override;
+    bool YesNo(const std::string& text, const std::string& caption) override;
+};
+
+}  // namespace morv

@@ -1,0 +1,171 @@
+#include "shell/QuotePanel.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "jobs/ParamPanel.h"
+#include "market/SnP500.h"
+#include "model/AtomicFile.h"
+#include "model/Dates.h"
+#include "model/Format.h"
+#include "model/Session.h"
+#include "shell/FileErrorText.h"
+#include "shell/KeyFilters.h"
+#include "shell/QtText.h"
+#include "shell/QuoteGridView.h"
+#include "shell/Widgets.h"
+
+namespace morv {
+
+namespace {
+constexpr int DayRows = 13;
+constexpr int ColDate = 1;
+constexpr int ColClose = 2;
+
+bool Contains(const QWidget* outer, const QWidget* w) { return w && (w == outer || outer->isAncestorOf(w)); }
+}  // namespace
+
+QuoteRowTexts QuoteRow(double date, double close, double dayRatio, int32_t group) {
+    QuoteRowTexts t;
+    t.Date = FormatDateDMY(date);
+    t.Close = FormatFixed(close, 2);
+    const std::string d = FormatFixed((dayRatio - 1) * 100, 2);
+    if (dayRatio > 1)
+        t.Diff = "+" + d + " %";
+    else if (dayRatio < 1)
+        t.Diff = d + " %";
+    else
+        t.Diff = d;
+    t.Group = std::to_string(group + 1);
+    return t;
+}
+
+QuotePanel::QuotePanel(Session& s, QWidget* parent) : QFrame(parent), s_(s) {
+    setObjectName("Panel1");
+    setFrameShape(QFrame::StyledPanel);
+    StringGrid1 = new QuoteGridView(this);
+    DateTimePicker2 = MakeDatePicker(this, "DateTimePicker2");
+    EditSNP500 = MakeEdit(this, "EditSNP500", "0");
+    ButtonAddDay = MakeButton(this, "ButtonAddDay", "Add SnP 500");
+    InstallKeyFilter(EditSNP500, DecimalFilter);
+    StringGrid1->UseKeyFilter(new KeyFilter(GridFilter, StringGrid1, [this] { CommitCell(); }));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(4);
+    column->addWidget(StringGrid1);
+    auto* addRow = new QHBoxLayout;
+    addRow->setSpacing(4);
+    addRow->addWidget(DateTimePicker2, 3);
+    addRow->addWidget(EditSNP500, 2);
+    addRow->addWidget(ButtonAddDay, 3);
+    column->addLayout(addRow);
+
+    StringGrid1->selectCell = [this](int row, int col) { return SelectCell(row, col); };
+    StringGrid1->editBegins = [this](int row, int col, const QString& text) {
+        CurCell = {col, row, FromQ(text), true};
+    };
+    // The grid losing the focus to another control commits its cell, editors included.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (Contains(StringGrid1, old) && now && !Contains(StringGrid1, now)) CommitCell();
+    });
+    connect(ButtonAddDay, &QPushButton::clicked, this, [this] { ButtonAddDayClick(); });
+}
+
+void QuotePanel::SetupQuoteGrid() {
+    SetNextQuoteDate();
+    const int widths[QuoteGridView::Columns] = {25, 75, 60, 60, 40};
+    for (int c = 0; c < QuoteGridView::Columns; ++c) StringGrid1->setColumnWidth(c, widths[c]);
+    const char* headings[QuoteGridView::Columns] = {"", "Date", "Close", "Diff", "Group"};
+    for (int c = 0; c < QuoteGridView::Columns; ++c) StringGrid1->SetCellText(0, c, headings[c]);
+    for (int r = 1; r <= DayRows; ++r) StringGrid1->SetCellText(r, 0, QString::number(r));
+    int width = 2 * StringGrid1->frameWidth();
+    for (int c = 0; c < QuoteGridView::Columns; ++c) width += widths[c];
+    StringGrid1->setFixedSize(width, 2 * StringGrid1->frameWidth() + QuoteGridView::Rows * StringGrid1->rowHeight(0));
+}
+
+void QuotePanel::FillQuoteGrid() {
+    const int h = static_cast<int>(s_.SnP500Data.size()) - 1;
+    for (int r = 1; r <= DayRows; ++r) {
+        const int i = h - r + 1;
+        if (i < 0) {
+            for (int c = 1; c < QuoteGridView::Columns; ++c) StringGrid1->SetCellText(r, c, QString());
+            continue;
+        }
+        const TSnP500Day& d = s_.SnP500Data[static_cast<size_t>(i)];
+        const QuoteRowTexts t = QuoteRow(d.Date, d.Close, d.DayRatio, d.Group);
+        StringGrid1->SetCellText(r, 0, QString::number(r));
+        StringGrid1->SetCellText(r, 1, ToQ(t.Date));
+        StringGrid1->SetCellText(r, 2, ToQ(t.Close));
+        StringGrid1->SetCellText(r, 3, ToQ(t.Diff));
+        StringGrid1->SetCellText(r, 4, ToQ(t.Group));
+    }
+}
+
+void QuotePanel::SetNextQuoteDate() {
+    const double next = s_.SnP500Data.empty() ? s_.Today() : s_.SnP500Data.back().Date + 1;
+    DateTimePicker2->setDate(ToQDate(next));
+}
+
+bool QuotePanel::SelectCell(int row, int col) {
+    const bool may = col <= 2;
+    (void)row;
+    CommitCell();
+    return may;
+}
+
+void QuotePanel::ApplyCurCell() {
+    const int h = static_cast<int>(s_.SnP500Data.size()) - 1;
+    const int i = h - CurCell.Row + 1;
+    // A row without a day (or the fixed row) has nothing to change.
+    if (CurCell.Row < 1 || CurCell.Row > DayRows || i < 0 || i > h) return;
+    TSnP500Day& day = s_.SnP500Data[static_cast<size_t>(i)];
+    const std::string now = FromQ(StringGrid1->CellText(CurCell.Row, CurCell.Col));
+    if (CurCell.Col == ColDate) {
+        const double old = StrToDateDMYDef(CurCell.Text, s_.Today());
+        day.Date = StrToDateDMYDef(now, old);
+    } else if (CurCell.Col == ColClose) {
+        const double old = ParseReal(CurCell.Text).value_or(0);
+        double next = ParseReal(now).value_or(old);
+        // A close must be a positive price; anything else keeps the stored one.
+        if (std::fabs(next) <= 1e-12 || next < 0 || !std::isfinite(next)) next = old;
+        day.Close = next;
+    }
+}
+
+bool QuotePanel::Save() {
+    try {
+        SaveSnP500(s_);
+        return true;
+    } catch (const FileError& e) {
+        s_.Ui().ShowError(FileErrorText(e));
+        return false;
+    }
+}
+
+void QuotePanel::CommitCell() {
+    ApplyCurCell();
+    const bool saved = Save();
+    // Re-reading recomputes every derived value; after a failed save it restores the stored days.
+    LoadSnP500(s_);
+    FillQuoteGrid();
+    if (saved) Save();
+}
+
+void QuotePanel::ButtonAddDayClick() {
+    const std::string text = FromQ(EditSNP500->text());
+    if (!CheckNumberAbove(s_, text, "SnP500", 0)) return;
+    const double date = FromQDate(DateTimePicker2->date());
+    AddSnP500Day(s_, date, ParseReal(text).value_or(0));
+    FillQuoteGrid();
+    Save();
+    SetNextQuoteDate();
+}
+
+}  // namespace morv

@@ -1,0 +1,58 @@
+#pragma once
+// Panel1: the quote grid of the 13 newest days, the next-date picker, the quote edit and
+// "Add SnP 500". Every change of the history is stored at once.
+#include <QFrame>
+#include <cstdint>
+#include <string>
+
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+
+namespace morv {
+
+class Session;
+class QuoteGridView;
+
+// The grid cell whose editing began last.
+struct TCurCell {
+    int32_t Col = 0;
+    int32_t Row = 0;
+    std::string Text;
+    bool Editing = false;
+};
+
+class QuotePanel : public QFrame {
+    Q_OBJECT
+public:
+    QuotePanel(Session& s, QWidget* parent);
+
+    void SetupQuoteGrid();
+    void FillQuoteGrid();
+    void SetNextQuoteDate();
+    // Applies the cell named by CurCell to its day, then saves, re-reads, refills and saves.
+    void CommitCell();
+    void ButtonAddDayClick();
+
+    QuoteGridView* StringGrid1;
+    QDateEdit* DateTimePicker2;
+    QLineEdit* EditSNP500;
+    QPushButton* ButtonAddDay;
+    TCurCell CurCell;
+
+private:
+    bool SelectCell(int row, int col);
+    void ApplyCurCell();
+    // Saves the history; on failure shows which file and returns false.
+    bool Save();
+
+    Session& s_;
+};
+
+// The texts of one grid row for a day: date, close, change in percent, group.
+struct QuoteRowTexts {
+    std::string Date, Close, Diff, Group;
+};
+QuoteRowTexts QuoteRow(double date, double close, double dayRatio, int32_t group);
+
+}  // namespace morv

@@ -1,0 +1,63 @@
+#include "shell/Widgets.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace morv {
+
+QFont PixelFont(int pixels, bool bold) {
+    QFont f;
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, const char* text, bool enabled) {
+    auto* e = new QLineEdit(QString::fromLatin1(text), parent);
+    e->setObjectName(name);
+    e->setEnabled(enabled);
+    return e;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) {
+    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* caption, bool checked, bool enabled) {
+    auto* c = new QCheckBox(QString::fromLatin1(caption), parent);
+    c->setObjectName(name);
+    c->setChecked(checked);
+    c->setEnabled(enabled);
+    return c;
+}
+
+QDateEdit* MakeDatePicker(QWidget* parent, const char* name) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(name);
+    d->setDisplayFormat("dd.MM.yyyy");
+    d->setCalendarPopup(false);
+    d->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    return d;
+}
+
+QLabel* AddFieldRow(QGridLayout* grid, int row, const char* caption, QWidget* field) {
+    auto* label = new QLabel(QString::fromLatin1(caption));
+    label->setObjectName(QStringLiteral("Label") + field->objectName());
+    label->setBuddy(field);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(field, row, 1);
+    return label;
+}
+
+void CentreOnScreen(QWidget* window) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    window->move(area.x() + (area.width() - window->width()) / 2, area.y() + (area.height() - window->height()) / 2);
+}
+
+}  // namespace morv

@@ -1,0 +1,26 @@
+#pragma once
+// Small factories for the controls of the windows: each control gets its object name, caption
+// or initial text and initial state in one place.
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+class QGridLayout;
+
+namespace morv {
+
+QFont PixelFont(int pixels, bool bold = false);
+QLineEdit* MakeEdit(QWidget* parent, const char* name, const char* text, bool enabled = true);
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption);
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* caption, bool checked, bool enabled = true);
+// A date picker with up-down arrows showing dd.mm.yyyy.
+QDateEdit* MakeDatePicker(QWidget* parent, const char* name);
+// A label in column 0 of row, naming the field in column 1.
+QLabel* AddFieldRow(QGridLayout* grid, int row, const char* caption, QWidget* field);
+// Moves a top-level window to the middle of its screen.
+void CentreOnScreen(QWidget* window);
+
+}  // namespace morv

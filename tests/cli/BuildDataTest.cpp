@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <regex>
+
+#include "CliRun.h"
+#include "market/SnP500.h"
+#include "market/VolGroups.h"
+#include "model/AtomicFile.h"
+#include "model/Dates.h"
+#include "model/Format.h"
+#include "support/TempDir.h"
+
+namespace morv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// 40 days: 12 quiet days, 12 wild days, a crash that wipes UPRO out, then small alternating moves.
+std::vector<double> FixtureReturns() {
+    std::vector<double> r;
+    for (int i = 0; i < 12; ++i) r.push_back(std::log(1.0006825 + 0.001));
+    for (int i = 0; i < 12; ++i) r.push_back(std::log(1.0006825 - 0.03));
+    r.push_back(-0.5);
+    for (int i = 0; i < 15; ++i) r.push_back(i % 2 ? 0.002 : -0.002);
+    return r;
+}
+
+std::string ReturnsCsv(const std::vector<double>& r) {
+    std::string text = "seq,source,log_return\n";
+    for (std::size_t i = 0; i < r.size(); ++i)
+        text += std::to_string(i + 1) + ",T," + Format("%.17f", {r[i]}) + "\n";
+    return text;
+}
+
+// Rates that change at 60 and end at 109, so that age mistakes and the wrong mean show.
+double MaleQ(int age) { return age >= 109 ? 1.0 : age >= 60 ? 0.1 : 0.02; }
+double FemaleQ(int age) { return age >= 109 ? 1.0 : age >= 60 ? 0.05 : 0.01; }
+
+std::string MortalityCsv(int lastAge = 109) {
+    std::string text = "age,q_male,q_female\n";
+    for (int a = 0; a <= lastAge; ++a)
+        text += std::to_string(a) + "," + FormatGeneral(MaleQ(a)) + "," + FormatGeneral(FemaleQ(a)) + "\n";
+    return text;
+}
+
+// Survival over the ages age .. age+k-1 in closed form.
+double Survival(int age, int k, double young, double old) {
+    int end = age + k;
+    if (end > 109) return 0.0;
+    int youngYears = std::max(0, std::min(end, 60) - age);
+    int oldYears = k - youngYears;
+    return std::pow(1 - young, youngYears) * std::pow(1 - old, oldYears);
+}
+
+std::vector<std::string> Lines(const fs::path& p) {
+    std::string text = TempDir::Read(p);
+    return SplitLines(text);
+}
+
+struct PriceRow {
+    std::string date;
+    double voo, upro;
+};
+
+std::vector<PriceRow> PriceRows(const fs::path& p) {
+    std::vector<PriceRow> rows;
+    for (const auto& line : Lines(p)) {
+        std::string rest = line;
+        auto t1 = rest.find('\t'), t2 = rest.find('\t', t1 + 1);
+        EXPECT_NE(t2, std::string::npos) << line;
+        EXPECT_EQ(rest.find('\t', t2 + 1), std::string::npos) << line;
+        rows.push_back({rest.substr(0, t1), *ParseReal(rest.substr(t1 + 1, t2 - t1 - 1)), *ParseReal(rest.substr(t2 + 1))});
+    }
+    return rows;
+}
+
+class BuildDataTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    fs::path home = dir / "home";
+    fs::path sources = dir / "sources";
+
+    void WriteSources(const std::string& returns, const std::string& mortality) {
+        dir.Write("sources/sp500-daily-log-returns-1928-2000.csv", returns);
+        dir.Write("sources/us-mortality-2012.csv", mortality);
+    }
+    void SetUp() override { WriteSources(ReturnsCsv(FixtureReturns()), MortalityCsv()); }
+
+    CliResult Build(std::vector<std::string> extra = {}) {
+        std::vector<std::string> args{"build-data", "--home", home.string(), "--sources", sources.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return RunMorvCli(args);
+    }
+    void BuildOk(std::vector<std::string> extra = {}) {
+        auto r = Build(extra);
+        ASSERT_EQ(r.code, 0) << r.err;
+    }
+};
+
+TEST_F(BuildDataTest, FilesAreCrLfAndTheAllDaysFileHoldsEveryDay) {
+    BuildOk();
+    for (const char* rel : {"price_i.txt", "SNP_500.txt", "Prob_Death/15).txt", "README.txt"}) {
+        SCOPED_TRACE(rel);
+        std::string text = TempDir::Read(home / rel);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(std::regex_search(text, std::regex("[^\r]\n")), false);
+        EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    }
+    EXPECT_EQ(PriceRows(home / "price_i.txt").size(), 40u);
+}
+
+TEST_F(BuildDataTest, DaysAreWeekdayLabelsCountingBackFromTheSecondOfJanuary2001) {
+    BuildOk();
+    auto rows = PriceRows(home / "price_i.txt");
+    const std::vector<std::string> newest{"02.01.2001", "01.01.2001", "29.12.2000", "28.12.2000",
+                                          "27.12.2000", "26.12.2000", "25.12.2000", "22.12.2000"};
+    for (std::size_t i = 0; i < newest.size(); ++i) EXPECT_EQ(rows[rows.size() - 1 - i].date, newest[i]);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        double prev = StrToDateDMY(rows[i - 1].date), cur = StrToDateDMY(rows[i].date);
+        int weekday = static_cast<int>(cur) % 7;  // 0 Saturday, 1 Sunday
+        EXPECT_GE(weekday, 2) << rows[i].date;
+        EXPECT_TRUE(cur - prev == 1 || (cur - prev == 3 && weekday == 2)) << rows[i - 1].date << " " << rows[i].date;
+    }
+}
+
+struct ModelCase {
+    std::vector<std::string> options;
+    double leverage, cost;
+};
+
+class UproModelTest : public BuildDataTest, public ::testing::WithParamInterface<ModelCase> {};
+
+TEST_P(UproModelTest, RatiosFollowTheLeveragedModelWithItsFloorAndTheReadmeNamesIt) {
+    const ModelCase& c = GetParam();
+    BuildOk(c.options);
+    auto returns = FixtureReturns();
+    auto rows = PriceRows(home / "price_i.txt");
+    ASSERT_EQ(rows.size(), returns.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        double voo = std::exp(returns[i]);
+        EXPECT_NEAR(rows[i].voo, voo, 1e-14);
+        EXPECT_NEAR(rows[i].upro, std::max(0.0, 1 + c.leverage * (voo - 1) - c.cost / 252), 1e-13);
+    }
+    EXPECT_EQ(rows[24].upro, 0.0);  // the crash of -0.5 leaves nothing of UPRO
+    std::string readme = TempDir::Read(home / "README.txt");
+    EXPECT_NE(readme.find("leverage L = " + FormatGeneral(c.leverage)), std::string::npos) << readme;
+    EXPECT_NE(readme.find("so c = " + FormatGeneral(c.cost)), std::string::npos) << readme;
+    EXPECT_NE(readme.find("morv-cli build-data --sources"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, UproModelTest,
+                         ::testing::Values(ModelCase{{}, 3, 0.0691},
+                                           ModelCase{{"--leverage", "2", "--expense-ratio", "0.01", "--financing-rate",
+                                                      "0.05"},
+                                                     2, 0.06}));
+
+std::map<std::string, int> GroupOfEveryDate(const fs::path& prices) {
+    std::map<std::string, int> groupOf;
+    for (int g = 1; g <= 23; ++g) {
+        std::vector<fs::path> matches;
+        for (const auto& e : fs::directory_iterator(prices))
+            if (e.path().filename().string().rfind(std::to_string(g) + ")", 0) == 0) matches.push_back(e.path());
+        EXPECT_EQ(matches.size(), 1u) << "group " << g;
+        if (matches.size() != 1) continue;
+        EXPECT_TRUE(std::regex_match(matches[0].filename().string(), std::regex(std::to_string(g) + "\\) [a-z]+")));
+        for (const auto& row : PriceRows(matches[0] / "price_i.txt")) {
+            EXPECT_EQ(groupOf.count(row.date), 0u) << row.date << " in two groups";
+            groupOf[row.date] = g;
+        }
+    }
+    return groupOf;
+}
+
+TEST_F(BuildDataTest, EachDayGoesToTheGroupOfTheTwelveDaysBeforeIt) {
+    BuildOk();
+    auto all = PriceRows(home / "price_i.txt");
+    auto groupOf = GroupOfEveryDate(home / "Prices");
+    auto returns = FixtureReturns();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i < 12) {
+            EXPECT_EQ(groupOf.count(all[i].date), 0u);
+            continue;
+        }
+        long double sum = 0;
+        for (std::size_t j = i - 12; j < i; ++j) sum += std::fabs(std::exp(static_cast<long double>(returns[j])) - 1.0006825L);
+        ASSERT_EQ(groupOf.count(all[i].date), 1u);
+        EXPECT_EQ(groupOf[all[i].date], FindVolGroup(static_cast<double>(sum / 12)) + 1);
+    }
+    // Day 12 follows the 12 quiet days only (with itself in the window it would be group 3);
+    // day 18 sees 6 quiet and 6 wild days; days 24 and 25 follow wild days and the crash.
+    const std::vector<std::pair<std::size_t, int>> anchors{{12, 1}, {13, 3}, {18, 22}, {24, 23}, {25, 23}};
+    for (auto [day, group] : anchors) EXPECT_EQ(groupOf[all[day].date], group) << "day " << day;
+}
+
+TEST_F(BuildDataTest, StaleGroupFoldersOfAnEarlierBuildAreRemovedOthersKept) {
+    dir.Write("home/Prices/5) old/price_i.txt", "x\r\n");
+    dir.Write("home/Prices/30) junk/price_i.txt", "x\r\n");
+    dir.Write("home/Prices/7)calm/price_i.txt", "x\r\n");
+    dir.Write("home/Prices/notes/keep.txt", "mine");
+    BuildOk();
+    EXPECT_FALSE(fs::exists(home / "Prices/5) old"));
+    EXPECT_FALSE(fs::exists(home / "Prices/30) junk"));
+    EXPECT_FALSE(fs::exists(home / "Prices/7)calm"));
+    EXPECT_EQ(TempDir::Read(home / "Prices/notes/keep.txt"), "mine");
+    GroupOfEveryDate(home / "Prices");  // exactly one folder per group
+}
+
+TEST_F(BuildDataTest, AFileTakenForAGroupFolderIsRefused) {
+    dir.Write("home/Prices/9) readme.txt", "mine");
+    auto r = Build();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("9) readme.txt"), std::string::npos) << r.err;
+    EXPECT_EQ(TempDir::Read(home / "Prices/9) readme.txt"), "mine");
+}
+
+TEST_F(BuildDataTest, SurvivalIsTheMeanOfTheMaleAndFemaleProducts) {
+    BuildOk();
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(home / "Prob_Death")) files += e.is_regular_file();
+    EXPECT_EQ(files, 70);
+    struct Case {
+        int age, k;
+    };
+    const std::vector<Case> cases{{15, 0}, {15, 1}, {15, 45}, {15, 46}, {55, 10}, {59, 1},
+                                  {60, 1}, {84, 0}, {84, 24}, {84, 25}, {84, 26}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.age) + "/" + std::to_string(c.k));
+        auto lines = Lines(home / "Prob_Death" / (std::to_string(c.age) + ").txt"));
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(111 - c.age));
+        double expected = (Survival(c.age, c.k, 0.02, 0.1) + Survival(c.age, c.k, 0.01, 0.05)) / 2;
+        EXPECT_NEAR(*ParseReal(lines[c.k]), expected, 1e-14);
+        if (c.k == 0) EXPECT_EQ(lines[0], "1");
+        EXPECT_EQ(lines.back(), "0");  // nobody outlives the table
+    }
+}
+
+TEST_F(BuildDataTest, HistoryClosesAreAnchoredAtTheNewestClose) {
+    BuildOk();
+    auto lines = Lines(home / "SNP_500.txt");
+    auto returns = FixtureReturns();
+    ASSERT_EQ(lines.size(), returns.size());  // fewer than 300 days: all of them
+    auto prices = PriceRows(home / "price_i.txt");
+    long double later = 0;  // sum of the log returns after a day
+    for (std::size_t i = lines.size(); i-- > 0;) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lines[i].rfind(" Date=", 0), 0u);
+        EXPECT_EQ(ReadKeyValue("Date=", lines[i]).value_or(""), prices[i].date);
+        double close = *ParseReal(ReadKeyValue("Close=", lines[i]).value_or(""));
+        EXPECT_NEAR(close, static_cast<double>(1283.27L / std::exp(later)), 0.0051);
+        later += returns[i];
+    }
+    EXPECT_EQ(ReadKeyValue("Close=", lines.back()).value_or(""), "1283.27");
+}
+
+TEST_F(BuildDataTest, HistoryWithAddedQuotesIsKeptUnlessReplaced) {
+    BuildOk();
+    const std::string built = TempDir::Read(home / "SNP_500.txt");
+    BuildOk();  // an untouched history is simply written again
+    EXPECT_EQ(TempDir::Read(home / "SNP_500.txt"), built);
+
+    const std::string edited = built + " Date=03.01.2001; Close=1347.56;\r\n";
+    dir.Write("home/SNP_500.txt", edited);
+    auto r = Build();
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(TempDir::Read(home / "SNP_500.txt"), edited);
+    EXPECT_NE(r.err.find("SNP_500.txt kept"), std::string::npos) << r.err;
+
+    BuildOk({"--replace-history"});
+    EXPECT_EQ(TempDir::Read(home / "SNP_500.txt"), built);
+
+    auto changed = FixtureReturns();
+    changed.back() = 0.01;  // new sources: the untouched history of the last build is replaced
+    WriteSources(ReturnsCsv(changed), MortalityCsv());
+    BuildOk();
+    EXPECT_NE(TempDir::Read(home / "SNP_500.txt"), built);
+}
+
+struct BadSource {
+    const char* name;
+    std::string returns, mortality;
+    std::string fileInMessage, lineInMessage;
+};
+
+class BadSourceTest : public BuildDataTest, public ::testing::WithParamInterface<BadSource> {};
+
+TEST_P(BadSourceTest, IsRefusedNamingFileAndLineAndNothingIsWritten) {
+    const BadSource& c = GetParam();
+    fs::remove_all(sources);
+    if (!c.returns.empty()) dir.Write("sources/sp500-daily-log-returns-1928-2000.csv", c.returns);
+    if (!c.mortality.empty()) dir.Write("sources/us-mortality-2012.csv", c.mortality);
+    auto r = Build();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(c.fileInMessage), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.lineInMessage), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(home / "price_i.txt"));
+}
+
+const std::string R = "sp500-daily-log-returns-1928-2000.csv";
+const std::string M = "us-mortality-2012.csv";
+const std::string Header = "seq,source,log_return\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadSourceTest,
+    ::testing::Values(
+        BadSource{"NotANumber", Header + "1,A,0.01\n2,A,0.02\n3,A,-0.01\n4,A,abc\n", MortalityCsv(), R, "line 5:"},
+        BadSource{"SeqGap", Header + "1,A,0.01\n2,A,0.02\n4,A,-0.01\n", MortalityCsv(), R, "line 4:"},
+        BadSource{"TwoFields", Header + "1,A,0.01\n2,0.02\n", MortalityCsv(), R, "line 3:"},
+        BadSource{"EmptyLineInside", Header + "1,A,0.01\n\n3,A,0.02\n", MortalityCsv(), R, "line 3:"},
+        BadSource{"Header", "a,b,c\n1,A,0.01\n", MortalityCsv(), R, "line 1:"},
+        BadSource{"NoRows", Header, MortalityCsv(), R, "line 2:"},
+        BadSource{"Implausible", Header + "1,A,5\n", MortalityCsv(), R, "line 2:"},
+        BadSource{"ReturnsMissing", "", MortalityCsv(), R, "Cannot read"},
+        BadSource{"QOutOfRange", Header + "1,A,0.01\n", "age,q_male,q_female\n0,0.1,0.1\n1,0.1,0.1\n2,0.1,0.1\n3,1.5,0.1\n", M,
+                  "line 5:"},
+        BadSource{"AgesEndEarly", Header + "1,A,0.01\n", MortalityCsv(100), M, "line 103:"},
+        BadSource{"AgeSkipped", Header + "1,A,0.01\n", "age,q_male,q_female\n0,0.1,0.1\n2,0.1,0.1\n", M, "line 3:"},
+        BadSource{"MortalityMissing", Header + "1,A,0.01\n", "", M, "Cannot read"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace morv::test

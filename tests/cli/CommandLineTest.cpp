@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "CliRun.h"
+#include "cli/CliErrors.h"
+#include "cli/Subcommand.h"
+#include "model/Dates.h"
+#include "model/Session.h"
+#include "support/TempDir.h"
+
+namespace morv::test {
+namespace {
+
+// What a subcommand saw of its invocation.
+struct Seen {
+    bool ran = false;
+    std::string home, name;
+    bool flag = false;
+    int32_t threads = 0;
+    uint32_t randSeed = 0;
+    std::vector<uint32_t> ticks;
+    double now = 0;
+};
+
+std::vector<cli::Subcommand> ProbeTable(Seen& seen) {
+    auto run = [&seen](cli::Invocation& inv) {
+        seen.ran = true;
+        seen.home = inv.session.Home().string();
+        seen.name = inv.Value("--name");
+        seen.flag = inv.Has("--flag");
+        seen.threads = inv.session.CpuCount;
+        seen.randSeed = inv.session.RandSeed;
+        for (int k = 0; k < 3; ++k) seen.ticks.push_back(inv.session.TickCount());
+        seen.now = inv.session.Now();
+        if (seen.name == "refuse") throw cli::Refusal("refused on purpose");
+        inv.Real("--ratio", 1.0);
+        return 0;
+    };
+    return {{"probe", "test probe", {{"--name", "NAME", true, ""}, {"--flag", "", false, ""}, {"--ratio", "X", false, ""}}, run},
+            {"other", "another", {}, [](cli::Invocation&) { return 0; }}};
+}
+
+struct UsageCase {
+    std::vector<std::string> args;
+    int code;
+    std::string errPart;
+};
+
+class CommandLineCodes : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(CommandLineCodes, ExitCodeAndMessage) {
+    const UsageCase& c = GetParam();
+    Seen seen;
+    auto r = RunMorvCli(c.args, ProbeTable(seen));
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
+    if (c.code == 2) {
+        EXPECT_NE(r.err.find("usage: morv-cli"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineCodes,
+    ::testing::Values(UsageCase{{}, 2, "no subcommand"}, UsageCase{{"frob"}, 2, "unknown subcommand \"frob\""},
+                      UsageCase{{"--bogus", "probe", "--name", "x"}, 2, "unknown option --bogus"},
+                      UsageCase{{"probe", "--name", "x", "--bogus"}, 2, "unknown option --bogus"},
+                      UsageCase{{"--name", "x", "probe"}, 2, "unknown option --name"},
+                      UsageCase{{"probe"}, 2, "probe needs --name NAME"},
+                      UsageCase{{"probe", "--name"}, 2, "--name needs a value"},
+                      UsageCase{{"probe", "--name", "--flag"}, 2, "--name needs a value"},
+                      UsageCase{{"probe", "--name", "x", "--flag=1"}, 2, "--flag takes no value"},
+                      UsageCase{{"probe", "--name", "x", "extra"}, 2, "unexpected argument \"extra\""},
+                      UsageCase{{"probe", "other"}, 2, "unexpected argument \"other\""},
+                      UsageCase{{"--threads", "0", "probe", "--name", "x"}, 2, "--threads"},
+                      UsageCase{{"--threads", "two", "probe", "--name", "x"}, 2, "--threads"},
+                      UsageCase{{"probe", "--name", "x", "--today", "31.02.2001"}, 2, "--today"},
+                      UsageCase{{"probe", "--name", "x", "--seed", "-1"}, 2, "--seed"},
+                      UsageCase{{"probe", "--name", "x", "--seed", "4294967296"}, 2, "--seed"},
+                      UsageCase{{"probe", "--name", "x", "--home"}, 2, "--home needs a value"},
+                      UsageCase{{"probe", "--name", "x", "--ratio", "1,5"}, 2, "--ratio needs a number"},
+                      UsageCase{{"probe", "--name", "refuse"}, 1, "refused on purpose"},
+                      UsageCase{{"probe", "--name", "x", "--ratio", "1.5"}, 0, ""},
+                      UsageCase{{"--bogus", "--help"}, 0, ""}));
+
+TEST(CommandLine, HelpPrintsTheGeneralOrTheSubcommandUsageOnStdout) {
+    Seen seen;
+    auto general = RunMorvCli({"--help"}, ProbeTable(seen));
+    EXPECT_EQ(general.code, 0);
+    EXPECT_NE(general.out.find("probe  test probe"), std::string::npos) << general.out;
+    EXPECT_NE(general.out.find("--seed"), std::string::npos);
+    auto probe = RunMorvCli({"probe", "--help"}, ProbeTable(seen));
+    EXPECT_EQ(probe.code, 0);
+    EXPECT_EQ(probe.out.rfind("usage: morv-cli probe --name NAME [--flag] [--ratio X] [common options]\n", 0), 0u)
+        << probe.out;
+    EXPECT_FALSE(seen.ran);
+}
+
+TEST(CommandLine, TheProgramListsItsSubcommands) {
+    auto r = RunMorvCli({"--help"});
+    EXPECT_EQ(r.code, 0);
+    for (const char* name : {"advise", "build-data"}) EXPECT_NE(r.out.find(std::string("  ") + name + "  "), std::string::npos) << name;
+    EXPECT_EQ(RunMorvCli({"advise"}).code, 2);
+    EXPECT_EQ(RunMorvCli({"build-data", "--sources", "x", "--leverage", "abc"}).code, 2);
+}
+
+TEST(CommandLine, CommonOptionsWorkBeforeAndAfterTheSubcommand) {
+    TempDir dir;
+    const std::string home = dir.path().string();
+    const std::vector<std::vector<std::string>> forms{
+        {"--home", home, "--threads", "3", "probe", "--name", "x", "--flag"},
+        {"probe", "--flag", "--name", "x", "--threads", "3", "--home", home},
+        {"--threads=3", "probe", "--home=" + home, "--name=x", "--flag"},
+    };
+    for (const auto& args : forms) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        Seen seen;
+        auto r = RunMorvCli(args, ProbeTable(seen));
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(seen.home, home);
+        EXPECT_EQ(seen.name, "x");
+        EXPECT_TRUE(seen.flag);
+        EXPECT_EQ(seen.threads, 3);
+    }
+}
+
+TEST(CommandLine, SeedFixesTheRandomSeedAndTheTickSequence) {
+    struct Case {
+        std::string seed;
+        std::vector<uint32_t> ticks;
+    };
+    const std::vector<Case> cases{{"5", {5u, 1000008u, 2000011u}},
+                                  {"0", {0u, 1000003u, 2000006u}},
+                                  {"4294967295", {4294967295u, 1000002u, 2000005u}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seed);
+        Seen seen;
+        ASSERT_EQ(RunMorvCli({"--seed", c.seed, "probe", "--name", "x"}, ProbeTable(seen)).code, 0);
+        EXPECT_EQ(seen.randSeed, c.ticks[0]);
+        EXPECT_EQ(seen.ticks, c.ticks);
+    }
+}
+
+TEST(CommandLine, TodayIsTheGivenDateAtTheCurrentTimeOfDay) {
+    Seen seen;
+    ASSERT_EQ(RunMorvCli({"probe", "--name", "x", "--today", "03.01.2001"}, ProbeTable(seen)).code, 0);
+    EXPECT_EQ(std::floor(seen.now), EncodeDate(2001, 1, 3));
+    double wall = SystemNow();
+    double apart = std::fabs((seen.now - std::floor(seen.now)) - (wall - std::floor(wall)));
+    EXPECT_LT(std::min(apart, 1 - apart), 2.0 / 86400);  // also across midnight
+}
+
+}  // namespace
+}  // namespace morv::test

@@ -1,0 +1,82 @@
+#pragma once
+// Sessions for the engine tests: the bundled price series of the installation (loaded once and
+// copied into every session), or a tiny hand-made series on which bankruptcies are frequent.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "market/PriceSeries.h"
+#include "market/VolGroups.h"
+#include "model/FrontEnd.h"
+#include "model/Session.h"
+
+namespace morv::test {
+
+struct PriceSet {
+    TArrPriceData Base;
+    std::array<TArrPriceData, GroupCount> Groups;
+};
+
+inline void Append(TArrPriceData& a, double voo, double upro) {
+    a.Date.push_back(0);
+    a.VOORatio.push_back(voo);
+    a.UPRORatio.push_back(upro);
+    a.Volat.push_back(VolatOf(voo));
+}
+
+inline const PriceSet& BundledPrices() {
+    static const PriceSet set = [] {
+        NullFrontEnd ui;
+        Session s(MORV_INSTALL_DIR, MORV_INSTALL_DIR, ui);
+        LoadAllPrices(s);
+        PriceSet p{s.BasePrices, s.GroupPrices};
+        return p;
+    }();
+    return set;
+}
+
+// A few days per group with volatilities inside the group's band, and a series of all days
+// that swings between calm and wild, so the window crosses many groups and paths go bankrupt.
+inline const PriceSet& TinyPrices() {
+    static const PriceSet set = [] {
+        PriceSet p;
+        for (int g = 0; g < GroupCount; ++g) {
+            const double lo = g == 0 ? 0.0 : VolBounds[g - 1];
+            const double hi = g == GroupCount - 1 ? 0.05 : VolBounds[g];
+            for (int k = 0; k <= g % 3; ++k) {
+                const double vol = lo + (hi - lo) * (k + 1) / (g % 3 + 2);
+                const double voo = k % 2 == 0 ? 1.0006825 + vol : 1.0006825 - vol;
+                Append(p.Groups[g], voo, 1.0 + 3.0 * (voo - 1.0) - 0.0001);
+            }
+        }
+        const double swings[] = {0.001, 0.02, 0.004, 0.03, 0.0005, 0.012, 0.006, 0.045, 0.003, 0.008};
+        for (int i = 0; i < 20; ++i) {
+            const double voo = i % 3 == 0 ? 1.0006825 - swings[i % 10] : 1.0006825 + swings[i % 10];
+            Append(p.Base, voo, 1.0 + 3.0 * (voo - 1.0));
+        }
+        return p;
+    }();
+    return set;
+}
+
+// A session on the given prices with a fixed tick count and the wipe-out switches given.
+struct EngineSession {
+    NullFrontEnd ui;
+    std::unique_ptr<Session> s;
+
+    explicit EngineSession(const PriceSet& prices, uint32_t tick = 12345, uint32_t randSeed = 777) {
+        s = std::make_unique<Session>(MORV_INSTALL_DIR, MORV_INSTALL_DIR, ui);
+        s->BasePrices = prices.Base;
+        s->GroupPrices = prices.Groups;
+        s->TickSource = [tick] { return tick; };
+        s->RandSeed = randSeed;
+        s->CpuCount = 1;
+        s->UserParams.IsBankruptcy = true;
+        s->UserParams.UPROBankr = 50000;
+    }
+    Session& operator*() { return *s; }
+    Session* operator->() { return s.get(); }
+};
+
+}  // namespace morv::test

@@ -1,0 +1,248 @@
+#include "engine/DailyRiskTable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ScriptedBackend.h"
+#include "model/Dates.h"
+#include "model/Session.h"
+#include "support/RecordingFrontEnd.h"
+#include "support/TempDir.h"
+
+namespace morv {
+namespace {
+
+using test::RecordingFrontEnd;
+using test::ScriptedBackend;
+
+const double Today = EncodeDate(2026, 12, 20);
+
+class DailyRiskTableTest : public ::testing::Test {
+protected:
+    DailyRiskTableTest() : s(home.path(), home.path(), ui) {
+        s.Backend = &backend;
+        s.NowSource = [] { return Today + 0.5; };
+        s.CurrentProfile = "Bob";
+        s.UserParams.ScreenName = "Bob";
+        s.UserParams.TargetRisk = 0.05;
+        s.UserParams.TodayRisk = 0.0123;
+        s.UserParams.RealRisk = 0.0456;
+        // Age 60 on the day of the birthday: business-day offset 0.
+        s.UserParams.DateOfBirth = Today - 21915;
+        // Year 0 weighs fully, year 1 half, later years a quarter.
+        s.ProbDeathTables[60] = TArrayReal(40, 0.25);
+        s.ProbDeathTables[60][0] = 1.0;
+        s.ProbDeathTables[60][1] = 0.5;
+        std::filesystem::create_directories(s.ProfileDir());
+    }
+    bool TableFileWritten() const { return std::filesystem::exists(s.ProfileDir() / "TableDayRisk.txt"); }
+    std::vector<std::string> ProgressLines() const {
+        std::vector<std::string> r;
+        for (const auto& l : ui.log)
+            if (l.rfind("Day: ", 0) == 0 && l.find(", Bankruptcy: ") != std::string::npos) r.push_back(l);
+        return r;
+    }
+
+    test::TempDir home;
+    RecordingFrontEnd ui;
+    ScriptedBackend backend;
+    Session s;
+};
+
+TEST_F(DailyRiskTableTest, FillTableCountsTheBudgetLeftByDaysLeft) {
+    struct Case {
+        int32_t businessDaysLeft, days;
+    };
+    for (const Case c : {Case{5000, 4000}, Case{300, 300}, Case{0, 0}}) {
+        SCOPED_TRACE(testing::Message() << "B " << c.businessDaysLeft << " days " << c.days);
+        s.UserParams.BusinessDaysLeft = c.businessDaysLeft;
+        TArrayReal cum(static_cast<std::size_t>(c.days) + 1);
+        for (int32_t d = 0; d <= c.days; ++d) cum[d] = d * 1e-5;
+        TArrayReal table = {0.777};  // entry 0 of an earlier table
+        FillTableDayRisk(s, table, cum);
+        const double todayRisk = cum.back();
+        const int32_t b = c.businessDaysLeft;
+        EXPECT_EQ(s.UserParams.TodayRisk, todayRisk);
+        ASSERT_EQ(table.size(), static_cast<std::size_t>(b) + 1);
+        EXPECT_EQ(table[0], 0.777);
+        for (int32_t i = 1; i <= b; ++i) {
+            const int32_t passed = b - i;
+            const double expected = passed <= c.days ? todayRisk - cum[passed] : 0.0;
+            ASSERT_EQ(table[i], expected) << i;
+        }
+        if (b > 0) EXPECT_EQ(table[b], todayRisk);
+    }
+}
+
+TEST_F(DailyRiskTableTest, FillTableEdgeEntries) {
+    s.UserParams.BusinessDaysLeft = 5000;
+    TArrayReal cum(4001);
+    for (int32_t d = 0; d <= 4000; ++d) cum[d] = d * 1e-5;
+    TArrayReal table;
+    FillTableDayRisk(s, table, cum);
+    for (int32_t i = 1; i <= 1000; ++i) ASSERT_EQ(table[i], 0.0) << i;
+    EXPECT_EQ(table[0], 0.0);
+    EXPECT_EQ(table[4000], cum[4000] - cum[1000]);
+    EXPECT_EQ(table[5000], cum[4000]);
+    // With no gold days the first entry holds the last day's risk alone.
+    s.UserParams.BusinessDaysLeft = 4000;
+    FillTableDayRisk(s, table, cum);
+    EXPECT_EQ(table.size(), 4001u);
+    EXPECT_EQ(table[1], cum[4000] - cum[3999]);
+}
+
+TEST_F(DailyRiskTableTest, DeathWeightsFollowTheYearsSinceTheLastBirthday) {
+    struct Case {
+        const char* name;
+        double sinceBirthday;  // calendar days since the 60th birthday
+        int32_t day;           // the one day with bankruptcies
+        double weight;
+    };
+    const Case cases[] = {
+        {"day 1, offset 0", 0, 1, 1.0},
+        {"day 251, offset 0", 0, 251, 1.0},
+        {"day 252, offset 0", 0, 252, 0.5},
+        {"day 1, offset 250", 363, 1, 1.0},
+        {"day 2, offset 250", 363, 2, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.UserParams.DateOfBirth = Today - 21915 - c.sinceBirthday;
+        backend.bankruptByDay.assign(301, 0);
+        backend.bankruptByDay[c.day] = 40;
+        ASSERT_TRUE(FindRealRisk(s, 300, 1000, 1000, 1));
+        EXPECT_DOUBLE_EQ(s.UserParams.RealRisk, 40 * c.weight / 1000);
+        EXPECT_DOUBLE_EQ(s.UserParams.TodayRisk, 0.05 / c.weight);
+    }
+}
+
+TEST_F(DailyRiskTableTest, FindRealRiskLogsProgressEveryHundredDaysAndOnTheLastDay) {
+    backend.bankruptByDay.assign(251, 0);
+    backend.bankruptByDay[50] = 10;
+    backend.bankruptByDay[250] = 30;  // year 0 on day 250
+    ASSERT_TRUE(FindRealRisk(s, 250, 1000, 1000, 1));
+    const std::vector<std::string> expected = {
+        "Day: 100, Bankruptcy: 1.000, with ProbDeath: 1.000",
+        "Day: 200, Bankruptcy: 1.000, with ProbDeath: 1.000",
+        "Day: 250, Bankruptcy: 4.000, with ProbDeath: 4.000",
+    };
+    EXPECT_EQ(ProgressLines(), expected);
+    EXPECT_EQ(ui.log.front(), "");
+    EXPECT_DOUBLE_EQ(s.UserParams.RealRisk, 0.04);
+    EXPECT_DOUBLE_EQ(s.UserParams.TodayRisk, 0.05);
+    // The simulation used the profile's shares with the groups following the volatility.
+    EXPECT_EQ(s.FixedGroup, -1);
+}
+
+TEST_F(DailyRiskTableTest, CreateTableScalesTheCountsToTheTarget) {
+    s.UserParams.BusinessDaysLeft = 400;
+    s.SavedGroupRatios.fill(0.3);
+    backend.bankruptByDay.assign(301, 0);
+    backend.bankruptByDay[100] = 20;   // weight 1
+    backend.bankruptByDay[300] = 20;   // year 1: weight 0.5
+    ASSERT_TRUE(CreateTableDayRisk(s, 300, 1000, 1000, 1));
+    // weighted / N = 0.03, so Koef = 0.05 / 0.03.
+    const double koef = 0.05 / (30.0 / 1000);
+    EXPECT_NE(std::find(ui.log.begin(), ui.log.end(), "Koef = 1.6667"), ui.log.end());
+    const std::vector<std::string> progress = ProgressLines();
+    ASSERT_EQ(progress.size(), 6u);
+    EXPECT_EQ(progress[0], "Day: 100, Bankruptcy: 2.000, with ProbDeath: 2.000");
+    EXPECT_EQ(progress[2], "Day: 300, Bankruptcy: 4.000, with ProbDeath: 3.000");
+    EXPECT_EQ(progress[5], "Day: 300, Bankruptcy: 6.667, with ProbDeath: 5.000");
+
+    const TArrayReal& t = s.TableDayRisk;
+    ASSERT_EQ(t.size(), 401u);
+    const double todayRisk = 40 * koef / 1000;
+    EXPECT_DOUBLE_EQ(s.UserParams.TodayRisk, todayRisk);
+    EXPECT_DOUBLE_EQ(t[400], todayRisk);
+    EXPECT_DOUBLE_EQ(t[300], todayRisk - 20 * koef / 1000);  // 100 days passed, day 100's share spent
+    EXPECT_DOUBLE_EQ(t[101], todayRisk - 20 * koef / 1000);  // day 300 still ahead
+    EXPECT_EQ(t[100], 0.0);
+    EXPECT_EQ(t[99], 0.0);
+    EXPECT_EQ(s.GroupRatios, s.SavedGroupRatios);
+
+    // One table line per entry, from the highest index down.
+    const auto first = std::find(ui.log.begin(), ui.log.end(), "Day: 400 , Risk: 6.6667 ");
+    ASSERT_NE(first, ui.log.end());
+    EXPECT_EQ(ui.log.end() - first, 401);
+    EXPECT_EQ(ui.log.back(), "Day: 0 , Risk: 0.0000 ");
+    EXPECT_TRUE(TableFileWritten());
+}
+
+TEST_F(DailyRiskTableTest, NoWeightedBankruptcyKeepsEverythingAndWritesNothing) {
+    struct Case {
+        const char* name;
+        int32_t days;
+        int32_t bankruptDay;  // 0: none
+        double laterWeight;
+    };
+    const Case cases[] = {
+        {"no bankrupt path", 300, 0, 0.25},
+        {"no days", 0, 0, 0.25},
+        {"bankruptcies only where the weight is 0", 300, 280, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::fill(s.ProbDeathTables[60].begin() + 1, s.ProbDeathTables[60].end(), c.laterWeight);
+        backend.bankruptByDay.assign(static_cast<std::size_t>(c.days) + 1, 0);
+        if (c.bankruptDay > 0) backend.bankruptByDay[c.bankruptDay] = 5;
+        s.UserParams.BusinessDaysLeft = 400;
+        s.TableDayRisk = {0.0, 0.01, 0.02};
+        ui.log.clear();
+        EXPECT_FALSE(FindRealRisk(s, c.days, 1000, 1000, 1));
+        EXPECT_FALSE(CreateTableDayRisk(s, c.days, 1000, 1000, 1));
+        EXPECT_EQ(s.UserParams.TodayRisk, 0.0123);
+        EXPECT_EQ(s.UserParams.RealRisk, 0.0456);
+        EXPECT_EQ(s.TableDayRisk, (TArrayReal{0.0, 0.01, 0.02}));
+        EXPECT_FALSE(TableFileWritten());
+        EXPECT_NE(std::find_if(ui.log.begin(), ui.log.end(),
+                               [](const std::string& l) { return l.rfind("No bankruptcy with a death weight", 0) == 0; }),
+                  ui.log.end());
+    }
+}
+
+TEST_F(DailyRiskTableTest, AgeOrHorizonWithoutWeightsRefusesBeforeSimulating) {
+    struct Case {
+        const char* name;
+        double dateOfBirth;
+        int32_t days;
+    };
+    const Case cases[] = {
+        {"age 14", Today - 14 * 365.25 - 10, 100},
+        {"age 85", Today - 85 * 365.25 - 10, 100},
+        {"horizon past the table", Today - 21915, 40 * 252},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.UserParams.DateOfBirth = c.dateOfBirth;
+        backend.simulateByDayCalls = 0;
+        ui.log.clear();
+        EXPECT_FALSE(FindRealRisk(s, c.days, 1000, 1000, 1));
+        EXPECT_FALSE(CreateTableDayRisk(s, c.days, 1000, 1000, 1));
+        EXPECT_EQ(backend.simulateByDayCalls, 0);
+        ASSERT_EQ(ui.log.size(), 2u);
+        EXPECT_FALSE(ui.log[0].empty());
+        EXPECT_EQ(s.UserParams.TodayRisk, 0.0123);
+        EXPECT_FALSE(TableFileWritten());
+    }
+}
+
+TEST_F(DailyRiskTableTest, StopDuringTheSimulationLeavesNoResult) {
+    backend.bankruptByDay.assign(301, 0);
+    backend.bankruptByDay[10] = 5;
+    s.AppClosing = true;
+    s.UserParams.BusinessDaysLeft = 400;
+    EXPECT_FALSE(FindRealRisk(s, 300, 1000, 1000, 1));
+    EXPECT_FALSE(CreateTableDayRisk(s, 300, 1000, 1000, 1));
+    EXPECT_EQ(s.UserParams.TodayRisk, 0.0123);
+    EXPECT_TRUE(s.TableDayRisk.empty());
+    EXPECT_TRUE(ProgressLines().empty());
+    EXPECT_FALSE(TableFileWritten());
+}
+
+}  // namespace
+}  // namespace morv

@@ -1,0 +1,148 @@
+// The fast engine against the plain draw-then-walk transcription: every count, every day of
+// BankruptByDay, every final wealth and the process-wide generator must agree bit for bit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "EngineTestData.h"
+#include "engine/Simulation.h"
+#include "support/ReferenceBackend.h"
+
+namespace morv::test {
+namespace {
+
+enum class Shares { Zero, Mid, One, Varied };
+enum class Prices { Bundled, Tiny };
+
+struct Case {
+    const char* name;
+    Prices prices;
+    Shares shares;
+    int32_t days;
+    int32_t fixedGroup;
+    bool bankruptcy;
+    int32_t uproBankr;
+    int32_t cpu;
+    int32_t count;
+    uint32_t tick;
+    uint32_t randSeed;
+    double capital;
+    double expense;
+};
+
+GroupArray SharesOf(Shares kind) {
+    GroupArray r{};
+    for (int g = 0; g < GroupCount; ++g) {
+        switch (kind) {
+            case Shares::Zero: r[g] = 0.0; break;
+            case Shares::Mid: r[g] = 0.5; break;
+            case Shares::One: r[g] = 1.0; break;
+            case Shares::Varied: r[g] = std::fmod(0.37 * g + 0.11, 1.0); break;
+        }
+    }
+    return r;
+}
+
+void ApplyCase(Session& s, const Case& c) {
+    s.GroupRatios = SharesOf(c.shares);
+    s.FixedGroup = c.fixedGroup;
+    s.UserParams.IsBankruptcy = c.bankruptcy;
+    s.UserParams.UPROBankr = c.uproBankr;
+    s.CpuCount = c.cpu;
+}
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+const PriceSet& PricesOf(Prices p) { return p == Prices::Bundled ? BundledPrices() : TinyPrices(); }
+
+class EngineEquality : public testing::TestWithParam<Case> {};
+
+TEST_P(EngineEquality, BankruptcyBatchesMatch) {
+    const Case& c = GetParam();
+    EngineSession fast(PricesOf(c.prices), c.tick, c.randSeed), plain(PricesOf(c.prices), c.tick, c.randSeed);
+    ReferenceBackend ref;
+    ApplyCase(*fast, c);
+    ApplyCase(*plain, c);
+    plain->Backend = &ref;
+    // The ratio under test (used with a fixed group) differs from GroupRatios on purpose.
+    TRatioEntry a = fast->RatioTable[c.shares == Shares::One ? 1000 : 370];
+    TRatioEntry b = a;
+    for (int batch = 0; batch < 2; ++batch) {
+        SCOPED_TRACE(batch);
+        CalcBankruptcy(*fast, c.count, c.days, c.capital, c.expense, a);
+        CalcBankruptcy(*plain, c.count, c.days, c.capital, c.expense, b);
+        EXPECT_EQ(a.BankrCount, b.BankrCount);
+        EXPECT_EQ(a.SimCount, b.SimCount);
+        EXPECT_TRUE(SameBits(a.Probability, b.Probability)) << a.Probability << " vs " << b.Probability;
+    }
+    EXPECT_EQ(a.SimCount, 2 * c.count);
+}
+
+TEST_P(EngineEquality, BankruptByDayMatches) {
+    const Case& c = GetParam();
+    EngineSession fast(PricesOf(c.prices), c.tick, c.randSeed), plain(PricesOf(c.prices), c.tick, c.randSeed);
+    ReferenceBackend ref;
+    ApplyCase(*fast, c);
+    ApplyCase(*plain, c);
+    plain->Backend = &ref;
+    TArrayInt a, b;
+    ASSERT_TRUE(SimulateBankruptByDay(*fast, c.days, c.count, c.capital, c.expense, a));
+    ASSERT_TRUE(SimulateBankruptByDay(*plain, c.days, c.count, c.capital, c.expense, b));
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t d = 0; d < a.size(); ++d) EXPECT_EQ(a[d], b[d]) << "day " << d;
+    EXPECT_EQ(fast->RandSeed, plain->RandSeed);
+}
+
+TEST_P(EngineEquality, EvPathsMatch) {
+    const Case& c = GetParam();
+    EngineSession fast(PricesOf(c.prices), c.tick, c.randSeed), plain(PricesOf(c.prices), c.tick, c.randSeed);
+    ReferenceBackend ref;
+    ApplyCase(*fast, c);
+    ApplyCase(*plain, c);
+    plain->Backend = &ref;
+    TArrayInt da, db;
+    TArrayReal wa, wb;
+    RunEvPaths(*fast, c.days, c.count, c.capital, c.expense, da, wa);
+    RunEvPaths(*plain, c.days, c.count, c.capital, c.expense, db, wb);
+    ASSERT_EQ(wa.size(), static_cast<std::size_t>(c.count));
+    ASSERT_EQ(wb.size(), wa.size());
+    for (std::size_t p = 0; p < wa.size(); ++p) EXPECT_TRUE(SameBits(wa[p], wb[p])) << "path " << p;
+    EXPECT_EQ(da, db);
+    EXPECT_EQ(fast->RandSeed, plain->RandSeed);  // untouched by the EV workers
+}
+
+// Enough bankruptcies on both series that a wrong day, share or draw shows: the tiny series
+// goes bankrupt within days, the bundled one spreads its bankruptcies over the horizon.
+const Case kCases[] = {
+    {"BundledMidLong", Prices::Bundled, Shares::Mid, 2000, -1, true, 50000, 1, 120, 1, 2, 1000, 0.45},
+    {"BundledVariedLongThreeCpus", Prices::Bundled, Shares::Varied, 2600, -1, true, 50000, 3, 100, 99, 5, 1000, 0.42},
+    {"BundledOneEightCpus", Prices::Bundled, Shares::One, 250, -1, true, 50000, 8, 200, 4242, 3, 1000, 1.0},
+    {"BundledZero", Prices::Bundled, Shares::Zero, 250, -1, true, 50000, 3, 200, 7, 0, 1000, 3.0},
+    {"BundledVariedDenseWipes", Prices::Bundled, Shares::Varied, 250, -1, true, 10, 3, 150, 5, 8, 1000, 0.6},
+    {"BundledVariedSparseWipes", Prices::Bundled, Shares::Varied, 600, -1, true, 300, 8, 150, 6, 9, 1000, 0.6},
+    {"BundledMidNoWipes", Prices::Bundled, Shares::Mid, 1200, -1, false, 50000, 3, 100, 11, 10, 1000, 0.5},
+    {"BundledFixedGroup", Prices::Bundled, Shares::Varied, 800, 17, true, 200, 3, 150, 21, 11, 1000, 0.7},
+    {"BundledFixedGroupNoWipes", Prices::Bundled, Shares::Mid, 800, 4, false, 50000, 8, 120, 22, 12, 1000, 0.55},
+    {"BundledEveryDayWipedOne", Prices::Bundled, Shares::Mid, 40, -1, true, 1, 3, 60, 23, 13, 1000, 1.0},
+    {"BundledEveryDayWipedZero", Prices::Bundled, Shares::Varied, 40, 9, true, 0, 3, 60, 24, 14, 1000, 1.0},
+    {"TinyVaried", Prices::Tiny, Shares::Varied, 400, -1, true, 50000, 1, 300, 31, 15, 100, 0.05},
+    {"TinyVariedEightCpus", Prices::Tiny, Shares::Varied, 400, -1, true, 97, 8, 300, 32, 16, 100, 0.05},
+    {"TinyMidFixedGroup", Prices::Tiny, Shares::Mid, 300, 22, true, 50, 3, 200, 33, 17, 100, 0.01},
+    {"TinyZeroNoWipes", Prices::Tiny, Shares::Zero, 300, -1, false, 50000, 3, 200, 34, 18, 100, 0.2},
+    {"TinyOne", Prices::Tiny, Shares::One, 300, -1, true, 70, 8, 200, 35, 19, 100, 0.001},
+    {"HorizonZero", Prices::Bundled, Shares::Mid, 0, -1, true, 50000, 3, 50, 41, 20, 1000, 1.0},
+    {"HorizonOne", Prices::Tiny, Shares::Varied, 1, -1, true, 2, 3, 200, 42, 21, 100, 60.0},
+    {"HorizonEleven", Prices::Tiny, Shares::Varied, 11, -1, true, 5, 8, 200, 43, 22, 100, 8.0},
+    {"HorizonTwelve", Prices::Tiny, Shares::Varied, 12, 3, true, 5, 3, 200, 44, 23, 100, 8.0},
+    {"HorizonThirteen", Prices::Tiny, Shares::Varied, 13, -1, true, 5, 3, 200, 45, 24, 100, 7.0},
+    {"HorizonThirteenFixed", Prices::Tiny, Shares::Varied, 13, 5, true, 5, 3, 200, 46, 25, 100, 7.0},
+    {"BundledVeryLong", Prices::Bundled, Shares::Varied, 5000, -1, true, 3000, 8, 40, 47, 26, 1000, 0.3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, EngineEquality, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace morv::test

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "engine/ResultFiles.h"
+#include "model/AtomicFile.h"
+#include "model/Dates.h"
+#include "model/Session.h"
+#include "support/RecordingFrontEnd.h"
+#include "support/TempDir.h"
+
+namespace morv {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(TableDayRiskText, HighestIndexFirstInPercent) {
+    EXPECT_EQ(TableDayRiskText({0.048732}), "0=4.8732\r\n");
+    EXPECT_EQ(TableDayRiskText({0, 0.000015, 0.05}), "2=5.0000\r\n1=0.0015\r\n0=0.0000\r\n");
+    EXPECT_EQ(TableDayRiskText({}), "");
+}
+
+TEST(ArchivedTableText, EachIndexDatedByTheDayItIsLeft) {
+    const double birth = EncodeDate(1960, 3, 15);
+    const std::vector<std::string> lines = SplitLines(ArchivedTableText(TArrayReal(7537, 0.01), birth));
+    ASSERT_EQ(lines.size(), 7537u);
+    struct Case {
+        std::size_t index;
+        std::string start;
+    } cases[] = {
+        {0, "15.03.2045 0=1.0000"},
+        {1, "14.03.2045 1="},
+        {251, "15.03.2044 251="},
+        // 7536 business days are exactly 10957.5 calendar days; the half goes to the even
+        // day number (42078), which is the earlier of the two days here.
+        {7536, "15.03.2015 7536="},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(lines[lines.size() - 1 - c.index].substr(0, c.start.size()), c.start);
+    }
+    EXPECT_EQ(lines.front(), "15.03.2015 7536=1.0000");
+}
+
+TEST(RatioFileText, TwentyThreeGroupLines) {
+    GroupArray r{};
+    r[0] = 1.0;
+    r[11] = 0.453;
+    const std::vector<std::string> lines = SplitLines(RatioFileText(r));
+    ASSERT_EQ(lines.size(), 23u);
+    EXPECT_EQ(lines[0], "  1:  100.00");
+    EXPECT_EQ(lines[1], "  2:  0.00");
+    EXPECT_EQ(lines[11], " 12:  45.30");
+    EXPECT_EQ(lines[22], " 23:  0.00");
+    EXPECT_EQ(RatioFileText(r).substr(12, 2), "\r\n");
+}
+
+TEST(ParseDayRiskLine, IndexAndPercent) {
+    struct Case {
+        const char* line;
+        int32_t index;
+        double value;
+    } cases[] = {
+        {"3=1.5", 3, 0.015},      {"5000=4.8732", 5000, 0.048732}, {"7=abc", 7, 0},     {"=2", 0, 0.02},
+        {"12", 0, 0.12},          {"x=1", 0, 0.01},                {"-1=2", -1, 0.02},  {"", 0, 0},
+        {"1=0.25;more text", 1, 0},  {"9=123456789012345678901", 9, 12345678901234567890.0 / 100},
+        {"99999999999=1", 2147483647, 0.01},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        int32_t index = -7;
+        double value = -7;
+        ParseDayRiskLine(c.line, index, value);
+        EXPECT_EQ(index, c.index);
+        EXPECT_DOUBLE_EQ(value, c.value);
+    }
+}
+
+TEST(ValueAfterKey, TextAfterTheKey) {
+    struct Case {
+        const char* key;
+        const char* line;
+        const char* value;
+    } cases[] = {
+        {":", "  1:  100.00", "  100.00"},
+        {":", "a:b;c", "b"},
+        {":", "no key", "no key"},
+        {":", "x:0123456789012345678901234567890", "012345678901234567890123456"},
+        {":", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(ValueAfterKey(c.key, c.line), c.value);
+    }
+}
+
+class ProfileFiles : public ::testing::Test {
+protected:
+    test::TempDir home;
+    test::RecordingFrontEnd ui;
+    Session s{home.path(), home.path(), ui};
+
+    void SetUp() override {
+        s.CurrentProfile = "Ann";
+        s.UserParams.ScreenName = "Ann";
+        s.UserParams.DateOfBirth = EncodeDate(1960, 3, 15);
+        s.UserParams.TargetRisk = 0.05;
+        s.UserParams.NumSim = 20000;
+        s.NowSource = [] { return EncodeDate(2013, 5, 7) + 0.5; };
+        fs::create_directories(s.ProfileDir());
+    }
+    fs::path TableFile() const { return s.ProfileDir() / "TableDayRisk.txt"; }
+    static std::size_t CountFiles(const fs::path& dir) {
+        std::error_code ec;
+        if (!fs::is_directory(dir, ec)) return 0;
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+    }
+    static void Stamp(const fs::path& file, int secondsAgo) {
+        fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::seconds(secondsAgo));
+    }
+};
+
+TEST_F(ProfileFiles, TableIsSavedWithADatedArchiveCopy) {
+    SaveTableDayRisk(s, {0.01, 0.02});
+    EXPECT_EQ(test::TempDir::Read(TableFile()), "1=2.0000\r\n0=1.0000\r\n");
+    const fs::path archive = s.ProfileDir() / "Archive Tables";
+    ASSERT_EQ(CountFiles(archive), 1u);
+    const fs::path copy = fs::directory_iterator(archive)->path();
+    EXPECT_EQ(test::TempDir::Read(copy), "14.03.2045 1=2.0000\r\n15.03.2045 0=1.0000\r\n");
+}
+
+TEST_F(ProfileFiles, SavedTableLoadsBack) {
+    const TArrayReal table{0.5, 0.012345, 0, 0.000012, 0.99};
+    SaveTableDayRisk(s, table);
+    TArrayReal loaded;
+    LoadTableDayRisk(s, loaded);
+    ASSERT_EQ(loaded.size(), table.size());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(loaded[i], table[i], 1e-12);
+    }
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(ProfileFiles, LoadedLinesOverwriteOnlyTheirEntries) {
+    struct Case {
+        const char* name;
+        const char* text;
+        TArrayReal before, after;
+    } cases[] = {
+        {"gaps keep earlier values", "3=1.5\r\n1=0.5\r\n", {0.7, 0.8, 0.9, 0.6, 0.5}, {0.7, 0.005, 0.9, 0.015}},
+        {"new table", "3=1.5\r\n1=0.5\r\n", {}, {0, 0.005, 0, 0.015}},
+        {"one entry", "0=4.8732\r\n", {}, {0.048732}},
+        {"indexes without a place are skipped", "20000=9\r\n-1=9\r\n2=1\r\n", {0.4}, {0.4, 0, 0.01}},
+        {"odd lines", "7=abc\r\n=2\r\n", {}, {0.02, 0, 0, 0, 0, 0, 0, 0}},
+        {"line without =", "12\r\n", {0.3, 0.4}, {0.12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        home.Write("Profiles/Ann/TableDayRisk.txt", c.text);
+        TArrayReal table = c.before;
+        LoadTableDayRisk(s, table);
+        EXPECT_EQ(table, c.after);
+    }
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(ProfileFiles, MissingTableIsReportedAndKeepsTheOldOne) {
+    TArrayReal table{0.1, 0.2};
+    LoadTableDayRisk(s, table);
+    EXPECT_EQ(table, (TArrayReal{0.1, 0.2}));
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Error Loading file " + TableFile().string()});
+}
+
+TEST_F(ProfileFiles, ClosingRules) {
+    struct Case {
+        bool closing, newUser, tableWritten, ratioWritten;
+    } cases[] = {
+        {false, false, true, true}, {true, false, true, false}, {false, true, true, true}, {true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.closing) + std::to_string(c.newUser));
+        test::TempDir other;
+        test::RecordingFrontEnd otherUi;
+        Session t{other.path(), other.path(), otherUi};
+        t.CurrentProfile = s.CurrentProfile;
+        t.UserParams = s.UserParams;
+        t.NowSource = s.NowSource;
+        t.AppClosing = c.closing;
+        t.NewUserPending = c.newUser;
+        fs::create_directories(t.ProfileDir());
+        SaveTableDayRisk(t, {0.01});
+        SaveArchiveRatio(t, GroupArray{});
+        EXPECT_EQ(fs::exists(t.ProfileDir() / "TableDayRisk.txt"), c.tableWritten);
+        EXPECT_EQ(CountFiles(t.ProfileDir() / "Archive Tables"), c.tableWritten ? 1u : 0u);
+        EXPECT_EQ(CountFiles(t.ProfileDir() / "Archive Ratio"), c.ratioWritten ? 1u : 0u);
+    }
+}
+
+TEST_F(ProfileFiles, NothingIsWrittenWithoutASafeExistingProfileFolder) {
+    struct Case {
+        const char* profile;
+        bool createFolder;
+    } cases[] = {{"Bob", false}, {"../Escaped", true}, {"", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.profile);
+        s.CurrentProfile = c.profile;
+        if (c.createFolder) fs::create_directories(s.ProfileDir());
+        SaveTableDayRisk(s, {0.01});
+        SaveArchiveRatio(s, GroupArray{});
+        EXPECT_FALSE(fs::exists(s.ProfileDir() / "TableDayRisk.txt"));
+        EXPECT_FALSE(fs::exists(s.ProfileDir() / "Archive Ratio"));
+        EXPECT_FALSE(fs::exists(s.ProfileDir() / "Archive Tables"));
+    }
+}
+
+TEST_F(ProfileFiles, FailedArchiveFolderIsAnError) {
+    home.Write("Profiles/Ann/Archive Ratio", "a file where the folder belongs");
+    EXPECT_THROW(SaveArchiveRatio(s, GroupArray{}), FileError);
+}
+
+TEST_F(ProfileFiles, SavedRatiosLoadBack) {
+    GroupArray r{};
+    for (int g = 0; g < GroupCount; ++g) r[g] = g / 22.0;
+    r[0] = 1.0;
+    r[11] = 0.453;
+    SaveArchiveRatio(s, r);
+    GroupArray loaded;
+    loaded.fill(-1);
+    LoadArchiveRatio(s, loaded);
+    EXPECT_EQ(loaded[0], 1.0);
+    EXPECT_DOUBLE_EQ(loaded[11], 0.453);
+    for (int g = 0; g < GroupCount; ++g) {
+        SCOPED_TRACE(g);
+        EXPECT_NEAR(loaded[g], r[g], 0.00005);
+    }
+}
+
+TEST_F(ProfileFiles, NewestRatioFileWinsWhateverItsName) {
+    const fs::path dir = s.ProfileDir() / "Archive Ratio";
+    Stamp(home.Write("Profiles/Ann/Archive Ratio/b.txt", "  1:  20.00\r\n"), 300);
+    Stamp(home.Write("Profiles/Ann/Archive Ratio/a.txt", "  1:  30.00\r\n"), 10);
+    Stamp(home.Write("Profiles/Ann/Archive Ratio/c.txt", "  1:  40.00\r\n"), 200);
+    Stamp(home.Write("Profiles/Ann/Archive Ratio/z.ini", "  1:  50.00\r\n"), 1);
+    EXPECT_EQ(FindNewestFile(dir), "a.txt");
+    GroupArray r;
+    r.fill(0.9);
+    LoadArchiveRatio(s, r);
+    EXPECT_DOUBLE_EQ(r[0], 0.3);
+    EXPECT_EQ(r[1], 0.9);  // a short file leaves the other groups alone
+}
+
+TEST_F(ProfileFiles, EqualStampsGoToTheFirstListed) {
+    const auto stamp = fs::file_time_type::clock::now() - std::chrono::seconds(50);
+    for (const char* name : {"c.txt", "a.txt", "b.txt"}) {
+        fs::last_write_time(home.Write(std::string("Profiles/Ann/Archive Ratio/") + name, "  1:  1.00\r\n"), stamp);
+    }
+    EXPECT_EQ(FindNewestFile(s.ProfileDir() / "Archive Ratio"), "a.txt");
+}
+
+TEST_F(ProfileFiles, NoRatioFileLeavesTheShares) {
+    EXPECT_EQ(FindNewestFile(s.ProfileDir() / "Archive Ratio"), "");
+    fs::create_directories(s.ProfileDir() / "Archive Ratio" / "dir.txt");
+    EXPECT_EQ(FindNewestFile(s.ProfileDir() / "Archive Ratio"), "");
+    GroupArray r;
+    r.fill(0.25);
+    LoadArchiveRatio(s, r);
+    for (double v : r) EXPECT_EQ(v, 0.25);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(ProfileFiles, RatioLinesAfterTheTwentyThirdAreIgnored) {
+    std::string text;
+    for (int k = 1; k <= 25; ++k) {
+        const std::string n = std::to_string(k);
+        text.append(" ").append(n).append(":  ").append(n).append(".00\r\n");
+    }
+    home.Write("Profiles/Ann/Archive Ratio/long.txt", text);
+    GroupArray r{};
+    LoadArchiveRatio(s, r);
+    EXPECT_DOUBLE_EQ(r[0], 0.01);
+    EXPECT_DOUBLE_EQ(r[22], 0.23);
+}
+
+}  // namespace
+}  // namespace morv

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "market/PriceSeries.h"
+#include "model/Dates.h"
+#include "model/Session.h"
+#include "support/RecordingFrontEnd.h"
+#include "support/TempDir.h"
+
+namespace morv {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(NextTabField, CutsTheFirstField) {
+    struct Case {
+        const char* line;
+        const char* field;
+        const char* rest;
+    } cases[] = {
+        {"a\tb\tc", "a", "b\tc"}, {"abc", "abc", "abc"}, {"\tb", "", "b"}, {"a\t", "a", ""}, {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string line = c.line;
+        EXPECT_EQ(NextTabField(line), c.field);
+        EXPECT_EQ(line, c.rest);
+    }
+}
+
+class PriceFiles : public ::testing::Test {
+protected:
+    test::TempDir home;
+    test::TempDir work;
+    test::RecordingFrontEnd ui;
+    Session s{home.path(), work.path(), ui};
+};
+
+TEST_F(PriceFiles, LastLineBecomesTheFirstDay) {
+    const fs::path file = home.Write("p/price_i.txt",
+                                     "01.01.2012\t1.01\t1.03\r\n"
+                                     "02.01.2012\t1.02\t1.06\r\n"
+                                     "03.01.2012\t1.0123\t1.0365\tignored\r\n");
+    TArrPriceData series;
+    ASSERT_TRUE(LoadPriceFile(s, series, file));
+    ASSERT_EQ(series.size(), 3u);
+    const double dates[] = {EncodeDate(2012, 1, 3), EncodeDate(2012, 1, 2), EncodeDate(2012, 1, 1)};
+    const double voo[] = {1.0123, 1.02, 1.01};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(series.Date[i], dates[i]);
+        EXPECT_EQ(series.VOORatio[i], voo[i]);
+    }
+    EXPECT_EQ(series.UPRORatio[0], 1.0365);
+    EXPECT_NEAR(series.Volat[0], 0.0116175, 1e-15);
+    EXPECT_EQ(ui.status, std::vector<std::string>{"Downloaded Price File: " + file.string()});
+    EXPECT_TRUE(ui.mainLog.empty());
+}
+
+TEST_F(PriceFiles, LineOfTwoFieldsGivesTheSecondToBothFunds) {
+    const fs::path file = home.Write("p/price_i.txt", "03.01.2012\t1.0123\r\n");
+    TArrPriceData series;
+    ASSERT_TRUE(LoadPriceFile(s, series, file));
+    EXPECT_EQ(series.VOORatio[0], 1.0123);
+    EXPECT_EQ(series.UPRORatio[0], 1.0123);
+}
+
+TEST_F(PriceFiles, BadLineEndsTheReadingWithTheLinesBeforeItKept) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<double> voo;  // element by element after the read
+    } cases[] = {
+        {"date with dashes", "2012-01-03\t1.01\t1.02\r\n04.01.2012\t1.03\t1.04\r\n", {0, 0}},
+        {"bad number in the middle",
+         "02.01.2012\t1.01\t1.02\r\n03.01.2012\t1,02\t1.04\r\n04.01.2012\t1.03\t1.04\r\n", {0, 0, 1.01}},
+        {"empty line", "02.01.2012\t1.01\t1.02\r\n\r\n04.01.2012\t1.03\t1.04\r\n", {0, 0, 1.01}},
+        {"missing UPRO ratio", "02.01.2012\t1.01\t\r\n", {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.mainLog.clear();
+        ui.status.clear();
+        const fs::path file = home.Write("bad/price_i.txt", c.text);
+        TArrPriceData series;
+        EXPECT_FALSE(LoadPriceFile(s, series, file));
+        EXPECT_EQ(series.VOORatio, c.voo);
+        EXPECT_EQ(ui.mainLog, std::vector<std::string>{"File " + file.string() + " not found."});
+        EXPECT_TRUE(ui.status.empty());
+    }
+}
+
+TEST_F(PriceFiles, MissingFileKeepsTheSeries) {
+    TArrPriceData series;
+    series.resize(2);
+    series.VOORatio[1] = 1.5;
+    const fs::path file = home / "none/price_i.txt";
+    EXPECT_FALSE(LoadPriceFile(s, series, file));
+    EXPECT_EQ(series.VOORatio, (std::vector<double>{0, 1.5}));
+    EXPECT_EQ(ui.mainLog, std::vector<std::string>{"File " + file.string() + " not found."});
+}
+
+TEST_F(PriceFiles, GroupFolderNeedsTheNumberDirectlyBeforeTheParenthesis) {
+    for (const char* dir : {"1) low", "12) high", "3) a", "3) b", "7)", "x5) odd"}) fs::create_directories(home / "Prices" / dir);
+    struct Case {
+        int group;
+        const char* folder;  // empty: none or several match
+    } cases[] = {{1, "1) low"}, {12, "12) high"}, {7, "7)"}, {3, ""}, {5, ""}, {2, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        ui.messages.clear();
+        const fs::path found = FindGroupFolder(s, c.group);
+        if (*c.folder) {
+            EXPECT_EQ(found, s.PricesDir() / c.folder);
+            EXPECT_TRUE(ui.messages.empty());
+        } else {
+            EXPECT_TRUE(found.empty());
+            EXPECT_EQ(ui.messages,
+                      std::vector<std::string>{"Directory for group " + std::to_string(c.group) + "not finded."});
+        }
+    }
+}
+
+TEST_F(PriceFiles, AllSeriesOfAnInstallation) {
+    work.Write("price_i.txt", "03.01.2012\t1.01\t1.03\r\n");
+    home.Write("price_i.txt", "03.01.2012\t1.09\t1.27\r\n");
+    home.Write("Prices/1) low/price_i.txt", "03.01.2012\t1.001\t1.003\r\n04.01.2012\t1.002\t1.006\r\n");
+    home.Write("Prices/3) a/price_i.txt", "03.01.2012\t1.001\t1.003\r\n");
+    home.Write("Prices/3) b/price_i.txt", "03.01.2012\t1.001\t1.003\r\n");
+    s.GroupPrices[4].resize(5);  // stale days of an earlier read must not survive
+    LoadAllPrices(s);
+
+    EXPECT_EQ(s.BasePrices.VOORatio, std::vector<double>{1.01});
+    EXPECT_EQ(s.GroupPrices[0].VOORatio, (std::vector<double>{1.002, 1.001}));
+    for (int g = 1; g < GroupCount; ++g) {
+        SCOPED_TRACE(g);
+        EXPECT_TRUE(s.GroupPrices[g].empty());
+    }
+    EXPECT_EQ(ui.messages.size(), 22u);
+    EXPECT_EQ(ui.messages[1], "Directory for group 3not finded.");
+    const std::string missing = "File " + (s.PricesDir() / "price_i.txt").string() + " not found.";
+    EXPECT_EQ(ui.mainLog, std::vector<std::string>(22, missing));
+    EXPECT_EQ(ui.status.back(), "Downloaded Price File: " + (s.PricesDir() / "1) low" / "price_i.txt").string());
+}
+
+TEST_F(PriceFiles, BaseSeriesFallsBackToTheInstallation) {
+    home.Write("price_i.txt", "03.01.2012\t1.09\t1.27\r\n");
+    LoadAllPrices(s);
+    EXPECT_EQ(s.BasePrices.VOORatio, std::vector<double>{1.09});
+}
+
+TEST_F(PriceFiles, BaseSeriesMissingEverywhereNamesTheWorkingFolder) {
+    LoadAllPrices(s);
+    EXPECT_TRUE(s.BasePrices.empty());
+    ASSERT_FALSE(ui.mainLog.empty());
+    EXPECT_EQ(ui.mainLog.front(), "File " + (work.path() / "price_i.txt").string() + " not found.");
+}
+
+}  // namespace
+}  // namespace morv

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+
+#include "market/SnP500.h"
+#include "market/VolGroups.h"
+#include "model/AtomicFile.h"
+#include "model/Dates.h"
+#include "model/Session.h"
+#include "support/RecordingFrontEnd.h"
+#include "support/TempDir.h"
+
+namespace morv {
+namespace {
+
+class SnP500File : public ::testing::Test {
+protected:
+    test::TempDir home;
+    test::RecordingFrontEnd ui;
+    Session s{home.path(), home.path(), ui};
+    const double today = EncodeDate(2013, 5, 7);
+
+    void SetUp() override {
+        s.NowSource = [this] { return today + 0.6; };
+    }
+};
+
+TEST(AddSnP500Day, WorkedExampleOfTwoDays) {
+    std::vector<TSnP500Day> days;
+    AddSnP500Day(days, EncodeDate(2012, 1, 3), 1234.56);
+    AddSnP500Day(days, EncodeDate(2012, 1, 4), 1250.00);
+    ASSERT_EQ(days.size(), 2u);
+    EXPECT_EQ(SnP500Line(days[0]),
+              " Date=03.01.2012; Close=1234.56; Diff=0.00; Volat=0.000682; 12VolAv=0.000682; Group=1;");
+    EXPECT_EQ(SnP500Line(days[1]),
+              " Date=04.01.2012; Close=1250.00; Diff=1.25; Volat=0.011824; 12VolAv=0.006253; Group=13;");
+    EXPECT_EQ(days[1].Group, 12);
+}
+
+TEST(AddSnP500Day, FirstDayOfAnEmptyHistory) {
+    std::vector<TSnP500Day> days;
+    AddSnP500Day(days, EncodeDate(2012, 1, 3), 1234.56);
+    EXPECT_EQ(days[0].DayRatio, 1.0);
+    EXPECT_NEAR(days[0].Volat, 0.0006825, 1e-18);
+    EXPECT_EQ(days[0].VolAv12, days[0].Volat);
+    EXPECT_EQ(days[0].Group, 0);
+}
+
+// Only the second day moves (by 10 %), so the day's mean shows exactly how long that day
+// stays inside the window and how many days the window divides by.
+TEST(AddSnP500Day, MeanVolatilityWindowGrowsToTwelveDays) {
+    std::vector<TSnP500Day> days;
+    AddSnP500Day(days, 1, 100.0);
+    AddSnP500Day(days, 2, 110.0);
+    for (int d = 3; d <= 15; ++d) AddSnP500Day(days, d, 110.0);
+    const double quiet = 0.0006825;
+    const double jump = 1.1 - 1.0006825;
+    struct Case {
+        std::size_t day;
+        double mean;
+    } cases[] = {
+        {1, (jump + quiet) / 2},          {2, (jump + 2 * quiet) / 3},   {5, (jump + 5 * quiet) / 6},
+        {10, (jump + 10 * quiet) / 11},   {11, (jump + 11 * quiet) / 12}, {12, (jump + 11 * quiet) / 12},
+        {13, quiet},                      {14, quiet},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.day);
+        EXPECT_NEAR(days[c.day].VolAv12, c.mean, 1e-12);
+    }
+    EXPECT_EQ(days[13].Group, 0);
+}
+
+TEST(AddSnP500Day, EarlierDaysKeepTheirValues) {
+    std::vector<TSnP500Day> days;
+    AddSnP500Day(days, 1, 100.0);
+    AddSnP500Day(days, 2, 101.0);
+    const TSnP500Day before = days[1];
+    AddSnP500Day(days, 3, 150.0);
+    EXPECT_EQ(days[1].VolAv12, before.VolAv12);
+    EXPECT_EQ(days[1].Group, before.Group);
+}
+
+TEST(AddSnP500Day, CloseWithoutDefinedChangeGivesAnUnchangedDay) {
+    struct Case {
+        const char* name;
+        double previous;
+        double close;
+        double ratio;
+    } cases[] = {
+        {"after a zero close", 0.0, 100.0, 1.0},
+        {"after a negative close", -5.0, 100.0, 1.0},
+        {"zero after zero", 0.0, 0.0, 1.0},
+        {"ordinary day", 100.0, 101.0, 1.01},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TSnP500Day> days;
+        AddSnP500Day(days, 1, c.previous);
+        AddSnP500Day(days, 2, c.close);
+        EXPECT_DOUBLE_EQ(days[1].DayRatio, c.ratio);
+        EXPECT_TRUE(std::isfinite(days[1].VolAv12));
+        EXPECT_GE(days[1].Group, 0);
+        EXPECT_LE(days[1].Group, 22);
+    }
+}
+
+TEST(ReadKeyValue, ValueUpToTheNextSemicolon) {
+    struct Case {
+        const char* key;
+        const char* line;
+        std::optional<std::string> value;
+    } cases[] = {
+        {"Close=", " Date=04.01.2012; Close=1250.00; Diff=1.25;", "1250.00"},
+        {"Close=", " Close=12;Close=13;", "12"},
+        {"Close=", " Close=12", ""},
+        {"Close=", " Date=04.01.2012;", std::nullopt},
+        {"Date=", "Date=;", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(ReadKeyValue(c.key, c.line), c.value);
+    }
+}
+
+TEST_F(SnP500File, LoadRecomputesEveryDerivedValueAndSaveWritesThem) {
+    home.Write("SNP_500.txt",
+               " Date=03.01.2012; Close=1234.56; Diff=9.99; Volat=9.999999; 12VolAv=9.999999; Group=23;\r\n"
+               "\r\n"
+               "  Other=1; Close=1250.00;   Date=04.01.2012; Group=7;\r\n"
+               " Date=31.02.2012; Close=abc;\r\n");
+    LoadSnP500(s);
+    ASSERT_EQ(s.SnP500Data.size(), 4u);
+    EXPECT_EQ(s.SnP500Data[0].Group, 0);
+    EXPECT_EQ(s.SnP500Data[1].Date, today);  // empty line
+    EXPECT_EQ(s.SnP500Data[1].Close, 1.0);
+    EXPECT_EQ(s.SnP500Data[2].Date, EncodeDate(2012, 1, 4));
+    EXPECT_EQ(s.SnP500Data[2].Close, 1250.0);
+    EXPECT_EQ(s.SnP500Data[3].Date, today);  // not a date
+    EXPECT_EQ(s.SnP500Data[3].Close, 1.0);   // not a number
+
+    SaveSnP500(s);
+    const std::vector<std::string> lines = SplitLines(test::TempDir::Read(s.SnP500File()));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], " Date=03.01.2012; Close=1234.56; Diff=0.00; Volat=0.000682; 12VolAv=0.000682; Group=1;");
+    EXPECT_EQ(lines[1].substr(0, 34), " Date=07.05.2013; Close=1.00; Diff");
+    // Each day is measured against the line before it, even when the dates run backwards.
+    EXPECT_EQ(lines[2].substr(0, 45), " Date=04.01.2012; Close=1250.00; Diff=124900.");
+    EXPECT_EQ(test::TempDir::Read(s.SnP500File()).find("\r\n"), lines[0].size());
+}
+
+TEST_F(SnP500File, SaveThenLoadGivesTheSameHistory) {
+    AddSnP500Day(s, EncodeDate(2012, 1, 3), 1234.56);
+    AddSnP500Day(s, EncodeDate(2012, 1, 4), 1250.00);
+    AddSnP500Day(s, EncodeDate(2012, 1, 5), 1249.25);
+    const std::vector<TSnP500Day> saved = s.SnP500Data;
+    SaveSnP500(s);
+    LoadSnP500(s);
+    ASSERT_EQ(s.SnP500Data.size(), saved.size());
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(s.SnP500Data[i].Date, saved[i].Date);
+        EXPECT_EQ(s.SnP500Data[i].Close, saved[i].Close);
+        EXPECT_EQ(s.SnP500Data[i].Group, saved[i].Group);
+    }
+}
+
+TEST_F(SnP500File, MissingFileGivesAnEmptyHistorySilently) {
+    AddSnP500Day(s, 1, 100.0);
+    LoadSnP500(s);
+    EXPECT_TRUE(s.SnP500Data.empty());
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.mainLog.empty());
+}
+
+TEST_F(SnP500File, SaveIsSkippedOnlyWhenClosingDuringANewUser) {
+    struct Case {
+        bool closing, newUser, written;
+    } cases[] = {{false, false, true}, {true, false, true}, {false, true, true}, {true, true, false}};
+    AddSnP500Day(s, EncodeDate(2012, 1, 3), 1234.56);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.closing) + std::to_string(c.newUser));
+        test::TempDir other;
+        test::RecordingFrontEnd otherUi;
+        Session t{other.path(), other.path(), otherUi};
+        t.SnP500Data = s.SnP500Data;
+        t.AppClosing = c.closing;
+        t.NewUserPending = c.newUser;
+        SaveSnP500(t);
+        EXPECT_EQ(std::filesystem::exists(t.SnP500File()), c.written);
+    }
+}
+
+TEST_F(SnP500File, FailedWriteKeepsTheOldFileAndNamesIt) {
+    const std::string old = " Date=03.01.2012; Close=1234.56; Diff=0.00; Volat=0.000682; 12VolAv=0.000682; Group=1;\r\n";
+    home.Write("SNP_500.txt", old);
+    AddSnP500Day(s, EncodeDate(2012, 1, 3), 1000.0);
+    AddSnP500Day(s, EncodeDate(2012, 1, 4), 1010.0);
+    const WriteFn diskFull = [](int, const void*, std::size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    };
+    try {
+        SaveSnP500(s, diskFull);
+        FAIL() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.path(), s.SnP500File());
+    }
+    EXPECT_EQ(test::TempDir::Read(s.SnP500File()), old);
+}
+
+TEST_F(SnP500File, TargetThatIsAFolderFailsTheSave) {
+    std::filesystem::create_directories(s.SnP500File() / "inside");
+    AddSnP500Day(s, EncodeDate(2012, 1, 3), 1000.0);
+    EXPECT_THROW(SaveSnP500(s), FileError);
+    EXPECT_TRUE(std::filesystem::is_directory(s.SnP500File() / "inside"));
+}
+
+}  // namespace
+}  // namespace morv

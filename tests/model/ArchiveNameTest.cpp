@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "model/ArchiveName.h"
+#include "model/Dates.h"
+#include "model/Params.h"
+#include "model/Session.h"
+#include "support/TempDir.h"
+
+namespace morv {
+namespace {
+
+double At(int y, int mo, int d, int h, int mi, int s) { return EncodeDate(y, mo, d) + (h * 3600 + mi * 60 + s) / 86400.0; }
+
+TParameter Example() {
+    TParameter p;
+    p.BusinessDaysLeft = 5000;
+    p.TodayDayLeft = 2907;
+    p.TodayRisk = 0.05;
+    p.StocksCapital = 20000;
+    p.GoldCapital = 2000;
+    p.MonthlyExpences = 20;
+    return p;
+}
+
+TEST(ArchiveFileName, NamesTheParametersAndTheSecondOfWriting) {
+    EXPECT_EQ(ArchiveFileName(Example(), At(2013, 5, 7, 14, 3, 9)),
+              "BDL5000_BDBG2907_RISK5.00_S20000_G2000_R20_2013-05-07-14-03-09.txt");
+}
+
+TEST(ArchiveFileName, RoundsDollarsHalfToEvenAndRiskToTwoDecimals) {
+    struct Case {
+        const char* name;
+        void (*change)(TParameter&);
+        const char* expected;
+    } cases[] = {
+        {"risk", [](TParameter& p) { p.TodayRisk = 0.0512345; }, "BDL5000_BDBG2907_RISK5.12_S20000_G2000_R20_"},
+        {"no gold", [](TParameter& p) { p.GoldCapital = 0; }, "BDL5000_BDBG2907_RISK5.00_S20000_G0_R20_"},
+        {"halves", [](TParameter& p) { p.StocksCapital = 2.5; p.GoldCapital = 3.5; p.MonthlyExpences = 20.5; },
+         "BDL5000_BDBG2907_RISK5.00_S2_G4_R20_"},
+        {"above halves", [](TParameter& p) { p.StocksCapital = 19999.51; p.MonthlyExpences = 21.5; },
+         "BDL5000_BDBG2907_RISK5.00_S20000_G2000_R22_"},
+        {"negative days", [](TParameter& p) { p.BusinessDaysLeft = -3; p.TodayDayLeft = -15; },
+         "BDL-3_BDBG-15_RISK5.00_S20000_G2000_R20_"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TParameter p = Example();
+        c.change(p);
+        EXPECT_EQ(ArchiveFileName(p, At(2013, 5, 7, 14, 3, 9)), std::string(c.expected) + "2013-05-07-14-03-09.txt");
+    }
+}
+
+TEST(ArchiveFileName, WritesTheClockWithLeadingZeros) {
+    const std::string prefix = "BDL5000_BDBG2907_RISK5.00_S20000_G2000_R20_";
+    EXPECT_EQ(ArchiveFileName(Example(), At(2000, 1, 1, 0, 0, 0)), prefix + "2000-01-01-00-00-00.txt");
+    EXPECT_EQ(ArchiveFileName(Example(), At(1999, 12, 31, 23, 59, 59)), prefix + "1999-12-31-23-59-59.txt");
+}
+
+TEST(ArchiveFileName, SessionVersionReadsItsParametersAndClock) {
+    test::TempDir home;
+    NullFrontEnd ui;
+    Session s(home.path(), home.path(), ui);
+    s.UserParams = Example();
+    s.NowSource = [] { return At(2013, 5, 7, 14, 3, 9); };
+    EXPECT_EQ(ArchiveFileName(s), "BDL5000_BDBG2907_RISK5.00_S20000_G2000_R20_2013-05-07-14-03-09.txt");
+}
+
+TEST(AddNamePart, AppendsTagValueAndSeparator) {
+    std::string name = "X_";
+    AddNamePart(name, "BDL", "12");
+    AddNamePart(name, "", "");
+    EXPECT_EQ(name, "X_BDL12__");
+}
+
+}  // namespace
+}  // namespace morv

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "model/AtomicFile.h"
+#include "support/TempDir.h"
+
+namespace morv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> FolderEntries(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A write that delivers at most `chunk` bytes a call and fails with `err` once `limit` bytes are out.
+WriteFn FailingAfter(std::size_t limit, int err, std::size_t chunk = 3) {
+    auto written = std::make_shared<std::size_t>(0);
+    return [=](int fd, const void* data, std::size_t size) -> ssize_t {
+        if (*written >= limit) {
+            errno = err;
+            return -1;
+        }
+        const std::size_t n = std::min({size, chunk, limit - *written});
+        const ssize_t r = ::write(fd, data, n);
+        if (r > 0) *written += static_cast<std::size_t>(r);
+        return r;
+    };
+}
+
+TEST(WriteFileAtomic, WritesExactlyTheBytesAndLeavesNoTemporaryFile) {
+    test::TempDir dir;
+    const std::string content("line 1\r\nline\0 2\r\n", 17);
+    WriteFileAtomic(dir / "a.txt", content);
+    EXPECT_EQ(test::TempDir::Read(dir / "a.txt"), content);
+    WriteFileAtomic(dir / "a.txt", "new");
+    EXPECT_EQ(test::TempDir::Read(dir / "a.txt"), "new");
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"a.txt"});
+}
+
+TEST(WriteFileAtomic, ResumesPartialAndInterruptedWrites) {
+    test::TempDir dir;
+    bool interrupt = true;
+    WriteFn flaky = [&](int fd, const void* data, std::size_t size) -> ssize_t {
+        interrupt = !interrupt;
+        if (interrupt) {
+            errno = EINTR;
+            return -1;
+        }
+        return ::write(fd, data, std::min<std::size_t>(size, 2));
+    };
+    const std::string content(1001, 'x');
+    WriteFileAtomic(dir / "a.txt", content, flaky);
+    EXPECT_EQ(test::TempDir::Read(dir / "a.txt"), content);
+}
+
+TEST(WriteFileAtomic, AFailedWriteKeepsTheOldFileAndNamesIt) {
+    struct Case {
+        const char* name;
+        WriteFn write;
+        const char* reason;
+    } cases[] = {
+        {"disk full half-way", FailingAfter(10, ENOSPC), "No space left on device"},
+        {"failure at once", FailingAfter(0, EIO), "Input/output error"},
+        {"write makes no progress", [](int, const void*, std::size_t) -> ssize_t { return 0; },
+         "Input/output error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const fs::path target = dir.Write("profile.ini", "old\r\ncontent\r\n");
+        try {
+            WriteFileAtomic(target, std::string(100, 'n'), c.write);
+            ADD_FAILURE() << "no error";
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot write file " + target.string() + ": " + c.reason);
+            EXPECT_EQ(e.path(), target);
+        }
+        EXPECT_EQ(test::TempDir::Read(target), "old\r\ncontent\r\n");
+        EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"profile.ini"});
+    }
+}
+
+TEST(WriteFileAtomic, AMissingFolderFailsWithoutCreatingIt) {
+    test::TempDir dir;
+    const fs::path target = dir / "no such folder" / "x.txt";
+    try {
+        WriteFileAtomic(target, "x");
+        FAIL() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find(target.string()), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(target.parent_path()));
+}
+
+TEST(WriteFileAtomic, AFolderInTheWayIsReportedAndKept) {
+    test::TempDir dir;
+    fs::create_directories(dir / "x.ini" / "inner");
+    EXPECT_THROW(WriteFileAtomic(dir / "x.ini", "x"), FileError);
+    EXPECT_TRUE(fs::is_directory(dir / "x.ini" / "inner"));
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"x.ini"});
+}
+
+TEST(ReadWholeFile, ReadsBytesOrReportsAMissingFile) {
+    test::TempDir dir;
+    const std::string content("a\r\n\0b", 5);
+    std::string out = "stale";
+    ASSERT_TRUE(ReadWholeFile(dir.Write("f", content), out));
+    EXPECT_EQ(out, content);
+    EXPECT_FALSE(ReadWholeFile(dir / "missing", out));
+}
+
+TEST(SplitLines, AcceptsBothLineEnds) {
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* text;
+        V expected;
+    } cases[] = {
+        {"", V{}},
+        {"a\r\nb\r\n", V{"a", "b"}},
+        {"a\nb", V{"a", "b"}},
+        {"\r\n", V{""}},
+        {"a\n\nb\n", V{"a", "", "b"}},
+        {"a\rb\n", V{"a\rb"}},
+        {"a\r\r\n", V{"a\r"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(SplitLines(c.text), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace morv

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "model/Dates.h"
+#include "model/Params.h"
+
+namespace morv {
+namespace {
+
+TParameter WorkedExample() {
+    TParameter p;
+    p.DateOfBirth = EncodeDate(1970, 1, 1);
+    p.MonthlyExpences = 20;
+    p.GoldCapital = 2000;
+    return p;
+}
+
+const double NewYear2024 = EncodeDate(2024, 1, 1);
+
+TEST(CalcDerivedParams, WorkedExampleComesOutToTheDigit) {
+    TParameter p = WorkedExample();
+    CalcDerivedParams(p, NewYear2024);
+    EXPECT_DOUBLE_EQ(p.DailyExpences, 20 / 20.933);
+    EXPECT_EQ(p.BusinessDaysLeft, 7787);
+    EXPECT_EQ(p.TodayDayLeft, 5694);
+}
+
+TEST(CalcDerivedParams, CountsWholeDaysToThe85thBirthday) {
+    const double endDay = EncodeDate(1970, 1, 1) + 31046;
+    struct Case {
+        const char* name;
+        double dateOfBirthTime;
+        double reference;
+        int32_t expected;
+    } cases[] = {
+        {"on the end day", 0, endDay, 0},
+        {"time of day on the reference is ignored", 0, NewYear2024 + 0.99, 7787},
+        {"time of day of birth shifts the end day", 0.75, endDay, 1},  // 31046.25 + 0.75 reaches the next day
+        {"one day before the end", 0, endDay - 1, 1},                  // 0.688 business days
+        {"after the end day", 0, endDay + 365, -251},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TParameter p = WorkedExample();
+        p.DateOfBirth += c.dateOfBirthTime;
+        p.GoldCapital = 0;
+        CalcDerivedParams(p, c.reference);
+        EXPECT_EQ(p.BusinessDaysLeft, c.expected);
+        EXPECT_EQ(p.TodayDayLeft, c.expected);  // no gold: the stocks pay every day
+    }
+}
+
+// A monthly figure whose daily expenses times 0.5, 1.5 and 2.5 are exact doubles,
+// so that the gold days fall exactly on a half.
+double ExactHalvesDaily(TParameter& p) {
+    for (double monthly = 20;; monthly += 1) {
+        p.MonthlyExpences = monthly;
+        p.GoldCapital = 0;
+        CalcDerivedParams(p, NewYear2024);
+        const long double d = p.DailyExpences;
+        if (static_cast<long double>(p.DailyExpences * 1.5) == 1.5L * d &&
+            static_cast<long double>(p.DailyExpences * 2.5) == 2.5L * d)
+            return p.DailyExpences;
+    }
+}
+
+TEST(CalcDerivedParams, GoldDaysRoundHalvesToEven) {
+    TParameter p = WorkedExample();
+    const double daily = ExactHalvesDaily(p);
+    struct Case {
+        double goldInDays;
+        int32_t goldDays;
+    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {0.49, 0}, {2.51, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.goldInDays);
+        p.GoldCapital = daily * c.goldInDays;
+        CalcDerivedParams(p, NewYear2024);
+        EXPECT_EQ(p.BusinessDaysLeft - p.TodayDayLeft, c.goldDays);
+    }
+}
+
+TEST(CalcDerivedParams, MoreGoldThanDaysLeftGivesANegativeCount) {
+    TParameter p = WorkedExample();
+    p.GoldCapital = 1e6;
+    CalcDerivedParams(p, NewYear2024);
+    EXPECT_EQ(p.TodayDayLeft, 7787 - 1046650);
+}
+
+TEST(CalcDerivedParams, ZeroExpensesFailAfterTheFirstTwoValues) {
+    for (double gold : {2000.0, 0.0}) {
+        SCOPED_TRACE(gold);
+        TParameter p = WorkedExample();
+        p.MonthlyExpences = 0;
+        p.GoldCapital = gold;
+        p.DailyExpences = 9;
+        p.BusinessDaysLeft = 1;
+        p.TodayDayLeft = 123;
+        EXPECT_THROW(CalcDerivedParams(p, NewYear2024), CalcError);
+        EXPECT_EQ(p.DailyExpences, 0);
+        EXPECT_EQ(p.BusinessDaysLeft, 7787);
+        EXPECT_EQ(p.TodayDayLeft, 123);
+    }
+}
+
+TEST(CalcDerivedParams, GoldDaysBeyondAnyCountFailInsteadOfWrapping) {
+    TParameter p = WorkedExample();
+    p.MonthlyExpences = 1e-300;
+    p.TodayDayLeft = 123;
+    EXPECT_THROW(CalcDerivedParams(p, NewYear2024), CalcError);
+    EXPECT_EQ(p.TodayDayLeft, 123);
+}
+
+}  // namespace
+}  // namespace morv

@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "model/AtomicFile.h"
+#include "model/Dates.h"
+#include "model/ProfileStore.h"
+#include "model/Session.h"
+#include "support/TempDir.h"
+
+namespace morv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProfileStoreTest : public testing::Test {
+protected:
+    ProfileStoreTest() : s(home.path(), home.path(), ui) {
+        s.NowSource = [] { return EncodeDate(2024, 3, 15) + 0.4; };
+    }
+
+    fs::path WriteProfile(const std::string& name, const std::string& text) {
+        return home.Write("Profiles/" + name + "/profile.ini", text);
+    }
+    std::string ProfileText(const std::string& name) { return test::TempDir::Read(home / ("Profiles/" + name + "/profile.ini")); }
+
+    test::TempDir home;
+    NullFrontEnd ui;
+    Session s;
+};
+
+TEST_F(ProfileStoreTest, ListsVisibleFoldersOnly) {
+    fs::create_directories(home / "Profiles/Alice");
+    fs::create_directories(home / "Profiles/Bob Smith");
+    fs::create_directories(home / "Profiles/.hidden");
+    home.Write("Profiles/notes.txt", "not a profile");
+    s.ProfileList = {"stale"};
+    ListProfiles(s);
+    std::sort(s.ProfileList.begin(), s.ProfileList.end());
+    EXPECT_EQ(s.ProfileList, (std::vector<std::string>{"Alice", "Bob Smith"}));
+}
+
+TEST_F(ProfileStoreTest, NoProfilesFolderGivesAnEmptyList) {
+    s.ProfileList = {"stale"};
+    ListProfiles(s);
+    EXPECT_TRUE(s.ProfileList.empty());
+}
+
+TEST_F(ProfileStoreTest, LoadsEveryKeyWithRisksAsFractionsAndTheBankrollRecomputed) {
+    WriteProfile("Alice",
+                 "[Parameter]\r\nScreenName=Alice\r\nDateOfBirth=01.01.1970\r\nStartDate=07.05.2013\r\n"
+                 "TargetRisk=5\r\nTodayRisk=4.5\r\nStocksCapital=100\r\nGoldCapital=50\r\nTotalBankroll=1\r\n"
+                 "MonthlyExpences=20.5\r\nBusinessDaysLeft=7787\r\nTodayDayLeft=5694\r\nAdvancedUser=-1\r\n"
+                 "NumSim=30000\r\nIsBankruptcy=0\r\nUPROBankr=40000\r\n");
+    s.CurrentProfile = "Alice";
+    LoadProfile(s);
+    const TParameter& p = s.UserParams;
+    EXPECT_EQ(p.ScreenName, "Alice");
+    EXPECT_EQ(p.DateOfBirth, EncodeDate(1970, 1, 1));
+    EXPECT_EQ(p.StartDate, EncodeDate(2013, 5, 7));
+    EXPECT_DOUBLE_EQ(p.TargetRisk, 0.05);
+    EXPECT_DOUBLE_EQ(p.TodayRisk, 0.045);
+    EXPECT_EQ(p.StocksCapital, 100);
+    EXPECT_EQ(p.GoldCapital, 50);
+    EXPECT_EQ(p.TotalBankroll, 150);
+    EXPECT_EQ(p.MonthlyExpences, 20.5);
+    EXPECT_EQ(p.BusinessDaysLeft, 7787);
+    EXPECT_EQ(p.TodayDayLeft, 5694);
+    EXPECT_TRUE(p.AdvancedUser);
+    EXPECT_EQ(p.NumSim, 30000);
+    EXPECT_FALSE(p.IsBankruptcy);
+    EXPECT_EQ(p.UPROBankr, 40000);
+}
+
+TEST_F(ProfileStoreTest, MissingOrUnreadableKeysGiveTheirDefaults) {
+    for (const char* body : {"", "StartDate=31.02.2013\r\nStocksCapital=abc\r\nGoldCapital=1,5\r\nMonthlyExpences=\r\n"
+                                 "BusinessDaysLeft=1.5\r\nNumSim=2147483648\r\nUPROBankr=x\r\nIsBankruptcy=yes\r\n"}) {
+        SCOPED_TRACE(body);
+        WriteProfile("P", std::string("[Parameter]\r\nDateOfBirth=01.01.1970\r\n") + body);
+        s.CurrentProfile = "P";
+        LoadProfile(s);
+        const TParameter& p = s.UserParams;
+        EXPECT_EQ(p.ScreenName, "New User");
+        EXPECT_EQ(p.StartDate, EncodeDate(2024, 3, 15));
+        EXPECT_EQ(p.TargetRisk, 0);
+        EXPECT_EQ(p.TodayRisk, 0);
+        EXPECT_EQ(p.StocksCapital, 20000);
+        EXPECT_EQ(p.GoldCapital, 2000);
+        EXPECT_EQ(p.TotalBankroll, 22000);
+        EXPECT_EQ(p.MonthlyExpences, 20);
+        EXPECT_EQ(p.BusinessDaysLeft, 0);
+        EXPECT_EQ(p.TodayDayLeft, 0);
+        EXPECT_FALSE(p.AdvancedUser);
+        EXPECT_EQ(p.NumSim, 25000);
+        EXPECT_TRUE(p.IsBankruptcy);
+        EXPECT_EQ(p.UPROBankr, 50000);
+    }
+}
+
+TEST_F(ProfileStoreTest, ABadDateOfBirthStopsTheLoadAfterTheKeysBeforeIt) {
+    struct Case {
+        const char* name;
+        const char* text;  // nullptr: no profile.ini at all
+        const char* message;
+    } cases[] = {
+        {"invalid date", "[Parameter]\r\nScreenName=Zed\r\nDateOfBirth=31.02.1970\r\nStocksCapital=1\r\n",
+         "'31.02.1970' is not a valid date"},
+        {"no date", "[Parameter]\r\nScreenName=Zed\r\nStocksCapital=1\r\n", "'' is not a valid date"},
+        {"no file", nullptr, "'' is not a valid date"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir otherHome;
+        Session fresh(otherHome.path(), otherHome.path(), ui);
+        if (c.text) otherHome.Write("Profiles/Zed/profile.ini", c.text);
+        fresh.CurrentProfile = "Zed";
+        fresh.UserParams.StocksCapital = 777;
+        fresh.UserParams.DateOfBirth = 12;
+        try {
+            LoadProfile(fresh);
+            ADD_FAILURE() << "no error";
+        } catch (const ConvertError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        EXPECT_EQ(fresh.UserParams.ScreenName, c.text ? "Zed" : "New User");
+        EXPECT_EQ(fresh.UserParams.DateOfBirth, 12);
+        EXPECT_EQ(fresh.UserParams.StocksCapital, 777);
+    }
+}
+
+TParameter Alice() {
+    TParameter p;
+    p.ScreenName = "Alice";
+    p.DateOfBirth = EncodeDate(1970, 1, 1);
+    p.StartDate = EncodeDate(2013, 5, 7);
+    p.TargetRisk = 0.05;
+    p.TodayRisk = 0.0512345;
+    p.StocksCapital = 20000;
+    p.GoldCapital = 2000.5;
+    p.TotalBankroll = 1;  // stale: recomputed on the way out
+    p.MonthlyExpences = 20.5;
+    p.DailyExpences = 0.98;
+    p.BusinessDaysLeft = 7787;
+    p.TodayDayLeft = -5;
+    p.AdvancedUser = true;
+    p.NumSim = 25000;
+    p.IsBankruptcy = false;
+    p.UPROBankr = 50000;
+    return p;
+}
+
+const char* const AliceText =
+    "[Parameter]\r\nScreenName=Alice\r\nDateOfBirth=01.01.1970\r\nStartDate=07.05.2013\r\nTargetRisk=5\r\n"
+    "TodayRisk=5.12345\r\nStocksCapital=20000\r\nGoldCapital=2000.5\r\nTotalBankroll=22000.5\r\n"
+    "MonthlyExpences=20.5\r\nBusinessDaysLeft=7787\r\nTodayDayLeft=-5\r\nAdvancedUser=1\r\nNumSim=25000\r\n"
+    "IsBankruptcy=0\r\nUPROBankr=50000\r\n";
+
+TEST_F(ProfileStoreTest, SavesTheFifteenKeysInOrder) {
+    fs::create_directories(home / "Profiles/Alice");
+    s.CurrentProfile = "Alice";
+    s.UserParams = Alice();
+    SaveProfile(s);
+    EXPECT_EQ(ProfileText("Alice"), AliceText);
+    EXPECT_EQ(s.UserParams.TotalBankroll, 22000.5);
+}
+
+TEST_F(ProfileStoreTest, ASavedProfileLoadsBackAndSavesTheSameText) {
+    fs::create_directories(home / "Profiles/Alice");
+    s.CurrentProfile = "Alice";
+    s.UserParams = Alice();
+    SaveProfile(s);
+    s.UserParams = TParameter{};
+    LoadProfile(s);
+    EXPECT_DOUBLE_EQ(s.UserParams.TargetRisk, 0.05);
+    EXPECT_DOUBLE_EQ(s.UserParams.TodayRisk, 0.0512345);
+    EXPECT_EQ(s.UserParams.TotalBankroll, 22000.5);
+    SaveProfile(s);
+    EXPECT_EQ(ProfileText("Alice"), AliceText);
+}
+
+TEST_F(ProfileStoreTest, SavingKeepsOtherLinesAndReplacesValuesInPlace) {
+    WriteProfile("Alice", "[Parameter]\nNumSim=1\nNote=mine\n\n[Extra]\nk=v\n");
+    s.CurrentProfile = "Alice";
+    s.UserParams = Alice();
+    SaveProfile(s);
+    const std::string text = ProfileText("Alice");
+    EXPECT_EQ(text.substr(0, text.find("ScreenName")), "[Parameter]\r\nNumSim=25000\r\nNote=mine\r\n");
+    EXPECT_NE(text.find("UPROBankr=50000\r\n\r\n[Extra]\r\nk=v\r\n"), std::string::npos);
+}
+
+TEST_F(ProfileStoreTest, SavesOnlyIntoAnExistingSafeProfileFolderAndNotWhileANewUserEnds) {
+    struct Case {
+        const char* name;
+        bool appClosing, newUserPending;
+        std::string profile;
+        bool folderExists;
+        bool written;
+    } cases[] = {
+        {"normal", false, false, "Alice", true, true},
+        {"closing", true, false, "Alice", true, true},
+        {"new user running", false, true, "Alice", true, true},
+        {"closing during a new user", true, true, "Alice", true, false},
+        {"no profile", false, false, "", true, false},
+        {"no folder", false, false, "Alice", false, false},
+        {"outside Profiles", false, false, "../Alice", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir otherHome;
+        Session t(otherHome.path(), otherHome.path(), ui);
+        t.AppClosing = c.appClosing;
+        t.NewUserPending = c.newUserPending;
+        t.CurrentProfile = c.profile;
+        t.UserParams = Alice();
+        if (c.folderExists) fs::create_directories(otherHome / ("Profiles/" + c.profile));
+        SaveProfile(t);
+        const fs::path file = otherHome / ("Profiles/" + c.profile + "/profile.ini");
+        EXPECT_EQ(fs::exists(file), c.written);
+        EXPECT_EQ(fs::exists(otherHome / "Profiles/Alice"), c.folderExists && !c.profile.empty());
+    }
+}
+
+TEST_F(ProfileStoreTest, AFailedSaveThrowsNamingTheFile) {
+    // A folder where profile.ini should be makes the final rename fail whoever runs the test.
+    fs::create_directories(home / "Profiles/Alice/profile.ini");
+    s.CurrentProfile = "Alice";
+    s.UserParams = Alice();
+    try {
+        SaveProfile(s);
+        FAIL() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find((home / "Profiles/Alice/profile.ini").string()), std::string::npos);
+    }
+    EXPECT_TRUE(fs::is_directory(home / "Profiles/Alice/profile.ini"));
+}
+
+TEST_F(ProfileStoreTest, WindowPlacementFallsBackToTheCurrentValues) {
+    const WindowPlacement current{1, 2, 3, 4};
+    auto same = [](const WindowPlacement& a, const WindowPlacement& b) {
+        return a.Left == b.Left && a.Top == b.Top && a.Width == b.Width && a.Height == b.Height;
+    };
+    EXPECT_TRUE(same(LoadWindowPlacement(s, MainWindowSection, current), current));
+
+    home.Write("startup.ini", "[Common]\r\nLeft=10\r\nTop=-20\r\nWidth=wide\r\nHeight=99999999999\r\n");
+    EXPECT_TRUE(same(LoadWindowPlacement(s, MainWindowSection, current), WindowPlacement{10, -20, 3, 4}));
+    EXPECT_TRUE(same(LoadWindowPlacement(s, NewUserSection, current), current));
+}
+
+TEST_F(ProfileStoreTest, WindowPlacementSavesEachSectionBesideTheOther) {
+    SaveWindowPlacement(s, MainWindowSection, {10, 20, 800, 600});
+    SaveWindowPlacement(s, NewUserSection, {1, 2, 3, 4});
+    SaveWindowPlacement(s, MainWindowSection, {11, 21, 801, 601});
+    EXPECT_EQ(test::TempDir::Read(s.StartupIni()),
+              "[Common]\r\nLeft=11\r\nTop=21\r\nWidth=801\r\nHeight=601\r\n\r\n"
+              "[NewUser]\r\nLeft=1\r\nTop=2\r\nWidth=3\r\nHeight=4\r\n");
+}
+
+TEST_F(ProfileStoreTest, WindowPlacementIsNotSavedWhileANewUserEnds) {
+    s.AppClosing = true;
+    s.NewUserPending = true;
+    SaveWindowPlacement(s, NewUserSection, {1, 2, 3, 4});
+    EXPECT_FALSE(fs::exists(s.StartupIni()));
+}
+
+}  // namespace
+}  // namespace morv

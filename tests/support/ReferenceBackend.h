@@ -1,0 +1,170 @@
+#pragma once
+// The plain simulation, written as directly as possible: every path is drawn into an array of
+// days and then walked. Slow, but easy to check by reading; the fast engine must give exactly
+// its results. Workers run one after the other on the calling thread, in worker order, with the
+// same seeds and shares of the work as the engine's parallel workers.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/Random.h"
+#include "engine/Simulation.h"
+#include "market/VolGroups.h"
+#include "model/Session.h"
+#include "model/Types.h"
+
+namespace morv::test {
+
+// One path of days + 1 records; record 0 stays all zero.
+inline std::vector<TPriceData> SimulatePath(const Session& s, int32_t days, uint32_t& seed) {
+    std::vector<TPriceData> path(static_cast<std::size_t>(days) + 1);
+    const auto nb = static_cast<uint32_t>(s.BasePrices.size());
+    double sum = 0;
+    for (int32_t d = 1; d <= std::min(days, 12); ++d) {
+        uint32_t i = RandomBelow(seed, nb);
+        path[d] = s.BasePrices.at(i);
+        sum = sum + path[d].Volat;
+        path[d].Group = FindVolGroup(sum / d);
+    }
+    if (days >= 13 && s.FixedGroup >= 0) {
+        const int32_t g = s.FixedGroup;
+        const auto n = static_cast<uint32_t>(s.GroupPrices[g].size());
+        for (int32_t d = 13; d <= days; ++d) {
+            uint32_t i = RandomBelow(seed, n);
+            path[d] = s.GroupPrices[g].at(i);
+            path[d].Group = g;
+        }
+    } else if (days >= 13) {
+        for (int32_t d = 13; d <= days; ++d) {
+            int32_t g = FindVolGroup(sum / 12);
+            uint32_t i = RandomBelow(seed, static_cast<uint32_t>(s.GroupPrices[g].size()));
+            path[d] = s.GroupPrices[g].at(i);
+            sum = sum - path[d - 12].Volat + path[d].Volat;
+            path[d].Group = g;
+        }
+    }
+    return path;
+}
+
+struct WalkOutcome {
+    bool Stopped = false;   // AppClosing seen before a day
+    int32_t BankruptDay = 0;  // 0: not bankrupt
+    double Capital = 0;     // final capital, 0 when bankrupt
+};
+
+// The day rule of the capital. fixedShares: the ratio under test of a bankruptcy worker, or
+// null for the shares of GroupRatios by the day's group. wipe: the wipe-out generator.
+inline WalkOutcome CapitalWalk(const Session& s, const std::vector<TPriceData>& path, int32_t days, double c0,
+                               double e, const TRatioEntry* fixedShares, uint32_t& wipe) {
+    WalkOutcome out;
+    double capital = c0;
+    for (int32_t d = 1; d <= days; ++d) {
+        if (s.AppClosing.load()) {
+            out.Stopped = true;
+            return out;
+        }
+        const TPriceData& rec = path[d];
+        double sh = 0, v = 0;
+        if (fixedShares != nullptr) {
+            sh = fixedShares->UPROPart;
+            v = fixedShares->VOOPart;
+        } else {
+            sh = s.GroupRatios[rec.Group];
+            v = 1.0 - sh;
+        }
+        double u = sh * rec.UPRORatio;
+        if (s.UserParams.IsBankruptcy) {
+            if (RandomBelow(wipe, static_cast<uint32_t>(s.UserParams.UPROBankr)) == 0) u = 0;
+        }
+        capital = (v * rec.VOORatio + u) * capital - e;
+        if (!(capital > 0)) {
+            out.BankruptDay = d;
+            return out;
+        }
+    }
+    out.Capital = capital;
+    return out;
+}
+
+class ReferenceBackend : public SimulationBackend {
+public:
+    // How many paths were walked to their end, over all calls (for tests of early stops).
+    int64_t PathsWalked = 0;
+
+    void CalcBankruptcy(Session& s, int32_t total, int32_t days, double capital, double dailyExpences,
+                        TRatioEntry& entry) override {
+        if (s.AppClosing.load() || total < 1) return;
+        const int32_t n = std::min(std::max(s.CpuCount, 1), total);
+        const int32_t per = total / n;
+        const uint32_t seed0 = s.TickCount();
+        for (int32_t k = 0; k < n; ++k) {
+            if (s.AppClosing.load()) continue;  // a worker that starts late returns at once
+            const int32_t count = k == n - 1 ? per + total % n : per;
+            RunBankruptcySims(s, seed0 + static_cast<uint32_t>(k), count, days, capital, dailyExpences, entry);
+        }
+        entry.SimCount += total;
+        entry.Probability = static_cast<double>(entry.BankrCount) / entry.SimCount;
+    }
+
+    void RunBankruptcySims(Session& s, uint32_t seed, int32_t count, int32_t days, double capital,
+                           double dailyExpences, TRatioEntry& entry) {
+        uint32_t g = seed;
+        const TRatioEntry* shares = s.FixedGroup >= 0 ? &entry : nullptr;
+        for (int32_t k = 0; k < count; ++k) {
+            if (s.AppClosing.load()) return;
+            auto path = SimulatePath(s, days, g);
+            WalkOutcome w = CapitalWalk(s, path, days, capital, dailyExpences, shares, g);
+            if (w.Stopped) return;
+            ++PathsWalked;
+            if (w.BankruptDay > 0) ++entry.BankrCount;
+        }
+    }
+
+    bool SimulateBankruptByDay(Session& s, int32_t days, int32_t n, double capital, double dailyExpences,
+                               TArrayInt& bankruptByDay) override {
+        uint32_t seed = s.TickCount();
+        bankruptByDay.assign(static_cast<std::size_t>(days) + 1, 0);
+        for (int32_t k = 0; k < n; ++k) {
+            if (s.AppClosing.load()) return false;
+            auto path = SimulatePath(s, days, seed);
+            WalkOutcome w = CapitalWalk(s, path, days, capital, dailyExpences, nullptr, s.RandSeed);
+            if (w.Stopped) return false;
+            ++PathsWalked;
+            if (w.BankruptDay > 0) ++bankruptByDay[w.BankruptDay];
+        }
+        return true;
+    }
+
+    void RunEvPaths(Session& s, int32_t days, int32_t sims, double capital, double dailyExpences,
+                    TArrayInt& bankruptByDay, TArrayReal& finalWealth) override {
+        finalWealth.assign(static_cast<std::size_t>(std::max(sims, 0)), 0.0);
+        bankruptByDay.assign(static_cast<std::size_t>(days) + 1, 0);
+        const uint32_t seed0 = s.TickCount();
+        if (sims < 1) return;
+        const int32_t n = std::min(std::max(s.CpuCount, 1), sims);
+        const int32_t chunk = sims / n;
+        for (int32_t k = 0; k < n; ++k) {
+            if (s.AppClosing.load()) continue;
+            const int32_t first = chunk * k;
+            const int32_t end = k == n - 1 ? sims : chunk * (k + 1);
+            SimulateEvPaths(s, seed0 + static_cast<uint32_t>(k), days, capital, dailyExpences, first, end,
+                            bankruptByDay, finalWealth);
+        }
+    }
+
+    void SimulateEvPaths(Session& s, uint32_t seed, int32_t days, double capital, double dailyExpences,
+                         int32_t first, int32_t end, TArrayInt& bankruptByDay, TArrayReal& finalWealth) {
+        uint32_t g = seed;
+        for (int32_t p = first; p < end; ++p) {
+            if (s.AppClosing.load()) return;
+            auto path = SimulatePath(s, days, g);
+            WalkOutcome w = CapitalWalk(s, path, days, capital, dailyExpences, nullptr, g);
+            if (w.Stopped) return;
+            ++PathsWalked;
+            if (w.BankruptDay > 0) ++bankruptByDay[w.BankruptDay];
+            finalWealth[p] = w.BankruptDay > 0 ? 0.0 : w.Capital;
+        }
+    }
+};
+
+}  // namespace morv::test
