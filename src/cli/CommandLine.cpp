@@ -11,19 +11,19 @@ namespace morv::cli {
 
 namespace {
 
-const std::vector<OptionSpec>& CommonSpecs() {
-    static const std::vector<OptionSpec> specs{
+const std::vector<OptionDef>& CommonOptionDefs() {
+    static const std::vector<OptionDef> defs{
         {"--home", "DIR", false, "installation folder (default: the folder of morv-cli)"},
         {"--today", "dd.mm.yyyy", false, "the date taken as today (default: the system date)"},
         {"--threads", "N", false, "number of worker threads (default: the processors)"},
         {"--seed", "S", false, "seed of the random source and of the tick count, for reproducible runs"},
     };
-    return specs;
+    return defs;
 }
 
-const OptionSpec* FindSpec(const std::vector<OptionSpec>& specs, const std::string& name) {
-    auto it = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& o) { return o.name == name; });
-    return it == specs.end() ? nullptr : &*it;
+const OptionDef* FindOption(const std::vector<OptionDef>& defs, const std::string& name) {
+    auto it = std::find_if(defs.begin(), defs.end(), [&](const OptionDef& o) { return o.name == name; });
+    return it == defs.end() ? nullptr : &*it;
 }
 
 const Subcommand* FindCommand(const std::vector<Subcommand>& table, const std::string& name) {
@@ -66,7 +66,7 @@ void CheckRequired(const CommandLine& cl) {
 
 std::string CommonOptionsHelp() {
     std::string text = "common options (before or after the subcommand):\n";
-    for (const auto& o : CommonSpecs()) text += "  " + o.name + " " + o.valueName + "  " + o.help + "\n";
+    for (const auto& o : CommonOptionDefs()) text += "  " + o.name + " " + o.valueName + "  " + o.help + "\n";
     text += "  --help  this text";
     return text;
 }
@@ -96,17 +96,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::ve
             name = token.substr(0, eq);
             value = token.substr(eq + 1);
         }
-        const OptionSpec* spec = FindSpec(CommonSpecs(), name);
-        bool common = spec != nullptr;
-        if (!spec && cl.command) spec = FindSpec(cl.command->options, name);
-        if (!spec) throw UsageError("unknown option " + name);
-        if (spec->valueName.empty()) {
+        const OptionDef* def = FindOption(CommonOptionDefs(), name);
+        bool common = def != nullptr;
+        if (!def && cl.command) def = FindOption(cl.command->options, name);
+        if (!def) throw UsageError("unknown option " + name);
+        if (def->valueName.empty()) {
             if (value) throw UsageError(name + " takes no value");
             cl.values[name] = "";
             continue;
         }
         if (!value) {
-            if (i + 1 >= args.size() || IsOption(args[i + 1])) throw UsageError(name + " needs a value " + spec->valueName);
+            if (i + 1 >= args.size() || IsOption(args[i + 1])) throw UsageError(name + " needs a value " + def->valueName);
             value = args[++i];
         }
         if (common)

@@ -14,6 +14,14 @@ namespace morv::cli {
 
 namespace {
 
+// The usage of the subcommand the arguments name, or the general one.
+std::string UsageFor(const std::vector<std::string>& args, const std::vector<Subcommand>& table) {
+    for (const auto& a : args)
+        for (const auto& c : table)
+            if (c.name == a) return UsageLine(c);
+    return "usage: morv-cli [common options] <subcommand> [options]   (morv-cli --help lists them)";
+}
+
 std::filesystem::path HomeOf(const CommonOptions& c, const std::string& executableDir) {
     if (c.home) return std::filesystem::absolute(*c.home);
     if (!executableDir.empty()) return executableDir;
@@ -48,8 +56,7 @@ int RunCli(const std::vector<std::string>& args, const std::string& executableDi
     try {
         cl = ParseCommandLine(args, table);
     } catch (const UsageError& e) {
-        err << "morv-cli: " << e.what() << "\n"
-            << "usage: morv-cli [common options] <subcommand> [options]   (morv-cli --help lists them)\n";
+        err << "morv-cli: " << e.what() << "\n" << UsageFor(args, table) << "\n";
         return 2;
     }
     if (cl.help) {

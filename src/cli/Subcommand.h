@@ -15,7 +15,7 @@ namespace morv::cli {
 
 class TerminalFrontEnd;
 
-struct OptionSpec {
+struct OptionDef {
     std::string name;       // "--profile"
     std::string valueName;  // "NAME"; empty for a flag without value
     bool required = false;
@@ -27,7 +27,7 @@ struct Invocation;
 struct Subcommand {
     std::string name;
     std::string summary;
-    std::vector<OptionSpec> options;
+    std::vector<OptionDef> options;
     // Returns the exit code; throws UsageError or Refusal to end early.
     std::function<int(Invocation&)> run;
 };

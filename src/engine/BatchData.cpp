@@ -12,10 +12,10 @@ double DayFactor(double uproShare, double vooShare, double vooRatio, double upro
 }
 double WipedDayFactor(double vooShare, double vooRatio) { return vooShare * vooRatio + 0.0; }
 
-void PrepareGroup(std::vector<GroupDay>& out, const TArrPriceData& src, double uproShare, double vooShare) {
+void PrepareGroup(std::vector<DayFactors>& out, const TArrPriceData& src, double uproShare, double vooShare) {
     out.resize(src.size());
     for (std::size_t i = 0; i < src.size(); ++i)
-        out[i] = {src.Volat[i], DayFactor(uproShare, vooShare, src.VOORatio[i], src.UPRORatio[i]),
+        out[i] = {DayFactor(uproShare, vooShare, src.VOORatio[i], src.UPRORatio[i]),
                   WipedDayFactor(vooShare, src.VOORatio[i])};
 }
 
@@ -49,10 +49,11 @@ BatchData PrepareBatch(const Session& s, int32_t days, double capital, double da
         const bool drawn = b.FixedGroup < 0 || b.FixedGroup == g;
         if (!drawn || days < 13) continue;
         if (b.FixedShares)
-            PrepareGroup(b.GroupDays[g], s.GroupPrices[g], fixedShares->UPROPart, fixedShares->VOOPart);
+            PrepareGroup(b.GroupFactors[g], s.GroupPrices[g], fixedShares->UPROPart, fixedShares->VOOPart);
         else
-            PrepareGroup(b.GroupDays[g], s.GroupPrices[g], b.Ratios[g], 1.0 - b.Ratios[g]);
-        b.Groups[g] = {b.GroupDays[g].data(), static_cast<uint32_t>(b.GroupDays[g].size())};
+            PrepareGroup(b.GroupFactors[g], s.GroupPrices[g], b.Ratios[g], 1.0 - b.Ratios[g]);
+        b.GroupVolat[g] = s.GroupPrices[g].Volat;
+        b.Groups[g] = {b.GroupVolat[g].data(), b.GroupFactors[g].data(), static_cast<uint32_t>(s.GroupPrices[g].size())};
     }
     return b;
 }

@@ -14,16 +14,19 @@ namespace morv {
 
 class Session;
 
-// A day of a group series. Factor = (1 - s) * VOORatio + s * UPRORatio for the share s that any
-// day of this series is walked with; WipedFactor is the same with the UPRO term 0.
-struct GroupDay {
-    double Volat;
+// The growth of a group day. Factor = (1 - s) * VOORatio + s * UPRORatio for the share s that
+// any day of its series is walked with; WipedFactor is the same with the UPRO term 0.
+struct DayFactors {
     double Factor;
     double WipedFactor;
 };
 
+// A group series as the walker reads it. Volat is kept apart in one compact array: it is the
+// only column on the chain from one day's draw to the next day's group, and a path that stays
+// among a few groups then finds their Volat in the first-level cache.
 struct GroupSeries {
-    const GroupDay* Days = nullptr;
+    const double* Volat = nullptr;
+    const DayFactors* Factors = nullptr;
     uint32_t Size = 0;
 };
 
@@ -39,7 +42,7 @@ struct BaseDay {
 
 struct BatchData {
     BatchData() = default;
-    // Groups points into GroupDays: a move keeps the buffers, a copy would not.
+    // Groups points into GroupVolat and GroupFactors: a move keeps the buffers, a copy would not.
     BatchData(BatchData&&) = default;
     BatchData& operator=(BatchData&&) = default;
     BatchData(const BatchData&) = delete;
@@ -56,7 +59,8 @@ struct BatchData {
     RandomJump DaysJump;        // the generator over one path's draws
     VolThresholds Thresholds;
     std::vector<BaseDay> Base;
-    std::array<std::vector<GroupDay>, GroupCount> GroupDays;
+    std::array<std::vector<double>, GroupCount> GroupVolat;
+    std::array<std::vector<DayFactors>, GroupCount> GroupFactors;
     std::array<GroupSeries, GroupCount> Groups{};
 };
 

@@ -61,12 +61,14 @@ inline PathOutcome WalkPath(const BatchData& b, uint32_t pathSeed, uint32_t& wip
         int k = 0;
         for (int32_t d = MaxWindow + 1; d <= days; ++d) {
             const GroupSeries& g = b.Groups[GroupOfSum(row, sum)];
-            const GroupDay& day = g.Days[RandomBelow(ps, g.Size)];
-            sum = (sum - ring[k]) + day.Volat;
-            ring[k] = day.Volat;
+            const uint32_t i = RandomBelow(ps, g.Size);
+            const double vol = g.Volat[i];
+            sum = (sum - ring[k]) + vol;
+            ring[k] = vol;
             if (++k == MaxWindow) k = 0;
             const bool wiped = Wipe && RandomBelow(ws, b.UPROBankr) == 0;
-            capital = (wiped ? day.WipedFactor : day.Factor) * capital - e;
+            const DayFactors& f = g.Factors[i];
+            capital = (wiped ? f.WipedFactor : f.Factor) * capital - e;
             if (!(capital > 0)) {
                 out.BankruptDay = d;
                 wipeSeed = ws;
@@ -76,9 +78,9 @@ inline PathOutcome WalkPath(const BatchData& b, uint32_t pathSeed, uint32_t& wip
     } else {
         const GroupSeries g = days > MaxWindow ? b.Groups[b.FixedGroup] : GroupSeries{};
         for (int32_t d = MaxWindow + 1; d <= days; ++d) {
-            const GroupDay& day = g.Days[RandomBelow(ps, g.Size)];
+            const DayFactors& f = g.Factors[RandomBelow(ps, g.Size)];
             const bool wiped = Wipe && RandomBelow(ws, b.UPROBankr) == 0;
-            capital = (wiped ? day.WipedFactor : day.Factor) * capital - e;
+            capital = (wiped ? f.WipedFactor : f.Factor) * capital - e;
             if (!(capital > 0)) {
                 out.BankruptDay = d;
                 wipeSeed = ws;

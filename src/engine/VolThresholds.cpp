@@ -17,8 +17,10 @@ double LargestSumWithMeanAtMost(double bound, int d) {
 
 VolThresholds VolThresholds::Build() {
     VolThresholds v;
-    for (int d = 1; d <= MaxWindow; ++d)
-        for (int i = 0; i < ComparedBounds; ++i) v.Rows[d][i] = LargestSumWithMeanAtMost(VolBounds[i], d);
+    for (int d = 1; d <= MaxWindow; ++d) {
+        for (int i = 0; i < ComparedBounds; ++i) v.Rows[d].T[i] = LargestSumWithMeanAtMost(VolBounds[i], d);
+        for (int i = ComparedBounds; i < PaddedBounds; ++i) v.Rows[d].T[i] = std::numeric_limits<double>::quiet_NaN();
+    }
     return v;
 }
 

@@ -7,9 +7,14 @@
 
 namespace morv {
 
-bool CheckPriceSeries(Session& s) {
-    if (auto e = FindEmptySeries(s)) {
-        s.Ui().AddLogLine(*e);
+bool CheckPriceSeries(Session& s, int32_t days) {
+    // Every group is checked, not only the one a previous search left forced.
+    const int32_t fixedGroup = s.FixedGroup;
+    s.FixedGroup = -1;
+    const auto empty = FindEmptySeries(s, days);
+    s.FixedGroup = fixedGroup;
+    if (empty) {
+        s.Ui().AddLogLine(*empty);
         return false;
     }
     return true;
@@ -22,6 +27,6 @@ std::optional<DeathWeight> WeightForCase(Session& s, int32_t days) {
     return w;
 }
 
-bool CheckWeightedCaseInputs(Session& s, int32_t days) { return CheckPriceSeries(s) && WeightForCase(s, days); }
+bool CheckWeightedCaseInputs(Session& s, int32_t days) { return CheckPriceSeries(s, days) && WeightForCase(s, days); }
 
 }  // namespace morv

@@ -10,8 +10,9 @@ namespace morv {
 
 class Session;
 
-// False, with a log line naming the series, when a simulation would draw from an empty one.
-bool CheckPriceSeries(Session& s);
+// False, with a log line naming the series, when a path of `days` days in any group could draw
+// from an empty one.
+bool CheckPriceSeries(Session& s, int32_t days);
 // The death weight over `days` business days from today, or nullopt with the reason logged
 // (an age without a table, or a horizon past the end of the age's table).
 std::optional<DeathWeight> WeightForCase(Session& s, int32_t days);

@@ -35,7 +35,7 @@ bool RunTableDayRisk(Session& s) {
 }  // namespace
 
 bool CalcBestRatio(Session& s) {
-    if (!CheckPriceSeries(s)) return false;
+    if (!CheckPriceSeries(s, s.UserParams.TodayDayLeft)) return false;
     Memo(s, "");
     s.Ui().StartCalcStatus("Calculating Best Ratio ( UPRO / VOO ) ...");
     if (!FindGroupRatios(s)) return false;

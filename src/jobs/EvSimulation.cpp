@@ -64,7 +64,7 @@ void SortReals(TArrayReal& a, int64_t lo, int64_t hi) {
 int64_t PercentileIndex(int64_t sims, int32_t p) { return std::max<int64_t>(0, sims * p / 100 - 1); }
 
 bool CalculateEV(Session& s, int32_t days, int32_t simulations, double capital, double dailyExpences) {
-    if (!CheckPriceSeries(s)) return false;
+    if (!CheckPriceSeries(s, days)) return false;
     const auto weight = WeightForCase(s, days);
     if (!weight) return false;
     if (simulations < 1 || !(capital > 0)) {

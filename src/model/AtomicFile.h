@@ -27,7 +27,7 @@ using WriteFn = std::function<ssize_t(int fd, const void* data, std::size_t size
 // Writes content to path atomically; throws FileError naming path on any failure.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view content, const WriteFn& write = {});
 
-// Reads a whole file; nullopt-like false when it cannot be opened.
+// Reads a whole file into out; false (out untouched) when it cannot be opened or read.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out);
 // Splits text into lines at LF, dropping a CR before it; a last line without LF counts too.
 std::vector<std::string> SplitLines(std::string_view text);

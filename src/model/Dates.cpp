@@ -11,7 +11,8 @@ namespace morv {
 namespace {
 
 // Days from 1 January 1970 of a proleptic Gregorian date (H. Hinnant's civil algorithm).
-int64_t DaysFromCivil(int64_t y, int m, int d) {
+// constexpr, so that dates of other files' static constants never see an uninitialised zero day.
+constexpr int64_t DaysFromCivil(int64_t y, int m, int d) {
     y -= m <= 2;
     const int64_t era = (y >= 0 ? y : y - 399) / 400;
     const int64_t yoe = y - era * 400;
@@ -32,7 +33,7 @@ void CivilFromDays(int64_t z, int& year, int& month, int& day) {
     year = static_cast<int>(yoe + era * 400 + (month <= 2));
 }
 
-const int64_t DayZero = DaysFromCivil(1899, 12, 30);
+constexpr int64_t DayZero = DaysFromCivil(1899, 12, 30);
 
 bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 

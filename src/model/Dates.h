@@ -20,7 +20,9 @@ void DecodeTime(double dateTime, int& hour, int& minute, int& second);
 // "dd.mm.yyyy" of the whole part of the date.
 std::string FormatDateDMY(double date);
 
-// Reads "d.m.yyyy" with an optional " hh:nn:ss"; nullopt when the text is not a date.
+// Reads "d.m.yyyy" (day and month of one or two digits) with an optional " hh:nn" or " hh:nn:ss";
+// surrounding blanks are ignored. A two-digit year is taken within 89 years before and 10 years
+// after the current year. nullopt when the text is not a calendar date.
 std::optional<double> TryStrToDateDMY(std::string_view text);
 // Throws ConvertError naming the text when it is not a date.
 double StrToDateDMY(std::string_view text);

@@ -24,13 +24,23 @@ void DropSignOfZero(std::string& s) {
     if (s.size() > 1 && s[0] == '-' && s.find_first_not_of("0.", 1) == std::string::npos) s.erase(0, 1);
 }
 
+// Drops a leading "+", which the standard readers refuse; nullopt for "+-", "++" and "-+".
+std::optional<std::string_view> WithoutPlus(std::string_view t) {
+    if (!t.empty() && t.front() == '+') {
+        t.remove_prefix(1);
+        if (!t.empty() && (t.front() == '+' || t.front() == '-')) return std::nullopt;
+    }
+    return t;
+}
+
 }  // namespace
 
 std::string FormatFixed(double v, int decimals) {
     if (decimals < 0) decimals = 0;
-    char buf[400];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    std::string s(buf, r.ec == std::errc{} ? r.ptr : buf);
+    // Room for the 309 integer digits of the largest double, its sign, point and decimals.
+    std::string s(312 + static_cast<std::size_t>(decimals), '\0');
+    auto r = std::to_chars(s.data(), s.data() + s.size(), v, std::chars_format::fixed, decimals);
+    s.resize(r.ec == std::errc{} ? static_cast<std::size_t>(r.ptr - s.data()) : 0);
     DropSignOfZero(s);
     return s;
 }
@@ -61,9 +71,10 @@ int64_t RoundHalfEven(long double v) {
 }
 
 std::optional<double> ParseReal(std::string_view text) {
-    std::string_view t = TrimBlanks(text);
-    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-    // Only a digit or a point may start the number: this refuses "inf", "nan" and "+-1".
+    const auto unsigned_ = WithoutPlus(TrimBlanks(text));
+    if (!unsigned_) return std::nullopt;
+    const std::string_view t = *unsigned_;
+    // Only a digit or a point may start the number: this refuses "inf", "nan" and "-+1".
     const std::size_t lead = !t.empty() && t.front() == '-' ? 1 : 0;
     if (t.size() <= lead || !(IsDigit(t[lead]) || t[lead] == '.')) return std::nullopt;
     double v = 0;
@@ -73,9 +84,9 @@ std::optional<double> ParseReal(std::string_view text) {
 }
 
 std::optional<int64_t> ParseInt(std::string_view text) {
-    std::string_view t = TrimBlanks(text);
-    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-    if (t.empty() || t.front() == '+') return std::nullopt;
+    const auto unsigned_ = WithoutPlus(TrimBlanks(text));
+    if (!unsigned_ || unsigned_->empty()) return std::nullopt;
+    const std::string_view t = *unsigned_;
     int64_t v = 0;
     auto r = std::from_chars(t.data(), t.data() + t.size(), v, 10);
     if (r.ec != std::errc{} || r.ptr != t.data() + t.size()) return std::nullopt;

@@ -9,9 +9,12 @@ class Session;
 // Fills ProfileList with the visible sub-folders of Profiles, in file-system order.
 void ListProfiles(Session& s);
 // Reads profile.ini of CurrentProfile into UserParams.
-// Throws ConvertError naming the text when DateOfBirth is missing or not a date.
+// Throws ConvertError naming the text when DateOfBirth is missing or not a date; the keys before it
+// have been read then. An unsafe CurrentProfile reads like a missing file.
 void LoadProfile(Session& s);
-// Writes UserParams to profile.ini of CurrentProfile when allowed; throws FileError on a failed write.
+// Writes UserParams to profile.ini of CurrentProfile when allowed: not while the program ends during
+// a new user's first calculation, and only into an existing folder whose name passes
+// CheckScreenName (so nothing is ever written outside Profiles). Throws FileError on a failed write.
 void SaveProfile(Session& s);
 
 struct WindowPlacement {

@@ -12,6 +12,7 @@
 #include "shell/LogView.h"
 #include "shell/QtText.h"
 #include "shell/QuotePanel.h"
+#include "shell/QuoteGridView.h"
 #include "shell/Widgets.h"
 
 namespace morv {
@@ -47,6 +48,7 @@ MainWindow::MainWindow(Session& s) : QWidget(nullptr) {
     StatusBar1 = new StatusLine(this);
 
     QWidget* params = BuildParamPanel();
+    DateTimePicker1->setDate(ToQDate(s.Today()));
     params->setGeometry(Margin, Margin, LeftWidth, 344);
     QWidget* calc = BuildCalcButtons();
     calc->setGeometry(Margin, 358, LeftWidth, 3 * ButtonHeight + 16);

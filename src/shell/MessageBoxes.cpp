@@ -17,9 +17,8 @@ void QtMessageBoxes::Message(const std::string& text) {
     box.exec();
 }
 
-void QtMessageBoxes::Error(const std::string& text, ErrorButton button) {
-    auto b = button == ErrorButton::Yes ? QMessageBox::Yes : QMessageBox::Ok;
-    QMessageBox box(QMessageBox::Critical, Title, ToQ(text), b, Parent());
+void QtMessageBoxes::Error(const std::string& text) {
+    QMessageBox box(QMessageBox::Critical, Title, ToQ(text), QMessageBox::Ok, Parent());
     box.exec();
 }
 

@@ -9,12 +9,11 @@ namespace morv {
 
 class MessageBoxes {
 public:
-    enum class ErrorButton { Ok, Yes };
     virtual ~MessageBoxes() = default;
     // A plain message with an OK button.
     virtual void Message(const std::string& text) = 0;
-    // An error with a single button.
-    virtual void Error(const std::string& text, ErrorButton button = ErrorButton::Ok) = 0;
+    // An error with an OK button.
+    virtual void Error(const std::string& text) = 0;
     // A plain question with the buttons Yes and No; true for Yes.
     virtual bool YesNo(const std::string& text, const std::string& caption) = 0;
 };
@@ -23,7 +22,7 @@ public:
 class QtMessageBoxes : public MessageBoxes {
 public:
     void Message(const std::string& text) override;
-    void Error(const std::string& text, ErrorButton button) override;
+    void Error(const std::string& text) override;
     bool YesNo(const std::string& text, const std::string& caption) override;
 };
 

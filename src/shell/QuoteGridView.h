@@ -5,7 +5,7 @@
 #include <QTableWidget>
 #include <functional>
 
-class QLineEdit;
+#include <QLineEdit>
 
 namespace morv {
 

@@ -22,7 +22,7 @@ std::vector<double> FixtureReturns() {
     std::vector<double> r;
     for (int i = 0; i < 12; ++i) r.push_back(std::log(1.0006825 + 0.001));
     for (int i = 0; i < 12; ++i) r.push_back(std::log(1.0006825 - 0.03));
-    r.push_back(-0.5);
+    r.push_back(-0.9);
     for (int i = 0; i < 15; ++i) r.push_back(i % 2 ? 0.002 : -0.002);
     return r;
 }
@@ -144,7 +144,7 @@ TEST_P(UproModelTest, RatiosFollowTheLeveragedModelWithItsFloorAndTheReadmeNames
         EXPECT_NEAR(rows[i].voo, voo, 1e-14);
         EXPECT_NEAR(rows[i].upro, std::max(0.0, 1 + c.leverage * (voo - 1) - c.cost / 252), 1e-13);
     }
-    EXPECT_EQ(rows[24].upro, 0.0);  // the crash of -0.5 leaves nothing of UPRO
+    EXPECT_EQ(rows[24].upro, 0.0);  // the crash of -0.9 leaves nothing of UPRO
     std::string readme = TempDir::Read(home / "README.txt");
     EXPECT_NE(readme.find("leverage L = " + FormatGeneral(c.leverage)), std::string::npos) << readme;
     EXPECT_NE(readme.find("so c = " + FormatGeneral(c.cost)), std::string::npos) << readme;
@@ -233,7 +233,9 @@ TEST_F(BuildDataTest, SurvivalIsTheMeanOfTheMaleAndFemaleProducts) {
         ASSERT_EQ(lines.size(), static_cast<std::size_t>(111 - c.age));
         double expected = (Survival(c.age, c.k, 0.02, 0.1) + Survival(c.age, c.k, 0.01, 0.05)) / 2;
         EXPECT_NEAR(*ParseReal(lines[c.k]), expected, 1e-14);
-        if (c.k == 0) EXPECT_EQ(lines[0], "1");
+        if (c.k == 0) {
+            EXPECT_EQ(lines[0], "1");
+        }
         EXPECT_EQ(lines.back(), "0");  // nobody outlives the table
     }
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ScriptedBackend.h"
+#include "support/ScriptedBackend.h"
 #include "model/Dates.h"
 #include "model/Session.h"
 #include "support/RecordingFrontEnd.h"
@@ -74,7 +74,9 @@ TEST_F(DailyRiskTableTest, FillTableCountsTheBudgetLeftByDaysLeft) {
             const double expected = passed <= c.days ? todayRisk - cum[passed] : 0.0;
             ASSERT_EQ(table[i], expected) << i;
         }
-        if (b > 0) EXPECT_EQ(table[b], todayRisk);
+        if (b > 0) {
+            EXPECT_EQ(table[b], todayRisk);
+        }
     }
 }
 

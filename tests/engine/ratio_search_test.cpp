@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ScriptedBackend.h"
+#include "support/ScriptedBackend.h"
 #include "model/Session.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempDir.h"
@@ -165,16 +165,18 @@ TEST_F(RatioSearchTest, AShareBetweenZeroAndOneWalksOutwardsGroupByGroup) {
 
 TEST(SmoothGroupRatios, MakesSharesFallFromCalmToVolatileGroups) {
     GroupArray r{};
-    for (int i = 0; i < GroupCount; ++i) r[i] = 0.9 - 0.03 * i;
+    // Falling everywhere but from index 3 to index 4.
+    for (int i = 0; i < GroupCount; ++i) r[i] = i < 3 ? 0.9 - 0.02 * i : 0.44 - 0.01 * (i - 5);
     r[3] = 0.400;
     r[4] = 0.500;
-    r[2] = 0.8;
-    r[5] = 0.3;
     const GroupArray out = SmoothGroupRatios(r);
     EXPECT_DOUBLE_EQ(out[3], 0.4501);
     EXPECT_DOUBLE_EQ(out[4], 0.4499);
-    for (int i = 0; i < GroupCount; ++i)
-        if (i != 3 && i != 4) EXPECT_EQ(out[i], r[i]) << i;
+    for (int i = 0; i < GroupCount; ++i) {
+        if (i != 3 && i != 4) {
+            EXPECT_EQ(out[i], r[i]) << i;
+        }
+    }
 }
 
 TEST(SmoothGroupRatios, RepeatsPassesUntilNothingRises) {
@@ -249,7 +251,13 @@ TEST_F(RatioKoefTest, DirectionProbeChoosesTheHalfOfTheFactor) {
         EXPECT_EQ(FindRatioKoef(s, 100, 1000, 1000, 1, c.risk), c.index);
         EXPECT_EQ(s.FixedGroup, -1);
         for (double v : s.GroupRatios) EXPECT_DOUBLE_EQ(v, std::min(1.0, c.share * c.koef));
-        for (double k : LoggedKoefs()) EXPECT_EQ(k >= 1.0, c.grows) << k;
+        for (double k : LoggedKoefs()) {
+            if (c.grows) {
+                EXPECT_GE(k, 1.0);
+            } else {
+                EXPECT_LE(k, 1.0);
+            }
+        }
         EXPECT_EQ(ui.log.back().rfind(" Koef Ratio: *", 0), 0u);
     }
 }

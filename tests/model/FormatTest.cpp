@@ -31,6 +31,7 @@ TEST(FormatFixed, RoundsCorrectlyAndNeverPrintsANegativeZero) {
         {0.000123456, 6, "0.000123"},
         {7787.37, 4, "7787.3700"},
     };
+    EXPECT_EQ(FormatFixed(-1.7976931348623157e308, 1).size(), 1 + 309 + 2u);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
         EXPECT_EQ(FormatFixed(c.value, c.decimals), c.expected);

@@ -217,7 +217,9 @@ TEST_F(ProfileStoreTest, SavesOnlyIntoAnExistingSafeProfileFolderAndNotWhileANew
         SaveProfile(t);
         const fs::path file = otherHome / ("Profiles/" + c.profile + "/profile.ini");
         EXPECT_EQ(fs::exists(file), c.written);
-        EXPECT_EQ(fs::exists(otherHome / "Profiles/Alice"), c.folderExists && !c.profile.empty());
+        if (!c.folderExists) {
+            EXPECT_FALSE(fs::exists(file.parent_path()));
+        }
     }
 }
 

@@ -27,7 +27,10 @@ public:
     std::function<void(Session&, std::size_t probeCount)> afterBatch;
     // The bankruptcies by day that SimulateBankruptByDay reports.
     TArrayInt bankruptByDay;
+    // The EV run: fills both arrays (already sized, all 0) for the capital given.
+    std::function<void(Session&, int32_t days, double capital, TArrayInt&, TArrayReal&)> evPaths;
     std::vector<Probe> probes;
+    std::vector<double> evCapitals;
     int simulateByDayCalls = 0;
 
     void CalcBankruptcy(Session& s, int32_t total, int32_t, double, double, TRatioEntry& entry) override {
@@ -43,9 +46,12 @@ public:
         out.resize(static_cast<std::size_t>(days) + 1, 0);
         return !s.AppClosing;
     }
-    void RunEvPaths(Session&, int32_t days, int32_t sims, double, double, TArrayInt& b, TArrayReal& w) override {
+    void RunEvPaths(Session& s, int32_t days, int32_t sims, double capital, double, TArrayInt& b,
+                    TArrayReal& w) override {
+        evCapitals.push_back(capital);
         b.assign(static_cast<std::size_t>(days) + 1, 0);
         w.assign(static_cast<std::size_t>(sims), 0.0);
+        if (evPaths) evPaths(s, days, capital, b, w);
     }
 };
 

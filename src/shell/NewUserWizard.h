@@ -1,0 +1,57 @@
+#pragma once
+// The new-user wizard: the new profile's fields on the left, its log on the right.
+#include <QWidget>
+#include <functional>
+
+#include "jobs/ParamPanel.h"
+
+class QCheckBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+
+namespace morv {
+
+class LogView;
+class StatusLine;
+
+class NewUserWizard : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int ClientWidth = 713;
+    static constexpr int ClientHeight = 568;
+
+    NewUserWizard();
+
+    NewUserTexts ReadTexts() const;
+    void WriteBack(const NewUserTexts& texts);
+    // The fields stay disabled for the rest of the run once the first calculation starts.
+    void DisableFields();
+    void CheckBoxAdvancedClick();
+
+    // The close query; the wizard itself never closes (the program ends through the main window).
+    std::function<void()> closeQuery;
+
+    QLineEdit* EditScreenName;
+    QDateEdit* DateTimePicker1;
+    QLineEdit* EditTargetRisk;
+    QLineEdit* EditStocks;
+    QLineEdit* EditGold;
+    QLineEdit* EditTotalBankroll;
+    QLineEdit* EditMonthlyExpences;
+    QLineEdit* EditBusinessDaysLeft;
+    QLineEdit* EditTodayDayLeft;
+    QCheckBox* CheckBoxAdvanced;
+    QLineEdit* EditNumSim;
+    QCheckBox* CheckBoxBankruptcy;
+    QLineEdit* EditUPROBankr;
+    QPushButton* ButtonAddUser;
+    LogView* Memo1;
+    QCheckBox* CheckBoxShowCalculating;
+    StatusLine* StatusBar1;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
+}  // namespace morv

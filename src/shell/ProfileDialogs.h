@@ -1,0 +1,39 @@
+#pragma once
+// The two dialogs of the profile choice at start-up.
+#include <QDialog>
+#include <string>
+#include <vector>
+
+class QListWidget;
+class QPushButton;
+
+namespace morv {
+
+// The modal results the profile choice tells apart.
+enum ModalResult : int { mrOk = 1, mrCancel = 2, mrAbort = 3, mrYes = 6 };
+
+// "Choose Profile": New User or Login; the close box cancels.
+class ProfileChooser : public QDialog {
+    Q_OBJECT
+public:
+    ProfileChooser(bool haveProfiles, QWidget* parent);
+    void reject() override { done(mrCancel); }
+
+    QPushButton* ButtonNewUser;
+    QPushButton* ButtonLogin;
+};
+
+// "Choose profile": the list of profiles with Back and Ok; the close box cancels.
+class ProfileListDialog : public QDialog {
+    Q_OBJECT
+public:
+    ProfileListDialog(const std::vector<std::string>& names, QWidget* parent);
+    void reject() override { done(mrCancel); }
+    int SelectedIndex() const;
+
+    QListWidget* ListBox1;
+    QPushButton* Button1;
+    QPushButton* Button2;
+};
+
+}  // namespace morv

@@ -1,0 +1,130 @@
+#pragma once
+// The desktop program's controller: the start-up, the profile choice, the session load, the
+// new user's completion, the close queries, the button handlers, and the window updates that
+// the front end carries out on the UI thread.
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "jobs/CalculationCase.h"
+#include "model/ProfileStore.h"
+#include "model/Types.h"
+
+class QWidget;
+
+namespace morv {
+
+class CreditsDialog;
+class LogView;
+class MainWindow;
+class MessageBoxes;
+class NewUserWizard;
+class ProfileChooser;
+class ProfileListDialog;
+class QtFrontEnd;
+class Session;
+class StatusLine;
+class CalculationThread;
+
+// The window that receives log lines and status texts.
+enum class LogTarget { None, Wizard, Main };
+enum class StartOutcome { Login, NewUser, Quit };
+
+inline constexpr const char* CloseQuestionText = "Do you really want to close?";
+inline constexpr const char* TodayUproQuestion =
+    "Are you sure you updated Stocks ($), Gold ($), Montly Expences ($) and SnP500 quote? If no, please press the "
+    "Find Best Ratio button after update. ";
+inline constexpr const char* RecalcQuestion =
+    "You should recalculate daily risks only if at least one of your parameters is changed a lot. Do you really want "
+    "to recalculate?";
+
+class Shell : public QObject {
+    Q_OBJECT
+public:
+    Shell(Session& s, MessageBoxes& boxes);
+    ~Shell() override;
+
+    // The start-up sequence with the profile choice; the main window is visible after a login.
+    StartOutcome Start();
+    // True once the close query has ended the application.
+    bool Ended() const { return ended_; }
+    // What ending the application does (quits the event loop); tests replace it.
+    std::function<void()> endApplication;
+
+    MainWindow& Main() { return *main_; }
+    NewUserWizard* Wizard() { return wizard_.get(); }
+    CreditsDialog& Credits() { return *credits_; }
+    LogTarget LogForm() const { return logForm_; }
+    bool CalculationRunning() const;
+
+    // Loads CurrentProfile into the main window; false (after a message, nothing changed) when
+    // the profile cannot be shown.
+    bool LoadSession();
+    void CompleteNewUser();
+    bool MainCloseQuery();
+    void WizardCloseQuery();
+
+    // The window updates of the front end, on the UI thread.
+    void AddLogLine(const std::string& text);
+    void AppendToMemo(const std::string& text);
+    void AddMainLogLine(const std::string& text);
+    void SetStatusText(const std::string& text);
+    void StartCalcStatus(const std::string& text);
+    void FinishCalcStatus(const std::string& text);
+    void ShowGroupRatios(const GroupArray& ratios);
+    void EnableControls(bool enable);
+    // Runs work now, or right after the close question that is open at the moment.
+    void RunOutsideQuestion(std::function<void()> work);
+
+    // Event handlers.
+    void ButtonBestRatioClick();
+    void ButtonCalculateRiskClick();
+    void ButtonCalculateEVClick();
+    void ButtonTodayUPROClick();
+    void ButtonAddUserClick();
+    void BtnCreditsClick();
+    void Timer1Timer();
+
+private:
+    StartOutcome ChooseProfile();
+    void OpenWizard();
+    void WizardFormCreate();
+    bool ReadWizardFields();
+    // ReadParamPanel on the main window; nullopt after the message of a failed computation.
+    std::optional<bool> ReadPanel();
+    bool StoreOnClose();
+    bool AskCloseQuestion(const std::string& question);
+    void RunDeferred();
+    void RequestMainClose();
+    void StartCase(TCalculationCase c);
+    void WaitForCalculation();
+    void EndApplication();
+    void ApplyPlacement(QWidget* window, const char* section);
+    LogView* LogMemo() const;
+    StatusLine* LogStatus() const;
+    void ShowCaption();
+
+    Session& s_;
+    MessageBoxes& boxes_;
+    std::unique_ptr<QtFrontEnd> ui_;
+    std::unique_ptr<MainWindow> main_;
+    std::unique_ptr<NewUserWizard> wizard_;
+    std::unique_ptr<CreditsDialog> credits_;
+    std::unique_ptr<ProfileChooser> chooser_;
+    std::unique_ptr<ProfileListDialog> login_;
+    std::unique_ptr<CalculationThread> thread_;
+    LogTarget logForm_ = LogTarget::None;
+    std::string baseCaption_;
+    bool ended_ = false;
+    bool closing_ = false;
+    bool questionOpen_ = false;
+    std::vector<std::function<void()>> deferred_;
+};
+
+// The placement of a top-level window as startup.ini stores it.
+WindowPlacement PlacementOf(const QWidget* window);
+
+}  // namespace morv

@@ -1,0 +1,95 @@
+// The handlers of the calculation buttons, today's advice, the credits and "Add New User".
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "jobs/ParamPanel.h"
+#include "market/Advice.h"
+#include "model/Params.h"
+#include "model/Session.h"
+#include "jobs/CalculationThread.h"
+#include "shell/CreditsDialog.h"
+#include "shell/LogView.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageBoxes.h"
+#include "shell/NewUserWizard.h"
+#include "shell/Shell.h"
+
+namespace morv {
+
+std::optional<bool> Shell::ReadPanel() {
+    PanelTexts texts = main_->ReadTexts();
+    try {
+        const bool ok = ReadParamPanel(s_, texts);
+        main_->WriteBack(texts);
+        return ok;
+    } catch (const CalcError& e) {
+        boxes_.Error(e.what());
+        return std::nullopt;
+    }
+}
+
+bool Shell::ReadWizardFields() {
+    NewUserTexts texts = wizard_->ReadTexts();
+    try {
+        const bool ok = ReadNewUserFields(s_, texts);
+        wizard_->WriteBack(texts);
+        return ok;
+    } catch (const CalcError& e) {
+        boxes_.Error(e.what());
+        return false;
+    }
+}
+
+void Shell::StartCase(TCalculationCase c) {
+    if (thread_->Running()) return;
+    if (c != TCalculationCase::ccNewUser) s_.CalcRunning = true;
+    // Disabled before any further input is handled, so no second calculation can start.
+    EnableControls(false);
+    thread_->Start(c);
+}
+
+void Shell::ButtonBestRatioClick() {
+    if (!CheckCalcFields(s_, main_->CalcFields())) return;
+    if (ReadPanel().value_or(false) == false) return;
+    logForm_ = LogTarget::Main;
+    StartCase(TCalculationCase::ccBestRatio);
+}
+
+void Shell::ButtonCalculateRiskClick() {
+    if (!CheckCalcFields(s_, main_->CalcFields())) return;
+    if (!boxes_.YesNo(RecalcQuestion, "")) return;
+    if (ReadPanel().value_or(false) == false) return;
+    logForm_ = LogTarget::Main;
+    main_->Memo1->AppendLine("");
+    StartCalcStatus("Calculating Table of Days Risk ...");
+    StartCase(TCalculationCase::ccRecalcDailyRisks);
+}
+
+void Shell::ButtonCalculateEVClick() {
+    if (!CheckCalcFields(s_, main_->CalcFields())) return;
+    // The EV needs no table of daily risks, so a read that reports its absence still runs it.
+    if (!ReadPanel()) return;
+    StartCase(TCalculationCase::ccCalculateEV);
+}
+
+void Shell::ButtonTodayUPROClick() {
+    if (!boxes_.YesNo(TodayUproQuestion, "")) return;
+    if (auto advice = ShowTodayAdvice(s_)) main_->ShowAdvice(*advice);
+}
+
+void Shell::BtnCreditsClick() { credits_->exec(); }
+
+void Shell::ButtonAddUserClick() {
+    const NewUserTexts texts = wizard_->ReadTexts();
+    if (!CheckNewUserFields(s_, texts)) return;
+    s_.CloseQuestion = CloseQuestionText;
+    // A taken name, or one that cannot be a folder name, is refused with its message.
+    if (!CheckNewScreenName(s_, texts.ScreenName)) return;
+    logForm_ = LogTarget::Wizard;
+    if (!ReadWizardFields()) return;
+    wizard_->DisableFields();
+    s_.NewUserPending = true;
+    StartCase(TCalculationCase::ccNewUser);
+}
+
+}  // namespace morv

@@ -1,0 +1,69 @@
+// The log lines, status texts and elapsed time of the window that is LogForm.
+#include <QCheckBox>
+#include <QTimer>
+
+#include "model/Session.h"
+#include "shell/LogView.h"
+#include "shell/MainWindow.h"
+#include "shell/NewUserWizard.h"
+#include "shell/QtText.h"
+#include "shell/Shell.h"
+
+namespace morv {
+
+LogView* Shell::LogMemo() const {
+    switch (logForm_) {
+        case LogTarget::Main: return main_->Memo1;
+        case LogTarget::Wizard: return wizard_ ? wizard_->Memo1 : nullptr;
+        case LogTarget::None: break;
+    }
+    return nullptr;
+}
+
+StatusLine* Shell::LogStatus() const {
+    switch (logForm_) {
+        case LogTarget::Main: return main_->StatusBar1;
+        case LogTarget::Wizard: return wizard_ ? wizard_->StatusBar1 : nullptr;
+        case LogTarget::None: break;
+    }
+    return nullptr;
+}
+
+void Shell::AddLogLine(const std::string& text) {
+    if (logForm_ == LogTarget::Wizard && wizard_ && !wizard_->CheckBoxShowCalculating->isChecked()) return;
+    if (LogView* memo = LogMemo()) memo->AppendLine(text);
+}
+
+void Shell::AppendToMemo(const std::string& text) {
+    if (LogView* memo = LogMemo()) memo->AppendLine(text);
+}
+
+void Shell::AddMainLogLine(const std::string& text) { main_->Memo1->AppendLine(text); }
+
+void Shell::SetStatusText(const std::string& text) { main_->StatusBar1->SetMessage(ToQ(text)); }
+
+void Shell::StartCalcStatus(const std::string& text) {
+    if (StatusLine* status = LogStatus()) status->SetMessage(ToQ(text));
+    if (LogView* memo = LogMemo()) memo->AppendLine(text);
+    main_->Timer1->start();
+    s_.CalcStartTime = s_.Now();
+}
+
+void Shell::FinishCalcStatus(const std::string& text) {
+    if (StatusLine* status = LogStatus()) status->SetMessage(ToQ(text));
+    if (LogView* memo = LogMemo()) memo->AppendLine(text);
+    main_->Timer1->stop();
+}
+
+void Shell::Timer1Timer() {
+    if (StatusLine* status = LogStatus()) status->SetTimeText(ElapsedText(s_.Now(), s_.CalcStartTime));
+}
+
+void Shell::ShowGroupRatios(const GroupArray& ratios) { main_->ShowGroupRatios(ratios); }
+
+void Shell::EnableControls(bool enable) {
+    if (s_.AppClosing) return;
+    main_->SetControlsEnabled(enable);
+}
+
+}  // namespace morv

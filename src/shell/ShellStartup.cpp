@@ -1,0 +1,227 @@
+// The start-up sequence, the profile choice, the session load and the new user's completion.
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <chrono>
+
+#include "engine/ResultFiles.h"
+#include "jobs/NewUserStore.h"
+#include "jobs/ParamPanel.h"
+#include "market/Advice.h"
+#include "market/Mortality.h"
+#include "market/PriceSeries.h"
+#include "market/SnP500.h"
+#include "model/AtomicFile.h"
+#include "model/Dates.h"
+#include "model/Format.h"
+#include "model/Session.h"
+#include "jobs/CalculationThread.h"
+#include "shell/CreditsDialog.h"
+#include "shell/FileErrorText.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageBoxes.h"
+#include "shell/NewUserWizard.h"
+#include "shell/ProfileDialogs.h"
+#include "shell/QtFrontEnd.h"
+#include "shell/QtText.h"
+#include "shell/QuotePanel.h"
+#include "shell/Shell.h"
+#include "shell/Widgets.h"
+
+namespace morv {
+
+namespace {
+// What a session load changes, so that a failed load leaves nothing half-loaded behind.
+struct SessionSnapshot {
+    explicit SessionSnapshot(const Session& s)
+        : params(s.UserParams), profile(s.CurrentProfile), table(s.TableDayRisk), ratios(s.GroupRatios),
+          saved(s.SavedGroupRatios) {}
+    void Restore(Session& s) const {
+        s.UserParams = params;
+        s.CurrentProfile = profile;
+        s.TableDayRisk = table;
+        s.GroupRatios = ratios;
+        s.SavedGroupRatios = saved;
+    }
+    TParameter params;
+    std::string profile;
+    TArrayReal table;
+    GroupArray ratios, saved;
+};
+
+bool InRange(const PanelView& v) { return v.PickerMin <= v.PickerDate && v.PickerDate <= v.PickerMax; }
+
+uint32_t ClockSeed() {
+    using namespace std::chrono;
+    return static_cast<uint32_t>(system_clock::now().time_since_epoch().count());
+}
+}  // namespace
+
+WindowPlacement PlacementOf(const QWidget* window) {
+    const QRect r = window->frameGeometry();
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+Shell::Shell(Session& s, MessageBoxes& boxes) : s_(s), boxes_(boxes) {
+    ui_ = std::make_unique<QtFrontEnd>(s, *this, boxes);
+    s_.SetFrontEnd(*ui_);
+    thread_ = std::make_unique<CalculationThread>(s);
+    endApplication = [] { QCoreApplication::quit(); };
+    main_ = std::make_unique<MainWindow>(s);
+    CentreOnScreen(main_.get());
+    main_->closeQuery = [this] { return MainCloseQuery(); };
+    connect(main_->Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(main_->ButtonBestRatio, &QPushButton::clicked, this, [this] { ButtonBestRatioClick(); });
+    connect(main_->ButtonCalculateRisk, &QPushButton::clicked, this, [this] { ButtonCalculateRiskClick(); });
+    connect(main_->ButtonCalculateEV, &QPushButton::clicked, this, [this] { ButtonCalculateEVClick(); });
+    connect(main_->ButtonTodayUPRO, &QPushButton::clicked, this, [this] { ButtonTodayUPROClick(); });
+    connect(main_->BtnCredits, &QPushButton::clicked, this, [this] { BtnCreditsClick(); });
+    credits_ = std::make_unique<CreditsDialog>(s.Home(), main_.get());
+}
+
+StartOutcome Shell::Start() {
+    s_.RandSeed = ClockSeed();
+    baseCaption_ = FromQ(main_->windowTitle());
+    s_.CurrentProfile.clear();
+    ListProfiles(s_);
+    const StartOutcome outcome = ChooseProfile();
+    chooser_.reset();
+    // Nothing of the session is needed when the program ends right away.
+    if (outcome == StartOutcome::Quit) return outcome;
+    if (logForm_ == LogTarget::Main) ApplyPlacement(main_.get(), MainWindowSection);
+    if (logForm_ == LogTarget::Wizard) ApplyPlacement(wizard_.get(), NewUserSection);
+    LoadAllPrices(s_);
+    LoadProbDeath(s_);
+    LoadSnP500(s_);
+    main_->Panel1->FillQuoteGrid();
+    main_->Panel1->SetupQuoteGrid();
+    for (int i = 0; i < RatioTableSize; ++i) s_.RatioTable[i] = {1 - i / 1000.0, i / 1000.0, 0, 0, 0};
+    if (outcome == StartOutcome::Login) main_->show();
+    return outcome;
+}
+
+StartOutcome Shell::ChooseProfile() {
+    for (;;) {
+        if (!chooser_) chooser_ = std::make_unique<ProfileChooser>(!s_.ProfileList.empty(), main_.get());
+        const int chosen = chooser_->exec();
+        if (chosen == mrYes) {
+            OpenWizard();
+            return StartOutcome::NewUser;
+        }
+        if (chosen != mrOk) {
+            RequestMainClose();
+            return StartOutcome::Quit;
+        }
+        if (!login_) login_ = std::make_unique<ProfileListDialog>(s_.ProfileList, main_.get());
+        const int listed = login_->exec();
+        if (listed == mrAbort) continue;
+        const int index = login_->SelectedIndex();
+        if (listed != mrOk || index < 0) {
+            RequestMainClose();
+            login_.reset();
+            return StartOutcome::Quit;
+        }
+        s_.CurrentProfile = s_.ProfileList[static_cast<size_t>(index)];
+        logForm_ = LogTarget::Main;
+        login_.reset();
+        if (LoadSession()) return StartOutcome::Login;
+        // The profile cannot be shown: its message is out, choose again.
+        logForm_ = LogTarget::None;
+    }
+}
+
+void Shell::OpenWizard() {
+    if (!wizard_) {
+        wizard_ = std::make_unique<NewUserWizard>();
+        CentreOnScreen(wizard_.get());
+        wizard_->closeQuery = [this] { WizardCloseQuery(); };
+        connect(wizard_->ButtonAddUser, &QPushButton::clicked, this, [this] { ButtonAddUserClick(); });
+        WizardFormCreate();
+    }
+    wizard_->show();
+}
+
+void Shell::WizardFormCreate() {
+    const double today = s_.Today();
+    wizard_->DateTimePicker1->setDateRange(ToQDate(today - 30681), ToQDate(today - 5479));
+    wizard_->DateTimePicker1->setDate(ToQDate(today - 19724));
+    logForm_ = LogTarget::Wizard;
+    ApplyPlacement(wizard_.get(), NewUserSection);
+    ReadWizardFields();
+    s_.CloseQuestion = CloseQuestionText;
+}
+
+void Shell::ApplyPlacement(QWidget* window, const char* section) {
+    const WindowPlacement now = PlacementOf(window);
+    const WindowPlacement p = LoadWindowPlacement(s_, section, now);
+    if (p.Left == now.Left && p.Top == now.Top) return;
+    // A place stored on a screen that is gone would hide the window: keep it where it is then.
+    const QRect wanted(p.Left, p.Top, window->width(), window->height());
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().intersected(wanted).width() >= 100) {
+            window->move(p.Left, p.Top);
+            return;
+        }
+    }
+}
+
+bool Shell::LoadSession() {
+    if (s_.CurrentProfile.empty()) return true;
+    const SessionSnapshot before(s_);
+    const std::string name = s_.CurrentProfile;
+    try {
+        LoadTableDayRisk(s_, s_.TableDayRisk);
+        ApplyPlacement(main_.get(), MainWindowSection);
+        LoadProfile(s_);
+        const PanelView view = ShowParamPanel(s_, FromQDate(main_->DateTimePicker1->date()));
+        if (!InRange(view)) {
+            before.Restore(s_);
+            boxes_.Error("The profile " + name + " cannot be opened: today's date " + FormatDateDMY(view.PickerDate) +
+                         " is outside its dates " + FormatDateDMY(view.PickerMin) + " - " +
+                         FormatDateDMY(view.PickerMax) + ".");
+            return false;
+        }
+        main_->ShowPanel(view);
+        PanelTexts texts = main_->ReadTexts();
+        ReadParamPanel(s_, texts);
+        main_->WriteBack(texts);
+    } catch (const std::exception& e) {
+        before.Restore(s_);
+        boxes_.Error("The profile " + name + " cannot be opened: " + e.what());
+        return false;
+    }
+    LoadArchiveRatio(s_, s_.GroupRatios);
+    s_.SavedGroupRatios = s_.GroupRatios;
+    main_->ShowGroupRatios(s_.GroupRatios);
+    if (auto advice = ShowTodayAdvice(s_)) main_->ShowAdvice(*advice);
+    ShowCaption();
+    return true;
+}
+
+void Shell::ShowCaption() {
+    const TParameter& p = s_.UserParams;
+    const std::string caption = baseCaption_ + ",  Born: " + FormatDateDMY(p.DateOfBirth) + ",  Risk: " +
+                                FormatFixed(p.TargetRisk * 100, 2) + "%" + ",  Start: " + FormatDateDMY(p.StartDate);
+    main_->setWindowTitle(ToQ(caption));
+}
+
+void Shell::CompleteNewUser() {
+    try {
+        SaveWindowPlacement(s_, NewUserSection, PlacementOf(wizard_.get()));
+        StoreNewUser(s_);
+    } catch (const FileError& e) {
+        // Without its files the profile cannot be used: say so and stay in the wizard.
+        boxes_.Error(FileErrorText(e));
+        return;
+    }
+    wizard_->hide();
+    logForm_ = LogTarget::Main;
+    if (!LoadSession()) {
+        logForm_ = LogTarget::Wizard;
+        wizard_->show();
+        return;
+    }
+    main_->show();
+}
+
+}  // namespace morv

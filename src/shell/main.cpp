@@ -1,0 +1,35 @@
+// The desktop program: morv [--home DIR]. DIR is the installation folder with the data and the
+// profiles (default: the folder of the executable); the working folder is the current one.
+#include <QApplication>
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "model/FrontEnd.h"
+#include "model/Session.h"
+#include "shell/MessageBoxes.h"
+#include "shell/Shell.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // Qt takes the system's locale; numbers of the core are "." whatever it says.
+    std::setlocale(LC_NUMERIC, "C");
+    std::filesystem::path home = QCoreApplication::applicationDirPath().toStdString();
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--home" && i + 1 < argc) {
+            home = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: morv [--home DIR]\n");
+            return 2;
+        }
+    }
+    morv::NullFrontEnd none;
+    morv::Session session(std::filesystem::absolute(home), std::filesystem::current_path(), none);
+    morv::QtMessageBoxes boxes;
+    morv::Shell shell(session, boxes);
+    app.setQuitOnLastWindowClosed(false);
+    if (shell.Start() == morv::StartOutcome::Quit || shell.Ended()) return 0;
+    return app.exec();
+}

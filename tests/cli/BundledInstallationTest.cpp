@@ -1,0 +1,61 @@
+// Checks the installation data the build wrote from the real sources.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "market/SnP500.h"
+#include "model/AtomicFile.h"
+#include "support/TempDir.h"
+
+namespace morv::test {
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path Install = MORV_INSTALL_DIR;
+
+std::vector<std::string> Lines(const fs::path& p) {
+    std::string text;
+    EXPECT_TRUE(ReadWholeFile(p, text)) << p;
+    return SplitLines(text);
+}
+
+TEST(BundledInstallation, EveryGroupHasOneFolderWithItsShareOfTheDays) {
+    std::size_t grouped = 0;
+    for (int g = 1; g <= 23; ++g) {
+        SCOPED_TRACE(g);
+        std::vector<fs::path> matches;
+        for (const auto& e : fs::directory_iterator(Install / "Prices"))
+            if (e.path().filename().string().rfind(std::to_string(g) + ")", 0) == 0) matches.push_back(e.path());
+        ASSERT_EQ(matches.size(), 1u);
+        auto days = Lines(matches[0] / "price_i.txt").size();
+        // The bounds split the history into groups of about 750 to 900 days.
+        EXPECT_GT(days, 700u);
+        EXPECT_LT(days, 950u);
+        grouped += days;
+    }
+    EXPECT_EQ(Lines(Install / "price_i.txt").size(), 19413u);
+    EXPECT_EQ(grouped, 19413u - 12u);
+}
+
+TEST(BundledInstallation, SeventyMortalityTables) {
+    for (int age = 15; age <= 84; ++age) {
+        auto lines = Lines(Install / "Prob_Death" / (std::to_string(age) + ").txt"));
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(111 - age)) << age;
+        EXPECT_EQ(lines[0], "1");
+    }
+    EXPECT_FALSE(fs::exists(Install / "Prob_Death" / "14).txt"));
+    EXPECT_FALSE(fs::exists(Install / "Prob_Death" / "85).txt"));
+}
+
+TEST(BundledInstallation, HistoryEndsWithThreeHundredDaysUpToTheSecondOfJanuary2001) {
+    auto lines = Lines(Install / "SNP_500.txt");
+    // Quotes a user added later follow the built days.
+    auto newest = std::find_if(lines.begin(), lines.end(),
+                               [](const std::string& l) { return ReadKeyValue("Date=", l) == "02.01.2001"; });
+    ASSERT_NE(newest, lines.end());
+    EXPECT_EQ(newest - lines.begin() + 1, 300);
+    EXPECT_EQ(ReadKeyValue("Close=", *newest), "1283.27");
+}
+
+}  // namespace
+}  // namespace morv::test

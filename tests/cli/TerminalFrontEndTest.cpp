@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <thread>
+
+#include "cli/ProgressLine.h"
+#include "cli/TerminalFrontEnd.h"
+
+namespace morv::test {
+namespace {
+
+using cli::TerminalFrontEnd;
+
+TEST(TerminalFrontEnd, LogLinesGoToStdoutAndMessagesToStderr) {
+    std::ostringstream out, err;
+    {
+        TerminalFrontEnd ui(out, err, false);
+        ui.AddLogLine("first");
+        ui.AppendToMemo("");
+        ui.StartCalcStatus("Calculation started");
+        ui.SetStatusText("Downloaded Price File: x");
+        ui.ShowGroupRatios(GroupArray{});
+        ui.EnableControls(false);
+        ui.ShowMessage("a message");
+        ui.ShowError("an error");
+        ui.AddMainLogLine("File x not found.");
+        ui.FinishCalcStatus("Calculation finished");
+    }
+    EXPECT_EQ(out.str(), "first\n\nCalculation started\nCalculation finished\n");
+    EXPECT_EQ(err.str(), "a message\nan error\nFile x not found.\n");
+}
+
+TEST(TerminalFrontEnd, QuestionsAreShownAndAnsweredFromThePresetAnswers) {
+    std::ostringstream out, err;
+    TerminalFrontEnd ui(out, err, false);
+    EXPECT_FALSE(ui.AskYesNo("Go on?", "Morv"));
+    ui.QueueAnswer(true);
+    ui.QueueAnswer(false);
+    ui.SetDefaultAnswer(true);
+    EXPECT_TRUE(ui.AskYesNo("one", ""));
+    EXPECT_FALSE(ui.AskYesNo("two", ""));
+    EXPECT_TRUE(ui.AskYesNo("three", ""));
+    EXPECT_EQ(err.str(), "Morv: Go on? -> No\none -> Yes\ntwo -> No\nthree -> Yes\n");
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST(TerminalFrontEnd, CompleteNewUserRunsTheCallbackOfTheSubcommand) {
+    std::ostringstream out, err;
+    TerminalFrontEnd ui(out, err, false);
+    ui.CompleteNewUser();  // none set: nothing happens
+    int calls = 0;
+    ui.SetCompleteNewUser([&] { ++calls; });
+    ui.CompleteNewUser();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(TerminalFrontEnd, LinesFromSeveralThreadsStayWhole) {
+    std::ostringstream out, err;
+    {
+        TerminalFrontEnd ui(out, err, true);
+        ui.StartCalcStatus("running");
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&ui, t] {
+                for (int i = 0; i < 200; ++i) ui.AddLogLine("thread " + std::to_string(t) + " line " + std::to_string(i));
+            });
+        for (auto& th : threads) th.join();
+    }
+    std::istringstream lines(out.str());
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        ++count;
+        EXPECT_TRUE(line == "running" || line.rfind("thread ", 0) == 0) << line;
+    }
+    EXPECT_EQ(count, 801);
+}
+
+TEST(TerminalFrontEnd, ProgressLineShowsStatusAndElapsedTimeOnStderrOnly) {
+    std::ostringstream out, err;
+    {
+        TerminalFrontEnd ui(out, err, true);
+        ui.StartCalcStatus("Searching group 5");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }  // the ticker stops with the front end
+    EXPECT_EQ(out.str(), "Searching group 5\n");
+    EXPECT_NE(err.str().find("\rSearching group 5  0:00"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().back(), '\r');  // erased at the end
+}
+
+TEST(TerminalFrontEnd, NoProgressLineWhenNotATerminal) {
+    std::ostringstream out, err;
+    {
+        TerminalFrontEnd ui(out, err, false);
+        ui.StartCalcStatus("Searching");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST(ProgressLine, ElapsedTimeForms) {
+    const std::vector<std::pair<double, std::string>> cases{
+        {0, "0:00"}, {7.9, "0:07"}, {60, "1:00"}, {725, "12:05"}, {3600, "1:00:00"}, {3723, "1:02:03"}, {-1, "0:00"}};
+    for (const auto& [seconds, text] : cases) EXPECT_EQ(cli::FormatElapsed(seconds), text) << seconds;
+}
+
+TEST(ProgressLine, AShorterTextBlanksWhatTheLongerOneLeft) {
+    std::ostringstream err;
+    cli::ProgressLine line(err);
+    line.SetText("long status text");
+    line.Draw(1);
+    line.SetText("short");
+    line.Draw(2);
+    EXPECT_EQ(err.str(), "\rlong status text  0:01\rshort  0:02           ");
+    line.Erase();
+    EXPECT_EQ(err.str().substr(err.str().size() - 13), "\r           \r");
+}
+
+}  // namespace
+}  // namespace morv::test

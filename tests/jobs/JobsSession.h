@@ -1,0 +1,61 @@
+#pragma once
+// A small session for the case tests: one day in every price series, a flat mortality table
+// for a 60-year-old, a profile folder, and the scripted backend in place of the engine.
+#include <filesystem>
+
+#include "model/Dates.h"
+#include "model/Session.h"
+#include "support/RecordingFrontEnd.h"
+#include "support/ScriptedBackend.h"
+#include "support/TempDir.h"
+
+namespace morv::test {
+
+inline const double JobsToday = EncodeDate(2026, 12, 20);
+
+class JobsSession {
+public:
+    JobsSession() : s(home.path(), home.path(), ui) {
+        s.Backend = &backend;
+        s.NowSource = [] { return JobsToday + 0.5; };
+        s.TickSource = [] { return 1234u; };
+        s.CpuCount = 3;
+        const TPriceData day{JobsToday, 1.0003, 1.0009, 0.01, 0};
+        s.BasePrices.resize(1);
+        s.BasePrices.set(0, day);
+        for (auto& g : s.GroupPrices) {
+            g.resize(1);
+            g.set(0, day);
+        }
+        s.ProbDeathTables[60] = TArrayReal(40, 1.0);
+        TParameter& p = s.UserParams;
+        p.ScreenName = "Hal";
+        s.CurrentProfile = "Hal";
+        p.DateOfBirth = JobsToday - 21915;  // 60 today
+        p.TargetRisk = 0.05;
+        p.TodayRisk = 0.05;
+        p.StocksCapital = 10000;
+        p.MonthlyExpences = 20.933;
+        p.DailyExpences = 1;
+        p.NumSim = 1000;
+        p.UPROBankr = 50000;
+        p.IsBankruptcy = true;
+        p.BusinessDaysLeft = 400;
+        p.TodayDayLeft = 300;
+    }
+    void CreateProfileFolder() const { std::filesystem::create_directories(s.ProfileDir()); }
+    std::size_t FilesIn(const std::string& sub) const {
+        const auto dir = sub.empty() ? s.ProfileDir() : s.ProfileDir() / sub;
+        if (!std::filesystem::exists(dir)) return 0;
+        std::size_t n = 0;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) n += e.is_regular_file() ? 1 : 0;
+        return n;
+    }
+
+    TempDir home;
+    RecordingFrontEnd ui;
+    ScriptedBackend backend;
+    Session s;
+};
+
+}  // namespace morv::test
