@@ -1,7 +1,11 @@
 #pragma once
-// The walk of one path, drawing each day as it goes: no path array, the last twelve Volat values
+// The walk of a path, drawing each day as it goes: no path array, the last twelve Volat values
 // in a ring, the capital in a register, and the walk stops on the day of a bankruptcy. Every
 // floating-point operation is the one of the plain draw-then-walk, in the same order.
+//
+// A path is one long chain of dependent steps (window sum, group, draw, the drawn day's Volat,
+// window sum), so WalkLanes walks several independent paths side by side, day by day, to let
+// the processor work on one path while another waits.
 #include <cstdint>
 
 #include "engine/BatchData.h"
@@ -16,81 +20,129 @@ struct PathOutcome {
     int32_t Walked(int32_t days) const { return BankruptDay > 0 ? BankruptDay : days; }
 };
 
+// Everything a path carries from one day to the next.
+struct PathState {
+    uint32_t PathSeed;  // the path's own draws
+    uint32_t WipeSeed;  // the wipe-out draws, one per walked day
+    double Capital;
+    double Sum = 0;     // the window: Volat of the last twelve days
+    double Ring[MaxWindow];
+};
+
+// Day d (1..12) of a path, drawn from all days; its group is that of the mean Volat of days
+// 1..d. False when the path goes bankrupt on it.
+template <bool FixedShares, bool Wipe>
+inline bool StepBaseDay(const BatchData& b, PathState& p, int32_t d) {
+    const BaseDay& day = b.Base[RandomBelow(p.PathSeed, static_cast<uint32_t>(b.Base.size()))];
+    const bool wiped = Wipe && RandomBelow(p.WipeSeed, b.UPROBankr) == 0;
+    double f;
+    if constexpr (FixedShares) {
+        f = wiped ? day.WipedFactor : day.Factor;
+    } else {
+        p.Sum = p.Sum + day.Volat;
+        p.Ring[d - 1] = day.Volat;
+        const double s = b.Ratios[GroupOfSum(b.Thresholds.Rows[d], p.Sum)];
+        const double v = 1.0 - s;
+        double u = s * day.UPRORatio;
+        if (wiped) u = 0;
+        f = v * day.VOORatio + u;
+    }
+    p.Capital = f * p.Capital - b.Expense;
+    return p.Capital > 0;
+}
+
+// A day from 13 on whose group follows the window; k is the ring slot of the day twelve back.
+template <bool Wipe>
+inline bool StepWindowDay(const BatchData& b, PathState& p, int k) {
+    const GroupSeries& g = b.Groups[GroupOfSum(b.Thresholds.Rows[MaxWindow], p.Sum)];
+    const uint32_t i = RandomBelow(p.PathSeed, g.Size);
+    const double vol = g.Volat[i];
+    p.Sum = (p.Sum - p.Ring[k]) + vol;
+    p.Ring[k] = vol;
+    const bool wiped = Wipe && RandomBelow(p.WipeSeed, b.UPROBankr) == 0;
+    const DayFactors& f = g.Factors[i];
+    p.Capital = (wiped ? f.WipedFactor : f.Factor) * p.Capital - b.Expense;
+    return p.Capital > 0;
+}
+
+// A day from 13 on drawn from the fixed group g; no window is kept.
+template <bool Wipe>
+inline bool StepFixedGroupDay(const BatchData& b, PathState& p, const GroupSeries& g) {
+    const DayFactors& f = g.Factors[RandomBelow(p.PathSeed, g.Size)];
+    const bool wiped = Wipe && RandomBelow(p.WipeSeed, b.UPROBankr) == 0;
+    p.Capital = (wiped ? f.WipedFactor : f.Factor) * p.Capital - b.Expense;
+    return p.Capital > 0;
+}
+
 // Window: groups of days 13.. follow the window (FixedGroup = -1); otherwise they come from
 // FixedGroup. FixedShares: the batch's ratio under test on every day. Wipe: one wipe-out draw
-// from wipeSeed per walked day. The path's own draws start from pathSeed.
+// per walked day from wipeSeed, which is left after the last one.
 template <bool Window, bool FixedShares, bool Wipe>
 inline PathOutcome WalkPath(const BatchData& b, uint32_t pathSeed, uint32_t& wipeSeed) {
     static_assert(!(Window && FixedShares), "a fixed share comes only with a fixed group");
-    const int32_t days = b.Days;
-    const double e = b.Expense;
-    double capital = b.Capital;
-    double sum = 0;
-    double ring[MaxWindow];
-    uint32_t ps = pathSeed;
-    uint32_t ws = wipeSeed;
+    PathState p{pathSeed, wipeSeed, b.Capital};
     PathOutcome out;
-
-    const auto nb = static_cast<uint32_t>(b.Base.size());
+    const int32_t days = b.Days;
     const int32_t first = days < MaxWindow ? days : MaxWindow;
-    for (int32_t d = 1; d <= first; ++d) {
-        const BaseDay& day = b.Base[RandomBelow(ps, nb)];
-        const bool wiped = Wipe && RandomBelow(ws, b.UPROBankr) == 0;
-        double f;
-        if constexpr (FixedShares) {
-            f = wiped ? day.WipedFactor : day.Factor;
-        } else {
-            sum = sum + day.Volat;
-            ring[d - 1] = day.Volat;
-            const double s = b.Ratios[GroupOfSum(b.Thresholds.Rows[d], sum)];
-            const double v = 1.0 - s;
-            double u = s * day.UPRORatio;
-            if (wiped) u = 0;
-            f = v * day.VOORatio + u;
-        }
-        capital = f * capital - e;
-        if (!(capital > 0)) {
-            out.BankruptDay = d;
-            wipeSeed = ws;
-            return out;
-        }
-    }
-
+    int32_t d = 1;
+    bool alive = true;
+    for (; alive && d <= first; ++d) alive = StepBaseDay<FixedShares, Wipe>(b, p, d);
     if constexpr (Window) {
-        const auto& row = b.Thresholds.Rows[MaxWindow];
         int k = 0;
-        for (int32_t d = MaxWindow + 1; d <= days; ++d) {
-            const GroupSeries& g = b.Groups[GroupOfSum(row, sum)];
-            const uint32_t i = RandomBelow(ps, g.Size);
-            const double vol = g.Volat[i];
-            sum = (sum - ring[k]) + vol;
-            ring[k] = vol;
+        for (; alive && d <= days; ++d) {
+            alive = StepWindowDay<Wipe>(b, p, k);
             if (++k == MaxWindow) k = 0;
-            const bool wiped = Wipe && RandomBelow(ws, b.UPROBankr) == 0;
-            const DayFactors& f = g.Factors[i];
-            capital = (wiped ? f.WipedFactor : f.Factor) * capital - e;
-            if (!(capital > 0)) {
-                out.BankruptDay = d;
-                wipeSeed = ws;
-                return out;
-            }
         }
-    } else {
-        const GroupSeries g = days > MaxWindow ? b.Groups[b.FixedGroup] : GroupSeries{};
-        for (int32_t d = MaxWindow + 1; d <= days; ++d) {
-            const DayFactors& f = g.Factors[RandomBelow(ps, g.Size)];
-            const bool wiped = Wipe && RandomBelow(ws, b.UPROBankr) == 0;
-            capital = (wiped ? f.WipedFactor : f.Factor) * capital - e;
-            if (!(capital > 0)) {
-                out.BankruptDay = d;
-                wipeSeed = ws;
-                return out;
-            }
-        }
+    } else if (days > MaxWindow) {
+        const GroupSeries g = b.Groups[b.FixedGroup];
+        for (; alive && d <= days; ++d) alive = StepFixedGroupDay<Wipe>(b, p, g);
     }
-    out.Capital = capital;
-    wipeSeed = ws;
+    wipeSeed = p.WipeSeed;
+    if (alive) out.Capital = p.Capital;
+    else out.BankruptDay = d - 1;
     return out;
+}
+
+// Walks lanes 0..active-1 side by side, lane j from pathSeed[j] and wipeSeed[j] (left after its
+// last draw). With stopAfterEarly, a lane that goes bankrupt before the last day ends the walk
+// of every lane after it (their results are then of no use to the caller and left unfinished).
+template <int K, bool Window, bool FixedShares, bool Wipe>
+inline void WalkLanes(const BatchData& b, const uint32_t (&pathSeed)[K], uint32_t (&wipeSeed)[K], int active,
+                      bool stopAfterEarly, PathOutcome (&out)[K]) {
+    static_assert(!(Window && FixedShares), "a fixed share comes only with a fixed group");
+    PathState p[K];
+    for (int j = 0; j < K; ++j) {
+        p[j] = PathState{pathSeed[j], wipeSeed[j], b.Capital};
+        out[j] = PathOutcome{};
+    }
+    const int32_t days = b.Days;
+    uint32_t alive = active >= 32 ? ~0u : (1u << active) - 1u;
+    auto bankrupt = [&](int j, int32_t d) {
+        out[j].BankruptDay = d;
+        alive &= ~(1u << j);
+        if (stopAfterEarly && d < days) alive &= (1u << j) - 1u;
+    };
+    const int32_t first = days < MaxWindow ? days : MaxWindow;
+    for (int32_t d = 1; d <= first && alive != 0; ++d)
+        for (int j = 0; j < K; ++j)
+            if ((alive >> j & 1u) && !StepBaseDay<FixedShares, Wipe>(b, p[j], d)) bankrupt(j, d);
+    if constexpr (Window) {
+        int k = 0;
+        for (int32_t d = MaxWindow + 1; d <= days && alive != 0; ++d) {
+            for (int j = 0; j < K; ++j)
+                if ((alive >> j & 1u) && !StepWindowDay<Wipe>(b, p[j], k)) bankrupt(j, d);
+            if (++k == MaxWindow) k = 0;
+        }
+    } else if (days > MaxWindow) {
+        const GroupSeries g = b.Groups[b.FixedGroup];
+        for (int32_t d = MaxWindow + 1; d <= days && alive != 0; ++d)
+            for (int j = 0; j < K; ++j)
+                if ((alive >> j & 1u) && !StepFixedGroupDay<Wipe>(b, p[j], g)) bankrupt(j, d);
+    }
+    for (int j = 0; j < K; ++j) {
+        wipeSeed[j] = p[j].WipeSeed;
+        if (out[j].BankruptDay == 0) out[j].Capital = p[j].Capital;
+    }
 }
 
 // Calls f.template operator()<Window, FixedShares, Wipe>() for the batch's mode.

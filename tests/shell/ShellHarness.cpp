@@ -1,0 +1,78 @@
+#include "ShellHarness.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "engine/ResultFiles.h"
+#include "model/Dates.h"
+#include "model/ProfileStore.h"
+
+namespace morv::test {
+
+namespace fs = std::filesystem;
+
+TempInstallation::TempInstallation() {
+    for (const auto& entry : fs::directory_iterator(MORV_INSTALL_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "Profiles" || name == "startup.ini" || entry.path().extension() == ".stamp") continue;
+        fs::copy(entry.path(), dir_ / name, fs::copy_options::recursive);
+    }
+}
+
+ShellRig::ShellRig() : s(install.Home(), install.Home(), none) {
+    shell = std::make_unique<Shell>(s, boxes);
+    shell->endApplication = [] {};
+}
+
+void ShellRig::AddProfile(const std::string& name, double dateOfBirth, double startDate) {
+    const std::string current = s.CurrentProfile;
+    const TParameter params = s.UserParams;
+    s.CurrentProfile = name;
+    TParameter& p = s.UserParams;
+    p = {};
+    p.ScreenName = name;
+    p.DateOfBirth = dateOfBirth;
+    p.StartDate = startDate;
+    p.TargetRisk = 0.05;
+    p.TodayRisk = 0.05;
+    p.StocksCapital = 20000;
+    p.GoldCapital = 2000;
+    p.MonthlyExpences = 20;
+    p.NumSim = 1000;
+    p.IsBankruptcy = true;
+    p.UPROBankr = 50000;
+    fs::create_directories(s.ProfileDir());
+    SaveProfile(s);
+    SaveTableDayRisk(s, TArrayReal(20000, 0.04));
+    GroupArray ratios{};
+    for (int i = 0; i < GroupCount; ++i) ratios[i] = 1.0 - i / 25.0;
+    SaveArchiveRatio(s, ratios);
+    s.CurrentProfile = current;
+    s.UserParams = params;
+}
+
+ModalScript::ModalScript(std::vector<Step> steps) : steps_(steps.begin(), steps.end()) {
+    connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
+    timer_.start(5);
+}
+
+void ModalScript::Poll() {
+    if (steps_.empty()) return;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal->objectName().toStdString() != steps_.front().dialog) return;
+    const Step step = steps_.front();
+    steps_.pop_front();
+    seen.push_back(step.dialog);
+    if (auto* login = modal->findChild<QPushButton*>("ButtonLogin")) loginEnabled.push_back(login->isEnabled());
+    if (auto* list = modal->findChild<QListWidget*>("ListBox1")) listSelection.push_back(list->currentRow());
+    if (step.button.empty()) {
+        modal->close();
+        return;
+    }
+    if (auto* b = modal->findChild<QPushButton*>(QString::fromStdString(step.button))) b->click();
+}
+
+double Today() { return std::floor(SystemNow()); }
+
+}  // namespace morv::test

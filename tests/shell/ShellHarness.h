@@ -1,0 +1,87 @@
+#pragma once
+// What the Qt tests of the desktop program share: scripted message boxes, a temporary
+// installation, a shell on it, and a driver for the modal dialogs of the profile choice.
+#include <QObject>
+#include <QTimer>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/FrontEnd.h"
+#include "model/Session.h"
+#include "shell/MessageBoxes.h"
+#include "shell/Shell.h"
+#include "support/TempDir.h"
+
+namespace morv::test {
+
+// Message boxes that answer questions from a queue (No when it is empty) and keep every text.
+class ScriptedBoxes : public MessageBoxes {
+public:
+    std::vector<std::string> messages;   // Message and Error, in order
+    std::vector<std::string> questions;  // YesNo
+    std::deque<bool> answers;
+
+    void Message(const std::string& text) override { messages.push_back(text); }
+    void Error(const std::string& text) override { messages.push_back(text); }
+    bool YesNo(const std::string& text, const std::string&) override {
+        questions.push_back(text);
+        if (answers.empty()) return false;
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+// A copy of the bundled installation without its profiles.
+class TempInstallation {
+public:
+    TempInstallation();
+    const std::filesystem::path& Home() const { return dir_.path(); }
+    std::string Read(const std::string& rel) const { return TempDir::Read(dir_ / rel); }
+
+private:
+    TempDir dir_;
+};
+
+// A session and its shell on a fresh installation; ending the application only sets a flag.
+struct ShellRig {
+    ShellRig();
+    // A stored profile born dateOfBirth with a table of daily risk and one ratio file.
+    void AddProfile(const std::string& name, double dateOfBirth, double startDate);
+
+    TempInstallation install;
+    NullFrontEnd none;
+    Session s;
+    ScriptedBoxes boxes;
+    std::unique_ptr<Shell> shell;
+};
+
+// Presses buttons of modal dialogs as they come up: each step names the dialog (object name)
+// and the button to press, or an empty button for the close box.
+class ModalScript : public QObject {
+    Q_OBJECT
+public:
+    struct Step {
+        std::string dialog;
+        std::string button;
+    };
+    explicit ModalScript(std::vector<Step> steps);
+    bool Done() const { return steps_.empty(); }
+    // Dialogs seen, in order, with the state the script checked when it acted.
+    std::vector<std::string> seen;
+    std::vector<bool> loginEnabled;
+    std::vector<int> listSelection;
+
+private:
+    void Poll();
+    std::deque<Step> steps_;
+    QTimer timer_;
+};
+
+// Today in the session's clock.
+double Today();
+
+}  // namespace morv::test
