@@ -6,6 +6,10 @@ namespace morv::cli {
 
 int RunAdvise(Invocation& inv);
 int RunBuildData(Invocation& inv);
+int RunBestRatio(Invocation& inv);
+int RunRecalcRisks(Invocation& inv);
+int RunEv(Invocation& inv);
+int RunNewUser(Invocation& inv);
 
 const std::vector<Subcommand>& Subcommands() {
     static const std::vector<Subcommand> table{
@@ -21,6 +25,32 @@ const std::vector<Subcommand>& Subcommands() {
           {"--financing-rate", "X", false, "yearly financing rate of the borrowed part (default 0.03)"},
           {"--replace-history", "", false, "replace SNP_500.txt even when quotes were added to it"}},
          RunBuildData},
+        {"best-ratio",
+         "finds the best UPRO share of every volatility group for a profile and archives them",
+         {{"--profile", "NAME", true, "the profile under <home>/Profiles"}},
+         RunBestRatio},
+        {"recalc-risks",
+         "recalculates the shares and the table of daily risk of a profile",
+         {{"--profile", "NAME", true, "the profile under <home>/Profiles"},
+          {"--yes", "", false, "answer Yes to the question whether to recalculate (without it nothing runs)"}},
+         RunRecalcRisks},
+        {"ev",
+         "reports the expected final wealth of a profile with its percentiles",
+         {{"--profile", "NAME", true, "the profile under <home>/Profiles"}},
+         RunEv},
+        {"new-user",
+         "sets up a new profile and runs its first full calculation",
+         {{"--name", "NAME", true, "the screen name, also the profile's folder name"},
+          {"--born", "DD.MM.YYYY", true, "the date of birth"},
+          {"--risk", "PERCENT", false, "the accepted risk of bankruptcy in percent (default 5)"},
+          {"--stocks", "DOLLARS", false, "the stock capital (default 6000)"},
+          {"--gold", "DOLLARS", false, "the gold reserve (default 0)"},
+          {"--expenses", "DOLLARS", false, "the monthly expenses (default 20)"},
+          {"--sims", "N", false, "the number of simulations (default 100000)"},
+          {"--bankr", "N", false, "the one-in-N chance of a UPRO wipe-out per day (default 50000)"},
+          {"--no-bankruptcy", "", false, "simulate without UPRO wipe-outs"},
+          {"--min-capital", "yes|no", false, "whether to search the minimum capital when it is too low (default no)"}},
+         RunNewUser},
     };
     return table;
 }

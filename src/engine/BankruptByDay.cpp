@@ -33,9 +33,10 @@ bool EngineSimulateBankruptByDay(Session& s, int32_t days, int32_t n, double cap
                                  TArrayInt& bankruptByDay) {
     const uint32_t seed = s.TickCount();
     bankruptByDay.assign(static_cast<std::size_t>(std::max(days, 0)) + 1, 0);
+    if (n <= 0) return true;
     if (FindEmptySeries(s, days)) return false;
     const BatchData b = PrepareBatch(s, days, capital, dailyExpences, nullptr);
-    if (SplitBankruptByDayPays(s, b, n)) return SplitBankruptByDay(s, b, seed, n, bankruptByDay);
+    if (SplitBankruptByDayPays(b)) return SplitBankruptByDay(s, b, seed, n, bankruptByDay);
     return WithWalkMode(b, [&]<bool W, bool F, bool X>() { return WalkInOrder<W, F, X>(s, b, seed, n, bankruptByDay); });
 }
 

@@ -7,6 +7,7 @@
 #include "engine/EngineRuns.h"
 #include "engine/PathWalker.h"
 #include "engine/Simulation.h"
+#include "engine/WorkerStream.h"
 #include "engine/Workers.h"
 #include "model/Session.h"
 
@@ -17,17 +18,10 @@ namespace {
 // Returns the bankrupt paths among `count` paths walked from seed.
 template <bool Window, bool FixedShares, bool Wipe>
 int32_t RunBankruptcySims(const Session& s, const BatchData& b, uint32_t seed, int32_t count) {
-    uint32_t g = seed;
     int32_t bankrupt = 0;
-    for (int32_t k = 0; k < count; ++k) {
-        if (s.AppClosing.load(std::memory_order_relaxed)) break;
-        // The wipe-out draws follow the path's draws in the same stream.
-        uint32_t wipe = b.DaysJump.Apply(g);
-        const uint32_t afterDraws = wipe;
-        const PathOutcome o = WalkPath<Window, FixedShares, Wipe>(b, g, wipe);
+    WalkWorkerStream<Window, FixedShares, Wipe>(s, b, seed, count, [&](int32_t, const PathOutcome& o) {
         bankrupt += o.BankruptDay > 0 ? 1 : 0;
-        g = Wipe ? wipe : afterDraws;
-    }
+    });
     return bankrupt;
 }
 

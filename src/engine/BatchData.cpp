@@ -34,6 +34,7 @@ BatchData PrepareBatch(const Session& s, int32_t days, double capital, double da
     b.Ratios = s.GroupRatios;
     b.DaysJump = RandomJumpBy(static_cast<uint64_t>(days > 0 ? days : 0));
     b.Thresholds = VolThresholds::Build();
+    b.Window = WindowGroups(b.Thresholds.Rows[MaxWindow]);
 
     const TArrPriceData& base = s.BasePrices;
     b.Base.resize(base.size());

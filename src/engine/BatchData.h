@@ -8,6 +8,7 @@
 
 #include "engine/Random.h"
 #include "engine/VolThresholds.h"
+#include "engine/WindowGroups.h"
 #include "model/Types.h"
 
 namespace morv {
@@ -58,6 +59,7 @@ struct BatchData {
     GroupArray Ratios{};
     RandomJump DaysJump;        // the generator over one path's draws
     VolThresholds Thresholds;
+    WindowGroups Window;        // the groups of twelve-day sums (days 13..)
     std::vector<BaseDay> Base;
     std::array<std::vector<double>, GroupCount> GroupVolat;
     std::array<std::vector<DayFactors>, GroupCount> GroupFactors;

@@ -7,6 +7,7 @@
 #include "engine/EngineRuns.h"
 #include "engine/PathWalker.h"
 #include "engine/Simulation.h"
+#include "engine/WorkerStream.h"
 #include "engine/Workers.h"
 #include "model/Session.h"
 
@@ -17,16 +18,10 @@ namespace {
 template <bool Window, bool FixedShares, bool Wipe>
 void SimulateEvPaths(const Session& s, const BatchData& b, uint32_t seed, int32_t first, int32_t end,
                      TArrayInt& bankruptByDay, TArrayReal& finalWealth) {
-    uint32_t g = seed;
-    for (int32_t p = first; p < end; ++p) {
-        if (s.AppClosing.load(std::memory_order_relaxed)) return;
-        uint32_t wipe = b.DaysJump.Apply(g);
-        const uint32_t afterDraws = wipe;
-        const PathOutcome o = WalkPath<Window, FixedShares, Wipe>(b, g, wipe);
-        g = Wipe ? wipe : afterDraws;
+    WalkWorkerStream<Window, FixedShares, Wipe>(s, b, seed, end - first, [&](int32_t k, const PathOutcome& o) {
         if (o.BankruptDay > 0) ++bankruptByDay[o.BankruptDay];
-        finalWealth[p] = o.BankruptDay > 0 ? 0.0 : o.Capital;
-    }
+        finalWealth[first + k] = o.BankruptDay > 0 ? 0.0 : o.Capital;
+    });
 }
 
 }  // namespace

@@ -22,11 +22,15 @@ struct PathOutcome {
 
 // Everything a path carries from one day to the next.
 struct PathState {
-    uint32_t PathSeed;  // the path's own draws
-    uint32_t WipeSeed;  // the wipe-out draws, one per walked day
-    double Capital;
-    double Sum = 0;     // the window: Volat of the last twelve days
-    double Ring[MaxWindow];
+    PathState() = default;
+    PathState(uint32_t pathSeed, uint32_t wipeSeed, double capital)
+        : PathSeed(pathSeed), WipeSeed(wipeSeed), Capital(capital) {}
+
+    uint32_t PathSeed = 0;  // the path's own draws
+    uint32_t WipeSeed = 0;  // the wipe-out draws, one per walked day
+    double Capital = 0;
+    double Sum = 0;         // the window: Volat of the last twelve days
+    double Ring[MaxWindow]; // written before it is read
 };
 
 // Day d (1..12) of a path, drawn from all days; its group is that of the mean Volat of days
@@ -54,7 +58,7 @@ inline bool StepBaseDay(const BatchData& b, PathState& p, int32_t d) {
 // A day from 13 on whose group follows the window; k is the ring slot of the day twelve back.
 template <bool Wipe>
 inline bool StepWindowDay(const BatchData& b, PathState& p, int k) {
-    const GroupSeries& g = b.Groups[GroupOfSum(b.Thresholds.Rows[MaxWindow], p.Sum)];
+    const GroupSeries& g = b.Groups[b.Window.Of(p.Sum)];
     const uint32_t i = RandomBelow(p.PathSeed, g.Size);
     const double vol = g.Volat[i];
     p.Sum = (p.Sum - p.Ring[k]) + vol;

@@ -1,12 +1,13 @@
 #pragma once
-// The single-stream simulation spread over CpuCount workers with the results of the one-thread
-// order of draws. The path draws of path p start at a known place (the local seed advanced by
-// p x Days), and the process-wide wipe-out stream changes a path only where a draw gives 0. So:
-// (1) every path is walked in parallel as if nothing were wiped out, giving its walked days;
-// (2) the places of the zero draws in the wipe-out stream are found in parallel by jumping;
+// The single-stream simulation with the results of the one-thread order of draws, but walked
+// side by side and spread over CpuCount workers. The path draws of path p start at a known place
+// (the local seed advanced by p x Days), and the process-wide wipe-out stream changes a path only
+// where one of its draws gives 0. So:
+// (1) every path is walked, in parallel, as if nothing were wiped out, giving its walked days;
+// (2) the places of the zero draws in the wipe-out stream are found, in parallel, by jumping;
 // (3) in path order, each path's offset in the wipe-out stream is the sum of the walked days
-// before it, and only the rare paths whose range holds a zero are walked again with the real
-// draws. The process-wide generator ends advanced by the total walked days.
+//     before it, and only the paths whose range holds a zero are walked again with the real
+//     draws. The process-wide generator ends advanced by the total walked days.
 #include <cstdint>
 
 #include "engine/BatchData.h"
@@ -16,11 +17,12 @@ namespace morv {
 
 class Session;
 
-// Whether the split is worth it: more than one worker, and zero draws sparse enough that few
-// paths need a second walk.
-bool SplitBankruptByDayPays(const Session& s, const BatchData& b, int32_t n);
+// Whether the split pays: with wipe-out draws only when zeros are sparse enough that most paths
+// hold none (with UPROBankr 0 or 1 every draw is a zero).
+bool SplitBankruptByDayPays(const BatchData& b);
 
-// Fills bankruptByDay (already sized and zero) and advances s.RandSeed; false when stopped.
+// Fills bankruptByDay (already sized and zero) for n paths drawn from seed, and advances
+// s.RandSeed; false when stopped by AppClosing (s.RandSeed is then left as it was).
 bool SplitBankruptByDay(Session& s, const BatchData& b, uint32_t seed, int32_t n, TArrayInt& bankruptByDay);
 
 }  // namespace morv

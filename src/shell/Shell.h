@@ -42,7 +42,6 @@ inline constexpr const char* RecalcQuestion =
     "to recalculate?";
 
 class Shell : public QObject {
-    Q_OBJECT
 public:
     Shell(Session& s, MessageBoxes& boxes);
     ~Shell() override;

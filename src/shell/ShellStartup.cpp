@@ -109,6 +109,7 @@ StartOutcome Shell::ChooseProfile() {
             return StartOutcome::NewUser;
         }
         if (chosen != mrOk) {
+            s_.CloseConfirmed = true;
             RequestMainClose();
             return StartOutcome::Quit;
         }
@@ -117,6 +118,7 @@ StartOutcome Shell::ChooseProfile() {
         if (listed == mrAbort) continue;
         const int index = login_->SelectedIndex();
         if (listed != mrOk || index < 0) {
+            s_.CloseConfirmed = true;
             RequestMainClose();
             login_.reset();
             return StartOutcome::Quit;

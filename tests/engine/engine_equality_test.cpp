@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "EngineTestData.h"
@@ -31,6 +32,8 @@ struct Case {
     double capital;
     double expense;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 GroupArray SharesOf(Shares kind) {
     GroupArray r{};
@@ -118,13 +121,13 @@ TEST_P(EngineEquality, EvPathsMatch) {
 const Case kCases[] = {
     {"BundledMidLong", Prices::Bundled, Shares::Mid, 2000, -1, true, 50000, 1, 120, 1, 2, 1000, 0.45},
     {"BundledVariedLongThreeCpus", Prices::Bundled, Shares::Varied, 2600, -1, true, 50000, 3, 100, 99, 5, 1000, 0.42},
-    {"BundledOneEightCpus", Prices::Bundled, Shares::One, 250, -1, true, 50000, 8, 200, 4242, 3, 1000, 1.0},
-    {"BundledZero", Prices::Bundled, Shares::Zero, 250, -1, true, 50000, 3, 200, 7, 0, 1000, 3.0},
+    {"BundledOneEightCpus", Prices::Bundled, Shares::One, 250, -1, true, 50000, 8, 200, 4242, 3, 1000, 2.5},
+    {"BundledZero", Prices::Bundled, Shares::Zero, 250, -1, true, 50000, 3, 200, 7, 0, 1000, 3.6},
     {"BundledVariedDenseWipes", Prices::Bundled, Shares::Varied, 250, -1, true, 10, 3, 150, 5, 8, 1000, 0.6},
     {"BundledVariedSparseWipes", Prices::Bundled, Shares::Varied, 600, -1, true, 300, 8, 150, 6, 9, 1000, 0.6},
     {"BundledMidNoWipes", Prices::Bundled, Shares::Mid, 1200, -1, false, 50000, 3, 100, 11, 10, 1000, 0.5},
     {"BundledFixedGroup", Prices::Bundled, Shares::Varied, 800, 17, true, 200, 3, 150, 21, 11, 1000, 0.7},
-    {"BundledFixedGroupNoWipes", Prices::Bundled, Shares::Mid, 800, 4, false, 50000, 8, 120, 22, 12, 1000, 0.55},
+    {"BundledFixedGroupNoWipes", Prices::Bundled, Shares::Mid, 800, 4, false, 50000, 8, 120, 22, 12, 1000, 0.8},
     {"BundledEveryDayWipedOne", Prices::Bundled, Shares::Mid, 40, -1, true, 1, 3, 60, 23, 13, 1000, 1.0},
     {"BundledEveryDayWipedZero", Prices::Bundled, Shares::Varied, 40, 9, true, 0, 3, 60, 24, 14, 1000, 1.0},
     {"TinyVaried", Prices::Tiny, Shares::Varied, 400, -1, true, 50000, 1, 300, 31, 15, 100, 0.05},
@@ -138,6 +141,10 @@ const Case kCases[] = {
     {"HorizonTwelve", Prices::Tiny, Shares::Varied, 12, 3, true, 5, 3, 200, 44, 23, 100, 8.0},
     {"HorizonThirteen", Prices::Tiny, Shares::Varied, 13, -1, true, 5, 3, 200, 45, 24, 100, 7.0},
     {"HorizonThirteenFixed", Prices::Tiny, Shares::Varied, 13, 5, true, 5, 3, 200, 46, 25, 100, 7.0},
+    {"BundledSparseZerosEightCpus", Prices::Bundled, Shares::Varied, 600, -1, true, 1000, 8, 150, 51, 27, 1000, 0.6},
+    {"BundledSparseZerosFixedGroup", Prices::Bundled, Shares::Varied, 500, 12, true, 800, 3, 150, 52, 28, 1000, 0.7},
+    {"TinySparseZerosThreeCpus", Prices::Tiny, Shares::Varied, 300, -1, true, 400, 3, 300, 53, 29, 100, 0.03},
+    {"TinySparseZerosOneCpu", Prices::Tiny, Shares::Mid, 200, -1, true, 1000, 1, 300, 54, 30, 100, 0.02},
     {"BundledVeryLong", Prices::Bundled, Shares::Varied, 5000, -1, true, 3000, 8, 40, 47, 26, 1000, 0.3},
 };
 

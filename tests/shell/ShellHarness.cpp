@@ -65,7 +65,10 @@ void ModalScript::Poll() {
     steps_.pop_front();
     seen.push_back(step.dialog);
     if (auto* login = modal->findChild<QPushButton*>("ButtonLogin")) loginEnabled.push_back(login->isEnabled());
-    if (auto* list = modal->findChild<QListWidget*>("ListBox1")) listSelection.push_back(list->currentRow());
+    if (auto* list = modal->findChild<QListWidget*>("ListBox1")) {
+        listSelection.push_back(list->currentRow());
+        if (step.selectRow >= 0) list->setCurrentRow(step.selectRow);
+    }
     if (step.button.empty()) {
         modal->close();
         return;

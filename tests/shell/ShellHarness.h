@@ -67,6 +67,7 @@ public:
     struct Step {
         std::string dialog;
         std::string button;
+        int selectRow = -1;  // a row of the profile list to select first
     };
     explicit ModalScript(std::vector<Step> steps);
     bool Done() const { return steps_.empty(); }
@@ -80,6 +81,8 @@ private:
     std::deque<Step> steps_;
     QTimer timer_;
 };
+
+using Steps = std::vector<ModalScript::Step>;
 
 // Today in the session's clock.
 double Today();

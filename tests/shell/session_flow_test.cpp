@@ -1,0 +1,309 @@
+// The program's flow through its real windows: the profile choice, the session load, a new
+// user's first calculation, and the close queries, also while a calculation runs.
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+#include <filesystem>
+#include <fstream>
+
+#include "ShellHarness.h"
+#include "market/Advice.h"
+#include "model/Dates.h"
+#include "shell/LogView.h"
+#include "shell/MainWindow.h"
+#include "shell/NewUserWizard.h"
+
+using namespace morv;
+using namespace morv::test;
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int CalcTimeoutMs = 90000;
+
+// The wizard of a rig whose start-up chose "New User".
+NewUserWizard& StartNewUser(ShellRig& rig) {
+    ModalScript script(Steps{{"FormProfile", "ButtonNewUser"}});
+    const StartOutcome outcome = rig.shell->Start();
+    if (outcome != StartOutcome::NewUser || !rig.shell->Wizard()) qFatal("the wizard did not open");
+    return *rig.shell->Wizard();
+}
+
+// Fills the wizard for a user of about 80 years, so the calculation covers few business days.
+void FillNewUser(NewUserWizard& w, const QString& name, const QString& stocks, const QString& numSim) {
+    w.EditScreenName->setText(name);
+    w.DateTimePicker1->setDate(w.DateTimePicker1->minimumDate().addDays(1500));
+    w.EditStocks->setText(stocks);
+    w.CheckBoxAdvanced->setChecked(true);
+    w.EditNumSim->setText(numSim);
+}
+
+QStringList MemoLines(const LogView* memo) { return memo->Lines(); }
+
+bool FileExists(const ShellRig& rig, const std::string& rel) { return fs::exists(rig.install.Home() / rel); }
+}  // namespace
+
+class SessionFlowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void noProfilesDisableLoginAndTheCloseBoxQuits();
+    void backReturnsToTheChooserWithTheListAsLeft();
+    void loginShowsTheSessionWithItsCaption();
+    void unusableProfileReturnsToTheChoice_data();
+    void unusableProfileReturnsToTheChoice();
+    void newUserEndsInTheMainWindow();
+    void tooLowCapitalStoresNothing();
+    void closeQueryAnsweredNoThenYes();
+    void closingDuringACalculationStoresNothing();
+    void closingTheWizardDuringTheFirstCalculationStoresNothing();
+    void recalculationAnsweredNoStartsNothing();
+};
+
+void SessionFlowTest::noProfilesDisableLoginAndTheCloseBoxQuits() {
+    ShellRig rig;
+    ModalScript script(Steps{{"FormProfile", ""}});
+    QCOMPARE(rig.shell->Start(), StartOutcome::Quit);
+    QVERIFY(script.Done());
+    QCOMPARE(script.loginEnabled, std::vector<bool>{false});
+    QVERIFY(rig.shell->Ended());
+    QVERIFY(!rig.shell->Main().isVisible());
+    QVERIFY(rig.boxes.questions.empty());
+}
+
+void SessionFlowTest::backReturnsToTheChooserWithTheListAsLeft() {
+    ShellRig rig;
+    rig.AddProfile("Alice", EncodeDate(1960, 5, 1), EncodeDate(2020, 1, 2));
+    rig.AddProfile("Bob", EncodeDate(1961, 6, 2), EncodeDate(2020, 1, 2));
+    ModalScript script(Steps{{"FormProfile", "ButtonLogin"},
+                        {"FormLogin", "Button1", 1},
+                        {"FormProfile", "ButtonLogin"},
+                        {"FormLogin", ""}});
+    QCOMPARE(rig.shell->Start(), StartOutcome::Quit);
+    QVERIFY(script.Done());
+    QCOMPARE(script.loginEnabled, (std::vector<bool>{true, true}));
+    // The list is shown again as it was left: the second name still selected.
+    QCOMPARE(script.listSelection, (std::vector<int>{0, 1}));
+    QVERIFY(!rig.shell->Main().isVisible());
+    QVERIFY(rig.boxes.questions.empty());
+}
+
+void SessionFlowTest::loginShowsTheSessionWithItsCaption() {
+    ShellRig rig;
+    rig.AddProfile("Carol", EncodeDate(1968, 3, 7), EncodeDate(2021, 1, 14));
+    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
+    QCOMPARE(rig.shell->Start(), StartOutcome::Login);
+    MainWindow& m = rig.shell->Main();
+    QVERIFY(m.isVisible());
+    QCOMPARE(m.windowTitle(), QString("Morv v.4.0,  Born: 07.03.1968,  Risk: 5.00%,  Start: 14.01.2021"));
+    QCOMPARE(m.EditScreenName->text(), QString("Carol"));
+    QCOMPARE(m.EditStocks->text(), QString("20000"));
+    QCOMPARE(m.EditTotalBankroll->text(), QString("22000"));
+    QCOMPARE(m.EditTodayRisk->text(), QString("4.00"));
+    QCOMPARE(m.ListBoxVolGroup->item(0)->text().toStdString(), GroupRatioLine(0, 1.0));
+    QCOMPARE(m.ListBoxVolGroup->item(22)->text().toStdString(), GroupRatioLine(22, 1.0 - 22 / 25.0));
+    // The advice step of the load runs before the history is read at start-up.
+    QCOMPARE(m.EditTodayGroup->text(), QString("0"));
+    QCOMPARE(m.EditTodayUPRO->text(), QString("0"));
+    QCOMPARE(m.DateTimePicker1->date(), QDate::currentDate());
+    QCOMPARE(rig.shell->LogForm(), LogTarget::Main);
+    // The history is in the grid after start-up.
+    QVERIFY(!rig.s.SnP500Data.empty());
+    QVERIFY(rig.boxes.messages.empty());
+}
+
+void SessionFlowTest::unusableProfileReturnsToTheChoice_data() {
+    QTest::addColumn<int>("bornDaysAgo");
+    QTest::addColumn<int>("startInDays");
+    QTest::addColumn<bool>("breakBirthDate");
+    QTest::newRow("start date after today") << 18000 << 30 << false;
+    QTest::newRow("85th birthday already past") << 31100 << -400 << false;
+    QTest::newRow("date of birth unreadable") << 18000 << -400 << true;
+}
+
+void SessionFlowTest::unusableProfileReturnsToTheChoice() {
+    QFETCH(int, bornDaysAgo);
+    QFETCH(int, startInDays);
+    QFETCH(bool, breakBirthDate);
+    ShellRig rig;
+    rig.AddProfile("Dave", Today() - bornDaysAgo, Today() + startInDays);
+    if (breakBirthDate) {
+        const fs::path ini = rig.install.Home() / "Profiles" / "Dave" / "profile.ini";
+        std::string text = TempDir::Read(ini);
+        const auto at = text.find("DateOfBirth=");
+        QVERIFY(at != std::string::npos);
+        text.replace(at, text.find('\r', at) - at, "DateOfBirth=31.02.19x0");
+        std::ofstream(ini, std::ios::binary) << text;
+    }
+    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}, {"FormProfile", ""}});
+    QCOMPARE(rig.shell->Start(), StartOutcome::Quit);
+    QVERIFY(script.Done());
+    QCOMPARE(rig.boxes.messages.size(), size_t{1});
+    QVERIFY(QString::fromStdString(rig.boxes.messages[0]).contains("Dave"));
+    QVERIFY(!rig.shell->Main().isVisible());
+    QCOMPARE(rig.shell->Main().windowTitle(), QString("Morv v.4.0"));
+    QCOMPARE(rig.shell->Main().EditScreenName->text(), QString("User1"));
+    QVERIFY(rig.s.TableDayRisk.empty());
+}
+
+void SessionFlowTest::newUserEndsInTheMainWindow() {
+    ShellRig rig;
+    NewUserWizard& w = StartNewUser(rig);
+    QVERIFY(w.isVisible());
+    QCOMPARE(rig.shell->LogForm(), LogTarget::Wizard);
+    FillNewUser(w, "Erin", "6000", "1000");
+    const QString born = w.DateTimePicker1->date().toString("dd.MM.yyyy");
+    w.ButtonAddUser->click();
+    QVERIFY(!w.ButtonAddUser->isEnabled());
+    QVERIFY(!w.EditStocks->isEnabled());
+    QVERIFY(!rig.shell->Main().ButtonBestRatio->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.shell->Main().isVisible(), CalcTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.shell->CalculationRunning(), CalcTimeoutMs);
+    MainWindow& m = rig.shell->Main();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(m.windowTitle(), "Morv v.4.0,  Born: " + born + ",  Risk: 5.00%,  Start: " +
+                                  QDate::currentDate().toString("dd.MM.yyyy"));
+    QCOMPARE(rig.shell->LogForm(), LogTarget::Main);
+    QVERIFY(FileExists(rig, "Profiles/Erin/profile.ini"));
+    QVERIFY(FileExists(rig, "Profiles/Erin/TableDayRisk.txt"));
+    // The controls are back once the thread has ended; the advanced ones follow the box.
+    QTRY_VERIFY(m.ButtonBestRatio->isEnabled());
+    QVERIFY(m.EditNumSim->isEnabled());
+    QCOMPARE(m.EditNumSim->text(), QString("1000"));
+    const QStringList log = MemoLines(w.Memo1);
+    QVERIFY(log.contains("Calculate 4 / 4 ..."));
+    QVERIFY(log.contains("All calculating is finished."));
+    // The history was read at start-up, so the advice is shown at once.
+    QVERIFY(m.EditTodayUPRO->text().endsWith(" %"));
+    QVERIFY(rig.boxes.messages.empty());
+}
+
+void SessionFlowTest::tooLowCapitalStoresNothing() {
+    ShellRig rig;
+    NewUserWizard& w = StartNewUser(rig);
+    FillNewUser(w, "Frank", "50", "1000");
+    w.ButtonAddUser->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.shell->CalculationRunning(), CalcTimeoutMs);
+    QCoreApplication::processEvents();
+    QCOMPARE(MemoLines(w.Memo1).last(), QString("Calculating is finished."));
+    QVERIFY(!FileExists(rig, "Profiles/Frank"));
+    QVERIFY(!rig.shell->Main().isVisible());
+    QVERIFY(w.isVisible());
+    QVERIFY(!w.ButtonAddUser->isEnabled());
+    QVERIFY(QString::fromStdString(rig.s.CloseQuestion).startsWith("Due to insufficient ETF capital"));
+    // Closing is the way on: its question is the one the check set, and nothing is stored.
+    rig.boxes.answers = {true};
+    w.close();
+    QCOMPARE(rig.boxes.questions.back(), rig.s.CloseQuestion);
+    QVERIFY(rig.shell->Ended());
+    QVERIFY(!FileExists(rig, "Profiles/Frank"));
+}
+
+void SessionFlowTest::closeQueryAnsweredNoThenYes() {
+    ShellRig rig;
+    rig.AddProfile("Gina", EncodeDate(1965, 2, 3), EncodeDate(2021, 5, 6));
+    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
+    QCOMPARE(rig.shell->Start(), StartOutcome::Login);
+    MainWindow& m = rig.shell->Main();
+    m.EditStocks->setText("30000");
+    fs::remove(rig.install.Home() / "SNP_500.txt");
+
+    rig.boxes.answers = {false};
+    QVERIFY(!m.close());
+    QVERIFY(m.isVisible());
+    QCOMPARE(rig.boxes.questions, std::vector<std::string>{"Do you really want to close?"});
+    // Stored before the question, whatever the answer.
+    QVERIFY(rig.install.Read("Profiles/Gina/profile.ini").find("30000") != std::string::npos);
+    QVERIFY(FileExists(rig, "SNP_500.txt"));
+    QVERIFY(rig.install.Read("startup.ini").find("[Common]") != std::string::npos);
+    QVERIFY(!rig.s.CloseConfirmed);
+    QVERIFY(!rig.s.AppClosing);
+    QVERIFY(!rig.shell->Ended());
+
+    m.EditGold->setText("4000");
+    rig.boxes.answers = {true};
+    QVERIFY(m.close());
+    QCOMPARE(rig.boxes.questions.size(), size_t{2});
+    QVERIFY(rig.install.Read("Profiles/Gina/profile.ini").find("4000") != std::string::npos);
+    QVERIFY(rig.s.CloseConfirmed);
+    QVERIFY(rig.s.AppClosing);
+    QVERIFY(rig.shell->Ended());
+}
+
+void SessionFlowTest::closingDuringACalculationStoresNothing() {
+    ShellRig rig;
+    rig.AddProfile("Hank", EncodeDate(1950, 2, 3), EncodeDate(2021, 5, 6));
+    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
+    QCOMPARE(rig.shell->Start(), StartOutcome::Login);
+    MainWindow& m = rig.shell->Main();
+    m.CheckBoxAdvanced->setChecked(true);
+    m.EditNumSim->setText("20000000");
+    m.EditStocks->setText("31000");
+    m.EditGold->setText("0");
+    const std::string profileBefore = rig.install.Read("Profiles/Hank/profile.ini");
+    const auto ratioFiles = [&] {
+        return std::distance(fs::directory_iterator(rig.install.Home() / "Profiles/Hank/Archive Ratio"),
+                             fs::directory_iterator{});
+    };
+    const auto ratiosBefore = ratioFiles();
+
+    m.ButtonBestRatio->click();
+    QVERIFY2(rig.shell->CalculationRunning(), qPrintable(MemoLines(m.Memo1).join("|")));
+    QVERIFY(rig.s.CalcRunning);
+    QVERIFY(!m.ButtonBestRatio->isEnabled());
+    QVERIFY(!m.ButtonCalculateEV->isEnabled());
+    QVERIFY(!m.EditNumSim->isEnabled());
+    QTest::qWait(300);
+
+    rig.boxes.answers = {true};
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(m.close());
+    QVERIFY(clock.elapsed() < 20000);
+    QVERIFY(!rig.shell->CalculationRunning());
+    QVERIFY(rig.shell->Ended());
+    QCOMPARE(rig.boxes.questions, std::vector<std::string>{"Do you really want to close?"});
+    QCOMPARE(rig.install.Read("Profiles/Hank/profile.ini"), profileBefore);
+    QVERIFY(!FileExists(rig, "startup.ini"));
+    QCOMPARE(ratioFiles(), ratiosBefore);
+    QCoreApplication::processEvents();
+    QVERIFY(!MemoLines(m.Memo1).contains("Calculating finished."));
+    // The controls keep their state once the program is closing.
+    QVERIFY(!m.ButtonBestRatio->isEnabled());
+}
+
+void SessionFlowTest::closingTheWizardDuringTheFirstCalculationStoresNothing() {
+    ShellRig rig;
+    NewUserWizard& w = StartNewUser(rig);
+    FillNewUser(w, "Iris", "900000", "20000000");
+    w.ButtonAddUser->click();
+    QVERIFY(rig.shell->CalculationRunning());
+    QTest::qWait(300);
+    rig.boxes.answers = {true};
+    w.close();
+    QVERIFY(rig.shell->Ended());
+    QVERIFY(!rig.shell->CalculationRunning());
+    QCOMPARE(rig.boxes.questions.size(), size_t{1});
+    QVERIFY(!FileExists(rig, "Profiles/Iris/profile.ini"));
+    QVERIFY(!FileExists(rig, "Profiles/Iris/TableDayRisk.txt"));
+    QVERIFY(!FileExists(rig, "startup.ini"));
+    QVERIFY(!rig.shell->Main().isVisible());
+}
+
+void SessionFlowTest::recalculationAnsweredNoStartsNothing() {
+    ShellRig rig;
+    rig.AddProfile("Jack", EncodeDate(1960, 2, 3), EncodeDate(2021, 5, 6));
+    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
+    QCOMPARE(rig.shell->Start(), StartOutcome::Login);
+    rig.boxes.answers = {false};
+    rig.shell->Main().ButtonCalculateRisk->click();
+    QCOMPARE(rig.boxes.questions.size(), size_t{1});
+    QVERIFY(QString::fromStdString(rig.boxes.questions[0]).startsWith("You should recalculate daily risks"));
+    QVERIFY(!rig.shell->CalculationRunning());
+    QVERIFY(!rig.s.CalcRunning);
+    QVERIFY(rig.shell->Main().ButtonCalculateRisk->isEnabled());
+}
+
+QTEST_MAIN(SessionFlowTest)
+#include "session_flow_test.moc"

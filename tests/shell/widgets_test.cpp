@@ -1,0 +1,521 @@
+// The controls of the windows: the key filters, the field checks and their messages, the quote
+// grid's commits, today's advice, the log rules, the enabling of controls and the credits.
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDateEdit>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+#include <filesystem>
+
+#include "ShellHarness.h"
+#include "market/Advice.h"
+#include "market/SnP500.h"
+#include "model/Dates.h"
+#include "model/Format.h"
+#include "model/ScreenName.h"
+#include "shell/CreditsDialog.h"
+#include "shell/LogView.h"
+#include "shell/MainWindow.h"
+#include "shell/NewUserWizard.h"
+#include "shell/QtText.h"
+#include "shell/QuoteGridView.h"
+#include "shell/QuotePanel.h"
+
+using namespace morv;
+using namespace morv::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+void Login(ShellRig& rig, const std::string& name = "Kim") {
+    rig.AddProfile(name, EncodeDate(1962, 4, 5), EncodeDate(2021, 3, 4));
+    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
+    if (rig.shell->Start() != StartOutcome::Login) qFatal("login failed");
+}
+
+NewUserWizard& OpenWizard(ShellRig& rig) {
+    ModalScript script(Steps{{"FormProfile", "ButtonNewUser"}});
+    if (rig.shell->Start() != StartOutcome::NewUser) qFatal("the wizard did not open");
+    return *rig.shell->Wizard();
+}
+
+// The days as stored, read back by a session of their own.
+std::vector<TSnP500Day> StoredDays(const ShellRig& rig) {
+    NullFrontEnd none;
+    Session other(rig.install.Home(), rig.install.Home(), none);
+    LoadSnP500(other);
+    return other.SnP500Data;
+}
+
+// Writes a history of n days before the start-up reads it.
+void WriteHistory(ShellRig& rig, int n) {
+    std::vector<TSnP500Day> days;
+    for (int i = 0; i < n; ++i) AddSnP500Day(days, EncodeDate(2024, 3, 1) + i, 5000 + 10 * i);
+    rig.s.SnP500Data = days;
+    SaveSnP500(rig.s);
+    rig.s.SnP500Data.clear();
+}
+
+// Opens the editor of a grid cell, replaces its text by typing and presses Enter.
+void TypeIntoCell(QuoteGridView* grid, int row, int col, const QString& typed) {
+    grid->setCurrentCell(row, col);
+    grid->editItem(grid->item(row, col));
+    QLineEdit* editor = grid->Editor();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClicks(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+}  // namespace
+
+class WidgetsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void mainWindowControlsStartAsDesigned_data();
+    void mainWindowControlsStartAsDesigned();
+    void keyFilters_data();
+    void keyFilters();
+    void ctrlASelectsTheWholeLog();
+    void calcButtonChecks_data();
+    void calcButtonChecks();
+    void newUserChecks_data();
+    void newUserChecks();
+    void newUserRiskOutsideRangeIsLogged_data();
+    void newUserRiskOutsideRangeIsLogged();
+    void gridCommit_data();
+    void gridCommit();
+    void gridCommitOnARowWithoutADayChangesNothing();
+    void gridRefusesTheDiffColumnButCommits();
+    void addDay_data();
+    void addDay();
+    void todayAdvice_data();
+    void todayAdvice();
+    void logLinesGoToLogForm();
+    void enableControlsFollowsTheAdvancedBox_data();
+    void enableControlsFollowsTheAdvancedBox();
+    void creditLinksOpenInstalledPages();
+};
+
+void WidgetsTest::mainWindowControlsStartAsDesigned_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("enabled");
+    const struct {
+        const char* name;
+        const char* text;
+        bool enabled;
+    } rows[] = {
+        {"EditScreenName", "User1", false},     {"EditTodayRisk", "5", false},
+        {"EditStocks", "20000", true},          {"EditGold", "2000", true},
+        {"EditTotalBankroll", "0", false},      {"EditMonthlyExpences", "20", true},
+        {"EditBusinessDaysLeft", "2000", false}, {"EditTodayDayLeft", "2000", false},
+        {"EditNumSim", "25000", false},         {"EditUPROBankr", "50000", false},
+        {"EditSNP500", "0", true},              {"EditTodayGroup", "0", true},
+        {"EditTodayUPRO", "0", true},
+    };
+    for (const auto& r : rows) QTest::newRow(r.name) << r.name << r.text << r.enabled;
+}
+
+void WidgetsTest::mainWindowControlsStartAsDesigned() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(bool, enabled);
+    ShellRig rig;
+    MainWindow& m = rig.shell->Main();
+    QCOMPARE(m.size(), QSize(874, 638));
+    auto* edit = m.findChild<QLineEdit*>(name);
+    QVERIFY(edit);
+    QCOMPARE(edit->text(), text);
+    QCOMPARE(edit->isEnabled(), enabled);
+    QVERIFY(m.CheckBoxBankruptcy->isChecked());
+    QVERIFY(!m.CheckBoxBankruptcy->isEnabled());
+    QVERIFY(!m.CheckBoxAdvanced->isChecked());
+    QCOMPARE(m.ListBoxVolGroup->count(), 23);
+    QCOMPARE(m.ListBoxVolGroup->item(0)->text(), QString(" 1: "));
+    QCOMPARE(m.ListBoxVolGroup->item(1)->text(), QString(" 2:"));
+    QCOMPARE(m.ListBoxVolGroup->item(22)->text(), QString("23:"));
+    QCOMPARE(m.EditTodayUPRO->font().pixelSize(), 24);
+    QVERIFY(m.EditTodayUPRO->font().bold());
+}
+
+void WidgetsTest::keyFilters_data() {
+    QTest::addColumn<bool>("wizard");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("ctrlKey");  // a Ctrl+key shortcut pressed after typing, 0 for none
+    QTest::addColumn<QString>("after");
+    QTest::newRow("digits only") << false << "EditStocks" << "" << "12a3.4,5-+ e" << 0 << "12345";
+    QTest::newRow("backspace passes") << false << "EditGold" << "123" << "\b" << 0 << "12";
+    QTest::newRow("comma becomes a point") << false << "EditMonthlyExpences" << "12" << "," << 0 << "12.";
+    QTest::newRow("second point dropped") << false << "EditMonthlyExpences" << "1.5" << "." << 0 << "1.5";
+    QTest::newRow("comma after a point dropped") << false << "EditMonthlyExpences" << "1.5" << "," << 0 << "1.5";
+    QTest::newRow("decimal drops letters") << false << "EditMonthlyExpences" << "" << "2x0,5y" << 0 << "20.5";
+    QTest::newRow("paste dropped in digits") << false << "EditStocks" << "1" << "" << int(Qt::Key_V) << "1";
+    QTest::newRow("paste dropped in decimal") << false << "EditMonthlyExpences" << "2" << "" << int(Qt::Key_V) << "2";
+    QTest::newRow("cut dropped") << false << "EditGold" << "123" << "" << int(Qt::Key_X) << "123";
+    QTest::newRow("quote edit is decimal") << false << "EditSNP500" << "" << "4100,25," << 0 << "4100.25";
+    QTest::newRow("wizard risk is decimal") << true << "EditTargetRisk" << "" << "0,5%" << 0 << "0.5";
+    QTest::newRow("wizard stocks are digits") << true << "EditStocks" << "" << "6k0" << 0 << "60";
+    QTest::newRow("wizard expences paste dropped") << true << "EditMonthlyExpences" << "" << "" << int(Qt::Key_V)
+                                                   << "";
+}
+
+void WidgetsTest::keyFilters() {
+    QFETCH(bool, wizard);
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(int, ctrlKey);
+    QFETCH(QString, after);
+    ShellRig rig;
+    QWidget* window = wizard ? static_cast<QWidget*>(&OpenWizard(rig)) : &rig.shell->Main();
+    auto* edit = window->findChild<QLineEdit*>(field);
+    QVERIFY(edit);
+    edit->setText(before);
+    QTest::keyClicks(edit, typed);
+    if (ctrlKey != 0) {
+        QGuiApplication::clipboard()->setText("987");
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key(ctrlKey), Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("987"));
+    }
+    QCOMPARE(edit->text(), after);
+}
+
+void WidgetsTest::ctrlASelectsTheWholeLog() {
+    ShellRig rig;
+    LogView* memo = rig.shell->Main().Memo1;
+    memo->AppendLine("first");
+    memo->AppendLine("");
+    memo->AppendLine("third");
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(memo->textCursor().selectedText(), QString("first") + QChar::ParagraphSeparator +
+                                                    QChar::ParagraphSeparator + "third");
+    QTest::keyClicks(memo, "x");
+    QCOMPARE(memo->Lines(), (QStringList{"first", "", "third"}));
+}
+
+void WidgetsTest::calcButtonChecks_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");  // empty: the checks pass and the case starts
+    QTest::newRow("stocks empty") << "EditStocks" << "" << "Field Stocks can not be empty!";
+    QTest::newRow("stocks not a number") << "EditStocks" << "12x" << "Field Stocks should have a numeric value!";
+    QTest::newRow("stocks 0") << "EditStocks" << "0" << "Field Stocks should be greater then 0!";
+    QTest::newRow("gold -1") << "EditGold" << "-1" << "Field Gold should be greater then -1!";
+    QTest::newRow("gold 0 passes") << "EditGold" << "0" << "";
+    QTest::newRow("expences 0") << "EditMonthlyExpences" << "0" << "Field Monthly Expences should be greater then 0!";
+    QTest::newRow("simulations 999") << "EditNumSim" << "999"
+                                     << "Field Number of Simulations should be greater then 999!";
+    QTest::newRow("simulations 1000 pass") << "EditNumSim" << "1000" << "";
+    QTest::newRow("daily fail 0") << "EditUPROBankr" << "0" << "Field UPRO Daily Fail should be greater then 0!";
+}
+
+void WidgetsTest::calcButtonChecks() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    ShellRig rig;
+    Login(rig);
+    MainWindow& m = rig.shell->Main();
+    m.CheckBoxAdvanced->setChecked(true);
+    m.EditNumSim->setText("1000");
+    m.EditGold->setText("0");
+    m.findChild<QLineEdit*>(field)->setText(text);
+    m.ButtonBestRatio->click();
+    if (message.isEmpty()) {
+        QVERIFY(rig.boxes.messages.empty());
+        QVERIFY(rig.s.CalcRunning || rig.shell->CalculationRunning());
+    } else {
+        QCOMPARE(rig.boxes.messages, std::vector<std::string>{message.toStdString()});
+        QVERIFY(!rig.shell->CalculationRunning());
+        QVERIFY(!rig.s.CalcRunning);
+        QVERIFY(m.ButtonBestRatio->isEnabled());
+    }
+}
+
+void WidgetsTest::newUserChecks_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");  // empty: the first calculation starts
+    QTest::newRow("name empty") << "EditScreenName" << "" << "Field Screen Name can not be empty!";
+    QTest::newRow("risk empty") << "EditTargetRisk" << "" << "Field Target Risk can not be empty!";
+    QTest::newRow("risk not a number") << "EditTargetRisk" << "." << "Field Target Risk should have a numeric value!";
+    QTest::newRow("risk 0") << "EditTargetRisk" << "0" << "Field Target Risk should be greater then 0!";
+    QTest::newRow("stocks 0") << "EditStocks" << "0" << "Field Stocks should be greater then 0!";
+    QTest::newRow("gold -1") << "EditGold" << "-1" << "Field Gold should be greater then -1!";
+    QTest::newRow("expences 0") << "EditMonthlyExpences" << "0" << "Field Monthly Expences should be greater then 0!";
+    QTest::newRow("simulations 999") << "EditNumSim" << "999"
+                                     << "Field Number of Simulations should be greater then 999!";
+    QTest::newRow("daily fail 0") << "EditUPROBankr" << "0" << "Field UPRO Daily Fail should be greater then 0!";
+    QTest::newRow("name taken") << "EditScreenName" << "Kim" << "Your screenname already exists. Please choose another.";
+    QTest::newRow("name with a separator") << "EditScreenName" << "a/b"
+                                           << QString::fromStdString(CheckScreenName("a/b").value_or("?"));
+    QTest::newRow("name in other letter case") << "EditScreenName" << "kim" << "";
+    QTest::newRow("simulations 1000 pass") << "EditNumSim" << "1000" << "";
+}
+
+void WidgetsTest::newUserChecks() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    ShellRig rig;
+    rig.AddProfile("Kim", EncodeDate(1962, 4, 5), EncodeDate(2021, 3, 4));
+    NewUserWizard& w = OpenWizard(rig);
+    w.CheckBoxAdvanced->setChecked(true);
+    w.EditNumSim->setText("1000");
+    w.DateTimePicker1->setDate(w.DateTimePicker1->minimumDate().addDays(1500));
+    w.findChild<QLineEdit*>(field)->setText(text);
+    w.ButtonAddUser->click();
+    if (message.isEmpty()) {
+        QVERIFY(rig.boxes.messages.empty());
+        QVERIFY(rig.s.NewUserPending);
+        QVERIFY(!w.EditScreenName->isEnabled());
+        QVERIFY(!w.CheckBoxAdvanced->isEnabled());
+    } else {
+        QCOMPARE(rig.boxes.messages, std::vector<std::string>{message.toStdString()});
+        QVERIFY(!rig.shell->CalculationRunning());
+        QVERIFY(!rig.s.NewUserPending);
+        QVERIFY(w.ButtonAddUser->isEnabled());
+        QVERIFY(w.EditScreenName->isEnabled());
+    }
+}
+
+void WidgetsTest::newUserRiskOutsideRangeIsLogged_data() {
+    QTest::addColumn<QString>("risk");
+    QTest::addColumn<bool>("show");
+    QTest::addColumn<QStringList>("lines");
+    const QString range = "Your Risk should be beetween 1% - 99%";
+    QTest::newRow("0.5 too small") << "0.5" << true << QStringList{"Your Risk is too small.", range};
+    QTest::newRow("99.5 too big") << "99.5" << true << QStringList{"Your Risk is too big.", range};
+    QTest::newRow("hidden when not shown") << "0.5" << false << QStringList{};
+}
+
+void WidgetsTest::newUserRiskOutsideRangeIsLogged() {
+    QFETCH(QString, risk);
+    QFETCH(bool, show);
+    QFETCH(QStringList, lines);
+    ShellRig rig;
+    NewUserWizard& w = OpenWizard(rig);
+    w.CheckBoxShowCalculating->setChecked(show);
+    w.Memo1->ClearLog();
+    w.EditTargetRisk->setText(risk);
+    w.ButtonAddUser->click();
+    QCOMPARE(w.Memo1->Lines(), lines);
+    QVERIFY(!rig.s.NewUserPending);
+    QVERIFY(!rig.shell->CalculationRunning());
+    QVERIFY(w.EditTargetRisk->isEnabled());
+}
+
+void WidgetsTest::gridCommit_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");  // the cell's text after the commit; empty: as before
+    QTest::newRow("new close") << 1 << 2 << "1234.5" << "1234.50";
+    QTest::newRow("comma typed as point") << 1 << 2 << "1,5" << "1.50";
+    QTest::newRow("zero keeps the close") << 1 << 2 << "0" << "";
+    QTest::newRow("empty keeps the close") << 2 << 2 << "" << "";
+    QTest::newRow("new date") << 2 << 1 << "03.01.2012" << "03.01.2012";
+    QTest::newRow("unreadable date kept") << 2 << 1 << "99.99" << "";
+}
+
+void WidgetsTest::gridCommit() {
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    ShellRig rig;
+    Login(rig);
+    QuotePanel* panel = rig.shell->Main().Panel1;
+    QuoteGridView* grid = panel->StringGrid1;
+    const QString before = grid->item(row, col)->text();
+    const size_t days = rig.s.SnP500Data.size();
+    fs::remove(rig.install.Home() / "SNP_500.txt");
+    TypeIntoCell(grid, row, col, typed);
+    const QString expected = stored.isEmpty() ? before : stored;
+    QCOMPARE(grid->item(row, col)->text(), expected);
+    QCOMPARE(panel->CurCell.Row, row);
+    QCOMPARE(panel->CurCell.Col, col);
+    // The file holds the day as committed, with the values derived from the new closes.
+    const std::vector<TSnP500Day> file = StoredDays(rig);
+    QCOMPARE(file.size(), days);
+    const TSnP500Day& day = file[days - static_cast<size_t>(row)];
+    QCOMPARE(ToQ(col == 2 ? FormatFixed(day.Close, 2) : FormatDateDMY(day.Date)), expected);
+    const TSnP500Day& newest = file.back();
+    QCOMPARE(grid->item(1, 3)->text(),
+             ToQ(QuoteRow(newest.Date, newest.Close, newest.DayRatio, newest.Group).Diff));
+    QCOMPARE(rig.s.SnP500Data.back().DayRatio, newest.DayRatio);
+}
+
+void WidgetsTest::gridCommitOnARowWithoutADayChangesNothing() {
+    ShellRig rig;
+    WriteHistory(rig, 5);
+    Login(rig);
+    QuoteGridView* grid = rig.shell->Main().Panel1->StringGrid1;
+    QCOMPARE(grid->item(5, 2)->text(), QString("5000.00"));
+    QVERIFY(grid->item(6, 1)->text().isEmpty());
+    QCOMPARE(grid->item(6, 0)->text(), QString("6"));
+    const std::string before = rig.install.Read("SNP_500.txt");
+    TypeIntoCell(grid, 8, 2, "7777");
+    QCOMPARE(rig.s.SnP500Data.size(), size_t{5});
+    QCOMPARE(rig.install.Read("SNP_500.txt"), before);
+    QVERIFY(grid->item(8, 2)->text().isEmpty());
+    QCOMPARE(grid->item(1, 2)->text(), QString("5040.00"));
+}
+
+void WidgetsTest::gridRefusesTheDiffColumnButCommits() {
+    ShellRig rig;
+    Login(rig);
+    QuoteGridView* grid = rig.shell->Main().Panel1->StringGrid1;
+    grid->setCurrentCell(1, 2);
+    fs::remove(rig.install.Home() / "SNP_500.txt");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, 3)).center());
+    QCOMPARE(grid->currentColumn(), 2);
+    QCOMPARE(grid->currentRow(), 1);
+    QVERIFY(fs::exists(rig.install.Home() / "SNP_500.txt"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(3, 1)).center());
+    QCOMPARE(grid->currentRow(), 3);
+    QCOMPARE(grid->currentColumn(), 1);
+}
+
+void WidgetsTest::addDay_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");  // empty: the day is added
+    QTest::newRow("empty") << "" << "Field SnP500 can not be empty!";
+    QTest::newRow("not a number") << "." << "Field SnP500 should have a numeric value!";
+    QTest::newRow("zero") << "0" << "Field SnP500 should be greater then 0!";
+    QTest::newRow("a quote") << "4100.25" << "";
+}
+
+void WidgetsTest::addDay() {
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    ShellRig rig;
+    Login(rig);
+    QuotePanel* panel = rig.shell->Main().Panel1;
+    const std::vector<TSnP500Day> before = rig.s.SnP500Data;
+    QCOMPARE(panel->DateTimePicker2->date(), ToQDate(before.back().Date + 1));
+    panel->EditSNP500->setText(text);
+    panel->ButtonAddDay->click();
+    if (!message.isEmpty()) {
+        QCOMPARE(rig.boxes.messages, std::vector<std::string>{message.toStdString()});
+        QCOMPARE(rig.s.SnP500Data.size(), before.size());
+        return;
+    }
+    QVERIFY(rig.boxes.messages.empty());
+    const std::vector<TSnP500Day> file = StoredDays(rig);
+    QCOMPARE(file.size(), before.size() + 1);
+    QCOMPARE(file.back().Close, 4100.25);
+    QCOMPARE(file.back().Date, before.back().Date + 1);
+    QCOMPARE(panel->StringGrid1->item(1, 2)->text(), QString("4100.25"));
+    QCOMPARE(panel->StringGrid1->item(2, 2)->text(), ToQ(FormatFixed(before.back().Close, 2)));
+    QCOMPARE(panel->DateTimePicker2->date(), ToQDate(before.back().Date + 2));
+}
+
+void WidgetsTest::todayAdvice_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes shows the advice") << true;
+    QTest::newRow("no changes nothing") << false;
+}
+
+void WidgetsTest::todayAdvice() {
+    QFETCH(bool, yes);
+    ShellRig rig;
+    Login(rig);
+    MainWindow& m = rig.shell->Main();
+    rig.boxes.answers = {yes};
+    m.ButtonTodayUPRO->click();
+    QCOMPARE(rig.boxes.questions, std::vector<std::string>{TodayUproQuestion});
+    QVERIFY(QString(TodayUproQuestion).endsWith("update. "));
+    const int g = rig.s.SnP500Data.back().Group;
+    QCOMPARE(m.EditTodayGroup->text(), yes ? QString::number(g + 1) : QString("0"));
+    QCOMPARE(m.EditTodayUPRO->text(), yes ? ToQ(FormatFixed(rig.s.GroupRatios[g] * 100, 2) + " %") : QString("0"));
+}
+
+void WidgetsTest::logLinesGoToLogForm() {
+    ShellRig rig;
+    FrontEnd& ui = rig.s.Ui();
+    ui.AddLogLine("before any window");
+    NewUserWizard& w = OpenWizard(rig);
+    w.Memo1->ClearLog();
+    w.CheckBoxShowCalculating->setChecked(false);
+    ui.AddLogLine("hidden detail");
+    ui.StartCalcStatus("Calculate Daily Risks ...");
+    ui.AppendToMemo("Calculate 1 / 4 ...");
+    w.CheckBoxShowCalculating->setChecked(true);
+    ui.AddLogLine("");
+    ui.FinishCalcStatus("Calculate Daily Risks finished.");
+    QCOMPARE(w.Memo1->Lines(), (QStringList{"Calculate Daily Risks ...", "Calculate 1 / 4 ...", "",
+                                            "Calculate Daily Risks finished."}));
+    QCOMPARE(w.StatusBar1->Message(), QString("Calculate Daily Risks finished."));
+    QVERIFY(!rig.shell->Main().Timer1->isActive());
+    QVERIFY(rig.shell->Main().Memo1->Lines().isEmpty() ||
+            !rig.shell->Main().Memo1->Lines().contains("before any window"));
+    // Lines from another thread arrive in the order they were asked for.
+    std::thread worker([&ui] {
+        for (int i = 0; i < 50; ++i) ui.AddLogLine(std::to_string(i));
+    });
+    worker.join();
+    QTRY_COMPARE(w.Memo1->Lines().size(), 54);
+    for (int i = 0; i < 50; ++i) QCOMPARE(w.Memo1->Lines()[4 + i], QString::number(i));
+}
+
+void WidgetsTest::enableControlsFollowsTheAdvancedBox_data() {
+    QTest::addColumn<bool>("advanced");
+    QTest::addColumn<bool>("closing");
+    QTest::newRow("plain user") << false << false;
+    QTest::newRow("advanced user") << true << false;
+    QTest::newRow("closing keeps the state") << true << true;
+}
+
+void WidgetsTest::enableControlsFollowsTheAdvancedBox() {
+    QFETCH(bool, advanced);
+    QFETCH(bool, closing);
+    ShellRig rig;
+    MainWindow& m = rig.shell->Main();
+    m.CheckBoxAdvanced->setChecked(advanced);
+    QCOMPARE(m.EditNumSim->isEnabled(), advanced);
+    rig.s.Ui().EnableControls(false);
+    QVERIFY(!m.EditNumSim->isEnabled());
+    QVERIFY(!m.Panel1->StringGrid1->isEnabled());
+    QVERIFY(!m.ButtonClearMemo->isEnabled());
+    QVERIFY(!m.EditScreenName->isEnabled());
+    if (closing) rig.s.AppClosing = true;
+    rig.s.Ui().EnableControls(true);
+    QCOMPARE(m.ButtonBestRatio->isEnabled(), !closing);
+    QCOMPARE(m.EditNumSim->isEnabled(), advanced && !closing);
+    QCOMPARE(m.CheckBoxBankruptcy->isEnabled(), advanced && !closing);
+    QVERIFY(!m.EditScreenName->isEnabled());
+    QVERIFY(!m.EditTotalBankroll->isEnabled());
+}
+
+void WidgetsTest::creditLinksOpenInstalledPages() {
+    ShellRig rig;
+    CreditsDialog& d = rig.shell->Credits();
+    QCOMPARE(d.size(), QSize(379, 222));
+    std::vector<QUrl> opened;
+    d.openUrl = [&opened](const QUrl& url) { opened.push_back(url); };
+    d.show();
+    for (const CreditLink& link : CreditLinks()) {
+        auto* label = d.findChild<LinkLabel*>(link.Name);
+        QVERIFY2(label, link.Name);
+        QCOMPARE(label->text(), QString(link.Caption));
+        QTest::mouseClick(label, Qt::LeftButton);
+        QVERIFY(opened.back().isLocalFile());
+        QVERIFY2(fs::exists(opened.back().toLocalFile().toStdString()), link.Page);
+    }
+    QCOMPARE(opened.size(), CreditLinks().size());
+    auto* dev1 = d.findChild<LinkLabel*>("LabelDevName1");
+    auto* math1 = d.findChild<LinkLabel*>("LabelMathName1");
+    QCOMPARE(dev1->text(), math1->text());
+}
+
+QTEST_MAIN(WidgetsTest)
+#include "widgets_test.moc"

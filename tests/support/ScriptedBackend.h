@@ -25,6 +25,8 @@ public:
     };
     // Called after each batch, e.g. to set AppClosing at a chosen moment.
     std::function<void(Session&, std::size_t probeCount)> afterBatch;
+    // Called when SimulateBankruptByDay starts, e.g. to set AppClosing.
+    std::function<void(Session&)> onByDay;
     // The bankruptcies by day that SimulateBankruptByDay reports.
     TArrayInt bankruptByDay;
     // The EV run: fills both arrays (already sized, all 0) for the capital given.
@@ -42,6 +44,7 @@ public:
     }
     bool SimulateBankruptByDay(Session& s, int32_t days, int32_t, double, double, TArrayInt& out) override {
         ++simulateByDayCalls;
+        if (onByDay) onByDay(s);
         out = bankruptByDay;
         out.resize(static_cast<std::size_t>(days) + 1, 0);
         return !s.AppClosing;

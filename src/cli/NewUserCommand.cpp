@@ -1,0 +1,78 @@
+// new-user: the wizard's "Add New User" and the first full calculation; the profile is stored
+// only when the calculation succeeds.
+#include "cli/CliErrors.h"
+#include "cli/Subcommand.h"
+#include "cli/TerminalFrontEnd.h"
+#include "jobs/CalculationThread.h"
+#include "jobs/NewUserStore.h"
+#include "jobs/ParamPanel.h"
+#include "market/Mortality.h"
+#include "market/PriceSeries.h"
+#include "market/SnP500.h"
+#include "model/Dates.h"
+#include "model/ProfileStore.h"
+#include "model/Session.h"
+
+namespace morv::cli {
+
+namespace {
+
+// The wizard's date picker: between about 84 and 15 years before today.
+double DateOfBirthOption(const Invocation& inv, double today) {
+    const std::string& text = inv.Value("--born");
+    const auto date = TryStrToDateDMY(text);
+    if (!date) throw UsageError("--born: " + text + " is not a date dd.mm.yyyy");
+    const double earliest = today - 30681, latest = today - 5479;
+    if (*date < earliest || *date > latest)
+        throw Refusal("The date of birth must lie between " + FormatDateDMY(earliest) + " and " +
+                      FormatDateDMY(latest) + ".");
+    return *date;
+}
+
+NewUserTexts WizardFields(const Invocation& inv, double today) {
+    NewUserTexts f;
+    f.ScreenName = inv.Value("--name");
+    f.DateOfBirth = DateOfBirthOption(inv, today);
+    f.TargetRisk = inv.ValueOr("--risk", "5");
+    f.Stocks = inv.ValueOr("--stocks", "6000");
+    f.Gold = inv.ValueOr("--gold", "0");
+    f.MonthlyExpences = inv.ValueOr("--expenses", "20");
+    f.NumSim = inv.ValueOr("--sims", "100000");
+    f.UPROBankr = inv.ValueOr("--bankr", "50000");
+    f.Bankruptcy = !inv.Has("--no-bankruptcy");
+    // The simulation settings are the advanced user's fields.
+    f.Advanced = inv.Has("--sims") || inv.Has("--bankr") || inv.Has("--no-bankruptcy");
+    return f;
+}
+
+bool MinCapitalAnswer(const Invocation& inv) {
+    const std::string answer = inv.ValueOr("--min-capital", "no");
+    if (answer != "yes" && answer != "no") throw UsageError("--min-capital: answer yes or no, not " + answer);
+    return answer == "yes";
+}
+
+// The market data that start-up reads whatever the choice of profile.
+void LoadMarketData(Session& s) {
+    ListProfiles(s);
+    LoadAllPrices(s);
+    LoadProbDeath(s);
+    LoadSnP500(s);
+}
+
+}  // namespace
+
+int RunNewUser(Invocation& inv) {
+    Session& s = inv.session;
+    NewUserTexts fields = WizardFields(inv, s.Today());
+    inv.ui.QueueAnswer(MinCapitalAnswer(inv));
+    LoadMarketData(s);
+    if (!CheckNewUserFields(s, fields)) return 1;
+    s.CloseQuestion = "Do you really want to close?";
+    if (!CheckNewScreenName(s, fields.ScreenName)) return 1;
+    if (!ReadNewUserFields(s, fields)) return 1;
+    s.NewUserPending = true;
+    inv.ui.SetCompleteNewUser([&s] { StoreNewUser(s); });
+    return ExecuteCalculation(s, TCalculationCase::ccNewUser) ? 0 : 1;
+}
+
+}  // namespace morv::cli

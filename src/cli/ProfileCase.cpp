@@ -1,0 +1,52 @@
+#include "cli/ProfileCase.h"
+
+#include "cli/CliErrors.h"
+#include "cli/LoadInstallation.h"
+#include "model/Dates.h"
+#include "model/FrontEnd.h"
+#include "model/ProfileStore.h"
+#include "model/Session.h"
+
+namespace morv::cli {
+
+PanelTexts LoadProfilePanel(Session& s, const std::string& profile) {
+    LoadInstallation(s, profile);
+    const double today = s.Today();
+    const PanelView v = ShowParamPanel(s, today);
+    // The date picker cannot hold a day outside the profile's span.
+    if (today < v.PickerMin || today > v.PickerMax)
+        throw Refusal("Today (" + FormatDateDMY(today) + ") lies outside the dates of profile " + profile + " (" +
+                      FormatDateDMY(v.PickerMin) + " to " + FormatDateDMY(v.PickerMax) + ").");
+    PanelTexts panel;
+    panel.Stocks = v.Stocks;
+    panel.Gold = v.Gold;
+    panel.MonthlyExpences = v.MonthlyExpences;
+    panel.NumSim = v.NumSim;
+    panel.UPROBankr = v.UPROBankr;
+    panel.Advanced = v.Advanced;
+    panel.Bankruptcy = v.Bankruptcy;
+    panel.PickerDate = v.PickerDate;
+    return panel;
+}
+
+bool CheckPanelFields(Session& s, const PanelTexts& panel) {
+    return CheckCalcFields(s, {panel.Stocks, panel.Gold, panel.MonthlyExpences, panel.NumSim, panel.UPROBankr});
+}
+
+void StoreProfileOnClose(Session& s, PanelTexts& panel) {
+    // The read's refusals were already printed when the calculation started.
+    FrontEnd& ui = s.Ui();
+    NullFrontEnd quiet;
+    s.SetFrontEnd(quiet);
+    bool read = false;
+    try {
+        read = ReadParamPanel(s, panel);
+    } catch (...) {
+        s.SetFrontEnd(ui);
+        throw;
+    }
+    s.SetFrontEnd(ui);
+    if (read) SaveProfile(s);
+}
+
+}  // namespace morv::cli

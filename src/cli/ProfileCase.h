@@ -1,0 +1,25 @@
+#pragma once
+// The steps around a calculation on an existing profile, shared by best-ratio, recalc-risks and ev:
+// the start-up load, the panel made from the profile, the checks of the buttons and the
+// store of profile.ini that closing the main window makes.
+#include <string>
+
+#include "jobs/ParamPanel.h"
+
+namespace morv {
+class Session;
+}
+
+namespace morv::cli {
+
+// Loads the installation and the profile and fills the panel texts from its parameters with
+// today as the picker's date. Throws Refusal when today lies outside the profile's dates.
+PanelTexts LoadProfilePanel(Session& s, const std::string& profile);
+
+// The five field checks of the calculation buttons on the panel texts; false after the message.
+bool CheckPanelFields(Session& s, const PanelTexts& panel);
+
+// The close of the main window: the panel is read back and profile.ini stored when that succeeds.
+void StoreProfileOnClose(Session& s, PanelTexts& panel);
+
+}  // namespace morv::cli

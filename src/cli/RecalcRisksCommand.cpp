@@ -1,0 +1,28 @@
+// recalc-risks: "Recalculate Daily Risks" on a profile; the question is answered Yes by --yes only.
+#include "cli/ProfileCase.h"
+#include "cli/Subcommand.h"
+#include "cli/TerminalFrontEnd.h"
+#include "jobs/CalculationThread.h"
+#include "model/Session.h"
+
+namespace morv::cli {
+
+int RunRecalcRisks(Invocation& inv) {
+    Session& s = inv.session;
+    PanelTexts panel = LoadProfilePanel(s, inv.Value("--profile"));
+    if (!CheckPanelFields(s, panel)) return 1;
+    if (inv.Has("--yes")) inv.ui.QueueAnswer(true);
+    if (!s.Ui().AskYesNo("You should recalculate daily risks only if at least one of your parameters is changed a "
+                         "lot. Do you really want to recalculate?",
+                         ""))
+        return 1;  // declined: nothing ran
+    if (!ReadParamPanel(s, panel)) return 1;
+    s.Ui().AppendToMemo("");
+    s.Ui().StartCalcStatus("Calculating Table of Days Risk ...");
+    s.CalcRunning = true;
+    const bool done = ExecuteCalculation(s, TCalculationCase::ccRecalcDailyRisks);
+    StoreProfileOnClose(s, panel);
+    return done ? 0 : 1;
+}
+
+}  // namespace morv::cli

@@ -1,0 +1,77 @@
+#pragma once
+// The paths of one worker whose one generator serves, path after path, the path's draws and then
+// its wipe-out draws: path k+1 starts where path k's last wipe-out draw left the generator. That
+// place is known in advance only if path k walks every day, which most paths near the risk limit
+// do. So several consecutive paths are walked side by side from the starts they would have if
+// each path before them walked every day; the paths up to the first one that goes bankrupt early
+// are right, the rest are walked again from the true start. How many paths go side by side
+// follows the share of early bankruptcies seen so far, so that little work is thrown away.
+#include <cstdint>
+
+#include "engine/BatchData.h"
+#include "engine/PathWalker.h"
+#include "model/Session.h"
+
+namespace morv {
+
+namespace stream_detail {
+
+// Walks up to K paths side by side from g; returns how many are right and moves g past them.
+template <int K, bool Window, bool FixedShares, bool Wipe, class Take>
+int32_t WalkGroup(const BatchData& b, uint32_t& g, int32_t first, int32_t active, Take& take) {
+    const RandomJump survivor = Wipe ? b.DaysJump.Then(b.DaysJump) : b.DaysJump;
+    uint32_t ps[K], ws[K];
+    uint32_t start = g;
+    for (int j = 0; j < K; ++j) {
+        ps[j] = start;
+        ws[j] = b.DaysJump.Apply(start);
+        start = survivor.Apply(start);
+    }
+    PathOutcome out[K];
+    WalkLanes<K, Window, FixedShares, Wipe>(b, ps, ws, active, Wipe, out);
+    int32_t j = 0;
+    while (j < active) {
+        take(first + j, out[j]);
+        ++j;
+        if (Wipe && out[j - 1].Walked(b.Days) < b.Days) break;
+    }
+    g = Wipe ? ws[j - 1] : b.DaysJump.Apply(ps[j - 1]);
+    return j;
+}
+
+}  // namespace stream_detail
+
+// Walks paths 0..count-1 of the stream that starts at seed and calls take(k, outcome) for each
+// in order. Stops early (between groups of paths) once AppClosing is set.
+template <bool Window, bool FixedShares, bool Wipe, class Take>
+void WalkWorkerStream(const Session& s, const BatchData& b, uint32_t seed, int32_t count, Take take) {
+    using namespace stream_detail;
+    uint32_t g = seed;
+    int32_t done = 0;
+    int64_t early = 0;  // accepted paths that went bankrupt before the last day
+    while (done < count) {
+        if (s.AppClosing.load(std::memory_order_relaxed)) return;
+        const int32_t left = count - done;
+        // Expected early share with a weak prior of 1 in 20; without wipe-outs every start is known.
+        const double q = Wipe ? static_cast<double>(early + 1) / static_cast<double>(done + 20) : 0.0;
+        int32_t n = 0;
+        auto counted = [&](int32_t k, const PathOutcome& o) {
+            if (o.Walked(b.Days) < b.Days) ++early;
+            take(k, o);
+        };
+        if (q < 0.12 && left >= 4)
+            n = WalkGroup<4, Window, FixedShares, Wipe>(b, g, done, 4, counted);
+        else if (q < 0.3 && left >= 2)
+            n = WalkGroup<2, Window, FixedShares, Wipe>(b, g, done, 2, counted);
+        else {
+            uint32_t wipe = b.DaysJump.Apply(g);
+            const uint32_t afterDraws = wipe;
+            counted(done, WalkPath<Window, FixedShares, Wipe>(b, g, wipe));
+            g = Wipe ? wipe : afterDraws;
+            n = 1;
+        }
+        done += n;
+    }
+}
+
+}  // namespace morv

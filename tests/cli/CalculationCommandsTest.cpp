@@ -1,0 +1,172 @@
+// The calculation subcommands on a copy of the bundled installation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CliRun.h"
+#include "model/Dates.h"
+#include "model/ProfileStore.h"
+#include "model/Session.h"
+#include "support/RecordingFrontEnd.h"
+#include "support/TempDir.h"
+
+namespace morv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CalculationCommandsTest : public ::testing::Test {
+protected:
+    CalculationCommandsTest() {
+        const fs::path install = MORV_INSTALL_DIR;
+        for (const char* data : {"Prices", "Prob_Death"}) fs::create_directory_symlink(install / data, home / data);
+        for (const char* file : {"SNP_500.txt", "price_i.txt"}) fs::copy_file(install / file, home / file);
+    }
+    std::vector<std::string> Common() const {
+        return {"--home", home.path().string(), "--today", "20.12.2026", "--seed", "11", "--threads", "2"};
+    }
+    CliResult Run(std::vector<std::string> args) const {
+        for (const auto& a : Common()) args.push_back(a);
+        return RunMorvCli(args);
+    }
+    // An 82-year-old with enough money: a short horizon keeps the runs quick.
+    CliResult NewUser(const std::string& name, std::vector<std::string> extra = {}) const {
+        std::vector<std::string> args = {"new-user", "--name", name, "--born", "01.01.1944", "--stocks", "1000000",
+                                         "--expenses", "2000", "--sims", "1000"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return Run(args);
+    }
+    std::size_t FilesIn(const std::string& profile, const std::string& sub) const {
+        const fs::path dir = home.path() / "Profiles" / profile / sub;
+        if (!fs::is_directory(dir)) return 0;
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
+    }
+    static bool EndsWith(const std::string& text, const std::string& tail) {
+        return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    }
+    static bool Has(const std::string& text, const std::string& line) {
+        return text.find(line) != std::string::npos;
+    }
+    // A profile.ini as the program stores it, without any result file.
+    void MakeProfile(const std::string& name, int64_t numSim) const {
+        RecordingFrontEnd ui;
+        Session s(home.path(), home.path(), ui);
+        s.CurrentProfile = name;
+        TParameter& p = s.UserParams;
+        p.ScreenName = name;
+        p.DateOfBirth = EncodeDate(1944, 1, 1);
+        p.StartDate = EncodeDate(2026, 12, 1);
+        p.TargetRisk = 0.05;
+        p.StocksCapital = 1000000;
+        p.MonthlyExpences = 2000;
+        p.NumSim = numSim;
+        p.UPROBankr = 50000;
+        p.IsBankruptcy = true;
+        fs::create_directories(s.ProfileDir());
+        SaveProfile(s);
+    }
+
+    TempDir home;
+};
+
+TEST_F(CalculationCommandsTest, NewUserThenEveryCalculationOfTheProfile) {
+    const CliResult created = NewUser("Ida");
+    ASSERT_EQ(created.code, 0) << created.err;
+    EXPECT_TRUE(Has(created.out, "Calculate 4 / 4 ...\n"));
+    EXPECT_TRUE(Has(created.out, "All calculating is finished.\n"));
+    EXPECT_TRUE(fs::exists(home / "Profiles/Ida/profile.ini"));
+    EXPECT_TRUE(fs::exists(home / "Profiles/Ida/TableDayRisk.txt"));
+    EXPECT_EQ(FilesIn("Ida", "Archive Ratio"), 1u);
+    EXPECT_EQ(FilesIn("Ida", "Archive Tables"), 1u);
+
+    const CliResult best = Run({"best-ratio", "--profile", "Ida"});
+    ASSERT_EQ(best.code, 0) << best.err;
+    EXPECT_TRUE(Has(best.out, "Calculating Best Ratio ( UPRO / VOO ) ...\n"));
+    EXPECT_TRUE(Has(best.out, "Final Array of Volatility Group:\n"));
+    EXPECT_TRUE(EndsWith(best.out, "\n\nCalculating finished.\n"));
+    EXPECT_EQ(FilesIn("Ida", "Archive Tables"), 1u);
+
+    const CliResult declined = Run({"recalc-risks", "--profile", "Ida"});
+    EXPECT_EQ(declined.code, 1);
+    EXPECT_TRUE(declined.out.empty());
+    EXPECT_TRUE(Has(declined.err, "Do you really want to recalculate? -> No"));
+    EXPECT_EQ(FilesIn("Ida", "Archive Tables"), 1u);
+
+    const CliResult recalc = Run({"recalc-risks", "--profile", "Ida", "--yes"});
+    ASSERT_EQ(recalc.code, 0) << recalc.err;
+    EXPECT_TRUE(Has(recalc.out, "Calculate 2 / 2 ...\n"));
+    EXPECT_TRUE(EndsWith(recalc.out, "\nAll calculating is finished.\nCalculating Table of Days Risk finished.\n"));
+    EXPECT_EQ(FilesIn("Ida", "Archive Tables"), 2u);
+
+    const CliResult ev = Run({"ev", "--profile", "Ida"});
+    ASSERT_EQ(ev.code, 0) << ev.err;
+    EXPECT_TRUE(Has(ev.out, "\n50th Percentile: "));
+    EXPECT_TRUE(Has(ev.out, "Calculate EV Finished.\n"));
+    EXPECT_EQ(FilesIn("Ida", "Archive Tables"), 2u);
+}
+
+TEST_F(CalculationCommandsTest, NewUserRefusalsStoreNothing) {
+    fs::create_directories(home / "Profiles/Taken");
+    struct Case {
+        const char* what;
+        std::string name;
+        std::vector<std::string> extra;
+        std::string expected;  // on stdout or stderr
+    };
+    const Case cases[] = {
+        {"taken name", "Taken", {}, "Your screenname already exists. Please choose another."},
+        {"unsafe name", "../up", {}, "A screen name can not contain \"/\"."},
+        {"too few simulations", "Jo", {"--sims", "999"}, "Field Number of Simulations should be greater then 999!"},
+        {"risk too small", "Jo", {"--risk", "0.5"}, "Your Risk is too small."},
+        {"gold for life", "Jo", {"--gold", "100000000"}, "YOU DON'T NEED MORV."},
+        {"capital too low", "Jo", {"--stocks", "1000"}, "Calculating is finished."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CliResult r = NewUser(c.name, c.extra);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(Has(r.out + r.err, c.expected)) << r.out << r.err;
+        EXPECT_FALSE(fs::exists(home / "Profiles/Jo"));
+        EXPECT_FALSE(fs::exists(home / "up"));
+    }
+}
+
+TEST_F(CalculationCommandsTest, MinimumCapitalIsSearchedOnlyWhenAsked) {
+    const CliResult no = NewUser("Kim", {"--stocks", "1000", "--min-capital", "no"});
+    EXPECT_EQ(no.code, 1);
+    EXPECT_TRUE(Has(no.err, "Do you want to calculate the minimum required ETF capital? -> No"));
+    EXPECT_FALSE(Has(no.out, "Min Capital = "));
+
+    const CliResult yes = NewUser("Kim", {"--stocks", "1000", "--min-capital", "yes"});
+    EXPECT_EQ(yes.code, 1);
+    EXPECT_TRUE(Has(yes.out, "Min Capital = "));
+    EXPECT_FALSE(fs::exists(home / "Profiles/Kim"));
+
+    EXPECT_EQ(NewUser("Kim", {"--min-capital", "maybe"}).code, 2);
+    EXPECT_EQ(NewUser("Kim", {"--born", "31.02.1950"}).code, 2);
+}
+
+TEST_F(CalculationCommandsTest, ProfileCommandsRunTheButtonsChecks) {
+    MakeProfile("Lee", 999);
+    MakeProfile("Max", 1000);
+    const CliResult badField = Run({"best-ratio", "--profile", "Lee"});
+    EXPECT_EQ(badField.code, 1);
+    EXPECT_TRUE(Has(badField.err, "Field Number of Simulations should be greater then 999!"));
+
+    // Without a table of daily risk the search has no limit for today; the EV needs none.
+    const CliResult noTable = Run({"best-ratio", "--profile", "Max"});
+    EXPECT_EQ(noTable.code, 1);
+    EXPECT_TRUE(Has(noTable.out, "Today Risk not finded.\nFirst of all create Table Day Risk.\n"));
+    EXPECT_EQ(FilesIn("Max", "Archive Ratio"), 0u);
+    const CliResult ev = Run({"ev", "--profile", "Max"});
+    EXPECT_EQ(ev.code, 0) << ev.err;
+    EXPECT_TRUE(Has(ev.out, "Calculate EV Finished.\n"));
+
+    EXPECT_EQ(Run({"ev", "--profile", "Nobody"}).code, 1);
+}
+
+}  // namespace
+}  // namespace morv::test

@@ -1,0 +1,312 @@
+// Edge cases of the three simulation runs on hand-made series whose outcome is known exactly.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "EngineTestData.h"
+#include "engine/Random.h"
+#include "engine/Simulation.h"
+#include "support/ReferenceBackend.h"
+
+namespace morv::test {
+namespace {
+
+// Every series holds one day of the given ratios.
+PriceSet Uniform(double voo, double upro) {
+    PriceSet p;
+    Append(p.Base, voo, upro);
+    for (auto& g : p.Groups) Append(g, voo, upro);
+    return p;
+}
+
+struct Outcomes {
+    TRatioEntry Entry;
+    TArrayInt ByDay;       // SimulateBankruptByDay
+    bool ByDayDone = false;
+    TArrayInt EvByDay;
+    TArrayReal Wealth;
+    uint32_t RandSeedAfterByDay = 0;
+};
+
+// Runs all three functions with n paths of `days` days on a session prepared by the caller.
+Outcomes RunAll(Session& s, int32_t days, int32_t n, double capital, double e) {
+    Outcomes o;
+    o.Entry = s.RatioTable[0];
+    CalcBankruptcy(s, n, days, capital, e, o.Entry);
+    o.ByDayDone = SimulateBankruptByDay(s, days, n, capital, e, o.ByDay);
+    o.RandSeedAfterByDay = s.RandSeed;
+    RunEvPaths(s, days, n, capital, e, o.EvByDay, o.Wealth);
+    return o;
+}
+
+// The engine and the plain transcription on the same prices and settings.
+template <class Prepare>
+std::pair<Outcomes, Outcomes> RunBoth(const PriceSet& prices, Prepare prepare, int32_t days, int32_t n,
+                                      double capital, double e) {
+    EngineSession fast(prices), plain(prices);
+    ReferenceBackend ref;
+    prepare(*fast);
+    prepare(*plain);
+    plain->Backend = &ref;
+    return {RunAll(*fast, days, n, capital, e), RunAll(*plain, days, n, capital, e)};
+}
+
+TEST(EngineEdges, TwelveDaysNeedNoGroupSeries) {
+    PriceSet p = Uniform(1.01, 1.03);
+    for (auto& g : p.Groups) g = TArrPriceData{};
+    EngineSession s(p);
+    EXPECT_EQ(FindEmptySeries(*s, 12), std::nullopt);
+    EXPECT_EQ(FindEmptySeries(*s, 13), "Price series of group 1 is empty: nothing can be simulated.");
+    Outcomes o = RunAll(*s, 12, 20, 100, 1);
+    EXPECT_EQ(o.Entry.SimCount, 20);
+    EXPECT_TRUE(o.ByDayDone);
+    EXPECT_EQ(o.Wealth.size(), 20u);
+    EXPECT_GT(o.Wealth[0], 100.0);  // 12 days of growth
+}
+
+TEST(EngineEdges, EmptySeriesAreNamedAndNothingIsSimulated) {
+    struct Case { int emptyGroup; bool emptyBase; int32_t fixedGroup; const char* message; };
+    const Case cases[] = {
+        {-1, true, -1, "Price series of all days is empty: nothing can be simulated."},
+        {4, false, -1, "Price series of group 5 is empty: nothing can be simulated."},
+        {4, false, 4, "Price series of group 5 is empty: nothing can be simulated."},
+        {4, false, 7, nullptr},  // a fixed group draws from no other group
+        {22, false, -1, "Price series of group 23 is empty: nothing can be simulated."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.emptyGroup);
+        PriceSet p = Uniform(1.01, 1.03);
+        if (c.emptyGroup >= 0) p.Groups[c.emptyGroup] = TArrPriceData{};
+        if (c.emptyBase) p.Base = TArrPriceData{};
+        EngineSession s(p);
+        s->FixedGroup = c.fixedGroup;
+        const auto found = FindEmptySeries(*s);
+        if (c.message == nullptr) {
+            EXPECT_EQ(found, std::nullopt);
+            continue;
+        }
+        EXPECT_EQ(found, c.message);
+        Outcomes o = RunAll(*s, 100, 10, 100, 1);
+        EXPECT_EQ(o.Entry.SimCount, 0);
+        EXPECT_FALSE(o.ByDayDone);
+        EXPECT_EQ(o.Wealth, TArrayReal(10, 0.0));
+        EXPECT_EQ(o.EvByDay, TArrayInt(101, 0));
+    }
+}
+
+// Calm days everywhere except the given group, whose one day wipes the capital out.
+PriceSet DeadlyGroup(int g) {
+    PriceSet p = Uniform(1.0, 1.0);
+    p.Groups[g] = TArrPriceData{};
+    Append(p.Groups[g], 0.0, 0.0);
+    return p;
+}
+
+TEST(EngineEdges, DayThirteenComesFromTheFixedGroup) {
+    for (int32_t fixed : {5, -1}) {
+        SCOPED_TRACE(fixed);
+        auto [fast, plain] = RunBoth(DeadlyGroup(5), [&](Session& s) { s.FixedGroup = fixed; }, 13, 30, 100, 1);
+        // Calm days put the window in group 0, so only the fixed group reaches the deadly day.
+        const int32_t expected = fixed == 5 ? 30 : 0;
+        for (const Outcomes* o : {&fast, &plain}) {
+            EXPECT_EQ(o->Entry.BankrCount, expected);
+            EXPECT_EQ(o->ByDay[13], expected);
+            EXPECT_EQ(o->EvByDay[13], expected);
+        }
+    }
+}
+
+TEST(EngineEdges, WindowOfDayFourteenHoldsDayThirteenButNotDayOne) {
+    // Days 1..12 are calm (group 0). Day 13, drawn from group 0, is wild; the window of days
+    // 2..13 then has mean (11 x 0.0006825 + 0.1993175) / 12 = 0.01723, group 21, whose day is deadly.
+    PriceSet p = Uniform(1.0, 1.0);
+    p.Groups[0] = TArrPriceData{};
+    Append(p.Groups[0], 1.2, 1.2);
+    p.Groups[21] = TArrPriceData{};
+    Append(p.Groups[21], 0.0, 0.0);
+    auto [fast, plain] = RunBoth(p, [](Session&) {}, 20, 25, 100, 1);
+    for (const Outcomes* o : {&fast, &plain}) {
+        EXPECT_EQ(o->ByDay[14], 25);
+        EXPECT_EQ(o->EvByDay[14], 25);
+        EXPECT_EQ(o->Entry.BankrCount, 25);
+    }
+}
+
+TEST(EngineEdges, CapitalLandingExactlyOnZeroIsBankrupt) {
+    // Share 0 and ratio 1 give a factor of exactly 1: 2 -> 1 -> 0 on day 2.
+    auto [fast, plain] = RunBoth(Uniform(1.0, 1.0), [](Session& s) { s.UserParams.IsBankruptcy = false; }, 5, 10, 2, 1);
+    for (const Outcomes* o : {&fast, &plain}) {
+        EXPECT_EQ(o->ByDay[2], 10);
+        EXPECT_EQ(o->EvByDay[2], 10);
+        EXPECT_EQ(o->Wealth, TArrayReal(10, 0.0));
+        EXPECT_DOUBLE_EQ(o->Entry.Probability, 1.0);
+    }
+}
+
+TEST(EngineEdges, UPROBankrZeroOrOneWipesEveryDay) {
+    // All in UPRO: a wiped day leaves (0 x VOO + 0) x C - E < 0; an unwiped day grows the capital.
+    for (int32_t bankr : {0, 1, 2}) {
+        SCOPED_TRACE(bankr);
+        auto prepare = [&](Session& s) {
+            s.UserParams.UPROBankr = bankr;
+            s.GroupRatios.fill(1.0);
+        };
+        auto [fast, plain] = RunBoth(Uniform(1.01, 1.03), prepare, 50, 40, 100, 1);
+        for (const Outcomes* o : {&fast, &plain}) {
+            if (bankr < 2) {
+                EXPECT_EQ(o->ByDay[1], 40);
+                EXPECT_EQ(o->EvByDay[1], 40);
+                EXPECT_EQ(o->Entry.BankrCount, 40);
+                EXPECT_EQ(o->RandSeedAfterByDay, AdvanceSeed(777, 40));  // one draw per walked day
+            } else {
+                EXPECT_LT(o->ByDay[1], 40);
+                EXPECT_GT(o->ByDay[1], 0);
+            }
+        }
+        EXPECT_EQ(fast.ByDay, plain.ByDay);
+        EXPECT_EQ(fast.RandSeedAfterByDay, plain.RandSeedAfterByDay);
+    }
+}
+
+TEST(EngineEdges, WipeOutDrawIsMadeEvenAtShareZeroAndNeverWhenSwitchedOff) {
+    // Every path survives, so the process-wide generator moves by exactly paths x days draws.
+    struct Case { bool bankruptcy; int32_t uproBankr; uint64_t draws; };
+    const Case cases[] = {{true, 50000, 40 * 300}, {true, 10, 40 * 300}, {false, 50000, 0}, {false, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bankruptcy << " " << c.uproBankr);
+        auto prepare = [&](Session& s) {
+            s.UserParams.IsBankruptcy = c.bankruptcy;
+            s.UserParams.UPROBankr = c.uproBankr;
+            s.CpuCount = 3;
+        };
+        auto [fast, plain] = RunBoth(TinyPrices(), prepare, 300, 40, 1000, 0.0);
+        for (const Outcomes* o : {&fast, &plain}) {
+            EXPECT_EQ(o->RandSeedAfterByDay, AdvanceSeed(777, c.draws));
+            EXPECT_EQ(o->Entry.BankrCount, 0);
+        }
+    }
+}
+
+// A bankruptcy batch over CpuCount workers equals the single-worker batches of its parts.
+TEST(EngineEdges, BatchSplitsIntoWorkersWithConsecutiveSeeds) {
+    struct Case { int32_t cpu; int32_t total; std::vector<int32_t> parts; };
+    const Case cases[] = {{3, 5000, {1666, 1666, 1668}}, {8, 5000, {625, 625, 625, 625, 625, 625, 625, 625}},
+                          {4, 2, {1, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.total);
+        EngineSession whole(TinyPrices(), 900);
+        whole->CpuCount = c.cpu;
+        whole->GroupRatios.fill(0.6);
+        TRatioEntry all = whole->RatioTable[0];
+        CalcBankruptcy(*whole, c.total, 40, 100, 0.1, all);
+        EXPECT_EQ(all.SimCount, c.total);
+
+        int32_t sum = 0;
+        for (std::size_t k = 0; k < c.parts.size(); ++k) {
+            EngineSession one(TinyPrices(), 900 + static_cast<uint32_t>(k));
+            one->GroupRatios.fill(0.6);
+            TRatioEntry part = one->RatioTable[0];
+            CalcBankruptcy(*one, c.parts[k], 40, 100, 0.1, part);
+            sum += part.BankrCount;
+        }
+        EXPECT_EQ(all.BankrCount, sum);
+        EXPECT_GT(sum, 0);
+        EXPECT_LT(sum, c.total);
+    }
+}
+
+TEST(EngineEdges, EvRunSplitsIntoConsecutiveRanges) {
+    // 10 paths on 3 workers: paths 0..2, 3..5 and 6..9 from seeds t, t + 1 and t + 2.
+    EngineSession whole(TinyPrices(), 500);
+    whole->CpuCount = 3;
+    whole->GroupRatios.fill(0.4);
+    TArrayInt byDay;
+    TArrayReal wealth;
+    RunEvPaths(*whole, 60, 10, 100, 0.2, byDay, wealth);
+    TArrayReal joined;
+    const int32_t parts[] = {3, 3, 4};
+    for (int k = 0; k < 3; ++k) {
+        EngineSession one(TinyPrices(), 500 + k);
+        one->GroupRatios.fill(0.4);
+        TArrayInt d;
+        TArrayReal w;
+        RunEvPaths(*one, 60, parts[k], 100, 0.2, d, w);
+        joined.insert(joined.end(), w.begin(), w.end());
+    }
+    EXPECT_EQ(wealth, joined);
+}
+
+TEST(EngineEdges, ClosingBeforeTheCallRunsNothing) {
+    EngineSession s(TinyPrices());
+    int ticks = 0;
+    s->TickSource = [&] { return static_cast<uint32_t>(++ticks); };
+    s->AppClosing = true;
+    TRatioEntry e = s->RatioTable[300];
+    e.SimCount = 50;
+    e.BankrCount = 7;
+    e.Probability = 0.14;
+    CalcBankruptcy(*s, 5000, 100, 100, 1, e);
+    EXPECT_EQ(e.SimCount, 50);
+    EXPECT_EQ(e.BankrCount, 7);
+    EXPECT_EQ(e.Probability, 0.14);
+    EXPECT_EQ(ticks, 0);
+    TArrayInt byDay;
+    EXPECT_FALSE(SimulateBankruptByDay(*s, 100, 50, 100, 1, byDay));
+    EXPECT_EQ(s->RandSeed, 777u);
+    TArrayReal wealth;
+    RunEvPaths(*s, 100, 50, 100, 1, byDay, wealth);
+    EXPECT_EQ(wealth, TArrayReal(50, 0.0));
+    EXPECT_EQ(byDay, TArrayInt(101, 0));
+}
+
+TEST(EngineEdges, ZeroDaysSurviveWithTheStartingCapital) {
+    auto [fast, plain] = RunBoth(TinyPrices(), [](Session& s) { s.CpuCount = 3; }, 0, 20, 123.5, 5);
+    for (const Outcomes* o : {&fast, &plain}) {
+        EXPECT_EQ(o->Entry.BankrCount, 0);
+        EXPECT_EQ(o->Entry.SimCount, 20);
+        EXPECT_EQ(o->Entry.Probability, 0.0);
+        EXPECT_EQ(o->ByDay, TArrayInt(1, 0));
+        EXPECT_EQ(o->Wealth, TArrayReal(20, 123.5));
+        EXPECT_EQ(o->RandSeedAfterByDay, 777u);
+    }
+}
+
+TEST(EngineEdges, NoSimulationsLeaveTheTallyAndGiveEmptyResults) {
+    EngineSession s(TinyPrices());
+    TRatioEntry e = s->RatioTable[10];
+    CalcBankruptcy(*s, 0, 100, 100, 1, e);
+    EXPECT_EQ(e.SimCount, 0);
+    EXPECT_EQ(e.Probability, 0.0);
+    TArrayInt byDay;
+    TArrayReal wealth;
+    EXPECT_TRUE(SimulateBankruptByDay(*s, 100, 0, 100, 1, byDay));
+    EXPECT_EQ(byDay, TArrayInt(101, 0));
+    RunEvPaths(*s, 100, 0, 100, 1, byDay, wealth);
+    EXPECT_TRUE(wealth.empty());
+    EXPECT_EQ(byDay, TArrayInt(101, 0));
+}
+
+// A backend that only counts its calls.
+struct CountingBackend : SimulationBackend {
+    int calls = 0;
+    void CalcBankruptcy(Session&, int32_t, int32_t, double, double, TRatioEntry&) override { ++calls; }
+    bool SimulateBankruptByDay(Session&, int32_t, int32_t, double, double, TArrayInt&) override {
+        ++calls;
+        return false;
+    }
+    void RunEvPaths(Session&, int32_t, int32_t, double, double, TArrayInt&, TArrayReal&) override { ++calls; }
+};
+
+TEST(EngineEdges, ASetBackendTakesEveryRun) {
+    EngineSession s(TinyPrices());
+    CountingBackend counting;
+    s->Backend = &counting;
+    Outcomes o = RunAll(*s, 50, 10, 100, 1);
+    EXPECT_EQ(counting.calls, 3);
+    EXPECT_EQ(o.Entry.SimCount, 0);
+    EXPECT_FALSE(o.ByDayDone);
+    EXPECT_TRUE(o.Wealth.empty());
+}
+
+}  // namespace
+}  // namespace morv::test

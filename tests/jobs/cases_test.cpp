@@ -1,0 +1,276 @@
+#include "jobs/Cases.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "JobsSession.h"
+#include "jobs/CalculationThread.h"
+
+namespace morv {
+namespace {
+
+using C = TCalculationCase;
+
+// A session whose scripted engine gives a plausible search: group g tolerates 0.8 - 0.03 g
+// on its own, the rolling mix a tenth of the mean share, and 1 % of the paths go bankrupt.
+class CasesTest : public ::testing::Test, protected test::JobsSession {
+public:
+    static void Script(test::ScriptedBackend& b) {
+        b.probability = [](const Session& ss, const TRatioEntry& e) {
+            if (ss.FixedGroup >= 0) return e.UPROPart <= 0.8 - 0.03 * ss.FixedGroup + 1e-9 ? 0.0 : 1.0;
+            return std::accumulate(ss.GroupRatios.begin(), ss.GroupRatios.end(), 0.0) / GroupCount / 10;
+        };
+        b.bankruptByDay.assign(301, 0);
+        b.bankruptByDay[100] = 50;
+        b.bankruptByDay[250] = 50;
+    }
+
+protected:
+    CasesTest() { Script(backend); }
+    std::size_t At(const std::string& line) const {
+        return static_cast<std::size_t>(std::find(ui.log.begin(), ui.log.end(), line) - ui.log.begin());
+    }
+    // The lines that follow `line` in the log, as many as `next` holds.
+    void ExpectFollowing(const std::string& line, const std::vector<std::string>& next) const {
+        const std::size_t i = At(line);
+        ASSERT_LT(i + next.size(), ui.log.size() + 1) << line;
+        EXPECT_EQ(std::vector<std::string>(ui.log.begin() + static_cast<long>(i) + 1,
+                                           ui.log.begin() + static_cast<long>(i + 1 + next.size())),
+                  next);
+    }
+};
+
+TEST_F(CasesTest, BestRatioSearchesShowsAndArchives) {
+    CreateProfileFolder();
+    s.CalcRunning = true;
+    ASSERT_TRUE(RunCalculationCase(s, C::ccBestRatio));
+    EXPECT_FALSE(s.CalcRunning);
+    EXPECT_EQ(ui.log[0], "");
+    EXPECT_EQ(ui.log[1], "Calculating Best Ratio ( UPRO / VOO ) ...");
+    EXPECT_EQ(ui.log[2], "");
+    EXPECT_EQ(ui.log[3], "Start...");
+    EXPECT_EQ(ui.log[ui.log.size() - 2], "");
+    EXPECT_EQ(ui.log.back(), "Calculating finished.");
+    EXPECT_EQ(ui.groupRatios.size(), 1u);
+    EXPECT_EQ(FilesIn("Archive Ratio"), 1u);
+    EXPECT_EQ(FilesIn("Archive Tables"), 0u);
+}
+
+TEST_F(CasesTest, RecalcDailyRisksWritesRatiosAndTable) {
+    CreateProfileFolder();
+    s.UserParams.TodayRisk = 0.0432;
+    ASSERT_TRUE(RunCalculationCase(s, C::ccRecalcDailyRisks));
+    EXPECT_EQ(ui.log[0], "");
+    ExpectFollowing("Calculate 1 / 2 ...", {"Find ratio for 23 groups when Risk = 4.32", "", "Start..."});
+    ExpectFollowing("Calculate 2 / 2 ...", {"Create table of days risk when Risk = 4.32", ""});
+    EXPECT_LT(At("Calculate 1 / 2 ..."), At("Calculate 2 / 2 ..."));
+    EXPECT_EQ(ui.log[ui.log.size() - 3], "");
+    EXPECT_EQ(ui.log[ui.log.size() - 2], "All calculating is finished.");
+    EXPECT_EQ(ui.log.back(), "Calculating Table of Days Risk finished.");
+    EXPECT_EQ(s.TableDayRisk.size(), 401u);
+    EXPECT_EQ(FilesIn("Archive Ratio"), 1u);
+    EXPECT_EQ(FilesIn("Archive Tables"), 1u);
+    EXPECT_TRUE(std::filesystem::exists(s.ProfileDir() / "TableDayRisk.txt"));
+}
+
+TEST_F(CasesTest, NewUserRunsFourStepsAndCompletes) {
+    s.NewUserPending = true;
+    s.UserParams.StartDate = 0;
+    ASSERT_FALSE(std::filesystem::exists(s.ProfileDir()));
+    ASSERT_TRUE(RunCalculationCase(s, C::ccNewUser));
+    ExpectFollowing("", {"Calculate min risk for your parameters ...", ""});
+    ExpectFollowing("Calculate 1 / 4 ...", {"Find ratio for 23 groups when Risk = 5.00"});
+    ExpectFollowing("Calculate 2 / 4 ...", {"Find real Risk with probability of death when Risk = 5.00"});
+    ExpectFollowing("Calculate 3 / 4 ...", {"Find ratio for 23 groups when Risk = 5.00"});
+    ExpectFollowing("Calculate 4 / 4 ...", {"Create table of days risk when Risk = 5.00"});
+    EXPECT_EQ(ui.log[ui.log.size() - 3], "All calculating is finished.");
+    EXPECT_EQ(ui.log[ui.log.size() - 2], "Calculate Daily Risks finished.");
+    EXPECT_EQ(ui.log.back(), "");
+    EXPECT_EQ(ui.completeNewUserCalls, 1);
+    EXPECT_EQ(s.UserParams.StartDate, test::JobsToday);
+    EXPECT_TRUE(std::filesystem::is_directory(s.ProfileDir()));
+    // Nothing is stored before the completion: the profile's folder did not exist yet.
+    EXPECT_EQ(FilesIn(""), 0u);
+    EXPECT_EQ(s.CloseQuestion,
+              "Setting up a new user is not complete. User Hal will be removed. Are you sure you want to quit?");
+}
+
+TEST_F(CasesTest, NewUserRealRiskAdjustsTheLimit) {
+    s.ProbDeathTables[60][1] = 0.5;  // day 250 is year 0, day 300 year 1
+    backend.bankruptByDay[250] = 0;
+    backend.bankruptByDay[280] = 50;
+    ASSERT_TRUE(RunCalculationCase(s, C::ccNewUser));
+    // total 100, weighted 75: the plain limit becomes 5 % x 100 / 75.
+    ExpectFollowing("Calculate 3 / 4 ...", {"Find ratio for 23 groups when Risk = 6.67"});
+    EXPECT_DOUBLE_EQ(s.UserParams.RealRisk, 75.0 / 10000);
+}
+
+TEST_F(CasesTest, NewUserWithTooLittleCapitalStoresNothing) {
+    backend.evPaths = [](Session&, int32_t, double, TArrayInt& b, TArrayReal& w) { b[1] = static_cast<int32_t>(w.size()); };
+    EXPECT_FALSE(RunCalculationCase(s, C::ccNewUser));
+    EXPECT_EQ(ui.log[ui.log.size() - 2], "");
+    EXPECT_EQ(ui.log.back(), "Calculating is finished.");
+    EXPECT_EQ(ui.completeNewUserCalls, 0);
+    EXPECT_FALSE(std::filesystem::exists(s.ProfileDir()));
+    EXPECT_TRUE(backend.probes.empty());
+    EXPECT_EQ(s.CloseQuestion.rfind("Due to insufficient ETF capital", 0), 0u);
+}
+
+TEST_F(CasesTest, NewUserWithAnUnsafeNameIsRefused) {
+    s.UserParams.ScreenName = "../escape";
+    s.CurrentProfile = "../escape";
+    EXPECT_FALSE(RunCalculationCase(s, C::ccNewUser));
+    EXPECT_EQ(ui.log.size(), 1u);
+    EXPECT_TRUE(backend.evCapitals.empty());
+    EXPECT_FALSE(std::filesystem::exists(s.ProfilesDir()));
+}
+
+TEST(CaseRefusals, MissingInputsStopEveryCaseBeforeAnyWork) {
+    struct Spoil {
+        const char* name;
+        void (*apply)(Session&);
+        std::string line;
+        bool bestRatioRuns;  // the search weighs no bankruptcy by age
+    };
+    const Spoil spoils[] = {
+        {"empty group 23", [](Session& ss) { ss.GroupPrices[22] = {}; },
+         "Price series of group 23 is empty: nothing can be simulated.", false},
+        {"no days at all", [](Session& ss) { ss.BasePrices = {}; },
+         "Price series of all days is empty: nothing can be simulated.", false},
+        {"age 12", [](Session& ss) { ss.UserParams.DateOfBirth = test::JobsToday - 12 * 365.25 - 3; },
+         "No mortality table for age 12.", true},
+        {"horizon past the table", [](Session& ss) { ss.ProbDeathTables[60].resize(1); },
+         "The mortality table of age 60 ends before business day 252.", true},
+    };
+    for (const Spoil& sp : spoils) {
+        for (C c : {C::ccBestRatio, C::ccNewUser, C::ccRecalcDailyRisks, C::ccCalculateEV}) {
+            if (c == C::ccBestRatio && sp.bestRatioRuns) continue;
+            SCOPED_TRACE(testing::Message() << sp.name << ", case " << static_cast<int>(c));
+            test::JobsSession j;
+            CasesTest::Script(j.backend);
+            j.CreateProfileFolder();
+            sp.apply(j.s);
+            EXPECT_FALSE(RunCalculationCase(j.s, c));
+            EXPECT_EQ(j.ui.log, (std::vector<std::string>{sp.line}));
+            EXPECT_TRUE(j.backend.probes.empty());
+            EXPECT_TRUE(j.backend.evCapitals.empty());
+            EXPECT_EQ(j.backend.simulateByDayCalls, 0);
+            EXPECT_EQ(j.FilesIn(""), 0u);
+            EXPECT_EQ(j.ui.completeNewUserCalls, 0);
+        }
+    }
+}
+
+TEST_F(CasesTest, UnsupportedCaseIsShownAndClearsTheBusyFlag) {
+    s.CalcRunning = true;
+    EXPECT_FALSE(RunCalculationCase(s, static_cast<C>(7)));
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Unsupported case, please update TCalculationCase type"}));
+    EXPECT_FALSE(s.CalcRunning);
+}
+
+TEST_F(CasesTest, AFailedWriteIsReportedNotFinished) {
+    CreateProfileFolder();
+    std::ofstream(s.ProfileDir() / "Archive Ratio") << "in the way";
+    s.CalcRunning = true;
+    EXPECT_FALSE(RunCalculationCase(s, C::ccBestRatio));
+    EXPECT_FALSE(s.CalcRunning);
+    EXPECT_EQ(ui.log[ui.log.size() - 2].rfind("Calculation failed: ", 0), 0u);
+    EXPECT_EQ(ui.log.back(), "Calculating failed.");
+    EXPECT_EQ(std::find(ui.log.begin(), ui.log.end(), "Calculating finished."), ui.log.end());
+}
+
+TEST(CaseStops, ClosingDuringAnyCaseEndsItWithoutFurtherOutput) {
+    struct Stop {
+        const char* name;
+        C c;
+        int where;  // 0: the n-th bankruptcy batch, 1: the day-by-day run, 2: the n-th EV run
+        std::size_t n;
+    };
+    const Stop stops[] = {
+        {"best ratio, first batch", C::ccBestRatio, 0, 1},
+        {"best ratio, factor search", C::ccBestRatio, 0, 400},
+        {"recalc, search", C::ccRecalcDailyRisks, 0, 40},
+        {"recalc, table", C::ccRecalcDailyRisks, 1, 1},
+        {"new user, capital check", C::ccNewUser, 2, 1},
+        {"new user, first search", C::ccNewUser, 0, 10},
+        {"new user, real risk", C::ccNewUser, 1, 1},
+        {"new user, second search", C::ccNewUser, 0, 420},
+        {"new user, table", C::ccNewUser, 1, 2},
+        {"ev", C::ccCalculateEV, 2, 1},
+    };
+    for (const Stop& st : stops) {
+        SCOPED_TRACE(st.name);
+        test::JobsSession j;
+        CasesTest::Script(j.backend);
+        j.CreateProfileFolder();
+        if (st.c == C::ccNewUser) std::filesystem::remove_all(j.s.ProfileDir());
+        std::size_t linesAtStop = 0, statusAtStop = 0, filesAtStop = 0;
+        bool stopped = false;
+        auto stop = [&](Session& ss) {
+            ss.AppClosing = true;
+            stopped = true;
+            linesAtStop = j.ui.log.size();
+            statusAtStop = j.ui.status.size();
+            filesAtStop = j.FilesIn("");
+        };
+        std::size_t byDay = 0, ev = 0;
+        if (st.where == 0) j.backend.afterBatch = [&](Session& ss, std::size_t k) { if (k == st.n) stop(ss); };
+        if (st.where == 1) j.backend.onByDay = [&](Session& ss) { if (++byDay == st.n) stop(ss); };
+        if (st.where == 2) j.backend.evPaths = [&](Session& ss, int32_t, double, TArrayInt&, TArrayReal&) {
+            if (++ev == st.n) stop(ss);
+        };
+        EXPECT_FALSE(ExecuteCalculation(j.s, st.c));
+        ASSERT_TRUE(stopped);
+        EXPECT_EQ(j.ui.log.size(), linesAtStop);
+        EXPECT_EQ(j.ui.status.size(), statusAtStop);
+        EXPECT_EQ(j.ui.enableCalls, (std::vector<bool>{false}));
+        EXPECT_EQ(j.ui.completeNewUserCalls, 0);
+        EXPECT_EQ(j.FilesIn(""), filesAtStop);
+        EXPECT_FALSE(j.s.CalcRunning);
+    }
+}
+
+TEST_F(CasesTest, ThreadRunsOneCaseAndEnablesTheControlsAfterIt) {
+    CreateProfileFolder();
+    {
+        CalculationThread t(s);
+        s.CalcRunning = true;
+        ASSERT_TRUE(t.Start(C::ccBestRatio));
+        t.Join();
+        EXPECT_FALSE(t.Running());
+        EXPECT_EQ(ui.enableCalls, (std::vector<bool>{false, true}));
+        EXPECT_FALSE(s.CalcRunning);
+        EXPECT_EQ(ui.log.back(), "Calculating finished.");
+    }
+    // A case started while the program is ending does not run.
+    ui.log.clear();
+    ui.enableCalls.clear();
+    s.AppClosing = true;
+    EXPECT_FALSE(ExecuteCalculation(s, C::ccBestRatio));
+    EXPECT_TRUE(ui.log.empty());
+    EXPECT_TRUE(ui.enableCalls.empty());
+}
+
+TEST_F(CasesTest, ThreadLeftRunningWhenClosingIsJoinedByItsOwner) {
+    CreateProfileFolder();
+    backend.afterBatch = [](Session& ss, std::size_t k) {
+        if (k == 30) ss.AppClosing = true;
+    };
+    {
+        CalculationThread t(s);
+        ASSERT_TRUE(t.Start(C::ccRecalcDailyRisks));
+    }  // the destructor waits for the stopped case
+    EXPECT_EQ(backend.probes.size(), 30u);
+    EXPECT_EQ(ui.enableCalls, (std::vector<bool>{false}));
+    EXPECT_EQ(FilesIn(""), 0u);
+}
+
+}  // namespace
+}  // namespace morv
