@@ -3,6 +3,7 @@
 #include "cli/Subcommand.h"
 #include "cli/TerminalFrontEnd.h"
 #include "jobs/CalculationThread.h"
+#include "jobs/CaseInputs.h"
 #include "model/Session.h"
 
 namespace morv::cli {
@@ -17,6 +18,8 @@ int RunRecalcRisks(Invocation& inv) {
                          ""))
         return 1;  // declined: nothing ran
     if (!ReadParamPanel(s, panel)) return 1;
+    // Refused before the status line starts, so that no elapsed time runs on for nothing.
+    if (!CheckWeightedCaseInputs(s, s.UserParams.TodayDayLeft)) return 1;
     s.Ui().AppendToMemo("");
     s.Ui().StartCalcStatus("Calculating Table of Days Risk ...");
     s.CalcRunning = true;

@@ -6,7 +6,8 @@ namespace morv {
 
 namespace {
 
-// The same operations, in the same order, as the day rule of the walk.
+// The same operations, in the same order, as the day rule of the walk:
+// (v x VOORatio + u) with u = s x UPRORatio, or u = 0 on a wiped-out day.
 double DayFactor(double uproShare, double vooShare, double vooRatio, double uproRatio) {
     return vooShare * vooRatio + uproShare * uproRatio;
 }
@@ -37,14 +38,10 @@ BatchData PrepareBatch(const Session& s, int32_t days, double capital, double da
     b.Window = WindowGroups(b.Thresholds.Rows[MaxWindow]);
 
     const TArrPriceData& base = s.BasePrices;
-    b.Base.resize(base.size());
-    for (std::size_t i = 0; i < base.size(); ++i) {
-        BaseDay& d = b.Base[i];
-        d = {base.Volat[i], base.VOORatio[i], base.UPRORatio[i], 0.0, 0.0};
-        if (b.FixedShares) {
-            d.Factor = DayFactor(fixedShares->UPROPart, fixedShares->VOOPart, d.VOORatio, d.UPRORatio);
-            d.WipedFactor = WipedDayFactor(fixedShares->VOOPart, d.VOORatio);
-        }
+    b.Base = {base.Volat.data(), base.VOORatio.data(), base.UPRORatio.data(), static_cast<uint32_t>(base.size())};
+    if (b.FixedShares) {
+        b.FixedUPRO = fixedShares->UPROPart;
+        b.FixedVOO = fixedShares->VOOPart;
     }
     for (int g = 0; g < GroupCount; ++g) {
         const bool drawn = b.FixedGroup < 0 || b.FixedGroup == g;
@@ -53,8 +50,8 @@ BatchData PrepareBatch(const Session& s, int32_t days, double capital, double da
             PrepareGroup(b.GroupFactors[g], s.GroupPrices[g], fixedShares->UPROPart, fixedShares->VOOPart);
         else
             PrepareGroup(b.GroupFactors[g], s.GroupPrices[g], b.Ratios[g], 1.0 - b.Ratios[g]);
-        b.GroupVolat[g] = s.GroupPrices[g].Volat;
-        b.Groups[g] = {b.GroupVolat[g].data(), b.GroupFactors[g].data(), static_cast<uint32_t>(s.GroupPrices[g].size())};
+        b.Groups[g] = {s.GroupPrices[g].Volat.data(), b.GroupFactors[g].data(),
+                       static_cast<uint32_t>(s.GroupPrices[g].size())};
     }
     return b;
 }

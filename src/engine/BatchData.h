@@ -31,19 +31,17 @@ struct GroupSeries {
     uint32_t Size = 0;
 };
 
-// A day of the series of all days (the first twelve days of a path). Its share follows the
-// window's group, so the factors are worked out per day, except with a fixed share.
-struct BaseDay {
-    double Volat;
-    double VOORatio;
-    double UPRORatio;
-    double Factor;       // only with a fixed share
-    double WipedFactor;  // only with a fixed share
+// The series of all days (the first twelve days of a path), read in place.
+struct BaseSeries {
+    const double* Volat = nullptr;
+    const double* VOORatio = nullptr;
+    const double* UPRORatio = nullptr;
+    uint32_t Size = 0;
 };
 
 struct BatchData {
     BatchData() = default;
-    // Groups points into GroupVolat and GroupFactors: a move keeps the buffers, a copy would not.
+    // Groups points into GroupFactors: a move keeps the buffers, a copy would not.
     BatchData(BatchData&&) = default;
     BatchData& operator=(BatchData&&) = default;
     BatchData(const BatchData&) = delete;
@@ -56,17 +54,19 @@ struct BatchData {
     uint32_t UPROBankr = 0;
     int32_t FixedGroup = -1;    // >= 0: days 13.. come from this group, no window
     bool FixedShares = false;   // the ratio under test on every day (bankruptcy workers only)
+    double FixedUPRO = 0;       // its shares
+    double FixedVOO = 0;
     GroupArray Ratios{};
     RandomJump DaysJump;        // the generator over one path's draws
     VolThresholds Thresholds;
     WindowGroups Window;        // the groups of twelve-day sums (days 13..)
-    std::vector<BaseDay> Base;
-    std::array<std::vector<double>, GroupCount> GroupVolat;
+    BaseSeries Base;
     std::array<std::vector<DayFactors>, GroupCount> GroupFactors;
     std::array<GroupSeries, GroupCount> Groups{};
 };
 
-// Prepares a batch of paths of `days` days. fixedShares: the entry whose shares a bankruptcy
+// Prepares a batch of paths of `days` days. The batch reads the session's price series in
+// place, so they must not change while it lives. fixedShares: the entry whose shares a bankruptcy
 // worker walks with while FixedGroup >= 0, or null for the shares of GroupRatios.
 BatchData PrepareBatch(const Session& s, int32_t days, double capital, double dailyExpences,
                        const TRatioEntry* fixedShares);

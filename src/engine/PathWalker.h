@@ -37,21 +37,22 @@ struct PathState {
 // 1..d. False when the path goes bankrupt on it.
 template <bool FixedShares, bool Wipe>
 inline bool StepBaseDay(const BatchData& b, PathState& p, int32_t d) {
-    const BaseDay& day = b.Base[RandomBelow(p.PathSeed, static_cast<uint32_t>(b.Base.size()))];
+    const uint32_t i = RandomBelow(p.PathSeed, b.Base.Size);
     const bool wiped = Wipe && RandomBelow(p.WipeSeed, b.UPROBankr) == 0;
-    double f;
+    double s, v;
     if constexpr (FixedShares) {
-        f = wiped ? day.WipedFactor : day.Factor;
+        s = b.FixedUPRO;
+        v = b.FixedVOO;
     } else {
-        p.Sum = p.Sum + day.Volat;
-        p.Ring[d - 1] = day.Volat;
-        const double s = b.Ratios[GroupOfSum(b.Thresholds.Rows[d], p.Sum)];
-        const double v = 1.0 - s;
-        double u = s * day.UPRORatio;
-        if (wiped) u = 0;
-        f = v * day.VOORatio + u;
+        const double vol = b.Base.Volat[i];
+        p.Sum = p.Sum + vol;
+        p.Ring[d - 1] = vol;
+        s = b.Ratios[GroupOfSum(b.Thresholds.Rows[d], p.Sum)];
+        v = 1.0 - s;
     }
-    p.Capital = f * p.Capital - b.Expense;
+    double u = s * b.Base.UPRORatio[i];
+    if (wiped) u = 0;
+    p.Capital = (v * b.Base.VOORatio[i] + u) * p.Capital - b.Expense;
     return p.Capital > 0;
 }
 

@@ -31,7 +31,6 @@ bool RunTableDayRisk(Session& s) {
     return CreateTableDayRisk(s, p.TodayDayLeft, TenfoldSims(p.NumSim), p.StocksCapital, p.DailyExpences);
 }
 
-
 }  // namespace
 
 bool CalcBestRatio(Session& s) {
@@ -76,7 +75,9 @@ bool CalcNewUser(Session& s) {
     MemoStep(s, "Calculate 1 / 4 ...", "Find ratio for 23 groups");
     if (!FindGroupRatios(s)) return false;
     MemoStep(s, "Calculate 2 / 4 ...", "Find real Risk with probability of death");
-    if (!FindRealRisk(s, p.TodayDayLeft, TenfoldSims(p.NumSim), p.StocksCapital, p.DailyExpences)) return false;
+    // Without a weighted bankruptcy the limit cannot be adjusted for deaths: it stays the target.
+    if (!FindRealRisk(s, p.TodayDayLeft, TenfoldSims(p.NumSim), p.StocksCapital, p.DailyExpences) && s.AppClosing)
+        return false;
     MemoStep(s, "Calculate 3 / 4 ...", "Find ratio for 23 groups");
     if (!FindGroupRatios(s)) return false;
     MemoStep(s, "Calculate 4 / 4 ...", "Create table of days risk");

@@ -57,7 +57,7 @@ TEST(EngineEdges, TwelveDaysNeedNoGroupSeries) {
     EngineSession s(p);
     EXPECT_EQ(FindEmptySeries(*s, 12), std::nullopt);
     EXPECT_EQ(FindEmptySeries(*s, 13), "Price series of group 1 is empty: nothing can be simulated.");
-    Outcomes o = RunAll(*s, 12, 20, 100, 1);
+    Outcomes o = RunAll(*s, 12, 20, 100, 0.1);
     EXPECT_EQ(o.Entry.SimCount, 20);
     EXPECT_TRUE(o.ByDayDone);
     EXPECT_EQ(o.Wealth.size(), 20u);
@@ -194,19 +194,19 @@ TEST(EngineEdges, BatchSplitsIntoWorkersWithConsecutiveSeeds) {
                           {4, 2, {1, 1}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.total);
-        EngineSession whole(TinyPrices(), 900);
+        EngineSession whole(TinyPrices(), 920);
         whole->CpuCount = c.cpu;
         whole->GroupRatios.fill(0.6);
         TRatioEntry all = whole->RatioTable[0];
-        CalcBankruptcy(*whole, c.total, 40, 100, 0.1, all);
+        CalcBankruptcy(*whole, c.total, 40, 100, 3.0, all);
         EXPECT_EQ(all.SimCount, c.total);
 
         int32_t sum = 0;
         for (std::size_t k = 0; k < c.parts.size(); ++k) {
-            EngineSession one(TinyPrices(), 900 + static_cast<uint32_t>(k));
+            EngineSession one(TinyPrices(), 920 + static_cast<uint32_t>(k));
             one->GroupRatios.fill(0.6);
             TRatioEntry part = one->RatioTable[0];
-            CalcBankruptcy(*one, c.parts[k], 40, 100, 0.1, part);
+            CalcBankruptcy(*one, c.parts[k], 40, 100, 3.0, part);
             sum += part.BankrCount;
         }
         EXPECT_EQ(all.BankrCount, sum);

@@ -112,6 +112,16 @@ TEST_F(CasesTest, NewUserRealRiskAdjustsTheLimit) {
     EXPECT_DOUBLE_EQ(s.UserParams.RealRisk, 75.0 / 10000);
 }
 
+TEST_F(CasesTest, NewUserWithoutWeightedBankruptcyKeepsTheTargetButGetsNoTable) {
+    backend.bankruptByDay.assign(301, 0);
+    EXPECT_FALSE(RunCalculationCase(s, C::ccNewUser));
+    ExpectFollowing("Calculate 3 / 4 ...", {"Find ratio for 23 groups when Risk = 5.00"});
+    EXPECT_EQ(ui.log.back().rfind("No bankruptcy with a death weight in 10000 simulations", 0), 0u);
+    EXPECT_EQ(ui.completeNewUserCalls, 0);
+    EXPECT_TRUE(s.TableDayRisk.empty());
+    EXPECT_FALSE(std::filesystem::exists(s.ProfileDir()));
+}
+
 TEST_F(CasesTest, NewUserWithTooLittleCapitalStoresNothing) {
     backend.evPaths = [](Session&, int32_t, double, TArrayInt& b, TArrayReal& w) { b[1] = static_cast<int32_t>(w.size()); };
     EXPECT_FALSE(RunCalculationCase(s, C::ccNewUser));

@@ -456,8 +456,7 @@ void WidgetsTest::logLinesGoToLogForm() {
                                             "Calculate Daily Risks finished."}));
     QCOMPARE(w.StatusBar1->Message(), QString("Calculate Daily Risks finished."));
     QVERIFY(!rig.shell->Main().Timer1->isActive());
-    QVERIFY(rig.shell->Main().Memo1->Lines().isEmpty() ||
-            !rig.shell->Main().Memo1->Lines().contains("before any window"));
+    QVERIFY(!rig.shell->Main().Memo1->Lines().contains("before any window"));
     // Lines from another thread arrive in the order they were asked for.
     std::thread worker([&ui] {
         for (int i = 0; i < 50; ++i) ui.AddLogLine(std::to_string(i));

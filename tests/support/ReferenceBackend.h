@@ -88,8 +88,14 @@ inline WalkOutcome CapitalWalk(const Session& s, const std::vector<TPriceData>& 
 
 class ReferenceBackend : public SimulationBackend {
 public:
-    // How many paths were walked to their end, over all calls (for tests of early stops).
+    // Paths walked to their end and the days they walked, over all calls (for benchmarks).
     int64_t PathsWalked = 0;
+    int64_t DaysWalked = 0;
+
+    void Count(const WalkOutcome& w, int32_t days) {
+        ++PathsWalked;
+        DaysWalked += w.BankruptDay > 0 ? w.BankruptDay : days;
+    }
 
     void CalcBankruptcy(Session& s, int32_t total, int32_t days, double capital, double dailyExpences,
                         TRatioEntry& entry) override {
@@ -115,7 +121,7 @@ public:
             auto path = SimulatePath(s, days, g);
             WalkOutcome w = CapitalWalk(s, path, days, capital, dailyExpences, shares, g);
             if (w.Stopped) return;
-            ++PathsWalked;
+            Count(w, days);
             if (w.BankruptDay > 0) ++entry.BankrCount;
         }
     }
@@ -129,7 +135,7 @@ public:
             auto path = SimulatePath(s, days, seed);
             WalkOutcome w = CapitalWalk(s, path, days, capital, dailyExpences, nullptr, s.RandSeed);
             if (w.Stopped) return false;
-            ++PathsWalked;
+            Count(w, days);
             if (w.BankruptDay > 0) ++bankruptByDay[w.BankruptDay];
         }
         return true;
@@ -160,7 +166,7 @@ public:
             auto path = SimulatePath(s, days, g);
             WalkOutcome w = CapitalWalk(s, path, days, capital, dailyExpences, nullptr, g);
             if (w.Stopped) return;
-            ++PathsWalked;
+            Count(w, days);
             if (w.BankruptDay > 0) ++bankruptByDay[w.BankruptDay];
             finalWealth[p] = w.BankruptDay > 0 ? 0.0 : w.Capital;
         }

@@ -1,0 +1,142 @@
+// Simulated days per second of the engine and of the plain transcription on the bundled price
+// series, with wipe-outs on: bankruptcy batches on one thread near the risk limit (all shares
+// 0.3, about 5 % bankrupt over 4000 days) and far above it (all 1.0, most paths bankrupt early),
+// batches on 1, 2, 4, ... processors, and the single-stream run of the daily risk table on one
+// and on all processors. items_per_second counts the days actually walked.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <thread>
+#include <tuple>
+
+#include "engine/Simulation.h"
+#include "market/PriceSeries.h"
+#include "model/FrontEnd.h"
+#include "model/Session.h"
+#include "support/ReferenceBackend.h"
+
+namespace {
+
+using morv::Session;
+
+constexpr int32_t Days = 4000;
+constexpr double Expense = 1.0;
+
+struct Load {
+    double share;
+    double capital;
+};
+constexpr Load NearLimit{0.3, 11000};
+constexpr Load FarAbove{1.0, 11000};
+
+int32_t Processors() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n > 0 ? static_cast<int32_t>(n) : 1;
+}
+
+morv::NullFrontEnd ui;
+
+std::unique_ptr<Session> MakeSession(const Load& load, int32_t cpu) {
+    static const auto prices = [] {
+        Session s(MORV_INSTALL_DIR, MORV_INSTALL_DIR, ui);
+        morv::LoadAllPrices(s);
+        return std::make_pair(s.BasePrices, s.GroupPrices);
+    }();
+    auto s = std::make_unique<Session>(MORV_INSTALL_DIR, MORV_INSTALL_DIR, ui);
+    s->BasePrices = prices.first;
+    s->GroupPrices = prices.second;
+    s->TickSource = [] { return 20261220u; };
+    s->RandSeed = 17;
+    s->CpuCount = cpu;
+    s->UserParams.IsBankruptcy = true;
+    s->UserParams.UPROBankr = 50000;
+    s->GroupRatios.fill(load.share);
+    return s;
+}
+
+// The days a batch walks, counted once with the plain transcription (the engine walks the same).
+int64_t BatchDays(const Load& load, int32_t cpu, int32_t total) {
+    static std::map<std::tuple<double, int32_t, int32_t>, int64_t> known;
+    auto key = std::make_tuple(load.share, cpu, total);
+    auto it = known.find(key);
+    if (it != known.end()) return it->second;
+    auto s = MakeSession(load, cpu);
+    morv::test::ReferenceBackend ref;
+    s->Backend = &ref;
+    morv::TRatioEntry e{};
+    morv::CalcBankruptcy(*s, total, Days, load.capital, Expense, e);
+    return known[key] = ref.DaysWalked;
+}
+
+void RunBatch(benchmark::State& state, const Load& load, bool reference, int32_t cpu, int32_t total) {
+    const int64_t days = BatchDays(load, cpu, total);
+    auto s = MakeSession(load, cpu);
+    morv::test::ReferenceBackend ref;
+    if (reference) s->Backend = &ref;
+    double probability = 0;
+    for (auto _ : state) {
+        morv::TRatioEntry e{};
+        morv::CalcBankruptcy(*s, total, Days, load.capital, Expense, e);
+        probability = e.Probability;
+        benchmark::DoNotOptimize(e.BankrCount);
+    }
+    state.SetItemsProcessed(state.iterations() * days);
+    state.counters["bankrupt"] = probability;
+    state.counters["threads"] = cpu;
+}
+
+void BM_OneThreadReferenceNearLimit(benchmark::State& st) { RunBatch(st, NearLimit, true, 1, 300); }
+void BM_OneThreadEngineNearLimit(benchmark::State& st) { RunBatch(st, NearLimit, false, 1, 300); }
+void BM_OneThreadReferenceFarAbove(benchmark::State& st) { RunBatch(st, FarAbove, true, 1, 300); }
+void BM_OneThreadEngineFarAbove(benchmark::State& st) { RunBatch(st, FarAbove, false, 1, 300); }
+BENCHMARK(BM_OneThreadReferenceNearLimit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneThreadEngineNearLimit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneThreadReferenceFarAbove)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneThreadEngineFarAbove)->Unit(benchmark::kMillisecond);
+
+// A probe of the ratio search at the default NumSim: 5000 paths.
+void BM_BatchThreads(benchmark::State& st) { RunBatch(st, NearLimit, false, static_cast<int32_t>(st.range(0)), 5000); }
+BENCHMARK(BM_BatchThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply([](benchmark::internal::Benchmark* b) {
+    for (int n = 1; n < Processors(); n *= 2) b->Arg(n);
+    b->Arg(Processors());
+});
+
+void RunByDay(benchmark::State& state, bool reference, int32_t cpu, int32_t n) {
+    auto s = MakeSession(NearLimit, cpu);
+    morv::test::ReferenceBackend ref;
+    if (reference) s->Backend = &ref;
+    int64_t days = 0;
+    for (auto _ : state) {
+        morv::TArrayInt byDay;
+        morv::SimulateBankruptByDay(*s, Days, n, NearLimit.capital, Expense, byDay);
+        days = 0;
+        for (int32_t d = 1; d < static_cast<int32_t>(byDay.size()); ++d) days += int64_t{byDay[d]} * d;
+        int64_t bankrupt = 0;
+        for (int32_t c : byDay) bankrupt += c;
+        days += (n - bankrupt) * Days;
+        state.counters["bankrupt"] = static_cast<double>(bankrupt) / n;
+    }
+    state.SetItemsProcessed(state.iterations() * days);
+    state.counters["threads"] = cpu;
+}
+
+void BM_ByDayReferenceOneThread(benchmark::State& st) { RunByDay(st, true, 1, 2000); }
+void BM_ByDayEngine(benchmark::State& st) { RunByDay(st, false, static_cast<int32_t>(st.range(0)), 20000); }
+BENCHMARK(BM_ByDayReferenceOneThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ByDayEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1)->Arg(Processors());
+
+// Tiny runs for the test suite: they only show that the benchmarks still work.
+void BM_EngineSmoke(benchmark::State& state) {
+    auto s = MakeSession(NearLimit, 2);
+    for (auto _ : state) {
+        morv::TRatioEntry e{};
+        morv::CalcBankruptcy(*s, 8, 100, 1000, Expense, e);
+        morv::TArrayInt byDay;
+        morv::SimulateBankruptByDay(*s, 100, 8, 1000, Expense, byDay);
+        benchmark::DoNotOptimize(e.BankrCount);
+    }
+}
+BENCHMARK(BM_EngineSmoke);
+
+}  // namespace

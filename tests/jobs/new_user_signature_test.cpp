@@ -1,0 +1,45 @@
+// The whole first calculation of a new user on the bundled data: the fast engine must give what
+// the plain transcription gives, and the run's fingerprint must not change unnoticed.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "support/NewUserCaseRun.h"
+#include "support/ReferenceBackend.h"
+
+namespace morv::test {
+namespace {
+
+uint64_t Fnv1a(const NewUserCaseResult& r) {
+    uint64_t h = 1469598103934665603ull;
+    auto add = [&h](const std::string& text) {
+        for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+        h = (h ^ 0xffu) * 1099511628211ull;
+    };
+    for (const auto& line : r.log) add(line);
+    for (const auto* file : {&r.profileIni, &r.table, &r.archivedTable, &r.ratios}) add(*file);
+    return h;
+}
+
+TEST(NewUserSignature, FastEngineEqualsThePlainTranscriptionAndKeepsItsFingerprint) {
+    const NewUserCaseResult fast = RunNewUserCase(nullptr, {});
+    ReferenceBackend reference;
+    const NewUserCaseResult plain = RunNewUserCase(&reference, {});
+
+    ASSERT_TRUE(fast.done);
+    ASSERT_TRUE(plain.done);
+    EXPECT_EQ(fast.log, plain.log);
+    EXPECT_EQ(fast.profileIni, plain.profileIni);
+    EXPECT_EQ(fast.table, plain.table);
+    EXPECT_EQ(fast.archivedTable, plain.archivedTable);
+    EXPECT_EQ(fast.ratios, plain.ratios);
+    EXPECT_FALSE(fast.table.empty());
+    EXPECT_FALSE(fast.ratios.empty());
+    EXPECT_FALSE(fast.archivedTable.empty());
+    EXPECT_GT(fast.log.size(), 500u);
+    EXPECT_EQ(Fnv1a(fast), 13834743722204305548ull) << "the results of the new user's case changed";
+}
+
+}  // namespace
+}  // namespace morv::test

@@ -1,0 +1,99 @@
+#pragma once
+// The whole first calculation of a new user on the bundled installation, with a fixed clock,
+// tick count and generator, so that two engines can be compared and a run can be fingerprinted.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/Simulation.h"
+#include "jobs/CalculationThread.h"
+#include "jobs/NewUserStore.h"
+#include "jobs/ParamPanel.h"
+#include "market/Mortality.h"
+#include "market/PriceSeries.h"
+#include "model/AtomicFile.h"
+#include "model/Dates.h"
+#include "model/Session.h"
+#include "support/RecordingFrontEnd.h"
+#include "support/TempDir.h"
+
+namespace morv::test {
+
+struct NewUserCaseResult {
+    bool done = false;
+    std::vector<std::string> log;
+    std::string profileIni, table, archivedTable, ratios;
+};
+
+struct NewUserCaseSetup {
+    int64_t numSim = 1000;
+    int32_t cpuCount = 3;
+    int32_t age = 80;
+    std::string stocks = "1000000", monthlyExpences = "2000";
+};
+
+// Completes the new user as the windows do: the results are stored.
+class StoringFrontEnd : public RecordingFrontEnd {
+public:
+    Session* session = nullptr;
+    void CompleteNewUser() override {
+        RecordingFrontEnd::CompleteNewUser();
+        StoreNewUser(*session);
+    }
+};
+
+inline std::string FileText(const std::filesystem::path& p) {
+    std::string text;
+    ReadWholeFile(p, text);
+    return text;
+}
+
+// The only file of a folder, or empty.
+inline std::string OnlyFileText(const std::filesystem::path& dir) {
+    if (!std::filesystem::is_directory(dir)) return {};
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path());
+    return files.size() == 1 ? FileText(files[0]) : std::string();
+}
+
+inline NewUserCaseResult RunNewUserCase(SimulationBackend* backend, const NewUserCaseSetup& setup) {
+    namespace fs = std::filesystem;
+    const fs::path install = MORV_INSTALL_DIR;
+    TempDir home;
+    for (const char* data : {"Prices", "Prob_Death"}) fs::create_directory_symlink(install / data, home / data);
+    StoringFrontEnd ui;
+    Session s(home.path(), install, ui);
+    ui.session = &s;
+    const double today = EncodeDate(2026, 12, 20);
+    s.NowSource = [today] { return today + 0.5; };
+    s.TickSource = [] { return 20261220u; };
+    s.RandSeed = 777;
+    s.CpuCount = setup.cpuCount;
+    s.Backend = backend;
+    LoadAllPrices(s);
+    LoadProbDeath(s);
+
+    NewUserTexts f;
+    f.ScreenName = "Signature";
+    f.DateOfBirth = today - setup.age * 365.25 - 100;
+    f.TargetRisk = "5";
+    f.Stocks = setup.stocks;
+    f.Gold = "0";
+    f.MonthlyExpences = setup.monthlyExpences;
+    f.NumSim = std::to_string(setup.numSim);
+    f.UPROBankr = "50000";
+    f.Advanced = true;
+    NewUserCaseResult r;
+    if (!ReadNewUserFields(s, f)) return r;
+    s.NewUserPending = true;
+    r.done = ExecuteCalculation(s, TCalculationCase::ccNewUser);
+    r.log = ui.log;
+    r.profileIni = FileText(s.ProfileDir() / "profile.ini");
+    r.table = FileText(s.ProfileDir() / "TableDayRisk.txt");
+    r.archivedTable = OnlyFileText(s.ProfileDir() / "Archive Tables");
+    r.ratios = OnlyFileText(s.ProfileDir() / "Archive Ratio");
+    return r;
+}
+
+}  // namespace morv::test
