@@ -1,6 +1,9 @@
+#include <chrono>
+#include <cstdio>
 #include "engine/SplitBankruptByDay.h"
 
 #include <algorithm>
+#include <barrier>
 #include <vector>
 
 #include "engine/PathWalker.h"
@@ -34,38 +37,132 @@ bool WalkWithoutWipes(const Session& s, const BatchData& b, uint32_t seed, int32
     return true;
 }
 
-// Phase 3: walks every path whose range of the wipe-out stream holds a zero again with the
-// real draws, in path order. Returns the total walked days, the offset after the last path.
-template <bool Window>
-int64_t PlaceInWipeStream(const BatchData& b, uint32_t seed, uint32_t wipeSeed, std::vector<int64_t>& zeros,
-                          int64_t scanned, std::vector<int32_t>& bankruptDay) {
-    const int32_t days = b.Days;
-    int64_t offset = 0;
-    std::size_t z = 0;
-    for (std::size_t p = 0; p < bankruptDay.size(); ++p) {
-        int64_t walked = bankruptDay[p] > 0 ? bankruptDay[p] : days;
-        if (offset + walked > scanned) {
+// The zero draws of the wipe-out stream, found up to Scanned and further on demand.
+struct ZeroIndex {
+    uint32_t Seed;
+    uint32_t N;
+    std::vector<int64_t> Zeros;
+    int64_t Scanned;
+
+    // Whether a draw in [from, to) of the stream is 0.
+    bool Any(int64_t from, int64_t to) {
+        if (to > Scanned) {
             // A walk longer than its first estimate: look further along the stream.
-            const int64_t to = offset + walked + static_cast<int64_t>(days) * 64;
-            FindWipeZeros(wipeSeed, b.UPROBankr, scanned, to, zeros);
-            scanned = to;
+            const int64_t upTo = to + (to - from) * 64;
+            FindWipeZeros(Seed, N, Scanned, upTo, Zeros);
+            Scanned = upTo;
         }
-        while (z < zeros.size() && zeros[z] < offset) ++z;
-        if (z < zeros.size() && zeros[z] < offset + walked) {
-            const uint32_t ps = AdvanceSeed(seed, static_cast<uint64_t>(p) * static_cast<uint64_t>(days));
-            uint32_t ws = AdvanceSeed(wipeSeed, static_cast<uint64_t>(offset));
-            const PathOutcome o = WalkPath<Window, false, true>(b, ps, ws);
-            bankruptDay[p] = o.BankruptDay;
-            walked = o.Walked(days);
-        }
-        offset += walked;
+        auto it = std::lower_bound(Zeros.begin(), Zeros.end(), from);
+        return it != Zeros.end() && *it < to;
     }
-    return offset;
+};
+
+// Phase 3: in path order, every path whose range of the wipe-out stream holds a zero is walked
+// again with the real draws. A round takes the next such paths (up to Lanes per worker) at the
+// offsets they have if the ones before them keep their walked days, and walks them side by side
+// on all workers; the first one whose walked days change makes the offsets after it wrong, so
+// the next round starts right after it.
+class WipePlacement {
+public:
+    WipePlacement(const BatchData& b, uint32_t seed, ZeroIndex& zeros, std::vector<int32_t>& bankruptDay,
+                  int32_t workers)
+        : b_(b), seed_(seed), zeros_(zeros), bankruptDay_(bankruptDay), slots_(static_cast<std::size_t>(workers) * Lanes) {}
+
+    // Offsets up to the next path that holds a zero, then the round's paths; false when done.
+    bool NextRound() {
+        const auto n = static_cast<int64_t>(bankruptDay_.size());
+        while (next_ < n && !zeros_.Any(offset_, offset_ + WalkedOf(next_))) offset_ += WalkedOf(next_++);
+        round_.clear();
+        int64_t at = offset_;
+        for (int64_t q = next_; q < n && round_.size() < slots_; ++q) {
+            if (zeros_.Any(at, at + WalkedOf(q))) round_.push_back({q, at, {}});
+            at += WalkedOf(q);
+        }
+        return !round_.empty();
+    }
+
+    // Walks the round's paths of worker k.
+    template <bool Window>
+    void Walk(int32_t k) {
+        const std::size_t first = static_cast<std::size_t>(k) * Lanes;
+        if (first >= round_.size()) return;
+        const int active = static_cast<int>(std::min<std::size_t>(Lanes, round_.size() - first));
+        uint32_t ps[Lanes], ws[Lanes];
+        for (int j = 0; j < Lanes; ++j) {
+            const Slot& c = round_[first + static_cast<std::size_t>(j < active ? j : 0)];
+            ps[j] = AdvanceSeed(seed_, static_cast<uint64_t>(c.Path) * static_cast<uint64_t>(b_.Days));
+            ws[j] = AdvanceSeed(zeros_.Seed, static_cast<uint64_t>(c.Start));
+        }
+        PathOutcome out[Lanes];
+        WalkLanes<Lanes, Window, false, true>(b_, ps, ws, active, false, out);
+        for (int j = 0; j < active; ++j) round_[first + j].Outcome = out[j];
+    }
+
+    // Takes the round's results up to the first path whose walked days changed.
+    long rounds = 0, taken = 0, slotsUsed = 0;
+    void Accept() {
+        rounds++; slotsUsed += round_.size();
+        for (const Slot& c : round_) { taken++;
+            const int64_t before = WalkedOf(c.Path);
+            bankruptDay_[c.Path] = c.Outcome.BankruptDay;
+            next_ = c.Path + 1;
+            offset_ = c.Start + c.Outcome.Walked(b_.Days);
+            if (c.Outcome.Walked(b_.Days) != before) break;
+        }
+    }
+
+    // The total walked days, once NextRound has found no more paths.
+    int64_t Total() const { return offset_; }
+
+private:
+    struct Slot {
+        int64_t Path;
+        int64_t Start;
+        PathOutcome Outcome;
+    };
+    int64_t WalkedOf(int64_t p) const { return bankruptDay_[p] > 0 ? bankruptDay_[p] : b_.Days; }
+
+    const BatchData& b_;
+    uint32_t seed_;
+    ZeroIndex& zeros_;
+    std::vector<int32_t>& bankruptDay_;
+    std::size_t slots_;
+    std::vector<Slot> round_;
+    int64_t next_ = 0;    // the first path not yet placed
+    int64_t offset_ = 0;  // its offset in the wipe-out stream
+};
+
+// Runs the rounds on `workers` threads that meet at a barrier after each round.
+template <bool Window>
+bool PlaceInWipeStream(const Session& s, WipePlacement& place, int32_t workers) {
+    bool more = place.NextRound();
+    bool stopped = false;
+    auto betweenRounds = [&]() noexcept {
+        place.Accept();
+        stopped = s.AppClosing.load();
+        more = !stopped && place.NextRound();
+    };
+    if (workers == 1) {
+        while (more) {
+            place.Walk<Window>(0);
+            betweenRounds();
+        }
+        return !stopped;
+    }
+    std::barrier sync(workers, betweenRounds);
+    RunWorkers(workers, [&](int32_t k) {
+        while (more) {
+            place.Walk<Window>(k);
+            sync.arrive_and_wait();
+        }
+    });
+    return !stopped;
 }
 
 template <bool Window>
 bool Split(Session& s, const BatchData& b, uint32_t seed, int32_t n, TArrayInt& bankruptByDay) {
     const int32_t workers = std::min(std::max(s.CpuCount, 1), std::max(n / Lanes, 1));
+    auto T0 = std::chrono::steady_clock::now();
     std::vector<int32_t> bankruptDay(static_cast<std::size_t>(n), 0);
     std::vector<char> finished(static_cast<std::size_t>(workers), 0);
     RunWorkers(workers, [&](int32_t k) {
@@ -78,10 +175,14 @@ bool Split(Session& s, const BatchData& b, uint32_t seed, int32_t n, TArrayInt& 
     if (b.Wipe) {
         int64_t walked = 0;
         for (int32_t d : bankruptDay) walked += d > 0 ? d : b.Days;
-        std::vector<int64_t> zeros = FindWipeZerosParallel(s.RandSeed, b.UPROBankr, walked, workers);
-        if (s.AppClosing.load()) return false;
-        const int64_t total = PlaceInWipeStream<Window>(b, seed, s.RandSeed, zeros, walked, bankruptDay);
-        s.RandSeed = AdvanceSeed(s.RandSeed, static_cast<uint64_t>(total));
+        auto T1 = std::chrono::steady_clock::now();
+        ZeroIndex zeros{s.RandSeed, b.UPROBankr, FindWipeZerosParallel(s.RandSeed, b.UPROBankr, walked, workers), walked};
+        WipePlacement place(b, seed, zeros, bankruptDay, workers);
+        auto T2 = std::chrono::steady_clock::now();
+        if (s.AppClosing.load() || !PlaceInWipeStream<Window>(s, place, workers)) return false;
+        s.RandSeed = AdvanceSeed(s.RandSeed, static_cast<uint64_t>(place.Total()));
+        auto T3 = std::chrono::steady_clock::now(); fprintf(stderr, "rounds %ld taken %ld slots %ld\n", place.rounds, place.taken, place.slotsUsed); using D = std::chrono::duration<double, std::milli>;
+        fprintf(stderr, "p1 %.1f p2 %.1f p3 %.1f ms\n", D(T1-T0).count(), D(T2-T1).count(), D(T3-T2).count());
     }
     for (int32_t d : bankruptDay)
         if (d > 0) ++bankruptByDay[d];

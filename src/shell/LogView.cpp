@@ -71,6 +71,7 @@ StatusLine::StatusLine(QWidget* parent) : QStatusBar(parent) {
     message_ = new QLabel(this);
     message_->setObjectName("StatusPanelMessage");
     message_->setMinimumWidth(50);
+    for (QLabel* panel : {time_, message_}) panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     addWidget(time_);
     addWidget(message_, 1);
 }

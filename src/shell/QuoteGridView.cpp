@@ -6,6 +6,7 @@
 #include <QStyledItemDelegate>
 
 #include "shell/KeyFilters.h"
+#include "shell/Widgets.h"
 
 namespace morv {
 
@@ -46,6 +47,9 @@ QuoteGridView::QuoteGridView(QWidget* parent) : QTableWidget(Rows, Columns, pare
     verticalHeader()->setDefaultSectionSize(16);
     horizontalHeader()->setDefaultSectionSize(55);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // The column widths are narrow: a compact font and padding keep "dd.mm.yyyy" whole.
+    setFont(PixelFont(11));
+    setStyleSheet("QTableView::item { padding: 0px 1px; }");
     setShowGrid(true);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -17,6 +17,11 @@ TEST(CheckScreenName, RefusesNamesThatAreNoSafeFolderName) {
         {"\t", "empty"},
         {".", "\".\" or \"..\""},
         {"..", "\".\" or \"..\""},
+        // profile.ini reads values back trimmed, so these would lose their own folder.
+        {" x", "begin or end with a blank"},
+        {"x ", "begin or end with a blank"},
+        {" x ", "begin or end with a blank"},
+        {"x\t", "begin or end with a blank"},
         {"a/b", "\"/\""},
         {"../Other", "\"/\""},
         {"/", "\"/\""},
@@ -37,7 +42,7 @@ TEST(CheckScreenName, RefusesNamesThatAreNoSafeFolderName) {
 }
 
 TEST(CheckScreenName, AcceptsOrdinaryNames) {
-    for (const std::string& name : std::vector<std::string>{"Bob", "New User", "a.b", "...", " x ", "J\xC3\xBCrgen", "O'Brien (2)",
+    for (const std::string& name : std::vector<std::string>{"Bob", "New User", "a.b", "...", "x y", "J\xC3\xBCrgen", "O'Brien (2)",
                                    std::string(255, 'a')}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(CheckScreenName(name), std::nullopt);

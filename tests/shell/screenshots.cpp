@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     NewUserWizard& w = *rig.shell->Wizard();
     w.EditScreenName->setText("Investor");
     w.EditStocks->setText("60000");
-    w.EditGold->setText("5000");
+    w.EditGold->setText("0");
+    w.EditMonthlyExpences->setText("200");
     w.DateTimePicker1->setDate(w.DateTimePicker1->minimumDate().addDays(3000));
     w.CheckBoxAdvanced->setChecked(true);
     w.EditNumSim->setText("2000");
