@@ -1,9 +1,7 @@
-#include <chrono>
-#include <cstdio>
 #include "engine/SplitBankruptByDay.h"
 
 #include <algorithm>
-#include <barrier>
+#include <atomic>
 #include <vector>
 
 #include "engine/PathWalker.h"
@@ -99,10 +97,8 @@ public:
     }
 
     // Takes the round's results up to the first path whose walked days changed.
-    long rounds = 0, taken = 0, slotsUsed = 0;
     void Accept() {
-        rounds++; slotsUsed += round_.size();
-        for (const Slot& c : round_) { taken++;
+        for (const Slot& c : round_) {
             const int64_t before = WalkedOf(c.Path);
             bankruptDay_[c.Path] = c.Outcome.BankruptDay;
             next_ = c.Path + 1;
@@ -149,11 +145,11 @@ bool PlaceInWipeStream(const Session& s, WipePlacement& place, int32_t workers) 
         }
         return !stopped;
     }
-    std::barrier sync(workers, betweenRounds);
+    SpinBarrier sync(workers, betweenRounds);
     RunWorkers(workers, [&](int32_t k) {
         while (more) {
             place.Walk<Window>(k);
-            sync.arrive_and_wait();
+            sync.ArriveAndWait();
         }
     });
     return !stopped;
@@ -162,27 +158,28 @@ bool PlaceInWipeStream(const Session& s, WipePlacement& place, int32_t workers) 
 template <bool Window>
 bool Split(Session& s, const BatchData& b, uint32_t seed, int32_t n, TArrayInt& bankruptByDay) {
     const int32_t workers = std::min(std::max(s.CpuCount, 1), std::max(n / Lanes, 1));
-    auto T0 = std::chrono::steady_clock::now();
     std::vector<int32_t> bankruptDay(static_cast<std::size_t>(n), 0);
-    std::vector<char> finished(static_cast<std::size_t>(workers), 0);
-    RunWorkers(workers, [&](int32_t k) {
-        const int32_t first = static_cast<int32_t>(int64_t{n} * k / workers);
-        const int32_t end = static_cast<int32_t>(int64_t{n} * (k + 1) / workers);
-        finished[k] = WalkWithoutWipes<Window>(s, b, seed, first, end, bankruptDay) ? 1 : 0;
+    // Paths are handed out in small chunks, so a worker slowed by other work holds up no one.
+    constexpr int32_t Chunk = 16 * Lanes;
+    std::atomic<int32_t> nextChunk{0};
+    std::atomic<bool> stopped{false};
+    RunWorkers(workers, [&](int32_t) {
+        for (int32_t first = nextChunk.fetch_add(Chunk); first < n; first = nextChunk.fetch_add(Chunk)) {
+            if (!WalkWithoutWipes<Window>(s, b, seed, first, std::min(n, first + Chunk), bankruptDay)) {
+                stopped = true;
+                return;
+            }
+        }
     });
-    if (std::find(finished.begin(), finished.end(), 0) != finished.end()) return false;
+    if (stopped) return false;
 
     if (b.Wipe) {
         int64_t walked = 0;
         for (int32_t d : bankruptDay) walked += d > 0 ? d : b.Days;
-        auto T1 = std::chrono::steady_clock::now();
         ZeroIndex zeros{s.RandSeed, b.UPROBankr, FindWipeZerosParallel(s.RandSeed, b.UPROBankr, walked, workers), walked};
         WipePlacement place(b, seed, zeros, bankruptDay, workers);
-        auto T2 = std::chrono::steady_clock::now();
         if (s.AppClosing.load() || !PlaceInWipeStream<Window>(s, place, workers)) return false;
         s.RandSeed = AdvanceSeed(s.RandSeed, static_cast<uint64_t>(place.Total()));
-        auto T3 = std::chrono::steady_clock::now(); fprintf(stderr, "rounds %ld taken %ld slots %ld\n", place.rounds, place.taken, place.slotsUsed); using D = std::chrono::duration<double, std::milli>;
-        fprintf(stderr, "p1 %.1f p2 %.1f p3 %.1f ms\n", D(T1-T0).count(), D(T2-T1).count(), D(T3-T2).count());
     }
     for (int32_t d : bankruptDay)
         if (d > 0) ++bankruptByDay[d];

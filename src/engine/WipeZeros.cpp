@@ -7,10 +7,33 @@
 
 namespace morv {
 
+namespace {
+// A draw gives 0 when n x state < 2^32, that is when state < ceil(2^32 / n); every draw does for
+// n = 0 and n = 1.
+uint64_t ZeroLimit(uint32_t n) {
+    const uint64_t all = uint64_t{1} << 32;
+    return n == 0 ? all : (all + n - 1) / n;
+}
+}  // namespace
+
 void FindWipeZeros(uint32_t seed, uint32_t n, int64_t from, int64_t to, std::vector<int64_t>& out) {
-    uint32_t x = AdvanceSeed(seed, static_cast<uint64_t>(from));
-    for (int64_t j = from; j < to; ++j)
-        if (RandomBelow(x, n) == 0) out.push_back(j);
+    // Four interleaved chains (each jumping four steps) instead of one, so that the processor
+    // is not waiting on one multiply after the other. x[i] is the state draw j + i leaves.
+    constexpr int Ways = 4;
+    const uint64_t limit = ZeroLimit(n);
+    const RandomJump ahead = RandomJumpBy(Ways);
+    const RandomJump one = RandomJumpBy(1);
+    uint32_t x[Ways];
+    x[0] = one.Apply(AdvanceSeed(seed, static_cast<uint64_t>(from)));
+    for (int i = 1; i < Ways; ++i) x[i] = one.Apply(x[i - 1]);
+    int64_t j = from;
+    for (; j + Ways <= to; j += Ways) {
+        for (int i = 0; i < Ways; ++i)
+            if (x[i] < limit) out.push_back(j + i);
+        for (int i = 0; i < Ways; ++i) x[i] = ahead.Apply(x[i]);
+    }
+    for (int i = 0; j < to; ++j, ++i)
+        if (x[i] < limit) out.push_back(j);
 }
 
 std::vector<int64_t> FindWipeZerosParallel(uint32_t seed, uint32_t n, int64_t to, int32_t workers) {

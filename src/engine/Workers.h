@@ -1,8 +1,13 @@
 #pragma once
 // Runs body(k) for k = 0..n-1 on n threads and returns when every one has finished.
+#include <atomic>
 #include <cstdint>
 #include <thread>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace morv {
 
@@ -17,5 +22,38 @@ void RunWorkers(int32_t n, Body body) {
     for (int32_t k = 0; k < n; ++k) threads.emplace_back([&body, k] { body(k); });
     // jthread joins on destruction, also when starting a later thread throws.
 }
+
+// A barrier for workers that meet many times a second: the last to arrive runs `between`
+// alone, then releases the others, who wait spinning (a sleeping wait costs more than a round).
+template <class Between>
+class SpinBarrier {
+public:
+    SpinBarrier(int32_t n, Between between) : n_(n), between_(between) {}
+
+    void ArriveAndWait() {
+        const uint32_t generation = generation_.load(std::memory_order_acquire);
+        if (arrived_.fetch_add(1, std::memory_order_acq_rel) + 1 == n_) {
+            between_();
+            arrived_.store(0, std::memory_order_relaxed);
+            generation_.store(generation + 1, std::memory_order_release);
+            return;
+        }
+        for (int spins = 0; generation_.load(std::memory_order_acquire) == generation; ++spins) {
+            if (spins < 4096) {
+#if defined(__SSE2__)
+                _mm_pause();
+#endif
+            } else {
+                std::this_thread::yield();
+            }
+        }
+    }
+
+private:
+    const int32_t n_;
+    Between between_;
+    std::atomic<int32_t> arrived_{0};
+    std::atomic<uint32_t> generation_{0};
+};
 
 }  // namespace morv

@@ -50,6 +50,7 @@ QuoteGridView::QuoteGridView(QWidget* parent) : QTableWidget(Rows, Columns, pare
     // The column widths are narrow: a compact font and padding keep "dd.mm.yyyy" whole.
     setFont(PixelFont(11));
     setStyleSheet("QTableView::item { padding: 0px 1px; }");
+    setTextElideMode(Qt::ElideNone);
     setShowGrid(true);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -52,6 +52,8 @@ void Shell::StartCalcStatus(const std::string& text) {
 void Shell::FinishCalcStatus(const std::string& text) {
     if (StatusLine* status = LogStatus()) status->SetMessage(ToQ(text));
     if (LogView* memo = LogMemo()) memo->AppendLine(text);
+    // The final elapsed time stays on show, also for a calculation shorter than one tick.
+    Timer1Timer();
     main_->Timer1->stop();
 }
 

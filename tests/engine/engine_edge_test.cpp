@@ -132,6 +132,31 @@ TEST(EngineEdges, WindowOfDayFourteenHoldsDayThirteenButNotDayOne) {
     }
 }
 
+TEST(EngineEdges, WindowSumKeepsItsOrderOfOperations) {
+    // One day of Volat a in all days, one day of Volat b in every group, each group with its own
+    // growth. The window sum moves by (sum - a) + b; computed as sum + (b - a) it would cross the
+    // first bound on day 20 and put that day in group 1 instead of 0.
+    const double a = 0.0026844817522183799, b = 0.0026844173255583001;
+    PriceSet p;
+    Append(p.Base, 1.0, 1.0);
+    p.Base.Volat[0] = a;
+    for (int g = 0; g < GroupCount; ++g) {
+        Append(p.Groups[g], 1.0 + 0.001 * (g + 1), 1.0);
+        p.Groups[g].Volat[0] = b;
+    }
+    EngineSession plain(p);
+    uint32_t seed = 1;
+    const auto path = SimulatePath(*plain, 30, seed);
+    EXPECT_EQ(path[20].Group, 0);
+    double reordered = 0;
+    for (int d = 1; d <= 12; ++d) reordered = reordered + a;
+    for (int d = 13; d < 20; ++d) reordered = reordered + (b - a);  // days 1..7 (a) leave, b comes
+    EXPECT_EQ(FindVolGroup(reordered / 12), 1);
+
+    auto [fast, ref] = RunBoth(p, [](Session& s) { s.UserParams.IsBankruptcy = false; }, 30, 2, 100, 0);
+    EXPECT_EQ(fast.Wealth, ref.Wealth);
+}
+
 TEST(EngineEdges, CapitalLandingExactlyOnZeroIsBankrupt) {
     // Share 0 and ratio 1 give a factor of exactly 1: 2 -> 1 -> 0 on day 2.
     auto [fast, plain] = RunBoth(Uniform(1.0, 1.0), [](Session& s) { s.UserParams.IsBankruptcy = false; }, 5, 10, 2, 1);

@@ -145,6 +145,7 @@ const Case kCases[] = {
     {"BundledSparseZerosFixedGroup", Prices::Bundled, Shares::Varied, 500, 12, true, 800, 3, 150, 52, 28, 1000, 0.7},
     {"TinySparseZerosThreeCpus", Prices::Tiny, Shares::Varied, 300, -1, true, 400, 3, 300, 53, 29, 100, 0.03},
     {"TinySparseZerosOneCpu", Prices::Tiny, Shares::Mid, 200, -1, true, 1000, 1, 300, 54, 30, 100, 0.02},
+    {"TinyShortPathsZerosAtEnds", Prices::Tiny, Shares::One, 10, -1, true, 150, 3, 2000, 55, 31, 100, 0.01},
     {"BundledVeryLong", Prices::Bundled, Shares::Varied, 5000, -1, true, 3000, 8, 40, 47, 26, 1000, 0.3},
 };
 

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,11 +24,14 @@ public:
     std::vector<std::string> messages;   // Message and Error, in order
     std::vector<std::string> questions;  // YesNo
     std::deque<bool> answers;
+    // Runs while a question is on screen, before it is answered.
+    std::function<void()> whileAsking;
 
     void Message(const std::string& text) override { messages.push_back(text); }
     void Error(const std::string& text) override { messages.push_back(text); }
     bool YesNo(const std::string& text, const std::string&) override {
         questions.push_back(text);
+        if (whileAsking) whileAsking();
         if (answers.empty()) return false;
         const bool a = answers.front();
         answers.pop_front();

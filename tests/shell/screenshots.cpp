@@ -57,7 +57,10 @@ int main(int argc, char** argv) {
     QTest::qWait(200);
     if (!Save(&w, out + "/new-user.png")) return 1;
     MainWindow& m = rig.shell->Main();
-    if (!WaitFor([&] { return m.isVisible() && !rig.shell->CalculationRunning(); }, 300000)) return 1;
+    if (!WaitFor([&] { return m.isVisible() && m.ButtonCalculateEV->isEnabled(); }, 300000)) return 1;
+    // One more calculation in the main window, so that its log and status line show something.
+    m.ButtonCalculateEV->click();
+    WaitFor([&] { return !rig.shell->CalculationRunning(); }, 300000);
     QTest::qWait(1500);
     return Save(&m, out + "/main-window.png") ? 0 : 1;
 }

@@ -59,6 +59,10 @@ private slots:
     void closingDuringACalculationStoresNothing();
     void closingTheWizardDuringTheFirstCalculationStoresNothing();
     void recalculationAnsweredNoStartsNothing();
+    void closingTheWizardBeforeAnyCalculation_data();
+    void closingTheWizardBeforeAnyCalculation();
+    void newUserFinishingWhileTheCloseQuestionIsOpen_data();
+    void newUserFinishingWhileTheCloseQuestionIsOpen();
 };
 
 void SessionFlowTest::noProfilesDisableLoginAndTheCloseBoxQuits() {
@@ -303,6 +307,65 @@ void SessionFlowTest::recalculationAnsweredNoStartsNothing() {
     QVERIFY(!rig.shell->CalculationRunning());
     QVERIFY(!rig.s.CalcRunning);
     QVERIFY(rig.shell->Main().ButtonCalculateRisk->isEnabled());
+}
+
+void SessionFlowTest::closingTheWizardBeforeAnyCalculation_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes ends the program") << true;
+    QTest::newRow("no keeps the wizard") << false;
+}
+
+void SessionFlowTest::closingTheWizardBeforeAnyCalculation() {
+    QFETCH(bool, yes);
+    ShellRig rig;
+    NewUserWizard& w = StartNewUser(rig);
+    rig.boxes.answers = {yes};
+    QVERIFY(!w.close());
+    QCOMPARE(rig.boxes.questions, std::vector<std::string>{"Do you really want to close?"});
+    QCOMPARE(rig.shell->Ended(), yes);
+    QCOMPARE(rig.s.CloseConfirmed, yes);
+    QCOMPARE(rig.s.AppClosing.load(), yes);
+    QVERIFY(w.isVisible() || yes);
+    // The wizard's place is stored only when the program ends; no profile ever is.
+    QCOMPARE(FileExists(rig, "startup.ini") && rig.install.Read("startup.ini").find("[NewUser]") != std::string::npos,
+             yes);
+    QVERIFY(!FileExists(rig, "Profiles/User1"));
+}
+
+void SessionFlowTest::newUserFinishingWhileTheCloseQuestionIsOpen_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes: the new user is gone") << true;
+    QTest::newRow("no: the new user is stored after the answer") << false;
+}
+
+void SessionFlowTest::newUserFinishingWhileTheCloseQuestionIsOpen() {
+    QFETCH(bool, yes);
+    ShellRig rig;
+    NewUserWizard& w = StartNewUser(rig);
+    FillNewUser(w, "Lena", "6000", "1000");
+    w.ButtonAddUser->click();
+    bool storedWhileAsking = false;
+    rig.boxes.answers = {yes};
+    // The calculation ends while the question is on screen; its completion must wait for the answer.
+    rig.boxes.whileAsking = [&] {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 3000 && !storedWhileAsking) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            storedWhileAsking = FileExists(rig, "Profiles/Lena/profile.ini") || rig.shell->Main().isVisible();
+        }
+    };
+    w.close();
+    QVERIFY(!storedWhileAsking);
+    if (yes) {
+        QVERIFY(rig.shell->Ended());
+        QVERIFY(!FileExists(rig, "Profiles/Lena/profile.ini"));
+        QVERIFY(!rig.shell->Main().isVisible());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(rig.shell->Main().isVisible(), CalcTimeoutMs);
+        QVERIFY(FileExists(rig, "Profiles/Lena/profile.ini"));
+        QVERIFY(!rig.shell->Ended());
+    }
 }
 
 QTEST_MAIN(SessionFlowTest)
