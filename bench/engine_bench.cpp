@@ -28,7 +28,7 @@ struct Load {
     double capital;
 };
 constexpr Load NearLimit{0.3, 11000};
-constexpr Load FarAbove{1.0, 11000};
+constexpr Load FarAbove{1.0, 4000};
 
 int32_t Processors() {
     const unsigned n = std::thread::hardware_concurrency();

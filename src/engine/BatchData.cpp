@@ -35,7 +35,6 @@ BatchData PrepareBatch(const Session& s, int32_t days, double capital, double da
     b.Ratios = s.GroupRatios;
     b.DaysJump = RandomJumpBy(static_cast<uint64_t>(days > 0 ? days : 0));
     b.Thresholds = VolThresholds::Build();
-    b.Window = WindowGroups(b.Thresholds.Rows[MaxWindow]);
 
     const TArrPriceData& base = s.BasePrices;
     b.Base = {base.Volat.data(), base.VOORatio.data(), base.UPRORatio.data(), static_cast<uint32_t>(base.size())};
@@ -53,6 +52,7 @@ BatchData PrepareBatch(const Session& s, int32_t days, double capital, double da
         b.Groups[g] = {s.GroupPrices[g].Volat.data(), b.GroupFactors[g].data(),
                        static_cast<uint32_t>(s.GroupPrices[g].size())};
     }
+    b.Window = WindowGroups(b.Thresholds.Rows[MaxWindow], b.Groups.data());
     return b;
 }
 

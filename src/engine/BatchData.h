@@ -22,15 +22,6 @@ struct DayFactors {
     double WipedFactor;
 };
 
-// A group series as the walker reads it. Volat is kept apart in one compact array: it is the
-// only column on the chain from one day's draw to the next day's group, and a path that stays
-// among a few groups then finds their Volat in the first-level cache.
-struct GroupSeries {
-    const double* Volat = nullptr;
-    const DayFactors* Factors = nullptr;
-    uint32_t Size = 0;
-};
-
 // The series of all days (the first twelve days of a path), read in place.
 struct BaseSeries {
     const double* Volat = nullptr;
@@ -59,7 +50,7 @@ struct BatchData {
     GroupArray Ratios{};
     RandomJump DaysJump;        // the generator over one path's draws
     VolThresholds Thresholds;
-    WindowGroups Window;        // the groups of twelve-day sums (days 13..)
+    WindowGroups Window;        // the groups and series of twelve-day sums (days 13..)
     BaseSeries Base;
     std::array<std::vector<DayFactors>, GroupCount> GroupFactors;
     std::array<GroupSeries, GroupCount> Groups{};

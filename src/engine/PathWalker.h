@@ -59,7 +59,7 @@ inline bool StepBaseDay(const BatchData& b, PathState& p, int32_t d) {
 // A day from 13 on whose group follows the window; k is the ring slot of the day twelve back.
 template <bool Wipe>
 inline bool StepWindowDay(const BatchData& b, PathState& p, int k) {
-    const GroupSeries& g = b.Groups[b.Window.Of(p.Sum)];
+    const GroupSeries g = b.Window.SeriesOf(p.Sum);
     const uint32_t i = RandomBelow(p.PathSeed, g.Size);
     const double vol = g.Volat[i];
     p.Sum = (p.Sum - p.Ring[k]) + vol;

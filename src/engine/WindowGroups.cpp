@@ -8,8 +8,8 @@ namespace {
 int64_t KeyOf(double x, int shift) { return std::bit_cast<int64_t>(x) >> shift; }
 }  // namespace
 
-WindowGroups::WindowGroups(const ThresholdRow& row) {
-    const double inf = std::numeric_limits<double>::infinity();
+WindowGroups::WindowGroups(const ThresholdRow& row, const GroupSeries* series) {
+    const int64_t never = std::bit_cast<int64_t>(std::numeric_limits<double>::infinity());
     // The coarsest buckets in which no two thresholds share a bucket.
     for (shift_ = 52; shift_ > 0; --shift_) {
         bool apart = true;
@@ -17,20 +17,26 @@ WindowGroups::WindowGroups(const ThresholdRow& row) {
         if (apart) break;
     }
     // Bucket 0 takes every sum below the first threshold's bucket (negative ones too), the last
-    // bucket every sum above the last threshold's bucket.
+    // bucket every sum above the last threshold's bucket, and NaN.
     base_ = KeyOf(row.T[0], shift_) - 1;
     last_ = KeyOf(row.T[ComparedBounds - 1], shift_) - base_ + 1;
-    buckets_.assign(static_cast<std::size_t>(last_) + 1, WindowBucket{inf, 0, 0});
-    for (int64_t i = 1; i <= last_; ++i) {
+    buckets_.resize(static_cast<std::size_t>(last_) + 1);
+    for (int64_t i = 0; i <= last_; ++i) {
         WindowBucket& b = buckets_[static_cast<std::size_t>(i)];
         const int64_t key = base_ + i;
         int32_t below = 0;  // thresholds below the bucket's keys
+        b.CutBits = never;
         for (int t = 0; t < ComparedBounds; ++t) {
             const int64_t k = KeyOf(row.T[t], shift_);
-            if (k < key) ++below;
-            if (k == key) b.Cut = row.T[t];
+            if (i > 0 && k < key) ++below;
+            if (i > 0 && k == key) b.CutBits = std::bit_cast<int64_t>(row.T[t]);
         }
-        b.Low = below;
+        b.GroupLo = below;
+        b.GroupHi = b.CutBits == never ? below : below + 1;
+        if (series != nullptr) {
+            b.Lo = series[b.GroupLo];
+            b.Hi = series[b.GroupHi];
+        }
     }
 }
 

@@ -59,9 +59,9 @@ void WalkWorkerStream(const Session& s, const BatchData& b, uint32_t seed, int32
             if (o.Walked(b.Days) < b.Days) ++early;
             take(k, o);
         };
-        if (q < 0.12 && left >= 4)
+        if (q < 0.2 && left >= 4)
             n = WalkGroup<4, Window, FixedShares, Wipe>(b, g, done, 4, counted);
-        else if (q < 0.3 && left >= 2)
+        else if (q < 0.6 && left >= 2)
             n = WalkGroup<2, Window, FixedShares, Wipe>(b, g, done, 2, counted);
         else {
             uint32_t wipe = b.DaysJump.Apply(g);

@@ -3,7 +3,6 @@
 // questions and read what was said.
 #include <string>
 
-class QWidget;
 
 namespace morv {
 

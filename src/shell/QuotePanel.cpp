@@ -113,11 +113,10 @@ void QuotePanel::SetNextQuoteDate() {
     DateTimePicker2->setDate(ToQDate(next));
 }
 
-bool QuotePanel::SelectCell(int row, int col) {
-    const bool may = col <= 2;
-    (void)row;
+bool QuotePanel::SelectCell(int, int col) {
+    // Diff and Group cannot be selected, but the commit runs either way.
     CommitCell();
-    return may;
+    return col <= 2;
 }
 
 void QuotePanel::ApplyCurCell() {
@@ -150,12 +149,22 @@ bool QuotePanel::Save() {
 }
 
 void QuotePanel::CommitCell() {
+    // A message about a failed save takes the focus from the grid, which would commit again.
+    if (committing_) return;
+    committing_ = true;
+    const std::vector<TSnP500Day> before = s_.SnP500Data;
     ApplyCurCell();
-    const bool saved = Save();
-    // Re-reading recomputes every derived value; after a failed save it restores the stored days.
-    LoadSnP500(s_);
-    FillQuoteGrid();
-    if (saved) Save();
+    if (Save()) {
+        // Re-reading recomputes every derived value from the closes just stored.
+        LoadSnP500(s_);
+        FillQuoteGrid();
+        Save();
+    } else {
+        // The file keeps the days it had; so does the window.
+        s_.SnP500Data = before;
+        FillQuoteGrid();
+    }
+    committing_ = false;
 }
 
 void QuotePanel::ButtonAddDayClick() {
@@ -164,7 +173,12 @@ void QuotePanel::ButtonAddDayClick() {
     const double date = FromQDate(DateTimePicker2->date());
     AddSnP500Day(s_, date, ParseReal(text).value_or(0));
     FillQuoteGrid();
-    Save();
+    if (!Save()) {
+        // A day that could not be stored is not shown as if it were.
+        s_.SnP500Data.pop_back();
+        FillQuoteGrid();
+        return;
+    }
     SetNextQuoteDate();
 }
 

@@ -47,6 +47,7 @@ private:
     bool Save();
 
     Session& s_;
+    bool committing_ = false;
 };
 
 // The texts of one grid row for a day: date, close, change in percent, group.

@@ -11,7 +11,17 @@
 #include "shell/MessageBoxes.h"
 #include "shell/Shell.h"
 
+namespace {
+int Usage(FILE* to, int rc) {
+    std::fprintf(to, "usage: morv [--home DIR]\n");
+    return rc;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help") return Usage(stdout, 0);
+    // Qt takes its own options (-platform, ...) out of argv; what is left is ours.
     QApplication app(argc, argv);
     // Qt takes the system's locale; numbers of the core are "." whatever it says.
     std::setlocale(LC_NUMERIC, "C");
@@ -21,8 +31,7 @@ int main(int argc, char** argv) {
         if (arg == "--home" && i + 1 < argc) {
             home = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: morv [--home DIR]\n");
-            return 2;
+            return Usage(stderr, 2);
         }
     }
     morv::NullFrontEnd none;

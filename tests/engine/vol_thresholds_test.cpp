@@ -28,7 +28,7 @@ TEST(VolThresholds, ThresholdIsTheLastSumWhoseMeanStaysAtTheBound) {
 TEST(VolThresholds, GroupOfSumEqualsFindVolGroupAroundEveryThreshold) {
     const VolThresholds v = VolThresholds::Build();
     for (int d = 1; d <= MaxWindow; ++d) {
-        const WindowGroups window(v.Rows[d]);
+        const WindowGroups window(v.Rows[d], nullptr);
         for (int i = 0; i < ComparedBounds; ++i) {
             double x = v.Rows[d].T[i];
             for (int k = 0; k < Neighbourhood; ++k) x = std::nextafter(x, 0.0);
@@ -47,7 +47,7 @@ TEST(VolThresholds, SpecialSumsLandInTheGroupsFindVolGroupGives) {
     const double sums[] = {0.0, -0.0, -1e-18, -1.0, -inf, inf, nan, -nan, 1e-300, 5e-324, 0.5, 12.0, 1e300};
     const VolThresholds v = VolThresholds::Build();
     for (int d = 1; d <= MaxWindow; ++d) {
-        const WindowGroups window(v.Rows[d]);
+        const WindowGroups window(v.Rows[d], nullptr);
         for (double x : sums) {
             SCOPED_TRACE(testing::Message() << "d " << d << " sum " << x);
             EXPECT_EQ(GroupOfSum(v.Rows[d], x), FindVolGroup(x / d));
@@ -59,7 +59,7 @@ TEST(VolThresholds, SpecialSumsLandInTheGroupsFindVolGroupGives) {
 TEST(VolThresholds, EveryGroupIsReachedInOrderAcrossTheRange) {
     // A sweep over the whole range of twelve-day sums: the group never falls and takes every value.
     const VolThresholds v = VolThresholds::Build();
-    const WindowGroups window(v.Rows[MaxWindow]);
+    const WindowGroups window(v.Rows[MaxWindow], nullptr);
     int32_t last = 0, seen = 1;
     for (double x = 0; x < 0.3; x += 1e-6) {
         const int32_t g = window.Of(x);

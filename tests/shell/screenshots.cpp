@@ -1,5 +1,5 @@
-// Renders the wizard during a new user's first calculation and the main window after it into
-// PNG files: morv_screenshots OUTPUT_DIR. Uses a temporary copy of the bundled installation.
+// Renders the wizard during a new user's first calculation, the main window after it and the
+// credits dialog into PNG files: morv_screenshots OUTPUT_DIR. Uses a temporary copy of the bundled installation.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "ShellHarness.h"
+#include "shell/CreditsDialog.h"
 #include "shell/LogView.h"
 #include "shell/MainWindow.h"
 #include "shell/NewUserWizard.h"
@@ -62,5 +63,9 @@ int main(int argc, char** argv) {
     m.ButtonCalculateEV->click();
     WaitFor([&] { return !rig.shell->CalculationRunning(); }, 300000);
     QTest::qWait(1500);
-    return Save(&m, out + "/main-window.png") ? 0 : 1;
+    if (!Save(&m, out + "/main-window.png")) return 1;
+    CreditsDialog& credits = rig.shell->Credits();
+    credits.show();
+    QTest::qWait(200);
+    return Save(&credits, out + "/credits.png") ? 0 : 1;
 }

@@ -12,6 +12,10 @@
 #include "ShellHarness.h"
 #include "market/Advice.h"
 #include "model/Dates.h"
+#include "model/Format.h"
+#include "shell/QtText.h"
+#include "shell/QuoteGridView.h"
+#include "shell/QuotePanel.h"
 #include "shell/LogView.h"
 #include "shell/MainWindow.h"
 #include "shell/NewUserWizard.h"
@@ -59,6 +63,7 @@ private slots:
     void closingDuringACalculationStoresNothing();
     void closingTheWizardDuringTheFirstCalculationStoresNothing();
     void recalculationAnsweredNoStartsNothing();
+    void aFailedStoreKeepsTheMainWindowOpen();
     void closingTheWizardBeforeAnyCalculation_data();
     void closingTheWizardBeforeAnyCalculation();
     void newUserFinishingWhileTheCloseQuestionIsOpen_data();
@@ -307,6 +312,34 @@ void SessionFlowTest::recalculationAnsweredNoStartsNothing() {
     QVERIFY(!rig.shell->CalculationRunning());
     QVERIFY(!rig.s.CalcRunning);
     QVERIFY(rig.shell->Main().ButtonCalculateRisk->isEnabled());
+}
+
+void SessionFlowTest::aFailedStoreKeepsTheMainWindowOpen() {
+    ShellRig rig;
+    rig.AddProfile("Mona", EncodeDate(1965, 2, 3), EncodeDate(2021, 5, 6));
+    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
+    QCOMPARE(rig.shell->Start(), StartOutcome::Login);
+    // A folder in place of the history file makes its write fail.
+    const fs::path history = rig.install.Home() / "SNP_500.txt";
+    fs::remove(history);
+    fs::create_directories(history / "blocked");
+    rig.boxes.answers = {true};
+    QVERIFY(!rig.shell->Main().close());
+    QCOMPARE(rig.boxes.messages.size(), size_t{1});
+    QVERIFY(QString::fromStdString(rig.boxes.messages[0]).contains("SNP_500.txt"));
+    QVERIFY(rig.boxes.questions.empty());
+    QVERIFY(!rig.shell->Ended());
+    QVERIFY(rig.shell->Main().isVisible());
+    // A grid commit that cannot be stored keeps the days the window showed.
+    const std::vector<TSnP500Day> days = rig.s.SnP500Data;
+    MainWindow& m = rig.shell->Main();
+    m.Panel1->CurCell = {2, 1, "1.00", true};
+    m.Panel1->StringGrid1->item(1, 2)->setText("1234");
+    m.Panel1->CommitCell();
+    QCOMPARE(rig.boxes.messages.size(), size_t{2});
+    QCOMPARE(rig.s.SnP500Data.size(), days.size());
+    QCOMPARE(rig.s.SnP500Data.back().Close, days.back().Close);
+    QCOMPARE(m.Panel1->StringGrid1->item(1, 2)->text(), ToQ(FormatFixed(days.back().Close, 2)));
 }
 
 void SessionFlowTest::closingTheWizardBeforeAnyCalculation_data() {
