@@ -95,6 +95,28 @@ BENCHMARK(BM_OneThreadEngineNearLimit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneThreadReferenceFarAbove)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneThreadEngineFarAbove)->Unit(benchmark::kMillisecond);
 
+// The per-group stage of the ratio search: days 13.. from one group at the ratio under test.
+void RunFixedGroup(benchmark::State& state, bool reference) {
+    auto s = MakeSession(NearLimit, 1);
+    s->FixedGroup = 18;
+    morv::test::ReferenceBackend ref;
+    s->Backend = &ref;
+    morv::TRatioEntry probe = s->RatioTable[700];
+    morv::CalcBankruptcy(*s, 300, Days, NearLimit.capital, Expense, probe);
+    const int64_t days = ref.DaysWalked;
+    if (!reference) s->Backend = nullptr;
+    for (auto _ : state) {
+        morv::TRatioEntry e = s->RatioTable[700];
+        morv::CalcBankruptcy(*s, 300, Days, NearLimit.capital, Expense, e);
+        state.counters["bankrupt"] = e.Probability;
+    }
+    state.SetItemsProcessed(state.iterations() * days);
+}
+void BM_OneThreadReferenceFixedGroup(benchmark::State& st) { RunFixedGroup(st, true); }
+void BM_OneThreadEngineFixedGroup(benchmark::State& st) { RunFixedGroup(st, false); }
+BENCHMARK(BM_OneThreadReferenceFixedGroup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneThreadEngineFixedGroup)->Unit(benchmark::kMillisecond);
+
 // A probe of the ratio search at the default NumSim: 5000 paths.
 void BM_BatchThreads(benchmark::State& st) { RunBatch(st, NearLimit, false, static_cast<int32_t>(st.range(0)), 5000); }
 BENCHMARK(BM_BatchThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply([](benchmark::internal::Benchmark* b) {

@@ -131,18 +131,32 @@ inline void WalkLanes(const BatchData& b, const uint32_t (&pathSeed)[K], uint32_
     for (int32_t d = 1; d <= first && alive != 0; ++d)
         for (int j = 0; j < K; ++j)
             if ((alive >> j & 1u) && !StepBaseDay<FixedShares, Wipe>(b, p[j], d)) bankrupt(j, d);
+    // While every lane lives (the common case) all lanes step without a test of their own;
+    // the day a lane dies, its walk ends as in the careful loop. A lane already ended must not
+    // step again: its generator state is the caller's next start.
+    const uint32_t all = K >= 32 ? ~0u : (1u << K) - 1u;
+    auto day = [&](int32_t d, auto step) {
+        if (alive == all) {
+            bool died = false;
+            for (int j = 0; j < K; ++j) died |= !step(p[j]);
+            if (died)
+                for (int j = 0; j < K; ++j)
+                    if ((alive >> j & 1u) && !(p[j].Capital > 0)) bankrupt(j, d);
+        } else {
+            for (int j = 0; j < K; ++j)
+                if ((alive >> j & 1u) && !step(p[j])) bankrupt(j, d);
+        }
+    };
     if constexpr (Window) {
         int k = 0;
         for (int32_t d = MaxWindow + 1; d <= days && alive != 0; ++d) {
-            for (int j = 0; j < K; ++j)
-                if ((alive >> j & 1u) && !StepWindowDay<Wipe>(b, p[j], k)) bankrupt(j, d);
+            day(d, [&](PathState& q) { return StepWindowDay<Wipe>(b, q, k); });
             if (++k == MaxWindow) k = 0;
         }
     } else if (days > MaxWindow) {
         const GroupSeries g = b.Groups[b.FixedGroup];
         for (int32_t d = MaxWindow + 1; d <= days && alive != 0; ++d)
-            for (int j = 0; j < K; ++j)
-                if ((alive >> j & 1u) && !StepFixedGroupDay<Wipe>(b, p[j], g)) bankrupt(j, d);
+            day(d, [&](PathState& q) { return StepFixedGroupDay<Wipe>(b, q, g); });
     }
     for (int j = 0; j < K; ++j) {
         wipeSeed[j] = p[j].WipeSeed;

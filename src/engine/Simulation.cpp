@@ -24,7 +24,13 @@ std::optional<std::string> FindEmptySeries(const Session& s, int32_t days) {
     return std::nullopt;
 }
 
-std::optional<std::string> FindEmptySeries(const Session& s) { return FindEmptySeries(s, 13); }
+std::optional<std::string> FindEmptySeries(const Session& s) {
+    // A case runs with every FixedGroup in turn, so every series counts here.
+    if (s.BasePrices.empty()) return EmptyMessage("all days");
+    for (int g = 0; g < GroupCount; ++g)
+        if (s.GroupPrices[g].empty()) return EmptyMessage(GroupName(g));
+    return std::nullopt;
+}
 
 void CalcBankruptcy(Session& s, int32_t total, int32_t days, double capital, double dailyExpences, TRatioEntry& entry) {
     if (s.Backend != nullptr) return s.Backend->CalcBankruptcy(s, total, days, capital, dailyExpences, entry);

@@ -25,9 +25,11 @@ public:
                             TArrayInt& bankruptByDay, TArrayReal& finalWealth) = 0;
 };
 
-// The message naming the first empty series a simulation would draw from, or nullopt.
+// The message naming the first empty series (all days, then groups 1..23) that some simulation
+// of a calculation could draw from, or nullopt. Callers check it before they start one.
 std::optional<std::string> FindEmptySeries(const Session& s);
-// The same for paths of `days` days: none is drawn for 0 days, only all days for up to 12.
+// The series a run of paths of `days` days draws from with the current FixedGroup: none for
+// 0 days, only all days for up to 12, then every group or the fixed one.
 // The runs below simulate nothing while this finds an empty series (an entry keeps its tally,
 // SimulateBankruptByDay returns false, the EV arrays stay zero).
 std::optional<std::string> FindEmptySeries(const Session& s, int32_t days);

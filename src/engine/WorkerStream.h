@@ -61,7 +61,9 @@ void WalkWorkerStream(const Session& s, const BatchData& b, uint32_t seed, int32
         };
         if (q < 0.2 && left >= 4)
             n = WalkGroup<4, Window, FixedShares, Wipe>(b, g, done, 4, counted);
-        else if (q < 0.6 && left >= 2)
+        else if (left >= 2)
+            // Even when most paths go bankrupt early, a second path beside the first costs
+            // little: one path alone leaves the processor waiting most of the time.
             n = WalkGroup<2, Window, FixedShares, Wipe>(b, g, done, 2, counted);
         else {
             uint32_t wipe = b.DaysJump.Apply(g);

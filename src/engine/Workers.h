@@ -1,5 +1,5 @@
 #pragma once
-// Runs body(k) for k = 0..n-1 on n threads and returns when every one has finished.
+// Worker threads for one batch.
 #include <atomic>
 #include <cstdint>
 #include <thread>
@@ -11,15 +11,14 @@
 
 namespace morv {
 
+// Runs body(k) for k = 0..n-1, each on a thread of its own (the calling thread, which would
+// only wait, takes worker 0), and returns when every one has finished.
 template <class Body>
 void RunWorkers(int32_t n, Body body) {
-    if (n == 1) {
-        body(0);  // one worker needs no thread of its own
-        return;
-    }
     std::vector<std::jthread> threads;
-    threads.reserve(static_cast<std::size_t>(n));
-    for (int32_t k = 0; k < n; ++k) threads.emplace_back([&body, k] { body(k); });
+    threads.reserve(static_cast<std::size_t>(n > 1 ? n - 1 : 0));
+    for (int32_t k = 1; k < n; ++k) threads.emplace_back([&body, k] { body(k); });
+    if (n > 0) body(0);
     // jthread joins on destruction, also when starting a later thread throws.
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 
 #include "market/PriceSeries.h"
 #include "market/VolGroups.h"
@@ -30,6 +31,10 @@ inline const PriceSet& BundledPrices() {
         NullFrontEnd ui;
         Session s(MORV_INSTALL_DIR, MORV_INSTALL_DIR, ui);
         LoadAllPrices(s);
+        // Without the installation's data every comparison would be empty, or worse.
+        if (s.BasePrices.empty()) throw std::runtime_error("no bundled price series in " MORV_INSTALL_DIR);
+        for (const auto& g : s.GroupPrices)
+            if (g.empty()) throw std::runtime_error("an empty group series in " MORV_INSTALL_DIR);
         PriceSet p{s.BasePrices, s.GroupPrices};
         return p;
     }();

@@ -65,13 +65,15 @@ TEST(EngineEdges, TwelveDaysNeedNoGroupSeries) {
 }
 
 TEST(EngineEdges, EmptySeriesAreNamedAndNothingIsSimulated) {
-    struct Case { int emptyGroup; bool emptyBase; int32_t fixedGroup; const char* message; };
+    struct Case { int emptyGroup; bool emptyBase; int32_t fixedGroup; const char* message; bool runRefused; };
     const Case cases[] = {
-        {-1, true, -1, "Price series of all days is empty: nothing can be simulated."},
-        {4, false, -1, "Price series of group 5 is empty: nothing can be simulated."},
-        {4, false, 4, "Price series of group 5 is empty: nothing can be simulated."},
-        {4, false, 7, nullptr},  // a fixed group draws from no other group
-        {22, false, -1, "Price series of group 23 is empty: nothing can be simulated."},
+        {-1, true, -1, "Price series of all days is empty: nothing can be simulated.", true},
+        {4, true, -1, "Price series of all days is empty: nothing can be simulated.", true},
+        {4, false, -1, "Price series of group 5 is empty: nothing can be simulated.", true},
+        {4, false, 4, "Price series of group 5 is empty: nothing can be simulated.", true},
+        // A case runs with other groups later, but this run draws from group 8 only.
+        {4, false, 7, "Price series of group 5 is empty: nothing can be simulated.", false},
+        {22, false, -1, "Price series of group 23 is empty: nothing can be simulated.", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.emptyGroup);
@@ -80,12 +82,12 @@ TEST(EngineEdges, EmptySeriesAreNamedAndNothingIsSimulated) {
         if (c.emptyBase) p.Base = TArrPriceData{};
         EngineSession s(p);
         s->FixedGroup = c.fixedGroup;
-        const auto found = FindEmptySeries(*s);
-        if (c.message == nullptr) {
-            EXPECT_EQ(found, std::nullopt);
+        EXPECT_EQ(FindEmptySeries(*s), c.message);
+        if (!c.runRefused) {
+            EXPECT_EQ(FindEmptySeries(*s, 100), std::nullopt);
             continue;
         }
-        EXPECT_EQ(found, c.message);
+        EXPECT_EQ(FindEmptySeries(*s, 100), c.message);
         Outcomes o = RunAll(*s, 100, 10, 100, 1);
         EXPECT_EQ(o.Entry.SimCount, 0);
         EXPECT_FALSE(o.ByDayDone);
@@ -259,6 +261,22 @@ TEST(EngineEdges, EvRunSplitsIntoConsecutiveRanges) {
         joined.insert(joined.end(), w.begin(), w.end());
     }
     EXPECT_EQ(wealth, joined);
+}
+
+TEST(EngineEdges, TickCountIsReadOncePerRun) {
+    EngineSession s(TinyPrices());
+    int ticks = 0;
+    s->TickSource = [&] { return static_cast<uint32_t>(++ticks); };
+    s->CpuCount = 8;
+    TRatioEntry e = s->RatioTable[300];
+    CalcBankruptcy(*s, 100, 50, 100, 1, e);
+    EXPECT_EQ(ticks, 1);
+    TArrayInt byDay;
+    TArrayReal wealth;
+    EXPECT_TRUE(SimulateBankruptByDay(*s, 50, 100, 100, 1, byDay));
+    EXPECT_EQ(ticks, 2);
+    RunEvPaths(*s, 50, 100, 100, 1, byDay, wealth);
+    EXPECT_EQ(ticks, 3);
 }
 
 TEST(EngineEdges, ClosingBeforeTheCallRunsNothing) {
