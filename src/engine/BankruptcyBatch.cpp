@@ -35,7 +35,7 @@ void EngineCalcBankruptcy(Session& s, int32_t total, int32_t days, double capita
     const uint32_t seed0 = s.TickCount();
     const BatchData b = PrepareBatch(s, days, capital, dailyExpences, &entry);
     std::vector<int32_t> bankrupt(static_cast<std::size_t>(n), 0);
-    RunWorkers(n, [&](int32_t k) {
+    RunWorkers(s, n, [&](int32_t k) {
         if (s.AppClosing.load()) return;
         const int32_t count = k == n - 1 ? per + total % n : per;
         const uint32_t seed = seed0 + static_cast<uint32_t>(k);

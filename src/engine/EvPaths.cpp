@@ -38,7 +38,7 @@ void EngineRunEvPaths(Session& s, int32_t days, int32_t sims, double capital, do
     const BatchData b = PrepareBatch(s, days, capital, dailyExpences, nullptr);
     // Each worker counts into its own array; the counts are added once all have finished.
     std::vector<TArrayInt> counts(static_cast<std::size_t>(n), TArrayInt(dayCount, 0));
-    RunWorkers(n, [&](int32_t k) {
+    RunWorkers(s, n, [&](int32_t k) {
         if (s.AppClosing.load()) return;
         const int32_t first = chunk * k;
         const int32_t end = k == n - 1 ? sims : chunk * (k + 1);

@@ -146,7 +146,7 @@ bool PlaceInWipeStream(const Session& s, WipePlacement& place, int32_t workers) 
         return !stopped;
     }
     SpinBarrier sync(workers, betweenRounds);
-    RunWorkers(workers, [&](int32_t k) {
+    RunWorkers(s, workers, [&](int32_t k) {
         while (more) {
             place.Walk<Window>(k);
             sync.ArriveAndWait();
@@ -163,7 +163,7 @@ bool Split(Session& s, const BatchData& b, uint32_t seed, int32_t n, TArrayInt& 
     constexpr int32_t Chunk = 16 * Lanes;
     std::atomic<int32_t> nextChunk{0};
     std::atomic<bool> stopped{false};
-    RunWorkers(workers, [&](int32_t) {
+    RunWorkers(s, workers, [&](int32_t) {
         for (int32_t first = nextChunk.fetch_add(Chunk); first < n; first = nextChunk.fetch_add(Chunk)) {
             if (!WalkWithoutWipes<Window>(s, b, seed, first, std::min(n, first + Chunk), bankruptDay)) {
                 stopped = true;
@@ -176,7 +176,7 @@ bool Split(Session& s, const BatchData& b, uint32_t seed, int32_t n, TArrayInt& 
     if (b.Wipe) {
         int64_t walked = 0;
         for (int32_t d : bankruptDay) walked += d > 0 ? d : b.Days;
-        ZeroIndex zeros{s.RandSeed, b.UPROBankr, FindWipeZerosParallel(s.RandSeed, b.UPROBankr, walked, workers), walked};
+        ZeroIndex zeros{s.RandSeed, b.UPROBankr, FindWipeZerosParallel(PoolFor(s, workers), s.RandSeed, b.UPROBankr, walked, workers), walked};
         WipePlacement place(b, seed, zeros, bankruptDay, workers);
         if (s.AppClosing.load() || !PlaceInWipeStream<Window>(s, place, workers)) return false;
         s.RandSeed = AdvanceSeed(s.RandSeed, static_cast<uint64_t>(place.Total()));

@@ -36,10 +36,10 @@ void FindWipeZeros(uint32_t seed, uint32_t n, int64_t from, int64_t to, std::vec
         if (x[i] < limit) out.push_back(j);
 }
 
-std::vector<int64_t> FindWipeZerosParallel(uint32_t seed, uint32_t n, int64_t to, int32_t workers) {
+std::vector<int64_t> FindWipeZerosParallel(WorkerPool& pool, uint32_t seed, uint32_t n, int64_t to, int32_t workers) {
     const int32_t w = static_cast<int32_t>(std::clamp<int64_t>(to / 65536, 1, std::max(workers, 1)));
     std::vector<std::vector<int64_t>> parts(static_cast<std::size_t>(w));
-    RunWorkers(w, [&](int32_t k) {
+    RunWorkers(pool, w, [&](int32_t k) {
         FindWipeZeros(seed, n, to * k / w, to * (k + 1) / w, parts[k]);
     });
     std::vector<int64_t> all;

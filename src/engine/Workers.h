@@ -1,9 +1,11 @@
 #pragma once
-// Worker threads for one batch.
+// Running the workers of a batch on the session's pool of threads.
 #include <atomic>
 #include <cstdint>
 #include <thread>
 #include <vector>
+
+#include "engine/WorkerPool.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -11,19 +13,28 @@
 
 namespace morv {
 
+class Session;
+
+// The session's pool, made (or made larger) on first use for n workers.
+WorkerPool& PoolFor(const Session& s, int32_t n);
+
 // Runs body(k) for k = 0..n-1, each on a thread of its own (the calling thread, which would
 // only wait, takes worker 0), and returns when every one has finished.
 template <class Body>
-void RunWorkers(int32_t n, Body body) {
-    std::vector<std::jthread> threads;
-    threads.reserve(static_cast<std::size_t>(n > 1 ? n - 1 : 0));
-    for (int32_t k = 1; k < n; ++k) threads.emplace_back([&body, k] { body(k); });
-    if (n > 0) body(0);
-    // jthread joins on destruction, also when starting a later thread throws.
+void RunWorkers(WorkerPool& pool, int32_t n, Body body) {
+    pool.Run(n, body);
+}
+template <class Body>
+void RunWorkers(const Session& s, int32_t n, Body body) {
+    if (n <= 1) {
+        if (n == 1) body(0);
+        return;
+    }
+    RunWorkers(PoolFor(s, n), n, body);
 }
 
 // A barrier for workers that meet many times a second: the last to arrive runs `between`
-// alone, then releases the others, who wait spinning (a sleeping wait costs more than a round).
+// alone, then releases the others, who wait spinning (briefly, then asleep).
 template <class Between>
 class SpinBarrier {
 public:
@@ -35,17 +46,19 @@ public:
             between_();
             arrived_.store(0, std::memory_order_relaxed);
             generation_.store(generation + 1, std::memory_order_release);
+            generation_.notify_all();
             return;
         }
-        for (int spins = 0; generation_.load(std::memory_order_acquire) == generation; ++spins) {
-            if (spins < 4096) {
+        // Spin a little, then sleep: on a busy machine a spinning or yielding waiter takes the
+        // processor from the worker everyone waits for.
+        for (int spins = 0; spins < 4096; ++spins) {
+            if (generation_.load(std::memory_order_acquire) != generation) return;
 #if defined(__SSE2__)
-                _mm_pause();
+            _mm_pause();
 #endif
-            } else {
-                std::this_thread::yield();
-            }
         }
+        while (generation_.load(std::memory_order_acquire) == generation)
+            generation_.wait(generation, std::memory_order_acquire);
     }
 
 private:

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 namespace morv {
 
 class SimulationBackend;
+class WorkerPool;
 
 class Session {
 public:
@@ -73,6 +75,8 @@ public:
     uint32_t RandSeed = 0;
     // The simulation engine to use; null means the fast engine.
     SimulationBackend* Backend = nullptr;
+    // The engine's worker threads, kept between batches; made by the engine on first use.
+    mutable std::shared_ptr<WorkerPool> EngineWorkers;
 
 private:
     std::filesystem::path home_;

@@ -23,6 +23,7 @@ TEST(WipeZeros, EqualDrawByDrawOverEveryKindOfRange) {
         {9, 13, 3, 1001},      {77, 2, 0, 37},      {77, 1, 0, 23},     {77, 0, 4, 19},
         {123456, 50000, 0, 300001}, {0xFFFFFFFFu, 300, 17, 20002}, {5, 0xFFFFFFFFu, 0, 5000},
     };
+    WorkerPool pool(8);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.seed << " " << c.n << " [" << c.from << ", " << c.to << ")");
         std::vector<int64_t> found;
@@ -30,14 +31,15 @@ TEST(WipeZeros, EqualDrawByDrawOverEveryKindOfRange) {
         EXPECT_EQ(found, DrawByDraw(c.seed, c.n, c.from, c.to));
         if (c.from == 0) {
             for (int32_t workers : {1, 3, 8})
-                EXPECT_EQ(FindWipeZerosParallel(c.seed, c.n, c.to, workers), found) << workers;
+                EXPECT_EQ(FindWipeZerosParallel(pool, c.seed, c.n, c.to, workers), found) << workers;
         }
     }
 }
 
 TEST(WipeZeros, ParallelSplitKeepsOrderOverLongStreams) {
     // Long enough that every worker takes a part of its own.
-    const std::vector<int64_t> all = FindWipeZerosParallel(4242, 997, 2000003, 7);
+    WorkerPool pool(7);
+    const std::vector<int64_t> all = FindWipeZerosParallel(pool, 4242, 997, 2000003, 7);
     EXPECT_EQ(all, DrawByDraw(4242, 997, 0, 2000003));
     EXPECT_GT(all.size(), 1000u);
 }
