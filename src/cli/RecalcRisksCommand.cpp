@@ -15,8 +15,11 @@ int RunRecalcRisks(Invocation& inv) {
     if (inv.Has("--yes")) inv.ui.QueueAnswer(true);
     if (!s.Ui().AskYesNo("You should recalculate daily risks only if at least one of your parameters is changed a "
                          "lot. Do you really want to recalculate?",
-                         ""))
-        return 1;  // declined: nothing ran
+                         "")) {
+        // Declined: nothing ran, but closing the main window still stores the parameters.
+        StoreProfileOnClose(s, panel);
+        return 1;
+    }
     if (!ReadParamPanel(s, panel)) return 1;
     // Refused before the status line starts, so that no elapsed time runs on for nothing.
     if (!CheckWeightedCaseInputs(s, s.UserParams.TodayDayLeft)) return 1;

@@ -76,12 +76,13 @@ MainWindow::MainWindow(Session& s) : QWidget(nullptr) {
     connect(CheckBoxAdvanced, &QCheckBox::toggled, this, [this] { CheckBoxAdvancedClick(); });
     connect(ButtonClearMemo, &QPushButton::clicked, this, [this] { Memo1->ClearLog(); });
 
-    // Tab order as the controls are listed for the window.
+    // Tab order as the controls are listed for the window; the quote panel's controls follow its grid.
     QWidget* order[] = {Memo1, ButtonClearMemo, ButtonBestRatio, EditScreenName, DateTimePicker1,
                         EditTodayRisk, EditStocks, EditGold, EditTotalBankroll, EditMonthlyExpences,
                         EditBusinessDaysLeft, EditTodayDayLeft, CheckBoxAdvanced, EditNumSim, CheckBoxBankruptcy,
                         EditUPROBankr, ButtonCalculateRisk, ListBoxVolGroup, ButtonCalculateEV, Panel1->StringGrid1,
-                        EditTodayGroup, EditTodayUPRO, ButtonTodayUPRO, BtnCredits};
+                        Panel1->DateTimePicker2, Panel1->EditSNP500, Panel1->ButtonAddDay, EditTodayGroup,
+                        EditTodayUPRO, ButtonTodayUPRO, BtnCredits};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 

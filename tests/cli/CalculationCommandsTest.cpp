@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,10 @@ protected:
     static bool EndsWith(const std::string& text, const std::string& tail) {
         return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
     }
+    static std::string FileText(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     static bool Has(const std::string& text, const std::string& line) {
         return text.find(line) != std::string::npos;
     }
@@ -89,11 +95,19 @@ TEST_F(CalculationCommandsTest, NewUserThenEveryCalculationOfTheProfile) {
     EXPECT_TRUE(EndsWith(best.out, "\n\nCalculating finished.\n"));
     EXPECT_EQ(FilesIn("Ida", "Archive Tables"), 1u);
 
+    // A stale limit in profile.ini: the close after a No still stores today's limit from the table.
+    const fs::path ini = home / "Profiles/Ida/profile.ini";
+    const std::string stored = FileText(ini);
+    const std::size_t at = stored.find("TodayRisk=");
+    ASSERT_NE(at, std::string::npos);
+    std::ofstream(ini, std::ios::binary)
+        << stored.substr(0, at) + "TodayRisk=77" + stored.substr(stored.find("\r\n", at));
     const CliResult declined = Run({"recalc-risks", "--profile", "Ida"});
     EXPECT_EQ(declined.code, 1);
     EXPECT_TRUE(declined.out.empty());
     EXPECT_TRUE(Has(declined.err, "Do you really want to recalculate? -> No"));
     EXPECT_EQ(FilesIn("Ida", "Archive Tables"), 1u);
+    EXPECT_EQ(FileText(ini), stored);
 
     const CliResult recalc = Run({"recalc-risks", "--profile", "Ida", "--yes"});
     ASSERT_EQ(recalc.code, 0) << recalc.err;

@@ -178,6 +178,70 @@ TEST(CaseRefusals, MissingInputsStopEveryCaseBeforeAnyWork) {
     }
 }
 
+// What reaches the memo past the wizard's detail filter: the direct lines and the status texts.
+class MemoFrontEnd : public test::RecordingFrontEnd {
+public:
+    std::vector<std::string> memo;
+    void AppendToMemo(const std::string& t) override {
+        RecordingFrontEnd::AppendToMemo(t);
+        memo.push_back(t);
+    }
+    void StartCalcStatus(const std::string& t) override {
+        RecordingFrontEnd::StartCalcStatus(t);
+        memo.push_back(t);
+    }
+    void FinishCalcStatus(const std::string& t) override {
+        RecordingFrontEnd::FinishCalcStatus(t);
+        memo.push_back(t);
+    }
+};
+
+// The wizard shows the engine's detail lines only when asked to: the step lines of a case must
+// reach the memo directly, and the detail lines must not.
+TEST(CaseLogChannels, OnlyStepLinesAndStatusTextsBypassTheDetailFilter) {
+    using Lines = std::vector<std::string>;
+    struct Run {
+        const char* name;
+        C c;
+        bool capitalTooLow;
+        Lines memo;
+    };
+    const Run runs[] = {
+        {"best ratio", C::ccBestRatio, false,
+         {"", "Calculating Best Ratio ( UPRO / VOO ) ...", "", "Calculating finished."}},
+        {"recalc", C::ccRecalcDailyRisks, false,
+         {"", "Calculate 1 / 2 ...", "Find ratio for 23 groups when Risk = 5.00", "", "Calculate 2 / 2 ...",
+          "Create table of days risk when Risk = 5.00", "", "All calculating is finished.",
+          "Calculating Table of Days Risk finished."}},
+        {"ev", C::ccCalculateEV, false, {"Calculate EV ...", "Calculate EV Finished."}},
+        {"new user", C::ccNewUser, false,
+         {"", "Calculate min risk for your parameters ...", "Calculate Daily Risks ...", "", "Calculate 1 / 4 ...",
+          "Find ratio for 23 groups when Risk = 5.00", "", "Calculate 2 / 4 ...",
+          "Find real Risk with probability of death when Risk = 5.00", "", "Calculate 3 / 4 ...",
+          "Find ratio for 23 groups when Risk = 5.00", "", "Calculate 4 / 4 ...",
+          "Create table of days risk when Risk = 5.00", "", "All calculating is finished.",
+          "Calculate Daily Risks finished.", ""}},
+        {"new user, capital too low", C::ccNewUser, true,
+         {"", "Calculate min risk for your parameters ...", "", "Calculating is finished."}},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        test::JobsSession j;
+        MemoFrontEnd ui;
+        j.s.SetFrontEnd(ui);
+        CasesTest::Script(j.backend);
+        if (r.capitalTooLow)
+            j.backend.evPaths = [](Session&, int32_t, double, TArrayInt& b, TArrayReal& w) {
+                b[1] = static_cast<int32_t>(w.size());
+            };
+        if (r.c != C::ccNewUser) j.CreateProfileFolder();
+        RunCalculationCase(j.s, r.c);
+        EXPECT_EQ(ui.memo, r.memo);
+        // The detail lines were written all the same, through the filtered channel.
+        EXPECT_GT(ui.log.size(), r.memo.size());
+    }
+}
+
 TEST_F(CasesTest, UnsupportedCaseIsShownAndClearsTheBusyFlag) {
     s.CalcRunning = true;
     EXPECT_FALSE(RunCalculationCase(s, static_cast<C>(7)));

@@ -78,6 +78,8 @@ class WidgetsTest : public QObject {
 private slots:
     void mainWindowControlsStartAsDesigned_data();
     void mainWindowControlsStartAsDesigned();
+    void tabMovesToTheNextListedControl_data();
+    void tabMovesToTheNextListedControl();
     void keyFilters_data();
     void keyFilters();
     void ctrlASelectsTheWholeLog();
@@ -141,6 +143,38 @@ void WidgetsTest::mainWindowControlsStartAsDesigned() {
     QCOMPARE(m.ListBoxVolGroup->item(22)->text(), QString("23:"));
     QCOMPARE(m.EditTodayUPRO->font().pixelSize(), 24);
     QVERIFY(m.EditTodayUPRO->font().bold());
+}
+
+// The control that Tab reaches from a control: the next one in the focus chain that takes the
+// focus by Tab, skipping the inner parts of compound controls.
+QString NextByTab(QWidget* from) {
+    for (QWidget* w = from->nextInFocusChain(); w != from; w = w->nextInFocusChain()) {
+        const QString name = w->objectName();
+        if ((w->focusPolicy() & Qt::TabFocus) && !name.isEmpty() && !name.startsWith("qt_")) return name;
+    }
+    return {};
+}
+
+void WidgetsTest::tabMovesToTheNextListedControl_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("log to Clear Memo") << "Memo1" << "ButtonClearMemo";
+    QTest::newRow("advanced box to simulations") << "CheckBoxAdvanced" << "EditNumSim";
+    QTest::newRow("EV to the grid") << "ButtonCalculateEV" << "StringGrid1";
+    QTest::newRow("grid to the next-date picker") << "StringGrid1" << "DateTimePicker2";
+    QTest::newRow("next-date picker to the quote") << "DateTimePicker2" << "EditSNP500";
+    QTest::newRow("quote to Add SnP 500") << "EditSNP500" << "ButtonAddDay";
+    QTest::newRow("Add SnP 500 to today's group") << "ButtonAddDay" << "EditTodayGroup";
+    QTest::newRow("advice button to the credits") << "ButtonTodayUPRO" << "BtnCredits";
+}
+
+void WidgetsTest::tabMovesToTheNextListedControl() {
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    ShellRig rig;
+    auto* start = rig.shell->Main().findChild<QWidget*>(from);
+    QVERIFY(start);
+    QCOMPARE(NextByTab(start), to);
 }
 
 void WidgetsTest::keyFilters_data() {
