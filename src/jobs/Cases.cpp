@@ -26,6 +26,13 @@ void MemoStep(Session& s, const std::string& step, const std::string& what) {
     Memo(s, Format("%s when Risk = %f", {std::string_view(what), s.UserParams.TodayRisk * 100}));
 }
 
+// A case refused after its status line started: end the status line too, so the elapsed time
+// stops and the log says the calculation did not finish. Nothing is said while closing.
+bool Failed(Session& s) {
+    if (!s.AppClosing) s.Ui().FinishCalcStatus("Calculating failed.");
+    return false;
+}
+
 bool RunTableDayRisk(Session& s) {
     const TParameter& p = s.UserParams;
     return CreateTableDayRisk(s, p.TodayDayLeft, TenfoldSims(p.NumSim), p.StocksCapital, p.DailyExpences);
@@ -37,18 +44,19 @@ bool CalcBestRatio(Session& s) {
     if (!CheckPriceSeries(s, s.UserParams.TodayDayLeft)) return false;
     Memo(s, "");
     s.Ui().StartCalcStatus("Calculating Best Ratio ( UPRO / VOO ) ...");
-    if (!FindGroupRatios(s)) return false;
+    if (!FindGroupRatios(s)) return Failed(s);
     Memo(s, "");
     s.Ui().FinishCalcStatus("Calculating finished.");
     return true;
 }
 
+// Its status line was started by the button, before the case.
 bool RecalcDailyRisks(Session& s) {
-    if (!CheckWeightedCaseInputs(s, s.UserParams.TodayDayLeft)) return false;
+    if (!CheckWeightedCaseInputs(s, s.UserParams.TodayDayLeft)) return Failed(s);
     MemoStep(s, "Calculate 1 / 2 ...", "Find ratio for 23 groups");
-    if (!FindGroupRatios(s)) return false;
+    if (!FindGroupRatios(s)) return Failed(s);
     MemoStep(s, "Calculate 2 / 2 ...", "Create table of days risk");
-    if (!RunTableDayRisk(s)) return false;
+    if (!RunTableDayRisk(s)) return Failed(s);
     Memo(s, "");
     Memo(s, "All calculating is finished.");
     s.Ui().FinishCalcStatus("Calculating Table of Days Risk finished.");
@@ -73,15 +81,15 @@ bool CalcNewUser(Session& s) {
     s.Ui().StartCalcStatus("Calculate Daily Risks ...");
     p.TodayRisk = p.TargetRisk;
     MemoStep(s, "Calculate 1 / 4 ...", "Find ratio for 23 groups");
-    if (!FindGroupRatios(s)) return false;
+    if (!FindGroupRatios(s)) return Failed(s);
     MemoStep(s, "Calculate 2 / 4 ...", "Find real Risk with probability of death");
     // Without a weighted bankruptcy the limit cannot be adjusted for deaths: it stays the target.
     if (!FindRealRisk(s, p.TodayDayLeft, TenfoldSims(p.NumSim), p.StocksCapital, p.DailyExpences) && s.AppClosing)
         return false;
     MemoStep(s, "Calculate 3 / 4 ...", "Find ratio for 23 groups");
-    if (!FindGroupRatios(s)) return false;
+    if (!FindGroupRatios(s)) return Failed(s);
     MemoStep(s, "Calculate 4 / 4 ...", "Create table of days risk");
-    if (!RunTableDayRisk(s)) return false;
+    if (!RunTableDayRisk(s)) return Failed(s);
     Memo(s, "");
     Memo(s, "All calculating is finished.");
     s.Ui().FinishCalcStatus("Calculate Daily Risks finished.");

@@ -116,7 +116,11 @@ TEST_F(CasesTest, NewUserWithoutWeightedBankruptcyKeepsTheTargetButGetsNoTable) 
     backend.bankruptByDay.assign(301, 0);
     EXPECT_FALSE(RunCalculationCase(s, C::ccNewUser));
     ExpectFollowing("Calculate 3 / 4 ...", {"Find ratio for 23 groups when Risk = 5.00"});
-    EXPECT_EQ(ui.log.back().rfind("No bankruptcy with a death weight in 10000 simulations", 0), 0u);
+    ASSERT_GE(ui.log.size(), 2u);
+    EXPECT_EQ(ui.log[ui.log.size() - 2].rfind("No bankruptcy with a death weight in 10000 simulations", 0), 0u);
+    // The status line started by the case is ended, so the elapsed time does not run on.
+    EXPECT_EQ(ui.log.back(), "Calculating failed.");
+    EXPECT_EQ(ui.status.back(), "Calculating failed.");
     EXPECT_EQ(ui.completeNewUserCalls, 0);
     EXPECT_TRUE(s.TableDayRisk.empty());
     EXPECT_FALSE(std::filesystem::exists(s.ProfileDir()));
@@ -168,7 +172,10 @@ TEST(CaseRefusals, MissingInputsStopEveryCaseBeforeAnyWork) {
             j.CreateProfileFolder();
             sp.apply(j.s);
             EXPECT_FALSE(RunCalculationCase(j.s, c));
-            EXPECT_EQ(j.ui.log, (std::vector<std::string>{sp.line}));
+            // The recalculation's status line was started by its button: the refusal ends it.
+            std::vector<std::string> expected{sp.line};
+            if (c == C::ccRecalcDailyRisks) expected.push_back("Calculating failed.");
+            EXPECT_EQ(j.ui.log, expected);
             EXPECT_TRUE(j.backend.probes.empty());
             EXPECT_TRUE(j.backend.evCapitals.empty());
             EXPECT_EQ(j.backend.simulateByDayCalls, 0);
