@@ -17,7 +17,7 @@ namespace {
 // sleeping thread takes far longer to wake than a short spin costs.
 template <class T>
 void WaitWhileEqual(const std::atomic<T>& a, T value) {
-    for (int spins = 0; spins < 4096; ++spins) {
+    for (int spins = 0; spins < 30000; ++spins) {
         if (a.load(std::memory_order_acquire) != value) return;
 #if defined(__SSE2__)
         _mm_pause();

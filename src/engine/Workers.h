@@ -34,7 +34,7 @@ void RunWorkers(const Session& s, int32_t n, Body body) {
 }
 
 // A barrier for workers that meet many times a second: the last to arrive runs `between`
-// alone, then releases the others, who wait spinning (briefly, then asleep).
+// alone, then releases the others, who wait spinning (a sleeping wait costs more than a round).
 template <class Between>
 class SpinBarrier {
 public:
@@ -46,19 +46,17 @@ public:
             between_();
             arrived_.store(0, std::memory_order_relaxed);
             generation_.store(generation + 1, std::memory_order_release);
-            generation_.notify_all();
             return;
         }
-        // Spin a little, then sleep: on a busy machine a spinning or yielding waiter takes the
-        // processor from the worker everyone waits for.
-        for (int spins = 0; spins < 4096; ++spins) {
-            if (generation_.load(std::memory_order_acquire) != generation) return;
+        for (int spins = 0; generation_.load(std::memory_order_acquire) == generation; ++spins) {
+            if (spins < 4096) {
 #if defined(__SSE2__)
-            _mm_pause();
+                _mm_pause();
 #endif
+            } else {
+                std::this_thread::yield();
+            }
         }
-        while (generation_.load(std::memory_order_acquire) == generation)
-            generation_.wait(generation, std::memory_order_acquire);
     }
 
 private:
