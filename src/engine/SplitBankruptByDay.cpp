@@ -14,6 +14,7 @@ namespace morv {
 namespace {
 
 constexpr int Lanes = 4;
+constexpr int32_t PlacementWorkers = 1;
 
 // Phase 1: the bankruptcy day (0: none) of paths [first, end) walked with no wipe-out.
 template <bool Window>
@@ -177,8 +178,11 @@ bool Split(Session& s, const BatchData& b, uint32_t seed, int32_t n, TArrayInt& 
         int64_t walked = 0;
         for (int32_t d : bankruptDay) walked += d > 0 ? d : b.Days;
         ZeroIndex zeros{s.RandSeed, b.UPROBankr, FindWipeZerosParallel(PoolFor(s, workers), s.RandSeed, b.UPROBankr, walked, workers), walked};
-        WipePlacement place(b, seed, zeros, bankruptDay, workers);
-        if (s.AppClosing.load() || !PlaceInWipeStream<Window>(s, place, workers)) return false;
+        // The placement runs on this thread alone: a re-walked path that goes bankrupt on another
+        // day ends its round, and that is most of them when the shares are high, so rounds on all
+        // workers cost a barrier for about one path each.
+        WipePlacement place(b, seed, zeros, bankruptDay, PlacementWorkers);
+        if (s.AppClosing.load() || !PlaceInWipeStream<Window>(s, place, PlacementWorkers)) return false;
         s.RandSeed = AdvanceSeed(s.RandSeed, static_cast<uint64_t>(place.Total()));
     }
     for (int32_t d : bankruptDay)
