@@ -14,7 +14,6 @@ namespace morv {
 namespace {
 
 constexpr int Lanes = 4;
-constexpr int32_t PlacementWorkers = 1;
 
 // Phase 1: the bankruptcy day (0: none) of paths [first, end) walked with no wipe-out.
 template <bool Window>
@@ -57,15 +56,16 @@ struct ZeroIndex {
 };
 
 // Phase 3: in path order, every path whose range of the wipe-out stream holds a zero is walked
-// again with the real draws. A round takes the next such paths (up to Lanes per worker) at the
-// offsets they have if the ones before them keep their walked days, and walks them side by side
-// on all workers; the first one whose walked days change makes the offsets after it wrong, so
-// the next round starts right after it.
+// again with the real draws. A round takes the next Lanes such paths at the offsets they have if
+// the ones before them keep their walked days, and walks them side by side; the first one whose
+// walked days change makes the offsets after it wrong, so the next round starts right after it.
+// It runs on one thread: a re-walked path that goes bankrupt on another day ends its round, and
+// that is most of them when the shares are high, so rounds spread over all workers cost a
+// barrier for about one path each.
 class WipePlacement {
 public:
-    WipePlacement(const BatchData& b, uint32_t seed, ZeroIndex& zeros, std::vector<int32_t>& bankruptDay,
-                  int32_t workers)
-        : b_(b), seed_(seed), zeros_(zeros), bankruptDay_(bankruptDay), slots_(static_cast<std::size_t>(workers) * Lanes) {}
+    WipePlacement(const BatchData& b, uint32_t seed, ZeroIndex& zeros, std::vector<int32_t>& bankruptDay)
+        : b_(b), seed_(seed), zeros_(zeros), bankruptDay_(bankruptDay) {}
 
     // Offsets up to the next path that holds a zero, then the round's paths; false when done.
     bool NextRound() {
@@ -73,28 +73,26 @@ public:
         while (next_ < n && !zeros_.Any(offset_, offset_ + WalkedOf(next_))) offset_ += WalkedOf(next_++);
         round_.clear();
         int64_t at = offset_;
-        for (int64_t q = next_; q < n && round_.size() < slots_; ++q) {
+        for (int64_t q = next_; q < n && round_.size() < Lanes; ++q) {
             if (zeros_.Any(at, at + WalkedOf(q))) round_.push_back({q, at, {}});
             at += WalkedOf(q);
         }
         return !round_.empty();
     }
 
-    // Walks the round's paths of worker k.
+    // Walks the round's paths side by side.
     template <bool Window>
-    void Walk(int32_t k) {
-        const std::size_t first = static_cast<std::size_t>(k) * Lanes;
-        if (first >= round_.size()) return;
-        const int active = static_cast<int>(std::min<std::size_t>(Lanes, round_.size() - first));
+    void Walk() {
+        const int active = static_cast<int>(round_.size());
         uint32_t ps[Lanes], ws[Lanes];
         for (int j = 0; j < Lanes; ++j) {
-            const Slot& c = round_[first + static_cast<std::size_t>(j < active ? j : 0)];
+            const Slot& c = round_[static_cast<std::size_t>(j < active ? j : 0)];
             ps[j] = AdvanceSeed(seed_, static_cast<uint64_t>(c.Path) * static_cast<uint64_t>(b_.Days));
             ws[j] = AdvanceSeed(zeros_.Seed, static_cast<uint64_t>(c.Start));
         }
         PathOutcome out[Lanes];
         WalkLanes<Lanes, Window, false, true>(b_, ps, ws, active, false, out);
-        for (int j = 0; j < active; ++j) round_[first + j].Outcome = out[j];
+        for (int j = 0; j < active; ++j) round_[static_cast<std::size_t>(j)].Outcome = out[j];
     }
 
     // Takes the round's results up to the first path whose walked days changed.
@@ -123,37 +121,20 @@ private:
     uint32_t seed_;
     ZeroIndex& zeros_;
     std::vector<int32_t>& bankruptDay_;
-    std::size_t slots_;
     std::vector<Slot> round_;
     int64_t next_ = 0;    // the first path not yet placed
     int64_t offset_ = 0;  // its offset in the wipe-out stream
 };
 
-// Runs the rounds on `workers` threads that meet at a barrier after each round.
+// Runs the rounds one after the other; false when stopped by closing.
 template <bool Window>
-bool PlaceInWipeStream(const Session& s, WipePlacement& place, int32_t workers) {
-    bool more = place.NextRound();
-    bool stopped = false;
-    auto betweenRounds = [&]() noexcept {
+bool PlaceInWipeStream(const Session& s, WipePlacement& place) {
+    while (place.NextRound()) {
+        place.Walk<Window>();
         place.Accept();
-        stopped = s.AppClosing.load();
-        more = !stopped && place.NextRound();
-    };
-    if (workers == 1) {
-        while (more) {
-            place.Walk<Window>(0);
-            betweenRounds();
-        }
-        return !stopped;
+        if (s.AppClosing.load()) return false;
     }
-    SpinBarrier sync(workers, betweenRounds);
-    RunWorkers(s, workers, [&](int32_t k) {
-        while (more) {
-            place.Walk<Window>(k);
-            sync.ArriveAndWait();
-        }
-    });
-    return !stopped;
+    return true;
 }
 
 template <bool Window>
@@ -178,11 +159,8 @@ bool Split(Session& s, const BatchData& b, uint32_t seed, int32_t n, TArrayInt& 
         int64_t walked = 0;
         for (int32_t d : bankruptDay) walked += d > 0 ? d : b.Days;
         ZeroIndex zeros{s.RandSeed, b.UPROBankr, FindWipeZerosParallel(PoolFor(s, workers), s.RandSeed, b.UPROBankr, walked, workers), walked};
-        // The placement runs on this thread alone: a re-walked path that goes bankrupt on another
-        // day ends its round, and that is most of them when the shares are high, so rounds on all
-        // workers cost a barrier for about one path each.
-        WipePlacement place(b, seed, zeros, bankruptDay, PlacementWorkers);
-        if (s.AppClosing.load() || !PlaceInWipeStream<Window>(s, place, PlacementWorkers)) return false;
+        WipePlacement place(b, seed, zeros, bankruptDay);
+        if (s.AppClosing.load() || !PlaceInWipeStream<Window>(s, place)) return false;
         s.RandSeed = AdvanceSeed(s.RandSeed, static_cast<uint64_t>(place.Total()));
     }
     for (int32_t d : bankruptDay)
