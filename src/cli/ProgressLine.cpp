@@ -1,6 +1,9 @@
 #include "cli/ProgressLine.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "model/Format.h"
 
 namespace morv::cli {
 
@@ -19,8 +22,45 @@ std::string FormatElapsed(double seconds) {
     return std::to_string(m) + ":" + TwoDigits(s);
 }
 
+namespace {
+constexpr int BarWidth = 20;
+
+std::string Bar(int done, int of) {
+    const int filled = std::clamp(done, 0, of) * BarWidth / of;
+    std::string bar;
+    bar.reserve(BarWidth + 16);
+    bar.push_back('[');
+    bar.append(static_cast<std::size_t>(filled), '#');
+    bar.append(static_cast<std::size_t>(BarWidth - filled), '-');
+    bar.append("] ");
+    bar.append(std::to_string(done));
+    bar.push_back('/');
+    bar.append(std::to_string(of));
+    bar.push_back(' ');
+    return bar;
+}
+}  // namespace
+
+bool ParseCalcStep(const std::string& line, int& k, int& n) {
+    const std::string head = "Calculate ", tail = " ...";
+    if (line.size() <= head.size() + tail.size() || line.rfind(head, 0) != 0 ||
+        line.compare(line.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    const std::string middle = line.substr(head.size(), line.size() - head.size() - tail.size());
+    const std::size_t slash = middle.find(" / ");
+    if (slash == std::string::npos) return false;
+    const auto a = ParseInt(middle.substr(0, slash)), b = ParseInt(middle.substr(slash + 3));
+    if (!a || !b || *b < 1 || *a < 1 || *a > *b) return false;
+    k = static_cast<int>(*a);
+    n = static_cast<int>(*b);
+    return true;
+}
+
 void ProgressLine::Draw(double elapsedSeconds) {
-    std::string line = text_ + "  " + FormatElapsed(elapsedSeconds);
+    std::string line = of_ > 0 ? Bar(done_, of_) : std::string();
+    line.append(text_);
+    line.append("  ");
+    line.append(FormatElapsed(elapsedSeconds));
     std::size_t width = line.size();
     if (width < drawnWidth_) line.append(drawnWidth_ - width, ' ');
     err_ << '\r' << line << std::flush;

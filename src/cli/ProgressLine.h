@@ -10,8 +10,14 @@ public:
     explicit ProgressLine(std::ostream& err) : err_(err) {}
 
     void SetText(const std::string& text) { text_ = text; }
+    // Steps of the running calculation done so far: a bar "[#####-----] 2/4" leads the line.
+    // No bar while `of` is 0.
+    void SetStep(int done, int of) {
+        done_ = done;
+        of_ = of;
+    }
     const std::string& Text() const { return text_; }
-    // Draws "\r<text>  <elapsed>" over the previous drawing, padding away what it left.
+    // Draws "\r[bar] k/n <text>  <elapsed>" over the previous drawing, padding away what it left.
     void Draw(double elapsedSeconds);
     // Blanks the line so that ordinary output starts at column 0.
     void Erase();
@@ -20,7 +26,12 @@ private:
     std::ostream& err_;
     std::string text_;
     std::size_t drawnWidth_ = 0;
+    int done_ = 0;
+    int of_ = 0;
 };
+
+// The step of a log line "Calculate k / n ...": k and n, or false for any other line.
+bool ParseCalcStep(const std::string& line, int& k, int& n);
 
 // "0:07", "12:05", "1:02:03"
 std::string FormatElapsed(double seconds);

@@ -47,7 +47,16 @@ void TerminalFrontEnd::PrintErr(const std::string& text) {
 }
 
 void TerminalFrontEnd::AddLogLine(const std::string& text) { PrintOut(text); }
-void TerminalFrontEnd::AppendToMemo(const std::string& text) { PrintOut(text); }
+void TerminalFrontEnd::AppendToMemo(const std::string& text) {
+    // The step lines of a calculation ("Calculate 2 / 4 ...") move the progress bar: the steps
+    // before this one are done.
+    int k = 0, n = 0;
+    if (ParseCalcStep(text, k, n)) {
+        std::lock_guard lock(mutex_);
+        progress_.SetStep(k - 1, n);
+    }
+    PrintOut(text);
+}
 void TerminalFrontEnd::AddMainLogLine(const std::string& text) { PrintErr(text); }
 void TerminalFrontEnd::ShowMessage(const std::string& text) { PrintErr(text); }
 void TerminalFrontEnd::ShowError(const std::string& text) { PrintErr(text); }
@@ -62,6 +71,7 @@ void TerminalFrontEnd::StartCalcStatus(const std::string& text) {
     {
         std::lock_guard lock(mutex_);
         progress_.SetText(text);
+        progress_.SetStep(0, 0);
         progressActive_ = true;
         statusStart_ = std::chrono::steady_clock::now();
     }

@@ -118,3 +118,45 @@ TEST(ProgressLine, AShorterTextBlanksWhatTheLongerOneLeft) {
 
 }  // namespace
 }  // namespace morv::test
+
+namespace morv::test {
+namespace {
+
+TEST(ProgressLine, StepLinesOfACalculationAreRecognised) {
+    struct Case {
+        const char* line;
+        bool step;
+        int k, n;
+    };
+    const Case cases[] = {
+        {"Calculate 1 / 4 ...", true, 1, 4},     {"Calculate 2 / 2 ...", true, 2, 2},
+        {"Calculate 3 / 2 ...", false, 0, 0},    {"Calculate 0 / 4 ...", false, 0, 0},
+        {"Calculate EV ...", false, 0, 0},       {"Calculate Daily Risks ...", false, 0, 0},
+        {"Calculate 1 / 4", false, 0, 0},        {"Calculate min risk for your parameters ...", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int k = 0, n = 0;
+        EXPECT_EQ(cli::ParseCalcStep(c.line, k, n), c.step) << c.line;
+        if (c.step) {
+            EXPECT_EQ(k, c.k) << c.line;
+            EXPECT_EQ(n, c.n) << c.line;
+        }
+    }
+}
+
+// The bar shows the steps done before the current one and leaves stdout alone.
+TEST(ProgressLine, BarFollowsTheStepLines) {
+    std::ostringstream out, err;
+    {
+        cli::TerminalFrontEnd ui(out, err, true);
+        ui.StartCalcStatus("Calculate Daily Risks ...");
+        ui.AppendToMemo("Calculate 3 / 4 ...");
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    EXPECT_EQ(out.str(), "Calculate Daily Risks ...\nCalculate 3 / 4 ...\n");
+    EXPECT_NE(err.str().find("\r[##########----------] 2/4 Calculate Daily Risks ...  0:00"), std::string::npos)
+        << err.str();
+}
+
+}  // namespace
+}  // namespace morv::test
