@@ -35,19 +35,9 @@ std::optional<TArrayInt> SimulateCurrentShares(Session& s, int32_t days, int32_t
 // The first weighted pass with its progress lines; returns the sums over all days.
 WeightedSums LoggedWeightedPass(Session& s, const TArrayInt& bankruptByDay, int32_t days, int32_t n,
                                 const DeathWeight& w) {
-    for (int32_t i = 1; i <= days; ++i) {
-        if (!ProgressDay(i, days)) continue;
-        const WeightedSums upTo = WeightedPass(bankruptByDay, i, w);
-        LogProgress(s, i, upTo.total * 100 / n, upTo.weighted * 100 / n);
-    }
-    return WeightedPass(bankruptByDay, days, w);
-}
-
-std::optional<DeathWeight> WeightOrRefuse(Session& s, int32_t days) {
-    std::string error;
-    auto w = DeathWeight::For(s, days, error);
-    if (!w) s.Ui().AddLogLine(error);
-    return w;
+    return WeightedPass(bankruptByDay, days, w, [&](int32_t i, const WeightedSums& upTo) {
+        if (ProgressDay(i, days)) LogProgress(s, i, upTo.total * 100 / n, upTo.weighted * 100 / n);
+    });
 }
 
 // A weighted sum of 0 leaves the limit undefined: the old values stay in place.
@@ -61,7 +51,7 @@ bool RefuseZeroWeight(Session& s, const WeightedSums& sums, int32_t n) {
 }  // namespace
 
 bool FindRealRisk(Session& s, int32_t days, int32_t n, double capital, double dailyExpences) {
-    const auto w = WeightOrRefuse(s, days);
+    const auto w = DeathWeightOrRefuse(s, days);
     if (!w || n < 1) return false;
     const auto bankruptByDay = SimulateCurrentShares(s, days, n, capital, dailyExpences);
     if (!bankruptByDay) return false;
@@ -74,7 +64,7 @@ bool FindRealRisk(Session& s, int32_t days, int32_t n, double capital, double da
 }
 
 bool CreateTableDayRisk(Session& s, int32_t days, int32_t n, double capital, double dailyExpences) {
-    const auto w = WeightOrRefuse(s, days);
+    const auto w = DeathWeightOrRefuse(s, days);
     if (!w || n < 1) return false;
     const auto bankruptByDay = SimulateCurrentShares(s, days, n, capital, dailyExpences);
     if (!bankruptByDay) return false;
@@ -85,13 +75,10 @@ bool CreateTableDayRisk(Session& s, int32_t days, int32_t n, double capital, dou
     const double koef = s.UserParams.TargetRisk / (sums.weighted / n);
     s.Ui().AddLogLine(Format("Koef = %.4f", {koef}));
     TArrayReal cumRisk(static_cast<std::size_t>(days) + 1, 0.0);
-    double total = 0;
-    for (int32_t i = 1; i <= days; ++i) {
-        total += b[i];
-        cumRisk[i] = total * koef / n;
-        if (ProgressDay(i, days))
-            LogProgress(s, i, total * koef * 100 / n, WeightedPass(b, i, *w).weighted * koef * 100 / n);
-    }
+    WeightedPass(b, days, *w, [&](int32_t i, const WeightedSums& upTo) {
+        cumRisk[i] = upTo.total * koef / n;
+        if (ProgressDay(i, days)) LogProgress(s, i, upTo.total * koef * 100 / n, upTo.weighted * koef * 100 / n);
+    });
     FillTableDayRisk(s, s.TableDayRisk, cumRisk);
     for (std::size_t i = s.TableDayRisk.size(); i-- > 0;)
         s.Ui().AddLogLine(Format("Day: %d , Risk: %.4f ", {static_cast<int64_t>(i), s.TableDayRisk[i] * 100}));

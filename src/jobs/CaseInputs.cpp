@@ -20,13 +20,8 @@ bool CheckPriceSeries(Session& s, int32_t days) {
     return true;
 }
 
-std::optional<DeathWeight> WeightForCase(Session& s, int32_t days) {
-    std::string error;
-    auto w = DeathWeight::For(s, days, error);
-    if (!w) s.Ui().AddLogLine(error);
-    return w;
+bool CheckWeightedCaseInputs(Session& s, int32_t days) {
+    return CheckPriceSeries(s, days) && DeathWeightOrRefuse(s, days);
 }
-
-bool CheckWeightedCaseInputs(Session& s, int32_t days) { return CheckPriceSeries(s, days) && WeightForCase(s, days); }
 
 }  // namespace morv

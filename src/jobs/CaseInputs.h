@@ -13,10 +13,7 @@ class Session;
 // False, with a log line naming the series, when a path of `days` days in any group could draw
 // from an empty one.
 bool CheckPriceSeries(Session& s, int32_t days);
-// The death weight over `days` business days from today, or nullopt with the reason logged
-// (an age without a table, or a horizon past the end of the age's table).
-std::optional<DeathWeight> WeightForCase(Session& s, int32_t days);
-// Both checks, for the cases that weigh bankruptcies by mortality.
+// Both checks (the weight through DeathWeightOrRefuse), for the cases that weigh bankruptcies by mortality.
 bool CheckWeightedCaseInputs(Session& s, int32_t days);
 
 }  // namespace morv

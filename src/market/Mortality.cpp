@@ -76,12 +76,14 @@ int32_t DeathWeight::YearOf(int32_t day) const {
 double DeathWeight::operator()(int32_t day) const { return table_->at(static_cast<std::size_t>(YearOf(day))); }
 
 WeightedSums WeightedPass(const TArrayInt& bankruptByDay, int32_t days, const DeathWeight& w) {
-    WeightedSums sums;
-    for (int32_t i = 1; i <= days && static_cast<std::size_t>(i) < bankruptByDay.size(); ++i) {
-        sums.total += bankruptByDay[i];
-        sums.weighted += bankruptByDay[i] * w(i);
-    }
-    return sums;
+    return WeightedPass(bankruptByDay, days, w, [](int32_t, const WeightedSums&) {});
+}
+
+std::optional<DeathWeight> DeathWeightOrRefuse(Session& s, int32_t days) {
+    std::string error;
+    auto w = DeathWeight::For(s, days, error);
+    if (!w) s.Ui().AddLogLine(error);
+    return w;
 }
 
 }  // namespace morv

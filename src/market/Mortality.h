@@ -42,5 +42,20 @@ struct WeightedSums {
     double weighted = 0;
 };
 WeightedSums WeightedPass(const TArrayInt& bankruptByDay, int32_t days, const DeathWeight& w);
+// The same pass, calling onDay(i, sums so far) after each day i, for the progress lines.
+template <class OnDay>
+WeightedSums WeightedPass(const TArrayInt& bankruptByDay, int32_t days, const DeathWeight& w, OnDay onDay) {
+    WeightedSums sums;
+    for (int32_t i = 1; i <= days && static_cast<std::size_t>(i) < bankruptByDay.size(); ++i) {
+        sums.total += bankruptByDay[i];
+        sums.weighted += bankruptByDay[i] * w(i);
+        onDay(i, sums);
+    }
+    return sums;
+}
+
+// The death weight for a calculation over `days` business days, or nullopt with the reason
+// logged, so that the calculation can refuse to run.
+std::optional<DeathWeight> DeathWeightOrRefuse(Session& s, int32_t days);
 
 }  // namespace morv
