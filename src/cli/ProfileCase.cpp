@@ -2,6 +2,7 @@
 
 #include "cli/CliErrors.h"
 #include "cli/LoadInstallation.h"
+#include "jobs/CalculationThread.h"
 #include "model/Dates.h"
 #include "model/FrontEnd.h"
 #include "model/ProfileStore.h"
@@ -47,6 +48,13 @@ void StoreProfileOnClose(Session& s, PanelTexts& panel) {
     }
     s.SetFrontEnd(ui);
     if (read) SaveProfile(s);
+}
+
+int RunProfileCase(Session& s, PanelTexts& panel, TCalculationCase c) {
+    s.CalcRunning = true;
+    const bool done = ExecuteCalculation(s, c);
+    StoreProfileOnClose(s, panel);
+    return done ? 0 : 1;
 }
 
 }  // namespace morv::cli

@@ -4,6 +4,7 @@
 // store of profile.ini that closing the main window makes.
 #include <string>
 
+#include "jobs/CalculationCase.h"
 #include "jobs/ParamPanel.h"
 
 namespace morv {
@@ -21,5 +22,8 @@ bool CheckPanelFields(Session& s, const PanelTexts& panel);
 
 // The close of the main window: the panel is read back and profile.ini stored when that succeeds.
 void StoreProfileOnClose(Session& s, PanelTexts& panel);
+
+// Runs the case as its button does, then closes as the main window would; the exit code.
+int RunProfileCase(Session& s, PanelTexts& panel, TCalculationCase c);
 
 }  // namespace morv::cli

@@ -2,8 +2,6 @@
 #include "cli/ProfileCase.h"
 #include "cli/Subcommand.h"
 #include "cli/TerminalFrontEnd.h"
-#include "jobs/CalculationThread.h"
-#include "jobs/CaseInputs.h"
 #include "model/Session.h"
 
 namespace morv::cli {
@@ -21,14 +19,9 @@ int RunRecalcRisks(Invocation& inv) {
         return 1;
     }
     if (!ReadParamPanel(s, panel)) return 1;
-    // Refused before the status line starts, so that no elapsed time runs on for nothing.
-    if (!CheckWeightedCaseInputs(s, s.UserParams.TodayDayLeft)) return 1;
     s.Ui().AppendToMemo("");
     s.Ui().StartCalcStatus("Calculating Table of Days Risk ...");
-    s.CalcRunning = true;
-    const bool done = ExecuteCalculation(s, TCalculationCase::ccRecalcDailyRisks);
-    StoreProfileOnClose(s, panel);
-    return done ? 0 : 1;
+    return RunProfileCase(s, panel, TCalculationCase::ccRecalcDailyRisks);
 }
 
 }  // namespace morv::cli
