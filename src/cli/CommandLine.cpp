@@ -56,6 +56,17 @@ void SetCommon(CommonOptions& c, const std::string& name, const std::string& val
 
 bool IsOption(const std::string& token) { return token.size() > 2 && token.compare(0, 2, "--") == 0; }
 
+// A token without "--" after the subcommand fills its first unset argument (an option named
+// without "--", such as FILE).
+void SetArgument(CommandLine& cl, const std::string& token) {
+    for (const auto& o : cl.command->options)
+        if (!IsOption(o.name) && !cl.values.count(o.name)) {
+            cl.values[o.name] = token;
+            return;
+        }
+    throw UsageError("unexpected argument \"" + token + "\"");
+}
+
 void CheckRequired(const CommandLine& cl) {
     for (const auto& o : cl.command->options)
         if (o.required && !cl.values.count(o.name))
@@ -85,7 +96,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::ve
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& token = args[i];
         if (!IsOption(token)) {
-            if (cl.command) throw UsageError("unexpected argument \"" + token + "\"");
+            if (cl.command) {
+                SetArgument(cl, token);
+                continue;
+            }
             cl.command = FindCommand(table, token);
             if (!cl.command) throw UsageError("unknown subcommand \"" + token + "\"");
             continue;

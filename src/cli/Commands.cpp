@@ -29,12 +29,12 @@ std::filesystem::path HomeOf(const CommonOptions& c, const std::string& executab
 }
 
 int RunParsed(const CommandLine& cl, const std::string& executableDir, std::ostream& out, std::ostream& err,
-              bool showProgress) {
+              bool showProgress, const PlotHook& plot) {
     TerminalFrontEnd ui(out, err, showProgress);
     try {
         Session s(HomeOf(cl.common, executableDir), std::filesystem::current_path(), ui);
         ApplyCommonOptions(s, cl.common);
-        Invocation inv{*cl.command, cl.values, s, ui};
+        Invocation inv{*cl.command, cl.values, s, ui, plot};
         return cl.command->run(inv);
     } catch (const UsageError& e) {
         ui.ShowError("morv-cli: " + std::string(e.what()) + "\n" + UsageLine(*cl.command));
@@ -51,7 +51,8 @@ int RunParsed(const CommandLine& cl, const std::string& executableDir, std::ostr
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, const std::string& executableDir, std::ostream& out,
-           std::ostream& err, const std::vector<Subcommand>& table, bool showProgress) {
+           std::ostream& err, const std::vector<Subcommand>& table, bool showProgress,
+           const PlotHook& plot) {
     CommandLine cl;
     try {
         cl = ParseCommandLine(args, table);
@@ -63,11 +64,11 @@ int RunCli(const std::vector<std::string>& args, const std::string& executableDi
         out << (cl.command ? SubcommandHelp(*cl.command) : GeneralUsage(table)) << std::flush;
         return 0;
     }
-    return RunParsed(cl, executableDir, out, err, showProgress);
+    return RunParsed(cl, executableDir, out, err, showProgress, plot);
 }
 
-int RunCli(const std::vector<std::string>& args, const std::string& executableDir) {
-    return RunCli(args, executableDir, std::cout, std::cerr, Subcommands(), isatty(STDERR_FILENO) == 1);
+int RunCli(const std::vector<std::string>& args, const std::string& executableDir, const PlotHook& plot) {
+    return RunCli(args, executableDir, std::cout, std::cerr, Subcommands(), isatty(STDERR_FILENO) == 1, plot);
 }
 
 }  // namespace morv::cli

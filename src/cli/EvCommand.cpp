@@ -7,10 +7,11 @@ namespace morv::cli {
 
 int RunEv(Invocation& inv) {
     Session& s = inv.session;
+    CheckPlotOption(inv);
     PanelTexts panel = LoadProfilePanel(s, inv.Value("--profile"));
     if (!CheckPanelFields(s, panel)) return 1;
     ReadParamPanel(s, panel);  // the EV needs no table of daily risk
-    return RunProfileCase(s, panel, TCalculationCase::ccCalculateEV);
+    return PlotAfterRun(inv, PlotSet::Ev, RunProfileCase(s, panel, TCalculationCase::ccCalculateEV));
 }
 
 }  // namespace morv::cli

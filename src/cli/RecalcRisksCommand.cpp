@@ -8,6 +8,7 @@ namespace morv::cli {
 
 int RunRecalcRisks(Invocation& inv) {
     Session& s = inv.session;
+    CheckPlotOption(inv);
     PanelTexts panel = LoadProfilePanel(s, inv.Value("--profile"));
     if (!CheckPanelFields(s, panel)) return 1;
     if (inv.Has("--yes")) inv.ui.QueueAnswer(true);
@@ -21,7 +22,7 @@ int RunRecalcRisks(Invocation& inv) {
     if (!ReadParamPanel(s, panel)) return 1;
     s.Ui().AppendToMemo("");
     s.Ui().StartCalcStatus("Calculating Table of Days Risk ...");
-    return RunProfileCase(s, panel, TCalculationCase::ccRecalcDailyRisks);
+    return PlotAfterRun(inv, PlotSet::Risks, RunProfileCase(s, panel, TCalculationCase::ccRecalcDailyRisks));
 }
 
 }  // namespace morv::cli

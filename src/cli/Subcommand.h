@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/PlotHook.h"
+
 namespace morv {
 class Session;
 }
@@ -38,6 +40,8 @@ struct Invocation {
     std::map<std::string, std::string, std::less<>> values;  // option -> value ("" for flags)
     Session& session;
     TerminalFrontEnd& ui;
+    // Draws the pictures of --plot; empty when this program cannot draw.
+    PlotHook plot = {};
 
     bool Has(std::string_view option) const;
     // The value of an option given on the command line; UsageError when it is absent.

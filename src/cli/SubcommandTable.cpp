@@ -9,6 +9,7 @@ int RunBuildData(Invocation& inv);
 int RunBestRatio(Invocation& inv);
 int RunRecalcRisks(Invocation& inv);
 int RunEv(Invocation& inv);
+int RunImportCloses(Invocation& inv);
 int RunNewUser(Invocation& inv);
 
 const std::vector<Subcommand>& Subcommands() {
@@ -32,12 +33,18 @@ const std::vector<Subcommand>& Subcommands() {
         {"recalc-risks",
          "recalculates the shares and the table of daily risk of a profile",
          {{"--profile", "NAME", true, "the profile under <home>/Profiles"},
-          {"--yes", "", false, "answer Yes to the question whether to recalculate (without it nothing runs)"}},
+          {"--yes", "", false, "answer Yes to the question whether to recalculate (without it nothing runs)"},
+          {"--plot", "FILE.png", false, "after the run, draws the risk budget and the UPRO shares into FILE.png"}},
          RunRecalcRisks},
         {"ev",
          "reports the expected final wealth of a profile with its percentiles",
-         {{"--profile", "NAME", true, "the profile under <home>/Profiles"}},
+         {{"--profile", "NAME", true, "the profile under <home>/Profiles"},
+          {"--plot", "FILE.png", false, "after the run, draws the final wealth and the bankruptcy by year into FILE.png"}},
          RunEv},
+        {"import-closes",
+         "appends the days of a CSV file of S&P 500 closes newer than the newest day of SNP_500.txt",
+         {{"FILE", "", true, "the CSV file: a header with Date and Close columns, or DATE,VALUE"}},
+         RunImportCloses},
         {"new-user",
          "sets up a new profile and runs its first full calculation",
          {{"--name", "NAME", true, "the screen name, also the profile's folder name"},

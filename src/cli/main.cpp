@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#ifdef MORV_WITH_CHARTS
+#include "charts/HeadlessPlot.h"
+#endif
 
 namespace {
 // The installation folder defaults to the folder of the executable itself.
@@ -14,9 +17,21 @@ std::string ExecutableDir(const char* argv0) {
     if (ec) exe = std::filesystem::absolute(argv0, ec);
     return exe.parent_path().string();
 }
+
+// The pictures of --plot, when this program is built with the charts.
+morv::cli::PlotHook Plotter() {
+#ifdef MORV_WITH_CHARTS
+    return [](const morv::Session& s, morv::cli::PlotSet set, const std::string& file) {
+        return set == morv::cli::PlotSet::Ev ? morv::charts::PlotEvHeadless(s, file)
+                                             : morv::charts::PlotRisksHeadless(s, file);
+    };
+#else
+    return {};
+#endif
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    return morv::cli::RunCli(args, ExecutableDir(argv[0]));
+    return morv::cli::RunCli(args, ExecutableDir(argv[0]), Plotter());
 }

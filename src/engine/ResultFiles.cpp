@@ -41,17 +41,16 @@ fs::path MakeArchiveFolder(const fs::path& profileDir, const char* name) {
     return folder;
 }
 
-// The calendar day on which `index` business days are left until the 85th birthday.
-double DateOfIndex(double dateOfBirth, int32_t index) {
-    const long double end = RoundHalfEven(static_cast<long double>(dateOfBirth) + 31046.25L);
-    return static_cast<double>(RoundHalfEven(end - index * 365.25L / 251.2L));
-}
-
 std::string TableLine(const TArrayReal& table, std::size_t i) {
     return std::to_string(i) + "=" + FormatFixed(table[i] * 100, 4);
 }
 
 }  // namespace
+
+double DateOfIndex(double dateOfBirth, int32_t index) {
+    const long double end = RoundHalfEven(static_cast<long double>(dateOfBirth) + 31046.25L);
+    return static_cast<double>(RoundHalfEven(end - index * 365.25L / 251.2L));
+}
 
 void ParseDayRiskLine(std::string_view line, int32_t& index, double& value) {
     const std::size_t eq = line.find('=');

@@ -16,6 +16,9 @@ std::string ValueAfterKey(std::string_view key, std::string_view line);
 // Name of the newest *.txt in folder (first listed of equal stamps), or empty.
 std::string FindNewestFile(const std::filesystem::path& folder);
 
+// The calendar day on which `index` business days are left until the 85th birthday: the date
+// the archived table gives each index.
+double DateOfIndex(double dateOfBirth, int32_t index);
 // Content of TableDayRisk.txt and of its archived copy (dated by the profile's birth date).
 std::string TableDayRiskText(const TArrayReal& table);
 std::string ArchivedTableText(const TArrayReal& table, double dateOfBirth);

@@ -90,6 +90,7 @@ bool CalculateEV(Session& s, int32_t days, int32_t simulations, double capital, 
         s.Ui().AddLogLine(Format("Day: %d, Bankruptcy: %.3f, with ProbDeath: %.3f",
                                  {int64_t{days}, sums.total * 100 / simulations, sums.weighted * 100 / simulations}));
     }
+    s.LastEv = TEvOutcome{std::move(finalWealth), std::move(bankruptByDay), days, simulations, ev, capital};
     s.Ui().FinishCalcStatus("Calculate EV Finished.");
     return true;
 }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace morv {
@@ -12,11 +13,48 @@ namespace {
 
 std::atomic<unsigned> tempCounter{0};
 
+// ".name.tmp-" : every temporary file of a target starts so, followed by "<pid>-<counter>".
+// Built by appending: g++ 12 reports a false overlap (-Wrestrict) for "." + string.
+std::string TempPrefixFor(const std::filesystem::path& target) {
+    std::string prefix(1, '.');
+    prefix += target.filename().string();
+    prefix += ".tmp-";
+    return prefix;
+}
+
 std::filesystem::path TempPathFor(const std::filesystem::path& target) {
-    std::string name(1, '.');
-    name += target.filename().string();
-    name += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(tempCounter.fetch_add(1));
+    std::string name = TempPrefixFor(target);
+    name += std::to_string(::getpid());
+    name += '-';
+    name += std::to_string(tempCounter.fetch_add(1));
     return target.parent_path() / name;
+}
+
+// The writing process of a temporary file named prefix + "<pid>-<counter>", or 0 when the name
+// is not of that form.
+pid_t TempWriter(const std::string& name, const std::string& prefix) {
+    if (name.compare(0, prefix.size(), prefix) != 0) return 0;
+    const std::size_t dash = name.find('-', prefix.size());
+    if (dash == std::string::npos || dash == prefix.size() || dash + 1 == name.size()) return 0;
+    const std::string pid = name.substr(prefix.size(), dash - prefix.size());
+    const auto digits = [](const std::string& t) { return t.find_first_not_of("0123456789") == std::string::npos; };
+    if (pid.size() > 9 || !digits(pid) || !digits(name.substr(dash + 1))) return 0;
+    return static_cast<pid_t>(std::stol(pid));
+}
+
+// A process killed during a write leaves its temporary file behind; once that process is gone
+// nobody will rename it, so the next write of the same target removes it. Files of running
+// processes (this one included) are left alone.
+void RemoveStaleTemps(const std::filesystem::path& target) {
+    const std::string prefix = TempPrefixFor(target);
+    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const pid_t writer = TempWriter(it->path().filename().string(), prefix);
+        if (writer <= 0 || writer == ::getpid()) continue;
+        if (::kill(writer, 0) == 0 || errno != ESRCH) continue;
+        ::unlink(it->path().c_str());
+    }
 }
 
 std::string Reason(int err) { return std::strerror(err); }
@@ -67,6 +105,7 @@ FileError::FileError(const std::filesystem::path& path, const std::string& what)
     : std::runtime_error(what), path_(path) {}
 
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view content, const WriteFn& write) {
+    RemoveStaleTemps(path);
     const std::filesystem::path temp = TempPathFor(path);
     int err = WriteTemp(temp, content, write);
     if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;

@@ -24,7 +24,9 @@ private:
 // The low-level write, replaceable by tests to inject failures; same contract as ::write.
 using WriteFn = std::function<ssize_t(int fd, const void* data, std::size_t size)>;
 
-// Writes content to path atomically; throws FileError naming path on any failure.
+// Writes content to path atomically; throws FileError naming path on any failure. The temporary
+// file is ".<name>.tmp-<pid>-<n>" beside path; such files left by processes that no longer run
+// (killed during a write) are removed first.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view content, const WriteFn& write = {});
 
 // Reads a whole file into out; false (out untouched) when it cannot be opened or read.

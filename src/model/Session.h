@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,16 @@ namespace morv {
 
 class SimulationBackend;
 class WorkerPool;
+
+// The outcome of the last finished "Calculate EV", kept for the charts of its result.
+struct TEvOutcome {
+    TArrayReal SortedWealth;   // final stock wealth of every path, ascending
+    TArrayInt BankruptByDay;   // paths gone bankrupt on business day i (1..Days)
+    int32_t Days = 0;
+    int32_t Sims = 0;
+    double EV = 0;
+    double Capital = 0;
+};
 
 class Session {
 public:
@@ -70,6 +81,8 @@ public:
     GroupArray GroupRatios{};
     GroupArray SavedGroupRatios{};
     int32_t FixedGroup = -1;
+    // Written by the calculation thread when an EV run ends; read once the calculation is over.
+    std::optional<TEvOutcome> LastEv;
     int32_t CpuCount = 1;
     // The process-wide generator (RandomBelow state), seeded once at start-up.
     uint32_t RandSeed = 0;

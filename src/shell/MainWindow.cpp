@@ -66,6 +66,9 @@ MainWindow::MainWindow(Session& s) : QWidget(nullptr) {
     ButtonClearMemo->setGeometry(RightX, BottomY - ButtonHeight, 110, ButtonHeight);
     BtnCredits = MakeButton(this, "BtnCredits", "?");
     BtnCredits->setGeometry(RightX + RightWidth - 32, BottomY - ButtonHeight, 32, ButtonHeight);
+    // Between "Clear Memo" and "?", with the same gap to each.
+    ButtonCharts = MakeButton(this, "ButtonCharts", "Charts...");
+    ButtonCharts->setGeometry(RightX + 110 + 8, BottomY - ButtonHeight, 96, ButtonHeight);
     StatusBar1->setGeometry(0, ClientHeight - StatusHeight, ClientWidth, StatusHeight);
 
     Timer1 = new QTimer(this);
@@ -77,12 +80,12 @@ MainWindow::MainWindow(Session& s) : QWidget(nullptr) {
     connect(ButtonClearMemo, &QPushButton::clicked, this, [this] { Memo1->ClearLog(); });
 
     // Tab order as the controls are listed for the window; the quote panel's controls follow its grid.
-    QWidget* order[] = {Memo1, ButtonClearMemo, ButtonBestRatio, EditScreenName, DateTimePicker1,
+    QWidget* order[] = {Memo1, ButtonClearMemo, ButtonCharts, ButtonBestRatio, EditScreenName, DateTimePicker1,
                         EditTodayRisk, EditStocks, EditGold, EditTotalBankroll, EditMonthlyExpences,
                         EditBusinessDaysLeft, EditTodayDayLeft, CheckBoxAdvanced, EditNumSim, CheckBoxBankruptcy,
                         EditUPROBankr, ButtonCalculateRisk, ListBoxVolGroup, ButtonCalculateEV, Panel1->StringGrid1,
-                        Panel1->DateTimePicker2, Panel1->EditSNP500, Panel1->ButtonAddDay, EditTodayGroup,
-                        EditTodayUPRO, ButtonTodayUPRO, BtnCredits};
+                        Panel1->DateTimePicker2, Panel1->EditSNP500, Panel1->ButtonAddDay, Panel1->ButtonImport,
+                        EditTodayGroup, EditTodayUPRO, ButtonTodayUPRO, BtnCredits};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -243,8 +246,8 @@ void MainWindow::ShowPanel(const PanelView& v) {
 
 void MainWindow::SetControlsEnabled(bool enable) {
     QWidget* controls[] = {ButtonCalculateRisk, ButtonBestRatio, ButtonClearMemo, ButtonCalculateEV,
-                           ButtonTodayUPRO, Panel1->ButtonAddDay, Panel1->StringGrid1, DateTimePicker1,
-                           EditStocks, EditGold, EditMonthlyExpences, Panel1->DateTimePicker2,
+                           ButtonTodayUPRO, Panel1->ButtonAddDay, Panel1->ButtonImport, Panel1->StringGrid1,
+                           DateTimePicker1, EditStocks, EditGold, EditMonthlyExpences, Panel1->DateTimePicker2,
                            Panel1->EditSNP500, EditTodayGroup, EditTodayUPRO, CheckBoxAdvanced};
     for (QWidget* w : controls) w->setEnabled(enable);
     const bool advanced = enable && CheckBoxAdvanced->isChecked();

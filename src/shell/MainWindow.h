@@ -73,6 +73,7 @@ public:
     QLineEdit* EditTodayUPRO;
     QPushButton* ButtonTodayUPRO;
     QPushButton* BtnCredits;
+    QPushButton* ButtonCharts;
     QTimer* Timer1;
 
 protected:

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "jobs/ImportCloses.h"
 #include "jobs/ParamPanel.h"
 #include "market/SnP500.h"
 #include "model/AtomicFile.h"
@@ -53,6 +55,7 @@ QuotePanel::QuotePanel(Session& s, QWidget* parent) : QFrame(parent), s_(s) {
     DateTimePicker2 = MakeDatePicker(this, "DateTimePicker2");
     EditSNP500 = MakeEdit(this, "EditSNP500", "0");
     ButtonAddDay = MakeButton(this, "ButtonAddDay", "Add SnP 500");
+    ButtonImport = MakeButton(this, "ButtonImport", "Import closes...");
     InstallKeyFilter(EditSNP500, DecimalFilter);
     StringGrid1->UseKeyFilter(new KeyFilter(GridFilter, StringGrid1, [this] { CommitCell(); }));
 
@@ -66,6 +69,12 @@ QuotePanel::QuotePanel(Session& s, QWidget* parent) : QFrame(parent), s_(s) {
     addRow->addWidget(EditSNP500, 2);
     addRow->addWidget(ButtonAddDay, 3);
     column->addLayout(addRow);
+    // Under "Add SnP 500", at its width, so both ways of adding days stand together.
+    auto* importRow = new QHBoxLayout;
+    importRow->setSpacing(4);
+    importRow->addStretch(5);
+    importRow->addWidget(ButtonImport, 3);
+    column->addLayout(importRow);
 
     StringGrid1->selectCell = [this](int row, int col) { return SelectCell(row, col); };
     StringGrid1->editBegins = [this](int row, int col, const QString& text) {
@@ -76,6 +85,11 @@ QuotePanel::QuotePanel(Session& s, QWidget* parent) : QFrame(parent), s_(s) {
         if (Contains(StringGrid1, old) && now && !Contains(StringGrid1, now)) CommitCell();
     });
     connect(ButtonAddDay, &QPushButton::clicked, this, [this] { ButtonAddDayClick(); });
+    connect(ButtonImport, &QPushButton::clicked, this, [this] { ButtonImportClick(); });
+    chooseCloseFile = [this] {
+        return FromQ(QFileDialog::getOpenFileName(this, "Import closes", ToQ(s_.WorkDir().string()),
+                                                  "CSV files (*.csv *.txt);;All files (*)"));
+    };
 }
 
 void QuotePanel::SetupQuoteGrid() {
@@ -180,6 +194,20 @@ void QuotePanel::ButtonAddDayClick() {
         return;
     }
     SetNextQuoteDate();
+}
+
+void QuotePanel::ButtonImportClick() {
+    const std::string file = chooseCloseFile ? chooseCloseFile() : std::string();
+    if (file.empty()) return;
+    const ImportReport report = ImportClosesFile(s_, file);
+    s_.Ui().AddMainLogLine(report.message);
+    if (!report.ok) {
+        s_.Ui().ShowError(report.message);
+        return;
+    }
+    FillQuoteGrid();
+    SetNextQuoteDate();
+    s_.Ui().ShowMessage(report.message);
 }
 
 }  // namespace morv

@@ -1,8 +1,9 @@
 #pragma once
-// Panel1: the quote grid of the 13 newest days, the next-date picker, the quote edit and
-// "Add SnP 500". Every change of the history is stored at once.
+// Panel1: the quote grid of the 13 newest days, the next-date picker, the quote edit,
+// "Add SnP 500" and "Import closes...". Every change of the history is stored at once.
 #include <QFrame>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QDateEdit;
@@ -33,12 +34,17 @@ public:
     // Applies the cell named by CurCell to its day, then saves, re-reads, refills and saves.
     void CommitCell();
     void ButtonAddDayClick();
+    // Asks for a CSV file of closes, appends its newer days and reports what happened.
+    void ButtonImportClick();
 
     QuoteGridView* StringGrid1;
     QDateEdit* DateTimePicker2;
     QLineEdit* EditSNP500;
     QPushButton* ButtonAddDay;
+    QPushButton* ButtonImport;
     TCurCell CurCell;
+    // The file to import, empty when the choice was cancelled; a file dialog unless tests replace it.
+    std::function<std::string()> chooseCloseFile;
 
 private:
     bool SelectCell(int row, int col);

@@ -17,6 +17,7 @@ class QWidget;
 
 namespace morv {
 
+class ChartsWindow;
 class CreditsDialog;
 class LogView;
 class MainWindow;
@@ -56,6 +57,7 @@ public:
     MainWindow& Main() { return *main_; }
     NewUserWizard* Wizard() { return wizard_.get(); }
     CreditsDialog& Credits() { return *credits_; }
+    ChartsWindow& Charts() { return *charts_; }
     LogTarget LogForm() const { return logForm_; }
     bool CalculationRunning() const;
 
@@ -85,6 +87,7 @@ public:
     void ButtonTodayUPROClick();
     void ButtonAddUserClick();
     void BtnCreditsClick();
+    void ButtonChartsClick();
     void Timer1Timer();
 
 private:
@@ -112,6 +115,7 @@ private:
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<NewUserWizard> wizard_;
     std::unique_ptr<CreditsDialog> credits_;
+    std::unique_ptr<ChartsWindow> charts_;
     std::unique_ptr<ProfileChooser> chooser_;
     std::unique_ptr<ProfileListDialog> login_;
     std::unique_ptr<CalculationThread> thread_;

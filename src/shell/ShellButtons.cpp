@@ -7,6 +7,7 @@
 #include "model/Params.h"
 #include "model/Session.h"
 #include "jobs/CalculationThread.h"
+#include "shell/ChartsWindow.h"
 #include "shell/CreditsDialog.h"
 #include "shell/LogView.h"
 #include "shell/MainWindow.h"
@@ -78,6 +79,14 @@ void Shell::ButtonTodayUPROClick() {
 }
 
 void Shell::BtnCreditsClick() { credits_->exec(); }
+
+void Shell::ButtonChartsClick() {
+    // The results are still being written while a calculation runs; its end refreshes the charts.
+    if (!CalculationRunning()) charts_->Refresh();
+    charts_->show();
+    charts_->raise();
+    charts_->activateWindow();
+}
 
 void Shell::ButtonAddUserClick() {
     const NewUserTexts texts = wizard_->ReadTexts();

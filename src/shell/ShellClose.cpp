@@ -8,6 +8,7 @@
 #include "model/Params.h"
 #include "model/Session.h"
 #include "jobs/CalculationThread.h"
+#include "shell/ChartsWindow.h"
 #include "shell/CreditsDialog.h"
 #include "shell/FileErrorText.h"
 #include "shell/MainWindow.h"

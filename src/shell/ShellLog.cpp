@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "model/Session.h"
+#include "shell/ChartsWindow.h"
 #include "shell/LogView.h"
 #include "shell/MainWindow.h"
 #include "shell/NewUserWizard.h"
@@ -66,6 +67,9 @@ void Shell::ShowGroupRatios(const GroupArray& ratios) { main_->ShowGroupRatios(r
 void Shell::EnableControls(bool enable) {
     if (s_.AppClosing) return;
     main_->SetControlsEnabled(enable);
+    // The calculation thread enables the controls as its very last step: every result of the
+    // calculation is in the session now.
+    if (enable && charts_ && charts_->isVisible()) charts_->Refresh();
 }
 
 }  // namespace morv

@@ -16,6 +16,7 @@
 #include "model/Format.h"
 #include "model/Session.h"
 #include "jobs/CalculationThread.h"
+#include "shell/ChartsWindow.h"
 #include "shell/CreditsDialog.h"
 #include "shell/FileErrorText.h"
 #include "shell/MainWindow.h"
@@ -77,6 +78,8 @@ Shell::Shell(Session& s, MessageBoxes& boxes) : s_(s), boxes_(boxes) {
     connect(main_->ButtonTodayUPRO, &QPushButton::clicked, this, [this] { ButtonTodayUPROClick(); });
     connect(main_->BtnCredits, &QPushButton::clicked, this, [this] { BtnCreditsClick(); });
     credits_ = std::make_unique<CreditsDialog>(s.Home(), main_.get());
+    charts_ = std::make_unique<ChartsWindow>(s, boxes);
+    connect(main_->ButtonCharts, &QPushButton::clicked, this, [this] { ButtonChartsClick(); });
 }
 
 StartOutcome Shell::Start() {

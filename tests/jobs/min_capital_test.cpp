@@ -22,11 +22,13 @@ const std::string Question = "Your ETF capital is too low. Do you want to calcul
 class MinCapitalTest : public ::testing::Test, protected test::JobsSession {
 protected:
     // Paths that start below `enough` go bankrupt on day 1 with the chance `riskBelow`, others never.
+    // Without business days there is no day 1 to go bankrupt on.
     void RiskBelow(double enough, double riskBelow) {
-        backend.evPaths = [enough, riskBelow](Session& ss, int32_t, double c, TArrayInt& b, TArrayReal& w) {
+        backend.evPaths = [enough, riskBelow](Session& ss, int32_t days, double c, TArrayInt& b, TArrayReal& w) {
             // The probes simulate with no UPRO at all.
             for (double r : ss.GroupRatios) EXPECT_EQ(r, 0.0);
-            if (c < enough) b[1] = static_cast<int32_t>(std::lround(riskBelow * static_cast<double>(w.size())));
+            if (c < enough && days >= 1)
+                b[1] = static_cast<int32_t>(std::lround(riskBelow * static_cast<double>(w.size())));
         };
     }
     std::vector<std::string> ProbeLines() const {

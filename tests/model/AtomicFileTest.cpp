@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "model/AtomicFile.h"
@@ -115,6 +116,40 @@ TEST(ReadWholeFile, ReadsBytesOrReportsAMissingFile) {
     ASSERT_TRUE(ReadWholeFile(dir.Write("f", content), out));
     EXPECT_EQ(out, content);
     EXPECT_FALSE(ReadWholeFile(dir / "missing", out));
+}
+
+// The id of a process that has ended and been reaped: no process runs under it now.
+pid_t EndedProcess() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return pid;
+}
+
+TEST(WriteFileAtomic, RemovesOnlyTheStaleTemporaryFilesOfItsTarget) {
+    test::TempDir dir;
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string running = std::to_string(::getppid());
+    const std::string self = std::to_string(::getpid());
+    struct Case {
+        std::string name;
+        bool removed;
+    } cases[] = {
+        {".a.txt.tmp-" + ended + "-0", true},
+        {".a.txt.tmp-" + ended + "-17", true},
+        {".a.txt.tmp-" + running + "-0", false},
+        {".a.txt.tmp-" + self + "-0", false},
+        {".b.txt.tmp-" + ended + "-0", false},
+        {".a.txt.tmp-" + ended + "-", false},
+        {".a.txt.tmp-" + ended + "-x", false},
+        {".a.txt.tmp--3", false},
+        {"a.txt.tmp-" + ended + "-0", false},
+    };
+    for (const auto& c : cases) dir.Write(c.name, "partial");
+    WriteFileAtomic(dir / "a.txt", "new");
+    EXPECT_EQ(test::TempDir::Read(dir / "a.txt"), "new");
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
 }
 
 TEST(SplitLines, AcceptsBothLineEnds) {

@@ -52,6 +52,12 @@ void ShellRig::AddProfile(const std::string& name, double dateOfBirth, double st
     s.UserParams = params;
 }
 
+void ShellRig::CopyBundledProfile(const std::string& name) {
+    const fs::path to = install.Home() / "Profiles" / name;
+    fs::create_directories(to.parent_path());
+    fs::copy(fs::path(MORV_INSTALL_DIR) / "Profiles" / name, to, fs::copy_options::recursive);
+}
+
 ModalScript::ModalScript(std::vector<Step> steps) : steps_(steps.begin(), steps.end()) {
     connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
     timer_.start(5);

@@ -55,6 +55,8 @@ struct ShellRig {
     ShellRig();
     // A stored profile born dateOfBirth with a table of daily risk and one ratio file.
     void AddProfile(const std::string& name, double dateOfBirth, double startDate);
+    // A copy of a profile of the bundled installation (the build makes "Demo").
+    void CopyBundledProfile(const std::string& name);
 
     TempInstallation install;
     NullFrontEnd none;

@@ -1,14 +1,17 @@
-// Renders the wizard during a new user's first calculation, the main window after it and the
-// credits dialog into PNG files: morv_screenshots OUTPUT_DIR. Uses a temporary copy of the bundled installation.
+// Renders the wizard during a new user's first calculation, the main window after it, the
+// credits dialog and the main window logged in as Demo into PNG files: morv_screenshots OUTPUT_DIR.
+// Uses temporary copies of the bundled installation.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QtTest>
 #include <cstdio>
 
 #include "ShellHarness.h"
+#include "shell/ChartsWindow.h"
 #include "shell/CreditsDialog.h"
 #include "shell/LogView.h"
 #include "shell/MainWindow.h"
@@ -32,6 +35,19 @@ bool Save(QWidget* w, const QString& file) {
     const bool ok = w->grab().save(file);
     std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
     return ok;
+}
+
+// The main window logged in as the bundled profile Demo, with today's advice asked for.
+bool SaveDemo(const QString& out) {
+    ShellRig rig;
+    rig.CopyBundledProfile("Demo");
+    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
+    if (rig.shell->Start() != StartOutcome::Login) return false;
+    MainWindow& m = rig.shell->Main();
+    rig.boxes.answers = {true};
+    m.ButtonTodayUPRO->click();
+    QTest::qWait(500);
+    return Save(&m, out + "/demo.png");
 }
 }  // namespace
 
@@ -64,8 +80,15 @@ int main(int argc, char** argv) {
     WaitFor([&] { return !rig.shell->CalculationRunning(); }, 300000);
     QTest::qWait(1500);
     if (!Save(&m, out + "/main-window.png")) return 1;
+    // The charts of the same session, on the tab of the EV run.
+    m.ButtonCharts->click();
+    ChartsWindow& charts = rig.shell->Charts();
+    charts.Tabs->setCurrentIndex(1);
+    QTest::qWait(300);
+    if (!Save(&charts, out + "/charts.png")) return 1;
     CreditsDialog& credits = rig.shell->Credits();
     credits.show();
     QTest::qWait(200);
-    return Save(&credits, out + "/credits.png") ? 0 : 1;
+    if (!Save(&credits, out + "/credits.png")) return 1;
+    return SaveDemo(out) ? 0 : 1;
 }

@@ -55,6 +55,7 @@ private slots:
     void noProfilesDisableLoginAndTheCloseBoxQuits();
     void backReturnsToTheChooserWithTheListAsLeft();
     void loginShowsTheSessionWithItsCaption();
+    void theBundledDemoOpensWithTodaysAdvice();
     void unusableProfileReturnsToTheChoice_data();
     void unusableProfileReturnsToTheChoice();
     void newUserEndsInTheMainWindow();
@@ -120,6 +121,33 @@ void SessionFlowTest::loginShowsTheSessionWithItsCaption() {
     // The history is in the grid after start-up.
     QVERIFY(!rig.s.SnP500Data.empty());
     QVERIFY(rig.boxes.messages.empty());
+}
+
+void SessionFlowTest::theBundledDemoOpensWithTodaysAdvice() {
+    ShellRig rig;
+    rig.CopyBundledProfile("Demo");
+    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
+    QCOMPARE(rig.shell->Start(), StartOutcome::Login);
+    MainWindow& m = rig.shell->Main();
+    QVERIFY(m.isVisible());
+    QVERIFY2(rig.boxes.messages.empty(), rig.boxes.messages.empty() ? "" : rig.boxes.messages[0].c_str());
+    QCOMPARE(m.EditScreenName->text(), QString("Demo"));
+    // Today's risk comes from the profile's table, at today's number of business days left.
+    const TParameter& p = rig.s.UserParams;
+    QVERIFY(p.BusinessDaysLeft >= 0 && static_cast<size_t>(p.BusinessDaysLeft) < rig.s.TableDayRisk.size());
+    QVERIFY(rig.s.TableDayRisk[static_cast<size_t>(p.BusinessDaysLeft)] > 0);
+    QCOMPARE(m.EditTodayRisk->text(), ToQ(FormatFixed(rig.s.TableDayRisk[static_cast<size_t>(p.BusinessDaysLeft)] * 100, 2)));
+    QCoreApplication::processEvents();
+    QVERIFY(!MemoLines(m.Memo1).contains("Today Risk not finded."));
+
+    // Asked for, the advice is the stored ratio of the newest day's group.
+    rig.boxes.answers = {true};
+    m.ButtonTodayUPRO->click();
+    QCOMPARE(rig.boxes.questions.size(), size_t{1});
+    const int32_t group = rig.s.SnP500Data.back().Group;
+    QVERIFY(group >= 0 && group < GroupCount);
+    QCOMPARE(m.EditTodayGroup->text(), QString::number(group + 1));
+    QCOMPARE(m.EditTodayUPRO->text(), ToQ(FormatFixed(rig.s.GroupRatios[static_cast<size_t>(group)] * 100, 2) + " %"));
 }
 
 void SessionFlowTest::unusableProfileReturnsToTheChoice_data() {

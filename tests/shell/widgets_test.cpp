@@ -164,7 +164,8 @@ void WidgetsTest::tabMovesToTheNextListedControl_data() {
     QTest::newRow("grid to the next-date picker") << "StringGrid1" << "DateTimePicker2";
     QTest::newRow("next-date picker to the quote") << "DateTimePicker2" << "EditSNP500";
     QTest::newRow("quote to Add SnP 500") << "EditSNP500" << "ButtonAddDay";
-    QTest::newRow("Add SnP 500 to today's group") << "ButtonAddDay" << "EditTodayGroup";
+    QTest::newRow("Add SnP 500 to Import closes") << "ButtonAddDay" << "ButtonImport";
+    QTest::newRow("Import closes to today's group") << "ButtonImport" << "EditTodayGroup";
     QTest::newRow("advice button to the credits") << "ButtonTodayUPRO" << "BtnCredits";
 }
 

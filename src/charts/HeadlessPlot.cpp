@@ -1,0 +1,38 @@
+#include "charts/HeadlessPlot.h"
+
+#include <QApplication>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "charts/ChartPicture.h"
+
+namespace morv::charts {
+
+namespace {
+
+std::string Plot(const std::function<QImage()>& draw, const std::string& file) {
+    std::unique_ptr<QApplication> app;
+    if (!QCoreApplication::instance()) {
+        // No display is needed to draw into an image; a platform the user chose still wins.
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "morv-cli";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QApplication>(argc, argv);
+    }
+    const std::optional<std::string> error = WritePng(draw(), file);
+    return error.value_or(std::string());
+}
+
+}  // namespace
+
+std::string PlotEvHeadless(const Session& s, const std::string& file) {
+    return Plot([&] { return EvPicture(s); }, file);
+}
+
+std::string PlotRisksHeadless(const Session& s, const std::string& file) {
+    return Plot([&] { return RiskPicture(s); }, file);
+}
+
+}  // namespace morv::charts

@@ -1,0 +1,17 @@
+#pragma once
+// The pictures of morv-cli --plot: drawn without a display, in a program that has no Qt
+// application of its own.
+#include <string>
+
+namespace morv {
+class Session;
+}
+
+namespace morv::charts {
+
+// Writes the EV run's charts (EvPicture) or the recalculation's (RiskPicture) into file; returns
+// the message naming the file when that fails, else an empty text.
+std::string PlotEvHeadless(const Session& s, const std::string& file);
+std::string PlotRisksHeadless(const Session& s, const std::string& file);
+
+}  // namespace morv::charts

@@ -1,0 +1,27 @@
+#include "cli/PlotHook.h"
+
+#include "cli/CliErrors.h"
+#include "cli/Subcommand.h"
+#include "cli/TerminalFrontEnd.h"
+
+namespace morv::cli {
+
+namespace {
+constexpr const char* PlotOption = "--plot";
+}
+
+void CheckPlotOption(const Invocation& inv) {
+    if (inv.Has(PlotOption) && !inv.plot)
+        throw Refusal("This morv-cli was built without charts: --plot " + inv.Value(PlotOption) +
+                      " cannot be drawn. Nothing was run.");
+}
+
+int PlotAfterRun(Invocation& inv, PlotSet set, int code) {
+    if (code != 0 || !inv.Has(PlotOption)) return code;
+    const std::string error = inv.plot(inv.session, set, inv.Value(PlotOption));
+    if (error.empty()) return 0;
+    inv.ui.ShowError(error);
+    return 1;
+}
+
+}  // namespace morv::cli

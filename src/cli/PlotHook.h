@@ -1,0 +1,28 @@
+#pragma once
+// The pictures morv-cli --plot draws after a run. Drawing needs a graphics library, which this
+// library does not use: the program hands in the drawing as a hook, and without one --plot is
+// refused.
+#include <functional>
+#include <string>
+
+namespace morv {
+class Session;
+}
+
+namespace morv::cli {
+
+struct Invocation;
+
+// Ev: the final wealth and the bankruptcy by year; Risks: the risk budget and the UPRO shares.
+enum class PlotSet { Ev, Risks };
+
+// Draws the pictures of a finished run into file; returns the message naming the file when
+// that fails, else an empty text.
+using PlotHook = std::function<std::string(const Session& s, PlotSet set, const std::string& file)>;
+
+// Throws Refusal when --plot is given but this program cannot draw, before anything runs.
+void CheckPlotOption(const Invocation& inv);
+// After a run that ended with exit code 0, draws the --plot picture; the exit code after it.
+int PlotAfterRun(Invocation& inv, PlotSet set, int code);
+
+}  // namespace morv::cli

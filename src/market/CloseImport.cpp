@@ -1,0 +1,208 @@
+#include "market/CloseImport.h"
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <variant>
+
+#include "market/CsvFields.h"
+#include "model/Dates.h"
+#include "model/Format.h"
+
+namespace morv {
+
+namespace {
+
+constexpr std::string_view Bom = "\xEF\xBB\xBF";
+constexpr char Separators[] = {',', ';', '\t'};
+// Longer field texts are cut in messages, so a binary file cannot flood the log.
+constexpr std::size_t ShownChars = 40;
+
+// Where the date and the close stand in a row, as the header tells.
+struct Layout {
+    char sep = ',';
+    std::size_t fields = 0;
+    std::size_t dateCol = 0;
+    std::size_t closeCol = 0;
+    // Two-column downloads mark a day without a value by "." or nothing.
+    bool missingAllowed = false;
+};
+
+std::string Lower(std::string_view t) {
+    std::string out(t);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string Shown(std::string_view t) {
+    std::size_t n = t.size();
+    if (n > ShownChars) {
+        n = ShownChars;
+        // Never cut inside a UTF-8 sequence.
+        while (n > 0 && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80) --n;
+    }
+    std::string out(1, '"');
+    out.append(t.substr(0, n));
+    if (n < t.size()) out.append("...");
+    out.push_back('"');
+    return out;
+}
+
+std::string_view TrimBlanks(std::string_view t) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    return t;
+}
+
+std::optional<Layout> LayoutOf(const std::vector<std::string>& names, char sep) {
+    std::optional<std::size_t> date, close;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string name = Lower(names[i]);
+        if (!date && (name == "date" || name == "observation_date")) date = i;
+        if (!close && name == "close") close = i;
+    }
+    if (!date) return std::nullopt;
+    const bool twoColumns = names.size() == 2;
+    if (!close && twoColumns) close = 1 - *date;
+    if (!close || *close == *date) return std::nullopt;
+    return Layout{sep, names.size(), *date, *close, twoColumns};
+}
+
+// The layout of the header line, or the reason it is none. The separator is the one of
+// ",", ";" and tab at which the header splits into Date and Close columns.
+std::variant<Layout, std::string> ReadHeader(std::string_view line) {
+    std::vector<Layout> found;
+    for (const char sep : Separators) {
+        if (CountSeparators(line, sep) == 0) continue;
+        const auto names = SplitCsvFields(line, sep);
+        if (!names) continue;
+        if (auto layout = LayoutOf(*names, sep)) found.push_back(*layout);
+    }
+    if (found.size() == 1) return found.front();
+    if (found.size() > 1)
+        return "the header " + Shown(line) + " can be read with more than one separator (\",\", \";\", tab).";
+    return "the header " + Shown(line) + " names no Date and Close columns.";
+}
+
+// Reads up to maxDigits digits at pos; the count read is returned, 0 when none.
+int ReadDigits(std::string_view t, std::size_t& pos, int maxDigits, int& value) {
+    int n = 0;
+    value = 0;
+    while (pos < t.size() && n < maxDigits && t[pos] >= '0' && t[pos] <= '9') {
+        value = value * 10 + (t[pos++] - '0');
+        ++n;
+    }
+    return n;
+}
+
+// "yyyy-mm-dd" or "dd.mm.yyyy" (day and month of one or two digits) as a day count.
+std::optional<double> ParseDay(std::string_view t) {
+    std::size_t pos = 0;
+    int a = 0, b = 0, c = 0;
+    const int na = ReadDigits(t, pos, 4, a);
+    if (pos >= t.size() || (t[pos] != '-' && t[pos] != '.')) return std::nullopt;
+    const char sep = t[pos++];
+    const int nb = ReadDigits(t, pos, 2, b);
+    if (pos >= t.size() || t[pos++] != sep) return std::nullopt;
+    const int nc = ReadDigits(t, pos, 4, c);
+    if (pos != t.size() || nb < 1) return std::nullopt;
+    int year = 0, month = b, day = 0;
+    if (sep == '-' && na == 4 && nc >= 1 && nc <= 2) {
+        year = a;
+        day = c;
+    } else if (sep == '.' && nc == 4 && na >= 1 && na <= 2) {
+        year = c;
+        day = a;
+    } else {
+        return std::nullopt;
+    }
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+    const double date = EncodeDate(year, month, day);
+    // A day past the month's end (31 April, 29 February of a common year) comes back different.
+    int y = 0, m = 0, d = 0;
+    DecodeDate(date, y, m, d);
+    if (y != year || m != month || d != day) return std::nullopt;
+    return date;
+}
+
+struct Row {
+    std::size_t line = 0;
+    std::string_view text;
+};
+
+// The lines of text with their numbers (from 1), without line ends and without blank lines.
+std::vector<Row> NonBlankLines(std::string_view text) {
+    std::vector<Row> rows;
+    std::size_t number = 0;
+    while (!text.empty()) {
+        ++number;
+        const std::size_t lf = text.find('\n');
+        std::string_view line = text.substr(0, lf);
+        text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        line = TrimBlanks(line);
+        if (!line.empty()) rows.push_back({number, line});
+    }
+    return rows;
+}
+
+class Reader {
+public:
+    explicit Reader(const Layout& layout) : layout_(layout) {}
+
+    // Adds the row's day to out; the reason when the row is bad.
+    std::optional<std::string> Read(const Row& row, std::vector<ImportedClose>& out) {
+        const auto fields = SplitCsvFields(row.text, layout_.sep);
+        if (!fields) return "a quoted field is not closed.";
+        if (fields->size() != layout_.fields)
+            return Format("%d fields where the header has %d.",
+                          {static_cast<int64_t>(fields->size()), static_cast<int64_t>(layout_.fields)});
+        const std::string& dateText = (*fields)[layout_.dateCol];
+        const std::string& closeText = (*fields)[layout_.closeCol];
+        const auto date = ParseDay(dateText);
+        if (!date) return "the date " + Shown(dateText) + " is not a valid date.";
+        if (layout_.missingAllowed && (closeText.empty() || closeText == ".")) return std::nullopt;
+        const auto close = ParseReal(closeText);
+        if (!close || !std::isfinite(*close)) return "the close " + Shown(closeText) + " is not a number.";
+        if (!(*close > 0)) return "the close " + Shown(closeText) + " is not above zero.";
+        if (!out.empty() && *date <= out.back().date) {
+            const std::string where = Format(" of line %d.", {static_cast<int64_t>(lastLine_)});
+            if (*date == out.back().date) return "the date " + Shown(dateText) + " repeats the date" + where;
+            return "the date " + Shown(dateText) + " comes before the date " + Shown(lastDate_) + where;
+        }
+        out.push_back({*date, *close});
+        lastLine_ = row.line;
+        lastDate_ = dateText;
+        return std::nullopt;
+    }
+
+private:
+    Layout layout_;
+    std::size_t lastLine_ = 0;
+    std::string lastDate_;
+};
+
+CloseImport Failed(std::size_t line, const std::string& why) {
+    CloseImport result;
+    result.error = Format("Line %d: ", {static_cast<int64_t>(line)}) + why;
+    return result;
+}
+
+}  // namespace
+
+CloseImport ParseClosesCsv(std::string_view text) {
+    if (text.substr(0, Bom.size()) == Bom) text.remove_prefix(Bom.size());
+    const std::vector<Row> rows = NonBlankLines(text);
+    if (rows.empty()) return {{}, "The file is empty: it needs a header line naming Date and Close columns."};
+    const auto header = ReadHeader(rows.front().text);
+    if (const auto* why = std::get_if<std::string>(&header)) return Failed(rows.front().line, *why);
+    Reader reader(std::get<Layout>(header));
+    CloseImport result;
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        if (auto why = reader.Read(rows[i], result.days)) return Failed(rows[i].line, *why);
+    return result;
+}
+
+}  // namespace morv

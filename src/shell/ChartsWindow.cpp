@@ -1,0 +1,96 @@
+#include "shell/ChartsWindow.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "charts/ChartBuilders.h"
+#include "charts/ChartPicture.h"
+#include "jobs/ChartData.h"
+#include "model/Session.h"
+#include "shell/MessageBoxes.h"
+
+namespace morv {
+
+namespace {
+
+QChartView* NewView(QWidget* parent) {
+    auto* view = new QChartView(parent);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumSize(520, 280);
+    return view;
+}
+
+// The view takes the new chart; the one it showed before is its caller's to delete.
+void Show(QChartView* view, std::unique_ptr<QChart> chart) {
+    QChart* old = view->chart();
+    view->setChart(chart.release());
+    delete old;
+}
+
+}  // namespace
+
+ChartsWindow::ChartsWindow(Session& s, MessageBoxes& boxes) : QWidget(nullptr), s_(s), boxes_(boxes) {
+    setObjectName("FormCharts");
+    setWindowTitle("Morv - Charts");
+    resize(960, 720);
+
+    Tabs = new QTabWidget(this);
+    RiskView = NewView(this);
+    auto* ev = new QWidget(this);
+    auto* evColumn = new QVBoxLayout(ev);
+    evColumn->setContentsMargins(0, 0, 0, 0);
+    EvWealthView = NewView(ev);
+    EvBankruptcyView = NewView(ev);
+    evColumn->addWidget(EvWealthView);
+    evColumn->addWidget(EvBankruptcyView);
+    SharesView = NewView(this);
+    HistoryView = NewView(this);
+    Tabs->addTab(RiskView, "Risk budget");
+    Tabs->addTab(ev, "EV");
+    Tabs->addTab(SharesView, "UPRO shares");
+    Tabs->addTab(HistoryView, "S&&P 500 history");
+
+    ButtonSavePng = new QPushButton("Save PNG...", this);
+    ButtonSavePng->setObjectName("ButtonSavePng");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ButtonSavePng);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(Tabs, 1);
+    column->addLayout(buttons);
+
+    askFile = [this] {
+        return QFileDialog::getSaveFileName(this, "Save the charts", "charts.png", "PNG pictures (*.png)");
+    };
+    connect(ButtonSavePng, &QPushButton::clicked, this, [this] { SavePngClick(); });
+    Refresh();
+}
+
+void ChartsWindow::Refresh() {
+    Show(RiskView, charts::RiskBudgetChart(RiskBudgetOf(s_)));
+    const std::optional<EvChartData> ev = EvChartOf(s_);
+    Show(EvWealthView, charts::EvHistogramChart(ev));
+    Show(EvBankruptcyView, charts::BankruptcyChart(ev));
+    Show(SharesView, charts::GroupSharesChart(GroupSharesOf(s_)));
+    Show(HistoryView, charts::HistoryChart(HistoryByGroupOf(s_)));
+}
+
+bool ChartsWindow::SavePng(const QString& file) {
+    const std::optional<std::string> error =
+        charts::WritePng(charts::AllChartsPicture(s_), std::filesystem::path(file.toStdString()));
+    if (error) boxes_.Error(*error);
+    return !error;
+}
+
+void ChartsWindow::SavePngClick() {
+    const QString file = askFile ? askFile() : QString();
+    if (!file.isEmpty()) SavePng(file);
+}
+
+}  // namespace morv

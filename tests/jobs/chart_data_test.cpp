@@ -1,0 +1,217 @@
+#include "jobs/ChartData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "JobsSession.h"
+#include "engine/ResultFiles.h"
+#include "jobs/Cases.h"
+#include "model/AtomicFile.h"
+#include "model/Dates.h"
+#include "model/Format.h"
+
+namespace morv {
+namespace {
+
+using test::JobsSession;
+
+class ChartDataTest : public ::testing::Test, protected JobsSession {
+protected:
+    // The dated lines of the archived table: the dates and percents the risk chart must show.
+    static std::vector<DatedValue> ArchiveLines(const TArrayReal& table, double born) {
+        std::vector<DatedValue> lines;
+        for (const std::string& line : SplitLines(ArchivedTableText(table, born))) {
+            const std::size_t eq = line.find('=');
+            lines.push_back({StrToDateDMY(line.substr(0, 10)), *ParseReal(line.substr(eq + 1))});
+        }
+        return lines;
+    }
+};
+
+TEST_F(ChartDataTest, RiskBudgetCarriesTheArchivedDates) {
+    s.UserParams.DateOfBirth = EncodeDate(1951, 6, 30);
+    s.TableDayRisk.clear();
+    for (int i = 0; i < 600; ++i) s.TableDayRisk.push_back(0.05 * (600 - i) / 600.0 + i * 1e-5);
+    const RiskBudgetData data = RiskBudgetOf(s);
+    const std::vector<DatedValue> archive = ArchiveLines(s.TableDayRisk, s.UserParams.DateOfBirth);
+    ASSERT_EQ(data.Points.size(), archive.size());
+    for (std::size_t k = 0; k < archive.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(data.Points[k].Date, archive[k].Date);
+        EXPECT_NEAR(data.Points[k].Value, archive[k].Value, 5e-5);
+        if (k > 0) {
+            EXPECT_GE(data.Points[k].Date, data.Points[k - 1].Date);
+        }
+    }
+}
+
+TEST_F(ChartDataTest, TodayIsMarkedOnlyWhenTheTableReachesIt) {
+    s.TableDayRisk = TArrayReal(500, 0.0);
+    s.TableDayRisk[123] = 0.031;
+    s.TableDayRisk[0] = 0.002;
+    s.TableDayRisk[499] = 0.05;
+    struct Case {
+        int32_t daysLeft;
+        bool marked;
+        double percent;
+    };
+    const Case cases[] = {{123, true, 3.1}, {0, true, 0.2}, {499, true, 5.0}, {500, false, 0}, {-1, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.daysLeft);
+        s.UserParams.BusinessDaysLeft = c.daysLeft;
+        const RiskBudgetData data = RiskBudgetOf(s);
+        ASSERT_EQ(data.Today.has_value(), c.marked);
+        if (!c.marked) continue;
+        EXPECT_EQ(data.Today->Date, DateOfIndex(s.UserParams.DateOfBirth, c.daysLeft));
+        EXPECT_NEAR(data.Today->Value, c.percent, 1e-12);
+    }
+}
+
+// The report's own lines are the reference for what the EV chart shows.
+TEST_F(ChartDataTest, EvChartAgreesWithTheEvReport) {
+    EXPECT_FALSE(EvChartOf(s).has_value());
+    s.ProbDeathTables[60] = {1.0, 0.8, 0.6, 0.4};
+    backend.evPaths = [](Session&, int32_t, double, TArrayInt& b, TArrayReal& w) {
+        for (std::size_t k = 0; k < w.size(); ++k) w[k] = k % 7 == 0 ? 0.0 : 1000.0 + static_cast<double>((k * 7919) % 5003);
+        b[3] = 40;
+        b[251] = 30;
+        b[252] = 50;
+        b[600] = 23;
+    };
+    ASSERT_TRUE(CalculateEV(s, 700, 1000, 5000, 1));
+    const std::optional<EvChartData> data = EvChartOf(s);
+    ASSERT_TRUE(data.has_value());
+    for (const PercentileValue& p : data->Percentiles) {
+        const std::string head = std::to_string(p.Percent) + "th Percentile: " + FormatFixed(p.Value, 2) + " ";
+        EXPECT_EQ(std::count_if(ui.log.begin(), ui.log.end(), [&](const std::string& l) { return l.rfind(head, 0) == 0; }), 1)
+            << head;
+    }
+    EXPECT_NE(std::find(ui.log.begin(), ui.log.end(), "EV:  Total: " + FormatFixed(data->EV, 2) + " "), ui.log.end());
+    ASSERT_FALSE(data->Years.empty());
+    const YearBankruptcy& last = data->Years.back();
+    EXPECT_NE(std::find(ui.log.begin(), ui.log.end(),
+                        "Day: 700, Bankruptcy: " + FormatFixed(last.Plain, 3) + ", with ProbDeath: " +
+                            FormatFixed(last.Weighted, 3)),
+              ui.log.end());
+    int64_t paths = 0;
+    for (const HistogramBin& b : data->Bins) paths += b.Count;
+    EXPECT_EQ(paths, 1000);
+    EXPECT_EQ(data->Sims, 1000);
+    EXPECT_EQ(data->Capital, 5000);
+}
+
+TEST_F(ChartDataTest, StoppedEvKeepsNoOutcome) {
+    backend.evPaths = [](Session& ss, int32_t, double, TArrayInt&, TArrayReal&) { ss.AppClosing = true; };
+    EXPECT_FALSE(CalculateEV(s, 250, 1000, 10, 1));
+    EXPECT_FALSE(s.LastEv.has_value());
+}
+
+// Age 60 exactly today: business day i weighs table[i div 251.2], and a year ends on day 251, 502, ...
+TEST_F(ChartDataTest, BankruptcyIsCountedPerYearFromToday) {
+    struct Case {
+        const char* name;
+        TArrayReal table;
+        bool weighted;
+        std::vector<YearBankruptcy> years;
+    };
+    const Case cases[] = {
+        {"weighted", {1.0, 0.5, 0.25}, true, {{1, 2, 2}, {2, 3, 2.5}, {3, 5, 3}}},
+        {"no table for the age", {}, false, {{1, 2, 0}, {2, 3, 0}, {3, 5, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.ProbDeathTables[60] = c.table;
+        TArrayInt byDay(601, 0);
+        byDay[10] = 1;
+        byDay[251] = 1;
+        byDay[252] = 1;
+        byDay[600] = 2;
+        s.LastEv = TEvOutcome{TArrayReal(100, 1.0), byDay, 600, 100, 1.0, 1.0};
+        const EvChartData data = *EvChartOf(s);
+        EXPECT_EQ(data.Weighted, c.weighted);
+        ASSERT_EQ(data.Years.size(), c.years.size());
+        for (std::size_t k = 0; k < c.years.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(data.Years[k].Year, c.years[k].Year);
+            EXPECT_DOUBLE_EQ(data.Years[k].Plain, c.years[k].Plain);
+            EXPECT_DOUBLE_EQ(data.Years[k].Weighted, c.years[k].Weighted);
+        }
+    }
+}
+
+TEST_F(ChartDataTest, WealthBinsCoverEveryPath) {
+    struct Case {
+        const char* name;
+        TArrayReal sorted;
+        std::size_t bins;
+        double low, high;
+        int64_t lastCount;
+    };
+    TArrayReal spread(100);
+    std::iota(spread.begin(), spread.end(), 0.0);  // 0..99: the 99th percentile is 98
+    TArrayReal outlier = spread;
+    outlier.back() = 1e9;
+    const Case cases[] = {
+        {"even spread", spread, 7, 0, 98, 16},  // the bin from 84 up holds 84..99
+        {"a far outlier goes into the last bin", outlier, 7, 0, 98, 16},
+        {"all equal", TArrayReal(50, 7.0), 1, 7, 7, 50},
+        {"one path", {3.0}, 1, 3, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.LastEv = TEvOutcome{c.sorted, TArrayInt(2, 0), 1, static_cast<int32_t>(c.sorted.size()), 1.0, 1.0};
+        const EvChartData data = *EvChartOf(s, 7);
+        ASSERT_EQ(data.Bins.size(), c.bins);
+        EXPECT_EQ(data.Bins.front().Low, c.low);
+        EXPECT_EQ(data.Bins.back().High, c.high);
+        EXPECT_EQ(data.Bins.back().Count, c.lastCount);
+        int64_t total = 0;
+        for (const HistogramBin& b : data.Bins) total += b.Count;
+        EXPECT_EQ(total, static_cast<int64_t>(c.sorted.size()));
+    }
+}
+
+TEST_F(ChartDataTest, GroupSharesWithTodaysGroup) {
+    for (int g = 0; g < GroupCount; ++g) s.SavedGroupRatios[g] = (GroupCount - g) / 23.0;
+    s.GroupRatios.fill(0.5);  // a search in progress must not show
+    struct Case {
+        std::vector<int32_t> groups;  // of the history's days, oldest first
+        int32_t today;
+    };
+    const Case cases[] = {{{0, 4, 11}, 11}, {{3, 0}, 0}, {{3, 22}, 22}, {{5}, -1}, {{}, -1}, {{1, 23}, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.groups.size());
+        s.SnP500Data.clear();
+        for (int32_t g : c.groups) s.SnP500Data.push_back({0, 0, 0, 0, 0, g, 0});
+        const GroupSharesData data = GroupSharesOf(s);
+        EXPECT_EQ(data.TodayGroup, c.today);
+        for (int g = 0; g < GroupCount; ++g) EXPECT_DOUBLE_EQ(data.Percent[g], s.SavedGroupRatios[g] * 100);
+    }
+}
+
+TEST_F(ChartDataTest, HistoryIsSplitByGroupInDateOrder) {
+    const std::vector<std::pair<double, int32_t>> days = {{100, 0}, {101, 5}, {102, 0}, {103, 22}, {104, -1}, {105, 5}};
+    s.SnP500Data.clear();
+    for (const auto& [date, g] : days) s.SnP500Data.push_back({date, date * 10, 0, 0, 0, g, 0});
+    const HistoryByGroup byGroup = HistoryByGroupOf(s);
+    std::size_t listed = 0;
+    for (int g = 0; g < GroupCount; ++g) {
+        std::vector<double> expected;
+        for (const auto& [date, group] : days)
+            if (group == g) expected.push_back(date);
+        ASSERT_EQ(byGroup[g].size(), expected.size()) << g;
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            EXPECT_EQ(byGroup[g][k].Date, expected[k]);
+            EXPECT_EQ(byGroup[g][k].Value, expected[k] * 10);
+        }
+        listed += byGroup[g].size();
+    }
+    EXPECT_EQ(listed, days.size() - 1);  // the day without a group is left out
+}
+
+}  // namespace
+}  // namespace morv

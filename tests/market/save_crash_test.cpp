@@ -1,0 +1,235 @@
+// A process killed at any moment while it stores the S&P 500 history and a profile leaves each
+// file whole: the old content or the new one, never a mix, and no growing heap of temporary files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "market/SnP500.h"
+#include "model/Dates.h"
+#include "model/FrontEnd.h"
+#include "model/ProfileStore.h"
+#include "model/Session.h"
+#include "support/TempDir.h"
+
+namespace morv {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int Kills = 200;
+constexpr unsigned Seed = 20261220;
+const std::string Profile = "Crash";
+
+// One of the two states the writer alternates between, with the exact bytes of both files.
+struct Content {
+    std::vector<TSnP500Day> days;
+    TParameter params;
+    std::string historyText, profileText;
+};
+
+// Some thousands of days, so that one save of the history takes a measurable time.
+std::vector<TSnP500Day> History(int count) {
+    std::vector<TSnP500Day> days;
+    double close = 100;
+    for (int i = 0; i < count; ++i) {
+        close *= 1 + ((i * 7919) % 201 - 100) / 5000.0;
+        // The file keeps whole cents.
+        close = std::round(close * 100) / 100;
+        AddSnP500Day(days, EncodeDate(1990, 1, 2) + i, close);
+    }
+    return days;
+}
+
+TParameter Params(double stocks, int64_t numSim) {
+    TParameter p;
+    p.ScreenName = Profile;
+    p.DateOfBirth = EncodeDate(1960, 6, 15);
+    p.StartDate = EncodeDate(2026, 12, 1);
+    p.TargetRisk = 0.05;
+    p.StocksCapital = stocks;
+    p.GoldCapital = 200000;
+    p.MonthlyExpences = 3000;
+    p.NumSim = numSim;
+    p.UPROBankr = 50000;
+    return p;
+}
+
+void StoreHistory(Session& s, const Content& c) {
+    s.SnP500Data = c.days;
+    SaveSnP500(s);
+}
+
+void StoreProfile(Session& s, const Content& c) {
+    s.UserParams = c.params;
+    SaveProfile(s);
+}
+
+// What the files hold, as seen after a kill.
+struct State {
+    bool historyB = false;
+    bool profileB = false;
+};
+
+class SaveCrashTest : public ::testing::Test {
+protected:
+    test::TempDir home;
+    NullFrontEnd none;
+    Content a, b;
+
+    void SetUp() override {
+        a.days = History(4000);
+        b.days = a.days;
+        b.days.pop_back();
+        a.params = Params(1000000, 1000);
+        b.params = Params(1234567, 2000);
+        Writing s(*this);
+        fs::create_directories(s.ProfileDir());
+        for (Content* c : {&b, &a}) {
+            StoreHistory(s, *c);
+            StoreProfile(s, *c);
+            c->historyText = test::TempDir::Read(s.SnP500File());
+            c->profileText = test::TempDir::Read(s.ProfileDir() / "profile.ini");
+        }
+        ASSERT_NE(a.historyText, b.historyText);
+        ASSERT_NE(a.profileText, b.profileText);
+    }
+
+    // A session on home with the test's profile chosen.
+    struct Writing : Session {
+        explicit Writing(SaveCrashTest& t) : Session(t.home.path(), t.home.path(), t.none) { CurrentProfile = Profile; }
+    };
+
+    // Saves the two files in turn, each time with the other content than the file holds, until
+    // killed; never returns into the test framework.
+    [[noreturn]] void Writer(State now, bool profileFirst) {
+        try {
+            Writing s(*this);
+            for (bool profileTurn = profileFirst;; profileTurn = !profileTurn) {
+                if (profileTurn) {
+                    now.profileB = !now.profileB;
+                    StoreProfile(s, now.profileB ? b : a);
+                } else {
+                    now.historyB = !now.historyB;
+                    StoreHistory(s, now.historyB ? b : a);
+                }
+            }
+        } catch (...) {
+            ::_exit(3);
+        }
+    }
+
+    // The time saving both files takes here, to spread the kills over a few saves.
+    Clock::duration RoundTime() {
+        Writing s(*this);
+        const auto start = Clock::now();
+        for (const Content* c : {&b, &a}) {
+            StoreHistory(s, *c);
+            StoreProfile(s, *c);
+        }
+        return (Clock::now() - start) / 2;
+    }
+};
+
+// Names of the temporary files left beside the real files: ".name.tmp-..." below home.
+std::vector<std::string> TemporaryFiles(const fs::path& home) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(home)) {
+        const std::string name = e.path().filename().string();
+        if (name.find(".tmp-") != std::string::npos) names.push_back(fs::relative(e.path(), home).string());
+    }
+    return names;
+}
+
+// Checks that each file holds exactly A or B, read back both as bytes and through the loaders
+// on a fresh session, and tells which. The two files may be from different rounds.
+void CheckWhole(const fs::path& home, const Content& a, const Content& b, State& state) {
+    NullFrontEnd none;
+    Session s(home, home, none);
+    const std::string history = test::TempDir::Read(s.SnP500File());
+    ASSERT_TRUE(history == a.historyText || history == b.historyText) << "history of " << history.size() << " bytes";
+    state.historyB = history == b.historyText;
+    const Content& h = state.historyB ? b : a;
+    LoadSnP500(s);
+    ASSERT_EQ(s.SnP500Data.size(), h.days.size());
+    EXPECT_EQ(s.SnP500Data.back().Date, h.days.back().Date);
+    EXPECT_EQ(s.SnP500Data.back().Close, h.days.back().Close);
+
+    s.CurrentProfile = Profile;
+    const std::string profile = test::TempDir::Read(s.ProfileDir() / "profile.ini");
+    ASSERT_TRUE(profile == a.profileText || profile == b.profileText) << profile;
+    state.profileB = profile == b.profileText;
+    const Content& p = state.profileB ? b : a;
+    LoadProfile(s);
+    EXPECT_EQ(s.UserParams.StocksCapital, p.params.StocksCapital);
+    EXPECT_EQ(s.UserParams.NumSim, p.params.NumSim);
+}
+
+TEST_F(SaveCrashTest, EveryKillLeavesWholeFilesAndNoHeapOfTemporaries) {
+    const auto round = RoundTime();
+    // Kills from the writer's first instant up to about one save of both files in.
+    const auto longest = std::clamp<Clock::duration>(round, std::chrono::milliseconds(2), std::chrono::milliseconds(25));
+    std::mt19937 random(Seed);
+    std::uniform_int_distribution<int64_t> delayUs(0, std::chrono::duration_cast<std::chrono::microseconds>(longest).count());
+    State state;  // the set-up left A in both files
+    int survived = 0, insideWrite = 0, historyChanges = 0, profileChanges = 0;
+    for (int k = 0; k < Kills; ++k) {
+        const int64_t delay = delayUs(random);
+        SCOPED_TRACE("seed " + std::to_string(Seed) + ", kill " + std::to_string(k) + " after " +
+                     std::to_string(delay) + " us");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) Writer(state, k % 2 == 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself with " << WEXITSTATUS(status);
+
+        const State before = state;
+        ASSERT_NO_FATAL_FAILURE(CheckWhole(home.path(), a, b, state));
+        historyChanges += state.historyB != before.historyB;
+        profileChanges += state.profileB != before.profileB;
+        // A killed write leaves its temporary file; the next write of that file removes the ones
+        // of ended processes, so there is never more than one beside each file.
+        const std::vector<std::string> temps = TemporaryFiles(home.path());
+        const std::string mark = ".tmp-" + std::to_string(child) + "-";
+        insideWrite += std::any_of(temps.begin(), temps.end(),
+                                   [&](const std::string& t) { return t.find(mark) != std::string::npos; });
+        ASSERT_LE(temps.size(), 2u) << testing::PrintToString(temps);
+        if (temps.size() == 2) {
+            ASSERT_NE(fs::path(temps[0]).parent_path(), fs::path(temps[1]).parent_path());
+        }
+        ++survived;
+    }
+    // Both files changed, so both contents were checked, and many kills came in the middle of a write.
+    EXPECT_GT(historyChanges, 0);
+    EXPECT_GT(profileChanges, 0);
+    EXPECT_GT(insideWrite, Kills / 10);
+
+    // One more save of each file after the last kill leaves no temporary file at all.
+    Writing s(*this);
+    StoreHistory(s, a);
+    StoreProfile(s, a);
+    EXPECT_TRUE(TemporaryFiles(home.path()).empty());
+
+    std::printf("kills survived: %d of %d (%d inside a write; %d and %d changes of the history and the profile; "
+                "one save of both %lld us)\n",
+                survived, Kills, insideWrite, historyChanges, profileChanges,
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(round).count()));
+    RecordProperty("KillsSurvived", survived);
+}
+
+}  // namespace
+}  // namespace morv

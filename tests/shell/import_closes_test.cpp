@@ -1,0 +1,114 @@
+// "Import closes..." of the quote panel: its place, the file choice, the grid and the report.
+#include <QDateEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+#include <filesystem>
+
+#include "ShellHarness.h"
+#include "model/Dates.h"
+#include "shell/LogView.h"
+#include "shell/MainWindow.h"
+#include "shell/QtText.h"
+#include "shell/QuoteGridView.h"
+#include "shell/QuotePanel.h"
+
+using namespace morv;
+using namespace morv::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path Fixtures = fs::path(MORV_FIXTURES_DIR) / "import";
+
+void Login(ShellRig& rig) {
+    rig.AddProfile("Kim", EncodeDate(1962, 4, 5), EncodeDate(2021, 3, 4));
+    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
+    if (rig.shell->Start() != StartOutcome::Login) qFatal("login failed");
+}
+
+QRect InWindow(const QWidget* w, const MainWindow& m) { return QRect(w->mapTo(&m, QPoint(0, 0)), w->size()); }
+
+}  // namespace
+
+class ImportClosesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void buttonSitsInThePanelWithoutOverlap();
+    void importFromTheChosenFile_data();
+    void importFromTheChosenFile();
+};
+
+void ImportClosesTest::buttonSitsInThePanelWithoutOverlap() {
+    ShellRig rig;
+    MainWindow& m = rig.shell->Main();
+    m.show();
+    QuotePanel* panel = m.Panel1;
+    QCOMPARE(panel->ButtonImport->text(), QString("Import closes..."));
+    QVERIFY(panel->ButtonImport->isVisible());
+    const QRect button = InWindow(panel->ButtonImport, m);
+    QVERIFY(InWindow(panel, m).contains(button));
+    const QWidget* others[] = {panel->StringGrid1, panel->DateTimePicker2, panel->EditSNP500, panel->ButtonAddDay};
+    for (const QWidget* other : others)
+        QVERIFY2(!button.intersects(InWindow(other, m)), qPrintable(other->objectName()));
+    QVERIFY(!InWindow(panel, m).intersects(InWindow(m.ListBoxVolGroup, m)));
+    // Disabled with the other controls while a calculation runs.
+    rig.s.Ui().EnableControls(false);
+    QVERIFY(!panel->ButtonImport->isEnabled());
+    rig.s.Ui().EnableControls(true);
+    QVERIFY(panel->ButtonImport->isEnabled());
+}
+
+void ImportClosesTest::importFromTheChosenFile_data() {
+    QTest::addColumn<QString>("file");  // empty: the choice is cancelled
+    QTest::addColumn<int>("added");
+    QTest::addColumn<QString>("report");  // empty: nothing is said
+    const QString good = ToQ((Fixtures / "closes_jan2001.csv").string());
+    const QString bad = ToQ((Fixtures / "bad_date.csv").string());
+    QTest::newRow("quote download") << good << 3 << "Imported 3 days from 03.01.2001 to 05.01.2001.";
+    QTest::newRow("bad date") << bad << 0
+                              << bad + ": Line 4: the date \"2001-01-0x\" is not a valid date. Nothing was imported.";
+    QTest::newRow("cancelled") << QString() << 0 << QString();
+}
+
+void ImportClosesTest::importFromTheChosenFile() {
+    QFETCH(QString, file);
+    QFETCH(int, added);
+    QFETCH(QString, report);
+    ShellRig rig;
+    Login(rig);
+    MainWindow& m = rig.shell->Main();
+    QuotePanel* panel = m.Panel1;
+    const std::string before = rig.install.Read("SNP_500.txt");
+    const std::size_t days = rig.s.SnP500Data.size();
+    const QString newestShown = panel->StringGrid1->item(1, 1)->text();
+    const QDate nextDate = panel->DateTimePicker2->date();
+    int asked = 0;
+    panel->chooseCloseFile = [&] {
+        ++asked;
+        return FromQ(file);
+    };
+    panel->ButtonImport->click();
+    QCOMPARE(asked, 1);
+    QCOMPARE(rig.s.SnP500Data.size(), days + static_cast<std::size_t>(added));
+    if (report.isEmpty()) {
+        QVERIFY(rig.boxes.messages.empty());
+    } else {
+        QCOMPARE(rig.boxes.messages, std::vector<std::string>{FromQ(report)});
+        QCOMPARE(m.Memo1->Lines().last(), report);
+    }
+    if (added == 0) {
+        QCOMPARE(rig.install.Read("SNP_500.txt"), before);
+        QCOMPARE(panel->StringGrid1->item(1, 1)->text(), newestShown);
+        QCOMPARE(panel->DateTimePicker2->date(), nextDate);
+        return;
+    }
+    QVERIFY(rig.install.Read("SNP_500.txt") != before);
+    QCOMPARE(panel->StringGrid1->item(1, 1)->text(), QString("05.01.2001"));
+    QCOMPARE(panel->StringGrid1->item(1, 2)->text(), QString("1298.35"));
+    QCOMPARE(panel->StringGrid1->item(4, 1)->text(), newestShown);
+    QCOMPARE(panel->DateTimePicker2->date(), QDate(2001, 1, 6));
+}
+
+QTEST_MAIN(ImportClosesTest)
+#include "import_closes_test.moc"
