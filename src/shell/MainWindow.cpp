@@ -27,7 +27,7 @@ constexpr int RightWidth = MainWindow::ClientWidth - RightX - Margin;
 constexpr int StatusHeight = 24;
 constexpr int BottomY = MainWindow::ClientHeight - StatusHeight - Margin;
 constexpr int ButtonHeight = 28;
-constexpr int GroupListItemHeight = 14;
+constexpr int GroupListItemHeight = 13;
 
 QString InitialGroupLine(int group) {
     // The list starts as " 1: " and " 2:" .. "23:" until ratios are shown.
