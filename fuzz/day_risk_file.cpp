@@ -14,7 +14,7 @@ namespace {
 
 using namespace morv;
 
-// A value is read from at most 20 characters: only values that short as "%.4f" of a percent can come back.
+// A value is read from at most 20 characters, so only a value whose "%.4f" percent text is that short comes back.
 constexpr double LargestWrittenValue = 1e12;
 
 TArrayReal Load(Session& s, std::string_view text) {
@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const TArrayReal again = Load(s, TableDayRiskText(table));
     FUZZ_CHECK(again.size() == table.size());
-    // Four decimals of a percent.
-    for (std::size_t i = 0; i < table.size(); ++i) FUZZ_CHECK(std::fabs(again[i] - table[i]) <= 5.01e-7);
+    // Four decimals of a percent, and the precision of the double for large values.
+    for (std::size_t i = 0; i < table.size(); ++i)
+        FUZZ_CHECK(std::fabs(again[i] - table[i]) <= 5.01e-7 + std::fabs(table[i]) * 1e-15);
     return 0;
 }

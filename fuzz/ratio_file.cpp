@@ -55,11 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // A share the program itself writes (a percent with two decimals, within the line's 29
-    // characters) reads back to the hundredth of a percent.
+    // characters) reads back to the hundredth of a percent (a large one to the precision of the double).
     bool writable = true;
     for (double r : ratios) writable = writable && std::fabs(r) < 1e12;
     if (!writable) return 0;
     const GroupArray again = Load(s, RatioFileText(ratios));
-    for (std::size_t g = 0; g < ratios.size(); ++g) FUZZ_CHECK(std::fabs(again[g] - ratios[g]) <= 5.01e-5);
+    for (std::size_t g = 0; g < ratios.size(); ++g)
+        FUZZ_CHECK(std::fabs(again[g] - ratios[g]) <= 5.01e-5 + std::fabs(ratios[g]) * 1e-15);
     return 0;
 }
