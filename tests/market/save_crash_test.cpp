@@ -29,6 +29,8 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int Kills = 200;
+// On a loaded machine few kills may land inside a write; the test then goes on up to this many.
+constexpr int MaxKills = 1000;
 constexpr unsigned Seed = 20261220;
 const std::string Profile = "Crash";
 
@@ -113,9 +115,13 @@ protected:
 
     // Saves the two files in turn, each time with the other content than the file holds, until
     // killed; never returns into the test framework.
-    [[noreturn]] void Writer(State now, bool profileFirst) {
+    // Tells the parent through `ready` that its set-up is done, so the kill's delay counts from
+    // the first write and not from the fork, whose time varies with the machine's load.
+    [[noreturn]] void Writer(State now, bool profileFirst, int ready) {
         try {
             Writing s(*this);
+            const char go = 1;
+            if (::write(ready, &go, 1) != 1) ::_exit(4);
             for (bool profileTurn = profileFirst;; profileTurn = !profileTurn) {
                 if (profileTurn) {
                     now.profileB = !now.profileB;
@@ -184,18 +190,32 @@ TEST_F(SaveCrashTest, EveryKillLeavesWholeFilesAndNoHeapOfTemporaries) {
     std::uniform_int_distribution<int64_t> delayUs(0, std::chrono::duration_cast<std::chrono::microseconds>(longest).count());
     State state;  // the set-up left A in both files
     int survived = 0, insideWrite = 0, historyChanges = 0, profileChanges = 0;
-    for (int k = 0; k < Kills; ++k) {
+    const auto enough = [&](int k) {
+        return k >= MaxKills ||
+               (k >= Kills && insideWrite > Kills / 10 && historyChanges > 0 && profileChanges > 0);
+    };
+    int k = 0;
+    for (; !enough(k); ++k) {
         const int64_t delay = delayUs(random);
         SCOPED_TRACE("seed " + std::to_string(Seed) + ", kill " + std::to_string(k) + " after " +
                      std::to_string(delay) + " us");
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
-        if (child == 0) Writer(state, k % 2 == 1);
+        if (child == 0) {
+            ::close(ready[0]);
+            Writer(state, k % 2 == 1, ready[1]);
+        }
+        ::close(ready[1]);
+        char go = 0;
+        const bool started = ::read(ready[0], &go, 1) == 1;
+        ::close(ready[0]);
         std::this_thread::sleep_for(std::chrono::microseconds(delay));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself with " << WEXITSTATUS(status);
+        ASSERT_TRUE(started && WIFSIGNALED(status)) << "the writer ended by itself with " << WEXITSTATUS(status);
 
         const State before = state;
         ASSERT_NO_FATAL_FAILURE(CheckWhole(home.path(), a, b, state));
@@ -226,7 +246,7 @@ TEST_F(SaveCrashTest, EveryKillLeavesWholeFilesAndNoHeapOfTemporaries) {
 
     std::printf("kills survived: %d of %d (%d inside a write; %d and %d changes of the history and the profile; "
                 "one save of both %lld us)\n",
-                survived, Kills, insideWrite, historyChanges, profileChanges,
+                survived, k, insideWrite, historyChanges, profileChanges,
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(round).count()));
     RecordProperty("KillsSurvived", survived);
 }
