@@ -20,6 +20,9 @@ std::string Plot(const std::function<QImage()>& draw, const std::string& file) {
         static char name[] = "morv-cli";
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QApplication>(argc, argv);
+    } else if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        // Charts are widgets: drawing them under a plain core application would crash.
+        return "Cannot draw " + file + ": the program runs without a widget application.";
     }
     const std::optional<std::string> error = WritePng(draw(), file);
     return error.value_or(std::string());

@@ -90,7 +90,8 @@ std::optional<EvChartData> EvChartOf(const Session& s, int32_t binCount) {
     data.Sims = ev.Sims;
     data.Days = ev.Days;
     std::string error;
-    const std::optional<DeathWeight> weight = DeathWeight::For(s, ev.Days, error);
+    const std::optional<DeathWeight> weight =
+        DeathWeight::For(s.ProbDeathTables, ev.Today, ev.DateOfBirth, ev.Days, error);
     data.Weighted = weight.has_value();
     data.Years = BankruptcyByYear(ev, weight);
     return data;

@@ -65,6 +65,7 @@ int64_t PercentileIndex(int64_t sims, int32_t p) { return std::max<int64_t>(0, s
 
 bool CalculateEV(Session& s, int32_t days, int32_t simulations, double capital, double dailyExpences) {
     if (!CheckPriceSeries(s, days)) return false;
+    const double today = s.Today();
     const auto weight = DeathWeightOrRefuse(s, days);
     if (!weight) return false;
     if (simulations < 1 || !(capital > 0)) {
@@ -90,7 +91,8 @@ bool CalculateEV(Session& s, int32_t days, int32_t simulations, double capital, 
         s.Ui().AddLogLine(Format("Day: %d, Bankruptcy: %.3f, with ProbDeath: %.3f",
                                  {int64_t{days}, sums.total * 100 / simulations, sums.weighted * 100 / simulations}));
     }
-    s.LastEv = TEvOutcome{std::move(finalWealth), std::move(bankruptByDay), days, simulations, ev, capital};
+    s.LastEv = TEvOutcome{std::move(finalWealth), std::move(bankruptByDay), days, simulations, ev, capital,
+                          today, s.UserParams.DateOfBirth};
     s.Ui().FinishCalcStatus("Calculate EV Finished.");
     return true;
 }

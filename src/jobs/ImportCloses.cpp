@@ -14,6 +14,8 @@ namespace morv {
 
 namespace {
 
+constexpr std::uintmax_t MaxCloseFileBytes = std::uintmax_t{32} << 20;
+
 std::string AddedText(const std::vector<ImportedClose>& days) {
     if (days.size() == 1) return "Imported 1 day: " + FormatDateDMY(days.front().date) + ".";
     return Format("Imported %d days from %s to %s.", {static_cast<int64_t>(days.size()),
@@ -56,6 +58,14 @@ ImportReport ImportClosesText(Session& s, std::string_view text, const std::stri
 }
 
 ImportReport ImportClosesFile(Session& s, const std::filesystem::path& file, const WriteFn& write) {
+    // A century of daily closes is a few megabytes; a device or a huge file chosen by mistake
+    // would otherwise be read until memory runs out.
+    std::error_code ec;
+    const bool regular = std::filesystem::is_regular_file(file, ec);
+    if (regular && std::filesystem::file_size(file, ec) > MaxCloseFileBytes)
+        return {false, 0, "The file " + file.string() + " is larger than 32 MB: it is not a file of closes."};
+    if (!regular && std::filesystem::exists(file, ec))
+        return {false, 0, "The file " + file.string() + " is not a regular file: it is not a file of closes."};
     std::string text;
     if (!ReadWholeFile(file, text)) return {false, 0, "Cannot read the file " + file.string() + "."};
     return ImportClosesText(s, text, file.string(), write);

@@ -28,6 +28,10 @@ struct TEvOutcome {
     int32_t Sims = 0;
     double EV = 0;
     double Capital = 0;
+    // The day and the birth date the run's death weight was taken for: charts drawn later
+    // (after midnight, or a birthday) weigh the same bankruptcies the same way.
+    double Today = 0;
+    double DateOfBirth = 0;
 };
 
 class Session {

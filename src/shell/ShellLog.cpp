@@ -1,5 +1,6 @@
 // The log lines, status texts and elapsed time of the window that is LogForm.
 #include <QCheckBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include "model/Session.h"
@@ -67,6 +68,8 @@ void Shell::ShowGroupRatios(const GroupArray& ratios) { main_->ShowGroupRatios(r
 void Shell::EnableControls(bool enable) {
     if (s_.AppClosing) return;
     main_->SetControlsEnabled(enable);
+    // The picture is drawn from the session, which the calculation thread is writing meanwhile.
+    if (charts_) charts_->ButtonSavePng->setEnabled(enable);
     // The calculation thread enables the controls as its very last step: every result of the
     // calculation is in the session now.
     if (enable && charts_ && charts_->isVisible()) charts_->Refresh();

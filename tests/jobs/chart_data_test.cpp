@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <numeric>
 #include <string>
@@ -104,6 +105,37 @@ TEST_F(ChartDataTest, EvChartAgreesWithTheEvReport) {
     EXPECT_EQ(data->Capital, 5000);
 }
 
+// The window stays open across midnight and birthdays: the chart weighs the run's bankruptcies
+// as the run did, whatever the clock says when the chart is drawn.
+TEST_F(ChartDataTest, EvChartKeepsTheDeathWeightOfItsRun) {
+    s.ProbDeathTables[60] = {1.0, 0.5, 0.25, 0.125};
+    s.ProbDeathTables[61] = {0.1, 0.1, 0.1, 0.1};
+    backend.evPaths = [](Session&, int32_t, double, TArrayInt& b, TArrayReal& w) {
+        std::fill(w.begin(), w.end(), 1.0);
+        b[200] = 10;
+        b[251] = 20;  // the last day of the first year, by a day's margin
+        b[700] = 30;
+    };
+    ASSERT_TRUE(CalculateEV(s, 700, 100, 5000, 1));
+    const std::string report = "Day: 700, Bankruptcy: 60.000, with ProbDeath: 37.500";
+    ASSERT_NE(std::find(ui.log.begin(), ui.log.end(), report), ui.log.end());
+    struct Case {
+        const char* name;
+        double daysLater;
+    };
+    const Case cases[] = {{"next day", 1}, {"after the next birthday", 400}, {"past every table", 40 * 366}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.NowSource = [&c] { return test::JobsToday + c.daysLater + 0.5; };
+        const EvChartData data = *EvChartOf(s);
+        EXPECT_TRUE(data.Weighted);
+        ASSERT_FALSE(data.Years.empty());
+        EXPECT_DOUBLE_EQ(data.Years.back().Plain, 60);
+        EXPECT_DOUBLE_EQ(data.Years.back().Weighted, 37.5);
+        EXPECT_DOUBLE_EQ(data.Years.front().Weighted, 30);
+    }
+}
+
 TEST_F(ChartDataTest, StoppedEvKeepsNoOutcome) {
     backend.evPaths = [](Session& ss, int32_t, double, TArrayInt&, TArrayReal&) { ss.AppClosing = true; };
     EXPECT_FALSE(CalculateEV(s, 250, 1000, 10, 1));
@@ -130,7 +162,7 @@ TEST_F(ChartDataTest, BankruptcyIsCountedPerYearFromToday) {
         byDay[251] = 1;
         byDay[252] = 1;
         byDay[600] = 2;
-        s.LastEv = TEvOutcome{TArrayReal(100, 1.0), byDay, 600, 100, 1.0, 1.0};
+        s.LastEv = TEvOutcome{TArrayReal(100, 1.0), byDay, 600, 100, 1.0, 1.0, s.Today(), s.UserParams.DateOfBirth};
         const EvChartData data = *EvChartOf(s);
         EXPECT_EQ(data.Weighted, c.weighted);
         ASSERT_EQ(data.Years.size(), c.years.size());
@@ -163,7 +195,8 @@ TEST_F(ChartDataTest, WealthBinsCoverEveryPath) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s.LastEv = TEvOutcome{c.sorted, TArrayInt(2, 0), 1, static_cast<int32_t>(c.sorted.size()), 1.0, 1.0};
+        s.LastEv = TEvOutcome{c.sorted, TArrayInt(2, 0), 1, static_cast<int32_t>(c.sorted.size()), 1.0, 1.0,
+                              s.Today(), s.UserParams.DateOfBirth};
         const EvChartData data = *EvChartOf(s, 7);
         ASSERT_EQ(data.Bins.size(), c.bins);
         EXPECT_EQ(data.Bins.front().Low, c.low);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -163,6 +165,22 @@ TEST_F(ImportCloses, ReadsTheFileAndNamesOneThatCannotBeRead) {
     EXPECT_FALSE(bad.ok);
     EXPECT_EQ(bad.message, "Cannot read the file " + missing.string() + ".");
     EXPECT_EQ(s.SnP500Data.size(), StoredCloses.size() + 1);
+}
+
+// A file of closes is small; choosing a huge file or a device by mistake must not read on
+// until memory runs out.
+TEST_F(ImportCloses, RefusesHugeFilesAndDevicesUnread) {
+    const auto huge = home.Write("in/huge.csv", "Date,Close\n2024-01-15,4850.43\n");
+    std::filesystem::resize_file(huge, std::uintmax_t{1} << 27);  // sparse: no disk space taken
+    const std::filesystem::path files[] = {huge, "/dev/zero"};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.string());
+        const ImportReport r = ImportClosesFile(s, file);
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.message.find(file.string()), std::string::npos) << r.message;
+        EXPECT_NE(r.message.find("not a file of closes"), std::string::npos) << r.message;
+        EXPECT_EQ(s.SnP500Data.size(), StoredCloses.size());
+    }
 }
 
 }  // namespace

@@ -109,7 +109,10 @@ void ChartsWindowTest::evTabFillsWhenTheEvRunEnds() {
     ChartsWindow& w = app.Charts();
     MainWindow& m = app.rig.shell->Main();
     m.ButtonCalculateEV->click();
+    // Drawing the picture reads the results the calculation thread is writing.
+    QVERIFY(!w.ButtonSavePng->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!app.rig.shell->CalculationRunning() && m.ButtonCalculateEV->isEnabled(), CalcTimeoutMs);
+    QVERIFY(w.ButtonSavePng->isEnabled());
     QVERIFY(app.rig.s.LastEv.has_value());
     const TEvOutcome& ev = *app.rig.s.LastEv;
     // Refreshed by the end of the run, without reopening the window.
