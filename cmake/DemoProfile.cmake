@@ -35,13 +35,19 @@ function(demo_manifest dir out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
+# A build stopped between moving a new Demo in and writing its stamp leaves that Demo's manifest
+# in STAMP.pending: it still counts as made by the build.
 if(EXISTS ${demo})
   set(made_last "")
+  set(pending "")
   if(EXISTS ${STAMP})
     file(READ ${STAMP} made_last)
   endif()
+  if(EXISTS ${STAMP}.pending)
+    file(READ ${STAMP}.pending pending)
+  endif()
   demo_manifest(${demo} installed)
-  if(made_last STREQUAL "" OR NOT installed STREQUAL made_last)
+  if(installed STREQUAL "" OR (NOT installed STREQUAL made_last AND NOT installed STREQUAL pending))
     message(STATUS "Profiles/Demo is not the one the build made last: kept as it is")
     file(TOUCH ${STAMP})
     return()
@@ -60,6 +66,9 @@ if(NOT rc EQUAL 0 OR NOT EXISTS ${STAGE}/Profiles/Demo/TableDayRisk.txt)
   message(FATAL_ERROR "morv-cli new-user --name Demo failed (${rc}):\n${err}\n${log}")
 endif()
 
+demo_manifest(${STAGE}/Profiles/Demo made)
+file(WRITE ${STAMP}.pending "${made}")
+
 # Two renames within one file system: the Demo folder is always either the old one or the new
 # one, whole (for a moment between the renames it is absent). Hidden names are not profiles.
 file(REMOVE_RECURSE ${profiles}/.Demo.new ${profiles}/.Demo.old)
@@ -71,7 +80,5 @@ endif()
 file(RENAME ${profiles}/.Demo.new ${demo})
 file(REMOVE_RECURSE ${profiles}/.Demo.old ${STAGE})
 
-demo_manifest(${demo} made)
-file(WRITE ${STAMP}.new "${made}")
-file(RENAME ${STAMP}.new ${STAMP})
+file(RENAME ${STAMP}.pending ${STAMP})
 message(STATUS "Profiles/Demo made (today ${DEMO_TODAY})")
