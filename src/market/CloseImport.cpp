@@ -1,5 +1,6 @@
 #include "market/CloseImport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -167,10 +168,16 @@ public:
         const auto close = ParseReal(closeText);
         if (!close || !std::isfinite(*close)) return "the close " + Shown(closeText) + " is not a number.";
         if (!(*close > 0)) return "the close " + Shown(closeText) + " is not above zero.";
-        if (!out.empty() && *date <= out.back().date) {
-            const std::string where = Format(" of line %d.", {static_cast<int64_t>(lastLine_)});
-            if (*date == out.back().date) return "the date " + Shown(dateText) + " repeats the date" + where;
-            return "the date " + Shown(dateText) + " comes before the date " + Shown(lastDate_) + where;
+        if (!out.empty()) {
+            const std::string where = Format(" of line %d", {static_cast<int64_t>(lastLine_)});
+            if (*date == out.back().date) return "the date " + Shown(dateText) + " repeats the date" + where + ".";
+            // Some sites list the newest day first: the first two days tell the file's order.
+            if (out.size() == 1) newestFirst_ = *date < out.back().date;
+            if (!newestFirst_ && *date < out.back().date)
+                return "the date " + Shown(dateText) + " comes before the date " + Shown(lastDate_) + where + ".";
+            if (newestFirst_ && *date > out.back().date)
+                return "the date " + Shown(dateText) + " comes after the date " + Shown(lastDate_) + where +
+                       ", in a file that lists the newest day first.";
         }
         out.push_back({*date, *close});
         lastLine_ = row.line;
@@ -178,7 +185,10 @@ public:
         return std::nullopt;
     }
 
+    bool NewestFirst() const { return newestFirst_; }
+
 private:
+    bool newestFirst_ = false;
     Layout layout_;
     std::size_t lastLine_ = 0;
     std::string lastDate_;
@@ -202,6 +212,7 @@ CloseImport ParseClosesCsv(std::string_view text) {
     CloseImport result;
     for (std::size_t i = 1; i < rows.size(); ++i)
         if (auto why = reader.Read(rows[i], result.days)) return Failed(rows[i].line, *why);
+    if (reader.NewestFirst()) std::reverse(result.days.begin(), result.days.end());
     return result;
 }
 

@@ -13,7 +13,8 @@ struct ImportedClose {
 };
 
 struct CloseImport {
-    // In strictly increasing date order; empty when error is set.
+    // In strictly increasing date order (a file may list its days either way, but one way
+    // throughout); empty when error is set.
     std::vector<ImportedClose> days;
     // Empty when the text is good; otherwise "Line N: ..." naming the first bad line.
     std::string error;

@@ -57,6 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"day_month_year_semicolons",
                  "Date;Close\n02.01.2024;4742.83\n3.1.2024;4704.81\n", TwoDays},
         GoodCase{"tabs", "Date\tOpen\tClose\n2024-01-02\t1\t4742.83\n2024-01-03\t2\t4704.81\n", TwoDays},
+        // Sites that list the newest day first give the same days, oldest first.
+        GoodCase{"newest_first", "Date,Close\n2024-01-03,4704.81\n2024-01-02,4742.83\n", TwoDays},
+        GoodCase{"newest_first_with_a_missing_day",
+                 "DATE,SP500\n2024-01-04,.\n2024-01-03,4704.81\n2024-01-01,\n2024-01-02,4742.83\n", TwoDays},
         // A comma inside quotes belongs to the field, so the header still splits at ";".
         GoodCase{"semicolons_with_quoted_comma",
                  "Date;\"Name, long\";Close\n2024-01-02;\"a, b\";4742.83\n2024-01-03;x;4704.81\n", TwoDays},
@@ -129,8 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "Line 5: the date \"2024-01-03\" repeats the date of line 3."},
         BadCase{"same_day_other_format", "Date,Close\n2024-01-02,1\n02.01.2024,2\n",
                 "Line 3: the date \"02.01.2024\" repeats the date of line 2."},
-        BadCase{"newest_first", "Date,Close\n2024-01-03,1\n2024-01-02,2\n",
-                "Line 3: the date \"2024-01-02\" comes before the date \"2024-01-03\" of line 2."},
+        BadCase{"oldest_first_then_older", "Date,Close\n2024-01-03,1\n2024-01-04,2\n2024-01-02,3\n",
+                "Line 4: the date \"2024-01-02\" comes before the date \"2024-01-04\" of line 3."},
+        BadCase{"newest_first_then_newer", "Date,Close\n2024-01-03,1\n2024-01-02,2\n\n2024-01-04,3\n",
+                "Line 5: the date \"2024-01-04\" comes after the date \"2024-01-02\" of line 3, in a file "
+                "that lists the newest day first."},
         BadCase{"long_field_is_cut", "Date,Close\n2024-01-02," + std::string(100, 'x') + "\n",
                 "Line 2: the close \"" + std::string(40, 'x') + "...\" is not a number."}),
     [](const auto& info) { return std::string(info.param.name); });
