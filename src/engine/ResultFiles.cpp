@@ -9,6 +9,7 @@
 #include "market/Advice.h"
 #include "model/ArchiveName.h"
 #include "model/AtomicFile.h"
+#include "model/Calendar.h"
 #include "model/Dates.h"
 #include "model/Format.h"
 #include "model/ScreenName.h"
@@ -48,8 +49,8 @@ std::string TableLine(const TArrayReal& table, std::size_t i) {
 }  // namespace
 
 double DateOfIndex(double dateOfBirth, int32_t index) {
-    const long double end = RoundHalfEven(static_cast<long double>(dateOfBirth) + 31046.25L);
-    return static_cast<double>(RoundHalfEven(end - index * 365.25L / 251.2L));
+    const long double end = RoundHalfEven(static_cast<long double>(dateOfBirth) + DaysTo85thBirthdayL);
+    return static_cast<double>(RoundHalfEven(end - index * DaysPerYearL / BusinessDaysPerYearL));
 }
 
 void ParseDayRiskLine(std::string_view line, int32_t& index, double& value) {

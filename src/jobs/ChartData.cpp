@@ -7,14 +7,13 @@
 #include "engine/ResultFiles.h"
 #include "jobs/EvSimulation.h"
 #include "market/Mortality.h"
+#include "model/Calendar.h"
 #include "model/Session.h"
 
 namespace morv {
 
 namespace {
 
-// The business days of a year, as the derived parameters and the death weight count them.
-constexpr double BusinessDaysPerYear = 251.2;
 constexpr int32_t WealthCapPercent = 99;
 
 std::vector<HistogramBin> WealthBins(const TArrayReal& sorted, int32_t binCount) {

@@ -87,47 +87,6 @@ std::variant<Layout, std::string> ReadHeader(std::string_view line) {
     return "the header " + Shown(line) + " names no Date and Close columns.";
 }
 
-// Reads up to maxDigits digits at pos; the count read is returned, 0 when none.
-int ReadDigits(std::string_view t, std::size_t& pos, int maxDigits, int& value) {
-    int n = 0;
-    value = 0;
-    while (pos < t.size() && n < maxDigits && t[pos] >= '0' && t[pos] <= '9') {
-        value = value * 10 + (t[pos++] - '0');
-        ++n;
-    }
-    return n;
-}
-
-// "yyyy-mm-dd" or "dd.mm.yyyy" (day and month of one or two digits) as a day count.
-std::optional<double> ParseDay(std::string_view t) {
-    std::size_t pos = 0;
-    int a = 0, b = 0, c = 0;
-    const int na = ReadDigits(t, pos, 4, a);
-    if (pos >= t.size() || (t[pos] != '-' && t[pos] != '.')) return std::nullopt;
-    const char sep = t[pos++];
-    const int nb = ReadDigits(t, pos, 2, b);
-    if (pos >= t.size() || t[pos++] != sep) return std::nullopt;
-    const int nc = ReadDigits(t, pos, 4, c);
-    if (pos != t.size() || nb < 1) return std::nullopt;
-    int year = 0, month = b, day = 0;
-    if (sep == '-' && na == 4 && nc >= 1 && nc <= 2) {
-        year = a;
-        day = c;
-    } else if (sep == '.' && nc == 4 && na >= 1 && na <= 2) {
-        year = c;
-        day = a;
-    } else {
-        return std::nullopt;
-    }
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
-    const double date = EncodeDate(year, month, day);
-    // A day past the month's end (31 April, 29 February of a common year) comes back different.
-    int y = 0, m = 0, d = 0;
-    DecodeDate(date, y, m, d);
-    if (y != year || m != month || d != day) return std::nullopt;
-    return date;
-}
-
 struct Row {
     std::size_t line = 0;
     std::string_view text;
@@ -162,7 +121,7 @@ public:
                           {static_cast<int64_t>(fields->size()), static_cast<int64_t>(layout_.fields)});
         const std::string& dateText = (*fields)[layout_.dateCol];
         const std::string& closeText = (*fields)[layout_.closeCol];
-        const auto date = ParseDay(dateText);
+        const auto date = TryStrToDateYMDOrDMY(dateText);
         if (!date) return "the date " + Shown(dateText) + " is not a valid date.";
         if (layout_.missingAllowed && (closeText.empty() || closeText == ".")) return std::nullopt;
         const auto close = ParseReal(closeText);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/AtomicFile.h"
+#include "model/Calendar.h"
 #include "model/Format.h"
 #include "model/Session.h"
 
@@ -12,8 +13,6 @@ namespace {
 
 constexpr int FirstAge = 15;
 constexpr int LastAge = 84;
-constexpr double DaysPerYear = 365.25;
-constexpr double BusinessDaysPerYear = 251.2;
 
 // Fills table with one value per line; false at the first line that is not a number,
 // leaving that line and all after it at zero.

@@ -146,6 +146,31 @@ double StrToDateDMY(std::string_view text) {
 
 double StrToDateDMYDef(std::string_view text, double def) { return TryStrToDateDMY(text).value_or(def); }
 
+std::optional<double> TryStrToDateYMDOrDMY(std::string_view t) {
+    std::size_t pos = 0;
+    int a = 0, b = 0, c = 0;
+    const int na = ReadNumber(t, pos, 4, a);
+    if (pos >= t.size() || (t[pos] != '-' && t[pos] != '.')) return std::nullopt;
+    const char sep = t[pos++];
+    const int nb = ReadNumber(t, pos, 2, b);
+    if (!Expect(t, pos, sep)) return std::nullopt;
+    const int nc = ReadNumber(t, pos, 4, c);
+    if (pos != t.size() || nb < 1) return std::nullopt;
+    int year = 0, day = 0;
+    if (sep == '-' && na == 4 && nc >= 1 && nc <= 2) {
+        year = a;
+        day = c;
+    } else if (sep == '.' && nc == 4 && na >= 1 && na <= 2) {
+        year = c;
+        day = a;
+    } else {
+        return std::nullopt;
+    }
+    const int month = b;
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
+    return EncodeDate(year, month, day);
+}
+
 double SystemNow() {
     using namespace std::chrono;
     const auto now = system_clock::now();

@@ -27,6 +27,9 @@ std::optional<double> TryStrToDateDMY(std::string_view text);
 // Throws ConvertError naming the text when it is not a date.
 double StrToDateDMY(std::string_view text);
 double StrToDateDMYDef(std::string_view text, double def);
+// Reads "yyyy-mm-dd" or "d.m.yyyy" as files from elsewhere write them: a four-digit year, day and
+// month of one or two digits, no time and no blanks. nullopt when the text is not a calendar date.
+std::optional<double> TryStrToDateYMDOrDMY(std::string_view text);
 
 // The local date and time of the system clock as a day count.
 double SystemNow();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/Calendar.h"
 #include "model/Format.h"
 
 namespace morv {
@@ -10,10 +11,6 @@ namespace morv {
 namespace {
 
 constexpr long double BusinessDaysPerMonth = 20.933L;
-constexpr long double BusinessDaysPerYear = 251.2L;
-constexpr long double DaysPerYear = 365.25L;
-// 85 years of 365.25 days.
-constexpr long double DaysTo85thBirthday = 31046.25L;
 
 // A whole day count; one that is not finite or so large that the difference of two would not
 // fit the 32-bit fields is a calculation error rather than a wrapped number.
@@ -28,10 +25,10 @@ int32_t RoundToDays(long double v) {
 void CalcDerivedParams(TParameter& p, double referenceDate) {
     p.DailyExpences = static_cast<double>(p.MonthlyExpences / BusinessDaysPerMonth);
 
-    const long double endDay = std::trunc(p.DateOfBirth + DaysTo85thBirthday);
+    const long double endDay = std::trunc(p.DateOfBirth + DaysTo85thBirthdayL);
     const long double referenceDay = std::trunc(static_cast<long double>(referenceDate));
     const long double calendarDaysLeft = endDay - referenceDay;
-    p.BusinessDaysLeft = RoundToDays(calendarDaysLeft * BusinessDaysPerYear / DaysPerYear);
+    p.BusinessDaysLeft = RoundToDays(calendarDaysLeft * BusinessDaysPerYearL / DaysPerYearL);
 
     if (p.DailyExpences == 0)
         throw CalcError(p.GoldCapital == 0 ? "Invalid floating point operation" : "Floating point division by zero");
