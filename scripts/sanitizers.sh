@@ -10,14 +10,13 @@ werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 programs=(morv_engine_tests morv_jobs_tests)
 
-# GCC 12 warns falsely about overlapping copies inside std::string once the sanitizers are on
-# (GCC bug 105651), hence -Wno-restrict. Line tables (-g1) are all a report's stack needs and
-# keep the build quicker than full debug information.
+# Line tables (-g1) are all a report's stack needs and keep the build quicker than full debug
+# information.
 configure_and_build() {
     local dir="$1" flags="$2"
     cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORV_WERROR=$werror \
         -DMORV_BUILD_SHELL=OFF -DMORV_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
-        "-DCMAKE_CXX_FLAGS=$flags -fno-omit-frame-pointer -Wno-restrict" "-DCMAKE_EXE_LINKER_FLAGS=$flags" >/dev/null
+        "-DCMAKE_CXX_FLAGS=$flags -fno-omit-frame-pointer" "-DCMAKE_EXE_LINKER_FLAGS=$flags" >/dev/null
     # The build runs morv-cli (the installation data), so it takes the launcher of the tests too.
     "${launcher[@]}" cmake --build "$dir" -j "$jobs" --target "${programs[@]}"
 }

@@ -14,7 +14,6 @@ namespace {
 std::atomic<unsigned> tempCounter{0};
 
 // ".name.tmp-" : every temporary file of a target starts so, followed by "<pid>-<counter>".
-// Built by appending: g++ 12 reports a false overlap (-Wrestrict) for "." + string.
 std::string TempPrefixFor(const std::filesystem::path& target) {
     std::string prefix(1, '.');
     prefix += target.filename().string();

@@ -77,13 +77,12 @@ inline NewUserCaseResult RunNewUserCase(SimulationBackend* backend, const NewUse
     NewUserTexts f;
     f.ScreenName = "Signature";
     f.DateOfBirth = today - setup.age * 365.25 - 100;
-    // Assigned from strings, not literals: g++ 12 warns falsely (-Wrestrict) on the literal form here.
-    f.TargetRisk = std::string("5");
+    f.TargetRisk = "5";
     f.Stocks = setup.stocks;
-    f.Gold = std::string("0");
+    f.Gold = "0";
     f.MonthlyExpences = setup.monthlyExpences;
     f.NumSim = std::to_string(setup.numSim);
-    f.UPROBankr = std::string("50000");
+    f.UPROBankr = "50000";
     f.Advanced = true;
     NewUserCaseResult r;
     if (!ReadNewUserFields(s, f)) return r;
