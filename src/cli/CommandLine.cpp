@@ -6,6 +6,7 @@
 #include "cli/CliErrors.h"
 #include "model/Dates.h"
 #include "model/Format.h"
+#include "model/UsageText.h"
 
 namespace morv::cli {
 
@@ -76,21 +77,31 @@ void CheckRequired(const CommandLine& cl) {
 }  // namespace
 
 std::string CommonOptionsHelp() {
-    std::string text = "common options (before or after the subcommand):\n";
-    for (const auto& o : CommonOptionDefs()) text += "  " + o.name + " " + o.valueName + "  " + o.help + "\n";
-    text += "  --help  this text";
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& o : CommonOptionDefs()) rows.emplace_back(o.name + " " + o.valueName, o.help);
+    rows.emplace_back("-h, --help", "this text (after a subcommand: its options)");
+    rows.emplace_back("--version", "the version of morv-cli");
+    std::string text = "common options (before or after the subcommand):\n" + AlignedColumns(rows);
+    text.pop_back();
     return text;
 }
 
+std::string VersionLine() { return std::string("morv-cli ") + ProgramVersion(); }
+
 CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::vector<Subcommand>& table) {
     CommandLine cl;
-    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+    auto given = [&args](const char* flag) { return std::find(args.begin(), args.end(), flag) != args.end(); };
+    if (given("--help") || given("-h")) {
         cl.help = true;
         for (const auto& a : args)
             if (const Subcommand* c = FindCommand(table, a)) {
                 cl.command = c;
                 break;
             }
+        return cl;
+    }
+    if (given("--version")) {
+        cl.version = true;
         return cl;
     }
     for (std::size_t i = 0; i < args.size(); ++i) {

@@ -22,14 +22,18 @@ struct CommandLine {
     CommonOptions common;
     const Subcommand* command = nullptr;  // null with --help and no subcommand named
     std::map<std::string, std::string, std::less<>> values;
-    bool help = false;
+    bool help = false;     // -h or --help
+    bool version = false;  // --version
 };
 
 // Throws UsageError naming the problem: an unknown subcommand or option, a missing or bad value,
-// a missing required option. --help anywhere wins over every other problem.
+// a missing required option. --help (or -h), then --version, anywhere win over every other problem.
 CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::vector<Subcommand>& table);
 
 // The usage text of the common options.
 std::string CommonOptionsHelp();
+
+// "morv-cli 4.0"
+std::string VersionLine();
 
 }  // namespace morv::cli

@@ -64,6 +64,10 @@ int RunCli(const std::vector<std::string>& args, const std::string& executableDi
         out << (cl.command ? SubcommandHelp(*cl.command) : GeneralUsage(table)) << std::flush;
         return 0;
     }
+    if (cl.version) {
+        out << VersionLine() << "\n" << std::flush;
+        return 0;
+    }
     return RunParsed(cl, executableDir, out, err, showProgress, plot);
 }
 

@@ -3,6 +3,7 @@
 #include "cli/CliErrors.h"
 #include "cli/CommandLine.h"
 #include "model/Format.h"
+#include "model/UsageText.h"
 
 namespace morv::cli {
 
@@ -45,16 +46,16 @@ std::string UsageLine(const Subcommand& c) {
 }
 
 std::string GeneralUsage(const std::vector<Subcommand>& table) {
-    std::string text = "usage: morv-cli [common options] <subcommand> [options]\nsubcommands:\n";
-    for (const auto& c : table) text += "  " + c.name + "  " + c.summary + "\n";
-    return text + CommonOptionsHelp() + "\n";
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& c : table) rows.emplace_back(c.name, c.summary);
+    return "usage: morv-cli [common options] <subcommand> [options]\nsubcommands:\n" + AlignedColumns(rows) +
+           CommonOptionsHelp() + "\n";
 }
 
 std::string SubcommandHelp(const Subcommand& c) {
-    std::string text = UsageLine(c) + "\n" + c.summary + "\n";
-    for (const auto& o : c.options)
-        text += "  " + o.name + (o.valueName.empty() ? "" : " " + o.valueName) + "  " + o.help + "\n";
-    return text + CommonOptionsHelp() + "\n";
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& o : c.options) rows.emplace_back(o.name + (o.valueName.empty() ? "" : " " + o.valueName), o.help);
+    return UsageLine(c) + "\n" + c.summary + "\n" + AlignedColumns(rows) + CommonOptionsHelp() + "\n";
 }
 
 }  // namespace morv::cli

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <sstream>
 
 #include "CliRun.h"
 #include "cli/CliErrors.h"
@@ -95,6 +97,47 @@ TEST(CommandLine, HelpPrintsTheGeneralOrTheSubcommandUsageOnStdout) {
     EXPECT_EQ(probe.out.rfind("usage: morv-cli probe --name NAME [--flag] [--ratio X] [common options]\n", 0), 0u)
         << probe.out;
     EXPECT_FALSE(seen.ran);
+}
+
+TEST(CommandLine, ShortHelpAndVersionAnswerOnStdoutWithoutRunning) {
+    Seen seen;
+    EXPECT_EQ(RunMorvCli({"-h"}, ProbeTable(seen)).out, RunMorvCli({"--help"}, ProbeTable(seen)).out);
+    EXPECT_EQ(RunMorvCli({"probe", "-h"}, ProbeTable(seen)).out, RunMorvCli({"probe", "--help"}, ProbeTable(seen)).out);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--version"},
+                                                 {"probe", "--name", "x", "--version"},
+                                                 {"--bogus", "--version"}}) {
+        auto r = RunMorvCli(args, ProbeTable(seen));
+        EXPECT_EQ(r.code, 0) << args[0];
+        EXPECT_EQ(r.err, "") << args[0];
+        // One line: the program's name and a version number.
+        EXPECT_EQ(r.out.rfind("morv-cli ", 0), 0u) << r.out;
+        ASSERT_GT(r.out.size(), 10u);
+        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(r.out[9]))) << r.out;
+        EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
+    }
+    EXPECT_FALSE(seen.ran);
+}
+
+// Each help text lists its options and subcommands with their descriptions in one column.
+TEST(CommandLine, HelpTextsAreInAlignedColumns) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"new-user", "--help"}}) {
+        const std::string out = RunMorvCli(args).out;
+        std::istringstream lines(out);
+        std::string line;
+        std::vector<std::size_t> columns;
+        while (std::getline(lines, line)) {
+            // A block of "  name  description" rows ends at a line that does not start with blanks.
+            if (line.rfind("  ", 0) != 0) {
+                for (std::size_t c : columns) EXPECT_EQ(c, columns.front()) << out;
+                columns.clear();
+                continue;
+            }
+            const std::size_t gap = line.find("  ", 2);
+            ASSERT_NE(gap, std::string::npos) << line;
+            columns.push_back(line.find_first_not_of(' ', gap));
+        }
+        for (std::size_t c : columns) EXPECT_EQ(c, columns.front()) << out;
+    }
 }
 
 TEST(CommandLine, TheProgramListsItsSubcommands) {
