@@ -3,6 +3,7 @@
 #include "cli/CliErrors.h"
 #include "cli/Subcommand.h"
 #include "cli/TerminalFrontEnd.h"
+#include "model/AtomicFile.h"
 
 namespace morv::cli {
 
@@ -11,9 +12,16 @@ constexpr const char* PlotOption = "--plot";
 }
 
 void CheckPlotOption(const Invocation& inv) {
-    if (inv.Has(PlotOption) && !inv.plot)
+    if (!inv.Has(PlotOption)) return;
+    if (!inv.plot)
         throw Refusal("This morv-cli was built without charts: --plot " + inv.Value(PlotOption) +
                       " cannot be drawn. Nothing was run.");
+    // A device or a folder at that name would only be found after a run of minutes.
+    try {
+        CheckSaveTarget(inv.Value(PlotOption));
+    } catch (const FileError& e) {
+        throw Refusal(std::string(e.what()) + ". Nothing was run.");
+    }
 }
 
 int PlotAfterRun(Invocation& inv, PlotSet set, int code) {

@@ -20,7 +20,8 @@ enum class PlotSet { Ev, Risks };
 // that fails, else an empty text.
 using PlotHook = std::function<std::string(const Session& s, PlotSet set, const std::string& file)>;
 
-// Throws Refusal when --plot is given but this program cannot draw, before anything runs.
+// Throws Refusal when --plot is given but this program cannot draw, or its file exists and is
+// not a regular file, before anything runs.
 void CheckPlotOption(const Invocation& inv);
 // After a run that ended with exit code 0, draws the --plot picture; the exit code after it.
 int PlotAfterRun(Invocation& inv, PlotSet set, int code);

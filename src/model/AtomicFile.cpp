@@ -3,8 +3,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace morv {
@@ -89,13 +91,42 @@ int SyncFolder(const std::filesystem::path& folder) {
 }
 
 // Writes, flushes and closes the temporary file; returns 0 or errno, the file closed either way.
-int WriteTemp(const std::filesystem::path& temp, std::string_view content, const WriteFn& write) {
+// mode, when given, is the replaced file's: a file the user made private stays private.
+int WriteTemp(const std::filesystem::path& temp, std::string_view content, const WriteFn& write,
+              std::optional<mode_t> mode) {
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return errno;
-    int err = WriteAll(fd, content, write);
+    int err = mode && ::fchmod(fd, *mode) != 0 ? errno : 0;
+    if (err == 0) err = WriteAll(fd, content, write);
     if (err == 0 && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && err == 0) err = errno;
     return err;
+}
+
+// The file a save of path lands in: a symbolic link (or a chain of them) is followed, so the
+// link stays and the file it names gets the new content.
+std::filesystem::path FollowLinks(const std::filesystem::path& path) {
+    std::filesystem::path file = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return file;
+        std::error_code ec;
+        const std::filesystem::path target = std::filesystem::read_symlink(file, ec);
+        if (ec) Fail(path, ec.value());
+        file = target.is_absolute() ? target : file.parent_path() / target;
+    }
+    Fail(path, ELOOP);
+}
+
+// The mode of the file a save replaces, nullopt when there is none yet.
+std::optional<mode_t> ReplacedMode(const std::filesystem::path& path, const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        Fail(path, errno);
+    }
+    if (!S_ISREG(st.st_mode)) throw FileError(path, NotRegularText(path));
+    return st.st_mode & 07777;
 }
 
 }  // namespace
@@ -103,17 +134,26 @@ int WriteTemp(const std::filesystem::path& temp, std::string_view content, const
 FileError::FileError(const std::filesystem::path& path, const std::string& what)
     : std::runtime_error(what), path_(path) {}
 
+std::string NotRegularText(const std::filesystem::path& path) {
+    return "Cannot write file " + path.string() + ": it exists and is not a regular file";
+}
+
+void CheckSaveTarget(const std::filesystem::path& path) { ReplacedMode(path, FollowLinks(path)); }
+
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view content, const WriteFn& write) {
-    RemoveStaleTemps(path);
-    const std::filesystem::path temp = TempPathFor(path);
-    int err = WriteTemp(temp, content, write);
-    if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
+    const std::filesystem::path file = FollowLinks(path);
+    // Renaming over a device or a pipe would replace it with a plain file.
+    const std::optional<mode_t> mode = ReplacedMode(path, file);
+    RemoveStaleTemps(file);
+    const std::filesystem::path temp = TempPathFor(file);
+    int err = WriteTemp(temp, content, write, mode);
+    if (err == 0 && ::rename(temp.c_str(), file.c_str()) != 0) err = errno;
     if (err != 0) {
         ::unlink(temp.c_str());
         Fail(path, err);
     }
     // The new content is in place; a folder that cannot be synced is still reported.
-    if (int syncErr = SyncFolder(path.parent_path()); syncErr != 0 && syncErr != EINVAL) Fail(path, syncErr);
+    if (int syncErr = SyncFolder(file.parent_path()); syncErr != 0 && syncErr != EINVAL) Fail(path, syncErr);
 }
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,10 +25,18 @@ private:
 // The low-level write, replaceable by tests to inject failures; same contract as ::write.
 using WriteFn = std::function<ssize_t(int fd, const void* data, std::size_t size)>;
 
-// Writes content to path atomically; throws FileError naming path on any failure. The temporary
-// file is ".<name>.tmp-<pid>-<n>" beside path; such files left by processes that no longer run
-// (killed during a write) are removed first.
+// Writes content to path atomically; throws FileError naming path on any failure. A symbolic
+// link is kept and the file it names is written; a replaced file keeps its mode; a target that
+// exists and is not a regular file (a device, a pipe, a folder) is refused untouched. The
+// temporary file is ".<name>.tmp-<pid>-<n>" beside the file written; such files left by
+// processes that no longer run (killed during a write) are removed first.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view content, const WriteFn& write = {});
+
+// Throws the FileError WriteFileAtomic would for a target that exists and cannot be saved over,
+// so that a command can refuse it before any work is done.
+void CheckSaveTarget(const std::filesystem::path& path);
+// "Cannot write file <path>: it exists and is not a regular file"
+std::string NotRegularText(const std::filesystem::path& path);
 
 // Reads a whole file into out; false (out untouched) when it cannot be opened or read.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,6 +108,94 @@ TEST(WriteFileAtomic, AFolderInTheWayIsReportedAndKept) {
     EXPECT_THROW(WriteFileAtomic(dir / "x.ini", "x"), FileError);
     EXPECT_TRUE(fs::is_directory(dir / "x.ini" / "inner"));
     EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"x.ini"});
+}
+
+mode_t ModeOf(const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST(WriteFileAtomic, ALinkStaysALinkAndItsFileGetsTheContent) {
+    struct Case {
+        const char* name;
+        const char* linkTo;  // relative to the link's folder, or absolute when starting with "/"
+    } cases[] = {
+        {"relative", "../real/profile.ini"},
+        {"absolute", "/real/profile.ini"},
+        {"chain of two", "second-link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const fs::path real = dir.Write("real/profile.ini", "old");
+        fs::create_directories(dir / "Profiles");
+        fs::create_symlink("../real/profile.ini", dir / "Profiles" / "second-link");
+        const std::string to = c.linkTo[0] == '/' ? (dir.path() / (c.linkTo + 1)).string() : c.linkTo;
+        const fs::path link = dir / "Profiles" / "profile.ini";
+        fs::create_symlink(to, link);
+        WriteFileAtomic(link, "new");
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), fs::path(to));
+        EXPECT_EQ(test::TempDir::Read(real), "new");
+        EXPECT_EQ(FolderEntries(dir / "real"), std::vector<std::string>{"profile.ini"});
+    }
+}
+
+TEST(WriteFileAtomic, AReplacedFileKeepsItsModeAndANewOneGetsTheDefault) {
+    test::TempDir dir;
+    const fs::path kept = dir.Write("private.ini", "old");
+    ::chmod(kept.c_str(), 0600);
+    WriteFileAtomic(kept, "new");
+    EXPECT_EQ(ModeOf(kept), 0600u);
+    const fs::path linked = dir.Write("target.ini", "old");
+    ::chmod(linked.c_str(), 0640);
+    fs::create_symlink("target.ini", dir / "link.ini");
+    WriteFileAtomic(dir / "link.ini", "new");
+    EXPECT_EQ(ModeOf(linked), 0640u);
+
+    const mode_t mask = ::umask(022);
+    WriteFileAtomic(dir / "fresh.ini", "new");
+    ::umask(mask);
+    EXPECT_EQ(ModeOf(dir / "fresh.ini"), 0644u);
+}
+
+TEST(WriteFileAtomic, ATargetThatIsNotARegularFileIsRefusedAndKept) {
+    // A pipe stands for any device: a test must never risk replacing a real one.
+    struct Case {
+        const char* name;
+        const char* target;
+    } cases[] = {
+        {"pipe", "pipe"},
+        {"link to a pipe", "link-to-pipe"},
+        {"link to a device", "link-to-null"},
+        {"folder", "folder"},
+        {"link loop", "loop-a"},
+    };
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+    fs::create_symlink("pipe", dir / "link-to-pipe");
+    fs::create_symlink("/dev/null", dir / "link-to-null");
+    fs::create_directory(dir / "folder");
+    fs::create_symlink("loop-b", dir / "loop-a");
+    fs::create_symlink("loop-a", dir / "loop-b");
+    const std::vector<std::string> before = FolderEntries(dir.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path target = dir / c.target;
+        try {
+            WriteFileAtomic(target, "png");
+            ADD_FAILURE() << "no error";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.path(), target);
+            EXPECT_EQ(std::string(e.what()).rfind("Cannot write file " + target.string() + ": ", 0), 0u) << e.what();
+        }
+        EXPECT_THROW(CheckSaveTarget(target), FileError);
+    }
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+    EXPECT_EQ(fs::read_symlink(dir / "link-to-null"), "/dev/null");
+    EXPECT_EQ(FolderEntries(dir.path()), before);
+    EXPECT_NO_THROW(CheckSaveTarget(dir / "missing.png"));
+    EXPECT_NO_THROW(CheckSaveTarget(dir.Write("plain.png", "x")));
 }
 
 TEST(ReadWholeFile, ReadsBytesOrReportsAMissingFile) {

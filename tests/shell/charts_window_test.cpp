@@ -11,6 +11,7 @@
 #include <QStackedBarSeries>
 #include <QTabWidget>
 #include <QtTest>
+#include <sys/stat.h>
 #include <filesystem>
 
 #include "ShellHarness.h"
@@ -130,25 +131,34 @@ void ChartsWindowTest::evTabFillsWhenTheEvRunEnds() {
 }
 
 void ChartsWindowTest::savePng_data() {
-    QTest::addColumn<bool>("folderExists");
-    QTest::newRow("into an existing folder") << true;
-    QTest::newRow("into a folder that does not exist") << false;
+    // What lies at the chosen name before the save: nothing, a pipe (standing for a device), a
+    // link to a picture elsewhere, or a missing folder above it.
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("into an existing folder") << "nothing" << true;
+    QTest::newRow("into a folder that does not exist") << "no folder" << false;
+    QTest::newRow("over a pipe") << "pipe" << false;
+    QTest::newRow("through a link") << "link" << true;
 }
 
 void ChartsWindowTest::savePng() {
-    QFETCH(bool, folderExists);
+    QFETCH(QString, before);
+    QFETCH(bool, saved);
     LoggedIn app;
     TempDir out;
-    const fs::path file = folderExists ? out / "charts.png" : out / "missing" / "charts.png";
-    const bool saved = app.Charts().SavePng(QString::fromStdString(file.string()));
-    QCOMPARE(saved, folderExists);
-    if (folderExists) {
+    const fs::path file = before == "no folder" ? out / "missing" / "charts.png" : out / "charts.png";
+    if (before == "pipe") QCOMPARE(::mkfifo(file.c_str(), 0644), 0);
+    if (before == "link") fs::create_symlink(out.Write("real.png", "old"), file);
+    QCOMPARE(app.Charts().SavePng(QString::fromStdString(file.string())), saved);
+    if (saved) {
         QVERIFY(app.rig.boxes.messages.empty());
+        QCOMPARE(fs::is_symlink(file), before == "link");
         const QImage picture(QString::fromStdString(file.string()));
         // Five charts in two columns.
         QCOMPARE(picture.size(), QSize(2 * charts::ChartCell.width(), 3 * charts::ChartCell.height()));
     } else {
-        QVERIFY(!fs::exists(file));
+        QCOMPARE(fs::exists(file), before == "pipe");
+        if (before == "pipe") QVERIFY(fs::is_fifo(file));
         QCOMPARE(app.rig.boxes.messages.size(), std::size_t{1});
         QVERIFY(app.rig.boxes.messages.front().find(file.string()) != std::string::npos);
     }

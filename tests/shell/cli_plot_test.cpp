@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QtTest>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "support/TempDir.h"
 
@@ -66,6 +67,8 @@ void CliPlotTest::plotAfterTheRun_data() {
     QTest::newRow("ev") << QStringList{"ev", "--profile", "Ed"} << "ev.png" << 0;
     QTest::newRow("recalc-risks") << QStringList{"recalc-risks", "--profile", "Ed", "--yes"} << "risks.png" << 0;
     QTest::newRow("folder missing") << QStringList{"ev", "--profile", "Ed"} << "no-such-folder/ev.png" << 1;
+    // A pipe stands for a device such as /dev/full: refused before the run, and kept.
+    QTest::newRow("over a pipe") << QStringList{"ev", "--profile", "Ed"} << "pipe" << 1;
 }
 
 void CliPlotTest::plotAfterTheRun() {
@@ -75,10 +78,14 @@ void CliPlotTest::plotAfterTheRun() {
     TempDir out;
     const fs::path target = out / file.toStdString();
     const QString path = QString::fromStdString(target.string());
+    const bool pipe = file == "pipe";
+    if (pipe) QCOMPARE(::mkfifo(target.c_str(), 0644), 0);
     const Run r = install_.Cli(command << "--plot" << path);
     QCOMPARE(r.code, code);
     if (code != 0) {
-        QVERIFY(!fs::exists(target));
+        QCOMPARE(fs::is_fifo(target), pipe);
+        if (pipe) QVERIFY2(r.err.contains("Nothing was run."), qPrintable(r.err));
+        if (!pipe) QVERIFY(!fs::exists(target));
         QVERIFY2(r.err.contains(path), qPrintable(r.err));
         return;
     }
