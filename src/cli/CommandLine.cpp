@@ -15,7 +15,7 @@ namespace {
 const std::vector<OptionDef>& CommonOptionDefs() {
     static const std::vector<OptionDef> defs{
         {"--home", "DIR", false, "installation folder (default: the folder of morv-cli)"},
-        {"--today", "dd.mm.yyyy", false, "the date taken as today (default: the system date)"},
+        {"--today", "DATE", false, "the date taken as today, dd.mm.yyyy or yyyy-mm-dd (default: the system date)"},
         {"--threads", "N", false, "number of worker threads (default: the processors)"},
         {"--seed", "S", false, "seed of the random source and of the tick count, for reproducible runs"},
     };
@@ -45,8 +45,8 @@ void SetCommon(CommonOptions& c, const std::string& name, const std::string& val
         if (value.empty()) throw UsageError("--home needs a folder");
         c.home = value;
     } else if (name == "--today") {
-        auto d = TryStrToDateDMY(value);
-        if (!d) throw UsageError("--today needs a date dd.mm.yyyy, not \"" + value + "\"");
+        auto d = ReadDateOption(value);
+        if (!d) throw UsageError("--today needs a date dd.mm.yyyy or yyyy-mm-dd, not \"" + value + "\"");
         c.today = std::floor(*d);
     } else if (name == "--threads") {
         c.threads = static_cast<int32_t>(IntegerIn(name, value, 1, 1024));
@@ -75,6 +75,11 @@ void CheckRequired(const CommandLine& cl) {
 }
 
 }  // namespace
+
+std::optional<double> ReadDateOption(const std::string& text) {
+    if (auto d = TryStrToDateDMY(text)) return d;
+    return TryStrToDateYMDOrDMY(text);
+}
 
 std::string CommonOptionsHelp() {
     std::vector<std::pair<std::string, std::string>> rows;

@@ -30,6 +30,9 @@ struct CommandLine {
 // a missing required option. --help (or -h), then --version, anywhere win over every other problem.
 CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::vector<Subcommand>& table);
 
+// The date of an option: dd.mm.yyyy as the program writes dates, or yyyy-mm-dd.
+std::optional<double> ReadDateOption(const std::string& text);
+
 // The usage text of the common options.
 std::string CommonOptionsHelp();
 

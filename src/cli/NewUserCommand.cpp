@@ -1,6 +1,7 @@
 // new-user: the wizard's "Add New User" and the first full calculation; the profile is stored
 // only when the calculation succeeds.
 #include "cli/CliErrors.h"
+#include "cli/CommandLine.h"
 #include "cli/Subcommand.h"
 #include "cli/TerminalFrontEnd.h"
 #include "jobs/CalculationThread.h"
@@ -20,8 +21,8 @@ namespace {
 // The wizard's date picker: between about 84 and 15 years before today.
 double DateOfBirthOption(const Invocation& inv, double today) {
     const std::string& text = inv.Value("--born");
-    const auto date = TryStrToDateDMY(text);
-    if (!date) throw UsageError("--born: " + text + " is not a date dd.mm.yyyy");
+    const auto date = ReadDateOption(text);
+    if (!date) throw UsageError("--born: " + text + " is not a date dd.mm.yyyy or yyyy-mm-dd");
     const double earliest = today - 30681, latest = today - 5479;
     if (*date < earliest || *date > latest)
         throw Refusal("The date of birth must lie between " + FormatDateDMY(earliest) + " and " +

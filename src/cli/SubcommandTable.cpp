@@ -48,7 +48,7 @@ const std::vector<Subcommand>& Subcommands() {
         {"new-user",
          "sets up a new profile and runs its first full calculation",
          {{"--name", "NAME", true, "the screen name, also the profile's folder name"},
-          {"--born", "DD.MM.YYYY", true, "the date of birth"},
+          {"--born", "DATE", true, "the date of birth, dd.mm.yyyy or yyyy-mm-dd"},
           {"--risk", "PERCENT", false, "the accepted risk of bankruptcy in percent (default 5)"},
           {"--stocks", "DOLLARS", false, "the stock capital (default 6000)"},
           {"--gold", "DOLLARS", false, "the gold reserve (default 0)"},

@@ -1,5 +1,7 @@
 #include "cli/TerminalFrontEnd.h"
 
+#include "jobs/Cases.h"
+
 namespace morv::cli {
 
 namespace {
@@ -46,7 +48,11 @@ void TerminalFrontEnd::PrintErr(const std::string& text) {
     err_ << text << '\n' << std::flush;
 }
 
-void TerminalFrontEnd::AddLogLine(const std::string& text) { PrintOut(text); }
+void TerminalFrontEnd::AddLogLine(const std::string& text) {
+    PrintOut(text);
+    // A script that keeps only stderr must still see why the calculation failed.
+    if (text.rfind(CalculationFailedPrefix, 0) == 0) PrintErr(text);
+}
 void TerminalFrontEnd::AppendToMemo(const std::string& text) {
     // The step lines of a calculation ("Calculate 2 / 4 ...") move the progress bar: the steps
     // before this one are done.

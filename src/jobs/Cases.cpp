@@ -9,6 +9,7 @@
 #include "engine/SimCounts.h"
 #include "jobs/CaseInputs.h"
 #include "jobs/MinCapital.h"
+#include "model/AtomicFile.h"
 #include "model/Format.h"
 #include "model/ScreenName.h"
 #include "model/Session.h"
@@ -30,6 +31,15 @@ void MemoStep(Session& s, const std::string& step, const std::string& what) {
 // stops and the log says the calculation did not finish. Nothing is said while closing.
 bool Failed(Session& s) {
     if (!s.AppClosing) s.Ui().FinishCalcStatus("Calculating failed.");
+    return false;
+}
+
+// A failed write must not look like a finished calculation.
+bool EscapedError(Session& s, const std::string& what) {
+    if (!s.AppClosing) {
+        s.Ui().AddLogLine(std::string(CalculationFailedPrefix) + what);
+        s.Ui().FinishCalcStatus("Calculating failed.");
+    }
     return false;
 }
 
@@ -114,13 +124,10 @@ bool RunCalculationCase(Session& s, TCalculationCase c) {
                 break;
             default: s.Ui().ShowMessage("Unsupported case, please update TCalculationCase type"); break;
         }
+    } catch (const FileError& e) {
+        done = EscapedError(s, FileErrorText(e));
     } catch (const std::exception& e) {
-        // A failed write must not look like a finished calculation.
-        if (!s.AppClosing) {
-            s.Ui().AddLogLine(std::string("Calculation failed: ") + e.what());
-            s.Ui().FinishCalcStatus("Calculating failed.");
-        }
-        done = false;
+        done = EscapedError(s, e.what());
     }
     s.CalcRunning = false;
     return done;

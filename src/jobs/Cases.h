@@ -3,6 +3,7 @@
 // Each returns true when it ran to its end; false when it refused (with a log line), found the
 // capital too low, or was stopped by AppClosing (then with no further output).
 #include <cstdint>
+#include <string_view>
 
 #include "jobs/CalculationCase.h"
 
@@ -14,6 +15,9 @@ bool CalcBestRatio(Session& s);
 bool CalcNewUser(Session& s);
 bool RecalcDailyRisks(Session& s);
 bool CalculateEV(Session& s, int32_t days, int32_t simulations, double capital, double dailyExpences);
+
+// How the log line of an error that escaped a case begins.
+inline constexpr std::string_view CalculationFailedPrefix = "Calculation failed: ";
 
 // The dispatcher; clears CalcRunning when the case has returned. An error escaping the case
 // (a failed file write) is logged rather than lost; the result is then false.

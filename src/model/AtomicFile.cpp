@@ -140,6 +140,10 @@ std::string NotRegularText(const std::filesystem::path& path) {
 
 void CheckSaveTarget(const std::filesystem::path& path) { ReplacedMode(path, FollowLinks(path)); }
 
+std::string FileErrorText(const FileError& e) {
+    return "Could not save the file " + e.path().string() + ": " + e.what();
+}
+
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view content, const WriteFn& write) {
     const std::filesystem::path file = FollowLinks(path);
     // Renaming over a device or a pipe would replace it with a plain file.

@@ -22,6 +22,9 @@ private:
     std::filesystem::path path_;
 };
 
+// "Could not save the file <path>: <reason>", as every front end reports a failed store.
+std::string FileErrorText(const FileError& e);
+
 // The low-level write, replaceable by tests to inject failures; same contract as ::write.
 using WriteFn = std::function<ssize_t(int fd, const void* data, std::size_t size)>;
 

@@ -17,7 +17,6 @@
 #include "model/Dates.h"
 #include "model/Format.h"
 #include "model/Session.h"
-#include "shell/FileErrorText.h"
 #include "shell/KeyFilters.h"
 #include "shell/QtText.h"
 #include "shell/QuoteGridView.h"

@@ -10,7 +10,6 @@
 #include "jobs/CalculationThread.h"
 #include "shell/ChartsWindow.h"
 #include "shell/CreditsDialog.h"
-#include "shell/FileErrorText.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxes.h"
 #include "shell/NewUserWizard.h"

@@ -122,6 +122,22 @@ TEST_F(CalculationCommandsTest, NewUserThenEveryCalculationOfTheProfile) {
     EXPECT_EQ(FilesIn("Ida", "Archive Tables"), 2u);
 }
 
+TEST_F(CalculationCommandsTest, AFailedStoreIsOnStderrWithExit1) {
+    ASSERT_EQ(NewUser("Ivy").code, 0);
+    // A file where the archive folder belongs makes the search's store fail, whoever runs it.
+    const fs::path archive = home / "Profiles/Ivy/Archive Ratio";
+    fs::remove_all(archive);
+    std::ofstream(archive) << "in the way";
+    const CliResult r = Run({"best-ratio", "--profile", "Ivy"});
+    EXPECT_EQ(r.code, 1);
+    const std::size_t at = r.err.find("Calculation failed: ");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
+    EXPECT_NE(line.find("Archive Ratio"), std::string::npos) << line;
+    EXPECT_TRUE(Has(r.out, line + "\n"));
+    EXPECT_FALSE(Has(r.out, "Calculating finished."));
+}
+
 TEST_F(CalculationCommandsTest, NewUserRefusalsStoreNothing) {
     fs::create_directories(home / "Profiles/Taken");
     struct Case {
@@ -161,6 +177,11 @@ TEST_F(CalculationCommandsTest, MinimumCapitalIsSearchedOnlyWhenAsked) {
 
     EXPECT_EQ(NewUser("Kim", {"--min-capital", "maybe"}).code, 2);
     EXPECT_EQ(NewUser("Kim", {"--born", "31.02.1950"}).code, 2);
+    EXPECT_EQ(NewUser("Kim", {"--born", "1950-02-31"}).code, 2);
+    // An ISO date of birth is read: the field check after it refuses.
+    const CliResult iso = NewUser("Kim", {"--born", "1950-02-28", "--sims", "999"});
+    EXPECT_EQ(iso.code, 1);
+    EXPECT_TRUE(Has(iso.err, "Field Number of Simulations should be greater then 999!")) << iso.err;
 }
 
 TEST_F(CalculationCommandsTest, ProfileCommandsRunTheButtonsChecks) {

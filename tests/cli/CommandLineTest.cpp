@@ -78,6 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"--threads", "0", "probe", "--name", "x"}, 2, "--threads"},
                       UsageCase{{"--threads", "two", "probe", "--name", "x"}, 2, "--threads"},
                       UsageCase{{"probe", "--name", "x", "--today", "31.02.2001"}, 2, "--today"},
+                      UsageCase{{"probe", "--name", "x", "--today", "2001-02-29"}, 2, "--today"},
+                      UsageCase{{"probe", "--name", "x", "--today", "03-01-2001"}, 2, "--today"},
+                      UsageCase{{"probe", "--name", "x", "--today", "2001-01-03 10:00"}, 2, "--today"},
                       UsageCase{{"probe", "--name", "x", "--seed", "-1"}, 2, "--seed"},
                       UsageCase{{"probe", "--name", "x", "--seed", "4294967296"}, 2, "--seed"},
                       UsageCase{{"probe", "--name", "x", "--home"}, 2, "--home needs a value"},
@@ -186,12 +189,16 @@ TEST(CommandLine, SeedFixesTheRandomSeedAndTheTickSequence) {
 }
 
 TEST(CommandLine, TodayIsTheGivenDateAtTheCurrentTimeOfDay) {
-    Seen seen;
-    ASSERT_EQ(RunMorvCli({"probe", "--name", "x", "--today", "03.01.2001"}, ProbeTable(seen)).code, 0);
-    EXPECT_EQ(std::floor(seen.now), EncodeDate(2001, 1, 3));
-    double wall = SystemNow();
-    double apart = std::fabs((seen.now - std::floor(seen.now)) - (wall - std::floor(wall)));
-    EXPECT_LT(std::min(apart, 1 - apart), 2.0 / 86400);  // also across midnight
+    // The program's own form and the ISO one name the same day.
+    for (const char* today : {"03.01.2001", "3.1.2001", "2001-01-03", "2001-1-3"}) {
+        SCOPED_TRACE(today);
+        Seen seen;
+        ASSERT_EQ(RunMorvCli({"probe", "--name", "x", "--today", today}, ProbeTable(seen)).code, 0);
+        EXPECT_EQ(std::floor(seen.now), EncodeDate(2001, 1, 3));
+        double wall = SystemNow();
+        double apart = std::fabs((seen.now - std::floor(seen.now)) - (wall - std::floor(wall)));
+        EXPECT_LT(std::min(apart, 1 - apart), 2.0 / 86400);  // also across midnight
+    }
 }
 
 }  // namespace

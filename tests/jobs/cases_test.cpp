@@ -262,7 +262,8 @@ TEST_F(CasesTest, AFailedWriteIsReportedNotFinished) {
     s.CalcRunning = true;
     EXPECT_FALSE(RunCalculationCase(s, C::ccBestRatio));
     EXPECT_FALSE(s.CalcRunning);
-    EXPECT_EQ(ui.log[ui.log.size() - 2].rfind("Calculation failed: ", 0), 0u);
+    EXPECT_EQ(ui.log[ui.log.size() - 2].rfind("Calculation failed: Could not save the file ", 0), 0u);
+    EXPECT_NE(ui.log[ui.log.size() - 2].find("Archive Ratio"), std::string::npos) << ui.log[ui.log.size() - 2];
     EXPECT_EQ(ui.log.back(), "Calculating failed.");
     EXPECT_EQ(std::find(ui.log.begin(), ui.log.end(), "Calculating finished."), ui.log.end());
 }
