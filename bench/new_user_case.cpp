@@ -1,10 +1,20 @@
-// The whole first calculation of a new user on the bundled data: the engine on all processors
-// against the plain transcription on one thread (its workers run one after the other). Both must
-// give the same log and files; the counters report both times and the speed-up.
+// The whole first calculation of a new user on the bundled data (2000 simulations for a
+// 75-year-old, CpuCount = the processors), timed in interleaved rounds:
+//   the plain transcription on one thread (its workers one after the other),
+//   the engine on one thread and on all threads (the same CpuCount, so the same results),
+//   the engine on all threads while the benchmark keeps some cores busy with threads of its own.
+// Every run must give the same log and files. The counters are the medians of the rounds and
+// their ratios; cpu_* is the CPU time of the process during the run.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <initializer_list>
 #include <thread>
+#include <vector>
 
 #include "support/NewUserCaseRun.h"
 #include "support/ReferenceBackend.h"
@@ -19,28 +29,52 @@ bool SameOutputs(const NewUserCaseResult& a, const NewUserCaseResult& b) {
            a.archivedTable == b.archivedTable && a.ratios == b.ratios;
 }
 
-double Seconds(const std::chrono::steady_clock::time_point& from) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto sec = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return sec(u.ru_utime) + sec(u.ru_stime);
 }
 
-void CompareEngines(benchmark::State& state, const NewUserCaseSetup& setup) {
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        const NewUserCaseResult fast = morv::test::RunNewUserCase(nullptr, setup);
-        const double engine = Seconds(t0);
-        morv::test::ReferenceBackend reference;
-        t0 = std::chrono::steady_clock::now();
-        const NewUserCaseResult plain = morv::test::RunNewUserCase(&reference, setup);
-        const double plainSeconds = Seconds(t0);
-        if (!SameOutputs(fast, plain)) {
-            state.SkipWithError("the engine and the plain transcription differ");
-            return;
-        }
-        state.counters["engine_s"] = engine;
-        state.counters["reference_s"] = plainSeconds;
-        state.counters["speedup"] = plainSeconds / engine;
-        state.counters["threads"] = setup.cpuCount;
+struct Timed {
+    double wall = 0, cpu = 0;
+    NewUserCaseResult result;
+};
+
+Timed Run(morv::SimulationBackend* backend, const NewUserCaseSetup& setup) {
+    Timed t;
+    const double cpu0 = ProcessCpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    t.result = morv::test::RunNewUserCase(backend, setup);
+    t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    t.cpu = ProcessCpuSeconds() - cpu0;
+    return t;
+}
+
+// Threads that keep cores busy for as long as they live, as another program would.
+class BusyThreads {
+public:
+    explicit BusyThreads(int n) {
+        for (int i = 0; i < n; ++i)
+            threads_.emplace_back([this] {
+                volatile uint64_t x = 0;
+                while (!stop_.load(std::memory_order_relaxed)) x = x + 1;
+            });
     }
+    ~BusyThreads() {
+        stop_ = true;
+        for (std::thread& t : threads_) t.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 int32_t Processors() {
@@ -48,13 +82,66 @@ int32_t Processors() {
     return n > 0 ? static_cast<int32_t>(n) : 1;
 }
 
-// 2000 simulations for a 75-year-old.
+// Rounds of the four runs; every run is checked against the first plain run.
+void Compare(benchmark::State& state, NewUserCaseSetup setup, int rounds, int busy) {
+    std::vector<double> plain, one, all, busyWall, cpuOne, cpuAll;
+    for (auto _ : state) {
+        NewUserCaseResult expected;
+        for (int r = 0; r < rounds; ++r) {
+            morv::test::ReferenceBackend reference;
+            setup.engineThreads = 1;
+            const Timed p = Run(&reference, setup);
+            const Timed o = Run(nullptr, setup);
+            setup.engineThreads = 0;
+            const Timed a = Run(nullptr, setup);
+            Timed b;
+            {
+                BusyThreads hold(busy);
+                b = Run(nullptr, setup);
+            }
+            if (r == 0) expected = p.result;
+            for (const Timed* t : std::initializer_list<const Timed*>{&p, &o, &a, &b})
+                if (!SameOutputs(t->result, expected)) {
+                    state.SkipWithError("the runs differ");
+                    return;
+                }
+            plain.push_back(p.wall);
+            one.push_back(o.wall);
+            all.push_back(a.wall);
+            busyWall.push_back(b.wall);
+            cpuOne.push_back(o.cpu);
+            cpuAll.push_back(a.cpu);
+        }
+    }
+    const double p = Median(plain), o = Median(one), a = Median(all), b = Median(busyWall);
+    const double co = Median(cpuOne), ca = Median(cpuAll);
+    state.counters["plain_s"] = p;
+    state.counters["one_s"] = o;
+    state.counters["all_s"] = a;
+    state.counters["busy_s"] = b;
+    state.counters["cpu_one_s"] = co;
+    state.counters["cpu_all_s"] = ca;
+    state.counters["one_vs_plain"] = p / o;
+    state.counters["all_vs_one"] = o / a;
+    state.counters["cpu_all_vs_one"] = ca / co;
+    state.counters["busy_vs_all"] = b / a;
+    state.counters["all_vs_plain"] = p / a;
+    state.counters["cpu_count"] = setup.cpuCount;
+    state.counters["busy_threads"] = busy;
+}
+
+int EnvInt(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != 0 ? std::atoi(v) : fallback;
+}
+
+// MORV_BENCH_ROUNDS (default 5) rounds, MORV_BENCH_BUSY (default 3) busy threads.
 void BM_NewUserCase(benchmark::State& state) {
     NewUserCaseSetup setup;
     setup.numSim = 2000;
     setup.age = 75;
     setup.cpuCount = Processors();
-    CompareEngines(state, setup);
+    Compare(state, setup, EnvInt("MORV_BENCH_ROUNDS", 5), EnvInt("MORV_BENCH_BUSY", 3));
 }
 
 // The same comparison, small enough for the test run.
@@ -63,7 +150,7 @@ void BM_NewUserCaseSmoke(benchmark::State& state) {
     setup.numSim = 1000;
     setup.age = 83;
     setup.cpuCount = 2;
-    CompareEngines(state, setup);
+    Compare(state, setup, 1, 1);
 }
 
 }  // namespace

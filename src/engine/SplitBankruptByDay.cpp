@@ -139,26 +139,20 @@ bool PlaceInWipeStream(const Session& s, WipePlacement& place) {
 
 template <bool Window>
 bool Split(Session& s, const BatchData& b, uint32_t seed, int32_t n, TArrayInt& bankruptByDay) {
-    const int32_t workers = std::min(std::max(s.CpuCount, 1), std::max(n / Lanes, 1));
     std::vector<int32_t> bankruptDay(static_cast<std::size_t>(n), 0);
-    // Paths are handed out in small chunks, so a worker slowed by other work holds up no one.
+    // Paths go out in small chunks, so a thread slowed by other work holds up no one.
     constexpr int32_t Chunk = 16 * Lanes;
-    std::atomic<int32_t> nextChunk{0};
     std::atomic<bool> stopped{false};
-    RunWorkers(s, workers, [&](int32_t) {
-        for (int32_t first = nextChunk.fetch_add(Chunk); first < n; first = nextChunk.fetch_add(Chunk)) {
-            if (!WalkWithoutWipes<Window>(s, b, seed, first, std::min(n, first + Chunk), bankruptDay)) {
-                stopped = true;
-                return;
-            }
-        }
+    RunWorkers(s, (n + Chunk - 1) / Chunk, [&](int32_t c) {
+        const int32_t first = c * Chunk;
+        if (!WalkWithoutWipes<Window>(s, b, seed, first, std::min(n, first + Chunk), bankruptDay)) stopped = true;
     });
     if (stopped) return false;
 
     if (b.Wipe) {
         int64_t walked = 0;
         for (int32_t d : bankruptDay) walked += d > 0 ? d : b.Days;
-        ZeroIndex zeros{s.RandSeed, b.UPROBankr, FindWipeZerosParallel(PoolFor(s, workers), s.RandSeed, b.UPROBankr, walked, workers), walked};
+        ZeroIndex zeros{s.RandSeed, b.UPROBankr, FindWipeZerosParallel(PoolFor(s), s.RandSeed, b.UPROBankr, walked), walked};
         WipePlacement place(b, seed, zeros, bankruptDay);
         if (s.AppClosing.load() || !PlaceInWipeStream<Window>(s, place)) return false;
         s.RandSeed = AdvanceSeed(s.RandSeed, static_cast<uint64_t>(place.Total()));

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/Random.h"
-#include "engine/Workers.h"
 
 namespace morv {
 
@@ -36,12 +35,12 @@ void FindWipeZeros(uint32_t seed, uint32_t n, int64_t from, int64_t to, std::vec
         if (x[i] < limit) out.push_back(j);
 }
 
-std::vector<int64_t> FindWipeZerosParallel(WorkerPool& pool, uint32_t seed, uint32_t n, int64_t to, int32_t workers) {
-    const int32_t w = static_cast<int32_t>(std::clamp<int64_t>(to / 65536, 1, std::max(workers, 1)));
+std::vector<int64_t> FindWipeZerosParallel(WorkerPool& pool, uint32_t seed, uint32_t n, int64_t to) {
+    // A few parts per thread, so that a thread slowed by other work holds up no one.
+    const int32_t w = static_cast<int32_t>(std::clamp<int64_t>(to / 65536, 1, 4 * int64_t{pool.Threads()}));
     std::vector<std::vector<int64_t>> parts(static_cast<std::size_t>(w));
-    RunWorkers(pool, w, [&](int32_t k) {
-        FindWipeZeros(seed, n, to * k / w, to * (k + 1) / w, parts[k]);
-    });
+    auto part = [&](int32_t k) { FindWipeZeros(seed, n, to * k / w, to * (k + 1) / w, parts[k]); };
+    pool.Run(w, part);
     std::vector<int64_t> all;
     for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
     return all;

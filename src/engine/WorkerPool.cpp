@@ -1,6 +1,7 @@
 #include "engine/WorkerPool.h"
 
-#include <algorithm>
+#include <chrono>
+#include <memory>
 
 #include "engine/Workers.h"
 #include "model/Session.h"
@@ -13,66 +14,104 @@ namespace morv {
 
 namespace {
 
-// Batches follow each other within microseconds: spin a little before sleeping, since a
-// sleeping thread takes far longer to wake than a short spin costs.
-template <class T>
-void WaitWhileEqual(const std::atomic<T>& a, T value) {
-    for (int spins = 0; spins < 30000; ++spins) {
-        if (a.load(std::memory_order_acquire) != value) return;
+constexpr int CountBits = 20;
+constexpr uint64_t CountMask = (uint64_t{1} << CountBits) - 1;
+
+// A wait spins this long before it sleeps: about what waking a sleeping thread costs here, so a
+// wait that ends sooner is cheaper spun, and one that lasts longer wastes at most as much again.
+// Batches of a search follow each other after a few microseconds of work on the calling thread.
+constexpr auto SpinFor = std::chrono::microseconds(25);
+
+inline void Pause() {
 #if defined(__SSE2__)
-        _mm_pause();
+    _mm_pause();
 #endif
+}
+
+// Spins until pred() holds or the spin time is used up; whether it holds.
+template <class Pred>
+bool SpinUntil(Pred pred) {
+    const auto until = std::chrono::steady_clock::now() + SpinFor;
+    for (;;) {
+        for (int i = 0; i < 32; ++i) {
+            if (pred()) return true;
+            Pause();
+        }
+        if (std::chrono::steady_clock::now() >= until) return pred();
     }
-    while (a.load(std::memory_order_acquire) == value) a.wait(value, std::memory_order_acquire);
 }
 
 }  // namespace
 
-WorkerPool::WorkerPool(int32_t workers) {
-    for (int32_t k = 1; k < workers; ++k) threads_.emplace_back([this, k] { Loop(k); });
+WorkerPool::WorkerPool(int32_t threads) {
+    for (int32_t k = 1; k < threads; ++k) threads_.emplace_back([this] { Loop(); });
 }
 
 WorkerPool::~WorkerPool() {
-    stop_.store(true, std::memory_order_release);
-    generation_.fetch_add(1, std::memory_order_acq_rel);
+    stop_.store(true, std::memory_order_seq_cst);
+    generation_.fetch_add(1, std::memory_order_seq_cst);
     generation_.notify_all();
     for (std::thread& t : threads_) t.join();
 }
 
-void WorkerPool::RunErased(int32_t n, Call call, void* body) {
-    // Every thread of the pool answers each run, also those without work in it: then no thread
-    // can still be reading the job when the next run writes it.
-    const bool helpers = n > 1;
-    if (helpers) {
-        call_ = call;
-        body_ = body;
-        n_ = n;
-        remaining_.store(static_cast<int32_t>(threads_.size()), std::memory_order_relaxed);
-        generation_.fetch_add(1, std::memory_order_acq_rel);
-        generation_.notify_all();
-    }
-    if (n > 0) call(body, 0);
-    if (helpers) {
-        for (int32_t left = remaining_.load(std::memory_order_acquire); left != 0;
-             left = remaining_.load(std::memory_order_acquire))
-            WaitWhileEqual(remaining_, left);
+int32_t WorkerPool::TakeUnits() {
+    int32_t ran = 0;
+    for (;;) {
+        const uint64_t t = ticket_.fetch_add(1, std::memory_order_acq_rel);
+        const auto n = static_cast<int32_t>((t >> CountBits) & CountMask);
+        const auto k = static_cast<int32_t>(t & CountMask);
+        if (k >= n) return ran;
+        // The run cannot end before this unit returns, so its job stays in place until then.
+        call_(body_, k);
+        ++ran;
+        if (finished_.fetch_add(1, std::memory_order_seq_cst) + 1 == static_cast<uint32_t>(n) &&
+            callerAsleep_.load(std::memory_order_seq_cst))
+            finished_.notify_one();
     }
 }
 
-WorkerPool& PoolFor(const Session& s, int32_t n) {
-    if (!s.EngineWorkers || s.EngineWorkers->Capacity() < n)
-        s.EngineWorkers = std::make_shared<WorkerPool>(std::max(n, s.CpuCount));
+void WorkerPool::RunErased(int32_t n, Call call, void* body) {
+    if (n <= 0) return;
+    if (threads_.empty() || n == 1) {
+        for (int32_t k = 0; k < n; ++k) call(body, k);
+        return;
+    }
+    call_ = call;
+    body_ = body;
+    finished_.store(0, std::memory_order_relaxed);
+    ticket_.store(static_cast<uint64_t>(n) << CountBits, std::memory_order_release);
+    generation_.fetch_add(1, std::memory_order_seq_cst);
+    if (sleepers_.load(std::memory_order_seq_cst) > 0) generation_.notify_all();
+    TakeUnits();
+    const auto all = static_cast<uint32_t>(n);
+    if (SpinUntil([&] { return finished_.load(std::memory_order_acquire) == all; })) return;
+    callerAsleep_.store(true, std::memory_order_seq_cst);
+    for (uint32_t f = finished_.load(std::memory_order_seq_cst); f != all; f = finished_.load(std::memory_order_seq_cst))
+        finished_.wait(f, std::memory_order_seq_cst);
+    callerAsleep_.store(false, std::memory_order_relaxed);
+}
+
+WorkerPool& PoolFor(const Session& s) {
+    int32_t threads = s.EngineThreads;
+    if (threads <= 0) {
+        const unsigned n = std::thread::hardware_concurrency();
+        threads = n > 0 ? static_cast<int32_t>(n) : 1;
+    }
+    if (!s.EngineWorkers || s.EngineWorkers->Threads() != threads) s.EngineWorkers = std::make_shared<WorkerPool>(threads);
     return *s.EngineWorkers;
 }
 
-void WorkerPool::Loop(int32_t index) {
+void WorkerPool::Loop() {
     uint32_t seen = 0;
     for (;;) {
-        WaitWhileEqual(generation_, seen);
+        if (!SpinUntil([&] { return generation_.load(std::memory_order_acquire) != seen; })) {
+            sleepers_.fetch_add(1, std::memory_order_seq_cst);
+            while (generation_.load(std::memory_order_seq_cst) == seen) generation_.wait(seen, std::memory_order_seq_cst);
+            sleepers_.fetch_sub(1, std::memory_order_relaxed);
+        }
         seen = generation_.load(std::memory_order_acquire);
         if (stop_.load(std::memory_order_acquire)) return;
-        if (index < n_) call_(body_, index);
-        if (remaining_.fetch_sub(1, std::memory_order_acq_rel) == 1) remaining_.notify_one();
+        TakeUnits();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Worker threads kept for the whole run. A search runs hundreds of short batches a second;
-// starting and joining a thread per worker and batch cost as much as the batch itself.
+// Threads kept for the whole run that take the units of work of each run as they come free. A
+// search runs hundreds of short batches a second: starting threads per batch cost as much as the
+// batch, and a unit tied to one thread would wait whenever that thread's core is busy elsewhere.
 #include <atomic>
 #include <cstdint>
 #include <thread>
@@ -10,33 +11,42 @@ namespace morv {
 
 class WorkerPool {
 public:
-    // Room for `workers` workers at once: the caller of Run is worker 0, the others are threads.
-    explicit WorkerPool(int32_t workers);
+    // `threads` threads take part in a run (at least 1): the caller of Run and threads - 1 others.
+    explicit WorkerPool(int32_t threads);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    int32_t Capacity() const { return static_cast<int32_t>(threads_.size()) + 1; }
+    int32_t Threads() const { return static_cast<int32_t>(threads_.size()) + 1; }
 
-    // Runs body(k) for k = 0..n-1 (n <= Capacity()), worker 0 on the calling thread, and returns
-    // when all have finished. One Run at a time; bodies must not throw.
+    // Runs body(k) once for every k = 0..n-1, each on whichever thread takes it first (the caller
+    // takes units too), and returns when all have finished. One Run at a time; bodies must not
+    // throw. n must stay below MaxUnits.
     template <class Body>
     void Run(int32_t n, Body& body) {
         RunErased(n, [](void* b, int32_t k) { (*static_cast<Body*>(b))(k); }, &body);
     }
 
+    static constexpr int32_t MaxUnits = (1 << 19);
+
 private:
     using Call = void (*)(void*, int32_t);
     void RunErased(int32_t n, Call call, void* body);
-    void Loop(int32_t index);
+    void Loop();
+    // Takes and runs units until none is left; how many it ran.
+    int32_t TakeUnits();
 
     std::vector<std::thread> threads_;
-    std::atomic<uint32_t> generation_{0};
-    std::atomic<int32_t> remaining_{0};
+    // The run's unit count (high bits) and next unit to take (low 20 bits) in one word, so that a
+    // thread that comes late takes a unit of the run it reads, or none.
+    std::atomic<uint64_t> ticket_{0};
+    std::atomic<uint32_t> generation_{0};  // what sleeping threads wait on
+    std::atomic<uint32_t> finished_{0};    // units of the current run that have returned
+    std::atomic<int32_t> sleepers_{0};
+    std::atomic<bool> callerAsleep_{false};
     std::atomic<bool> stop_{false};
     Call call_ = nullptr;
     void* body_ = nullptr;
-    int32_t n_ = 0;
 };
 
 }  // namespace morv

@@ -8,22 +8,18 @@ namespace morv {
 
 class Session;
 
-// The session's pool, made (or made larger) on first use for n workers.
-WorkerPool& PoolFor(const Session& s, int32_t n);
+// The session's pool, made on first use (and again when EngineThreads changes).
+WorkerPool& PoolFor(const Session& s);
 
-// Runs body(k) for k = 0..n-1, each on a thread of its own (the calling thread, which would
-// only wait, takes worker 0), and returns when every one has finished.
-template <class Body>
-void RunWorkers(WorkerPool& pool, int32_t n, Body body) {
-    pool.Run(n, body);
-}
+// Runs body(k) for k = 0..n-1 as units taken by the pool's free threads (the calling thread
+// takes some too) and returns when every one has finished.
 template <class Body>
 void RunWorkers(const Session& s, int32_t n, Body body) {
     if (n <= 1) {
         if (n == 1) body(0);
         return;
     }
-    RunWorkers(PoolFor(s, n), n, body);
+    PoolFor(s).Run(n, body);
 }
 
 }  // namespace morv

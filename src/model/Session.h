@@ -87,7 +87,11 @@ public:
     int32_t FixedGroup = -1;
     // Written by the calculation thread when an EV run ends; read once the calculation is over.
     std::optional<TEvOutcome> LastEv;
+    // The workers of a batch: they define its seeds and split, and so its results.
     int32_t CpuCount = 1;
+    // The threads that run those workers, whichever is free taking the next: 0 for one per
+    // processor. Results never depend on it.
+    int32_t EngineThreads = 0;
     // The process-wide generator (RandomBelow state), seeded once at start-up.
     uint32_t RandSeed = 0;
     // The simulation engine to use; null means the fast engine.

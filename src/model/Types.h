@@ -56,7 +56,8 @@ struct TArrPriceData {
     }
 };
 
-// The tally of one candidate UPRO share. Workers add to BankrCount through std::atomic_ref.
+// The tally of one candidate UPRO share. Workers count bankruptcies in slots of their own; the
+// batch adds them to BankrCount once all have finished.
 struct TRatioEntry {
     double VOOPart = 0;
     double UPROPart = 0;

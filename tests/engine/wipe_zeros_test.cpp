@@ -23,23 +23,23 @@ TEST(WipeZeros, EqualDrawByDrawOverEveryKindOfRange) {
         {9, 13, 3, 1001},      {77, 2, 0, 37},      {77, 1, 0, 23},     {77, 0, 4, 19},
         {123456, 50000, 0, 300001}, {0xFFFFFFFFu, 300, 17, 20002}, {5, 0xFFFFFFFFu, 0, 5000},
     };
-    WorkerPool pool(8);
+    WorkerPool pools[] = {WorkerPool(1), WorkerPool(3), WorkerPool(8)};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.seed << " " << c.n << " [" << c.from << ", " << c.to << ")");
         std::vector<int64_t> found;
         FindWipeZeros(c.seed, c.n, c.from, c.to, found);
         EXPECT_EQ(found, DrawByDraw(c.seed, c.n, c.from, c.to));
         if (c.from == 0) {
-            for (int32_t workers : {1, 3, 8})
-                EXPECT_EQ(FindWipeZerosParallel(pool, c.seed, c.n, c.to, workers), found) << workers;
+            for (WorkerPool& pool : pools)
+                EXPECT_EQ(FindWipeZerosParallel(pool, c.seed, c.n, c.to), found) << pool.Threads();
         }
     }
 }
 
 TEST(WipeZeros, ParallelSplitKeepsOrderOverLongStreams) {
-    // Long enough that every worker takes a part of its own.
+    // Long enough that every thread takes parts of its own.
     WorkerPool pool(7);
-    const std::vector<int64_t> all = FindWipeZerosParallel(pool, 4242, 997, 2000003, 7);
+    const std::vector<int64_t> all = FindWipeZerosParallel(pool, 4242, 997, 2000003);
     EXPECT_EQ(all, DrawByDraw(4242, 997, 0, 2000003));
     EXPECT_GT(all.size(), 1000u);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -9,49 +11,67 @@
 namespace morv {
 namespace {
 
-// Every worker index of a run is done exactly once, on as many threads as workers, in runs
-// that follow each other at once and with fewer workers than the pool holds.
-TEST(WorkerPool, EachRunDoesEveryWorkerOnceOnItsOwnThread) {
-    WorkerPool pool(6);
-    ASSERT_EQ(pool.Capacity(), 6);
-    for (int round = 0; round < 2000; ++round) {
-        const int32_t n = 1 + round % 6;
-        std::vector<std::atomic<int>> done(6);
-        std::vector<std::thread::id> ids(6);
-        auto body = [&](int32_t k) {
-            done[k].fetch_add(1);
-            ids[k] = std::this_thread::get_id();
-        };
+// Every unit of a run is done exactly once, in runs that follow each other at once, with fewer,
+// as many and more units than the pool has threads.
+TEST(WorkerPool, EachRunDoesEveryUnitOnce) {
+    WorkerPool pool(4);
+    ASSERT_EQ(pool.Threads(), 4);
+    for (int round = 0; round < 3000; ++round) {
+        const int32_t n = 1 + round % 11;
+        std::vector<std::atomic<int>> done(11);
+        auto body = [&](int32_t k) { done[k].fetch_add(1); };
         pool.Run(n, body);
-        for (int32_t k = 0; k < 6; ++k) ASSERT_EQ(done[k].load(), k < n ? 1 : 0) << "round " << round << " k " << k;
-        EXPECT_EQ(ids[0], std::this_thread::get_id());
-        for (int32_t a = 0; a < n; ++a)
-            for (int32_t b = a + 1; b < n; ++b) ASSERT_NE(ids[a], ids[b]);
+        for (int32_t k = 0; k < 11; ++k) ASSERT_EQ(done[k].load(), k < n ? 1 : 0) << "round " << round << " k " << k;
     }
 }
 
-// A run returns only after its slowest worker, so results written by workers are complete.
-TEST(WorkerPool, RunWaitsForTheSlowestWorker) {
+// A unit whose thread is held up does not hold the others back: the free threads take them.
+// Unit 0 waits for all the other units; were units tied to threads, it would wait for ever.
+TEST(WorkerPool, FreeThreadsTakeTheUnitsOfAHeldThread) {
+    for (int32_t threads : {2, 3}) {
+        WorkerPool pool(threads);
+        constexpr int32_t n = 12;
+        std::atomic<int32_t> others{0};
+        std::atomic<bool> sawAll{false};
+        auto body = [&](int32_t k) {
+            if (k != 0) {
+                others.fetch_add(1);
+                return;
+            }
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (others.load() < n - 1 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+            sawAll = others.load() == n - 1;
+        };
+        pool.Run(n, body);
+        EXPECT_TRUE(sawAll.load()) << threads << " threads";
+    }
+}
+
+// A run returns only after its slowest unit, so what the units write is complete.
+TEST(WorkerPool, RunWaitsForTheSlowestUnit) {
     WorkerPool pool(4);
-    std::vector<int> out(4, 0);
+    std::vector<int> out(6, 0);
     auto body = [&](int32_t k) {
         if (k == 3) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         out[k] = k + 1;
     };
-    pool.Run(4, body);
-    EXPECT_EQ(out, (std::vector<int>{1, 2, 3, 4}));
+    pool.Run(6, body);
+    EXPECT_EQ(out, (std::vector<int>{1, 2, 3, 4, 5, 6}));
 }
 
-// Threads asleep after a long pause still wake for the next run, and the pool ends cleanly.
+// Threads asleep after a long pause still wake for the next run; a pool of one thread runs
+// everything on the caller; the pool ends cleanly.
 TEST(WorkerPool, WakesAfterSleepingAndJoinsOnDestruction) {
-    auto pool = std::make_unique<WorkerPool>(3);
-    std::atomic<int> sum{0};
-    auto body = [&](int32_t k) { sum += k + 1; };
-    pool->Run(3, body);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    pool->Run(3, body);
-    EXPECT_EQ(sum.load(), 12);
-    pool.reset();
+    for (int32_t threads : {1, 3}) {
+        auto pool = std::make_unique<WorkerPool>(threads);
+        std::atomic<int> sum{0};
+        auto body = [&](int32_t k) { sum += k + 1; };
+        pool->Run(3, body);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        pool->Run(3, body);
+        EXPECT_EQ(sum.load(), 12);
+        pool.reset();
+    }
 }
 
 }  // namespace

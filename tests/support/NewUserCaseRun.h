@@ -29,6 +29,7 @@ struct NewUserCaseResult {
 struct NewUserCaseSetup {
     int64_t numSim = 1000;
     int32_t cpuCount = 3;
+    int32_t engineThreads = 0;  // the threads that run the workers; 0: one per processor
     int32_t age = 80;
     std::string stocks = "1000000", monthlyExpences = "2000";
 };
@@ -70,6 +71,7 @@ inline NewUserCaseResult RunNewUserCase(SimulationBackend* backend, const NewUse
     s.TickSource = [] { return 20261220u; };
     s.RandSeed = 777;
     s.CpuCount = setup.cpuCount;
+    s.EngineThreads = setup.engineThreads;
     s.Backend = backend;
     LoadAllPrices(s);
     LoadProbDeath(s);
