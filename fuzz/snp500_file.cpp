@@ -26,7 +26,7 @@ void CheckKeyValue(std::string_view key, std::string_view line) {
 }
 
 void CheckDay(const TSnP500Day& d) {
-    FUZZ_CHECK(std::isfinite(d.Date) && std::isfinite(d.Close));
+    FUZZ_CHECK(std::isfinite(d.Date) && std::isfinite(d.Close) && d.Close > 0);
     FUZZ_CHECK(std::isfinite(d.DayRatio));
     FUZZ_CHECK(std::isfinite(d.Volat) && d.Volat >= 0);
     FUZZ_CHECK(std::isfinite(d.VolAv12) && d.VolAv12 >= 0);
@@ -46,15 +46,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NullFrontEnd ui;
     Session s(fuzz::Home().path(), fuzz::Home().path(), ui);
     s.NowSource = [] { return EncodeDate(2001, 1, 3) + 0.5; };
-    fuzz::Home().Write("SNP_500.txt", text);
-    LoadSnP500(s);
+    const std::filesystem::path file = fuzz::Home().Write("SNP_500.txt", text);
+    if (const auto refused = LoadSnP500(s)) {
+        // A refused file leaves no days, names the file and the line, and is never written over.
+        FUZZ_CHECK(s.SnP500Data.empty() && s.SnP500Damage == *refused);
+        FUZZ_CHECK(refused->rfind(file.string() + " line ", 0) == 0);
+        SaveSnP500(s);
+        std::string after;
+        FUZZ_CHECK(ReadWholeFile(file, after) && after == text);
+        return 0;
+    }
     FUZZ_CHECK(s.SnP500Data.size() == lines.size());
     for (const TSnP500Day& d : s.SnP500Data) CheckDay(d);
 
     // The saved file reads back as the same days, closes to the cent.
     const std::vector<TSnP500Day> first = s.SnP500Data;
     SaveSnP500(s);
-    LoadSnP500(s);
+    FUZZ_CHECK(!LoadSnP500(s));
     FUZZ_CHECK(s.SnP500Data.size() == first.size());
     for (std::size_t i = 0; i < first.size(); ++i) {
         FUZZ_CHECK(FormatDateDMY(s.SnP500Data[i].Date) == FormatDateDMY(first[i].Date));

@@ -12,6 +12,7 @@ int RunAdvise(Invocation& inv) {
     const std::string& profile = inv.Value("--profile");
     LoadedProfile loaded = LoadInstallation(s, profile, {.prices = false, .mortality = false});
     if (!loaded.hasRatios) throw Refusal("Profile " + profile + " has no ratios yet: run a calculation first.");
+    if (!s.SnP500Damage.empty()) throw Refusal(s.SnP500Damage + ".");
     auto advice = ShowTodayAdvice(s);
     if (!advice)
         throw Refusal("The S&P 500 history " + s.SnP500File().string() + " holds fewer than two days (" +

@@ -6,6 +6,7 @@
 
 #include "market/SnP500.h"
 #include "model/AtomicFile.h"
+#include "model/TextFile.h"
 
 namespace morv::cli {
 
@@ -24,11 +25,15 @@ std::string Fingerprint(const std::string& text) {
     return out;
 }
 
+// Only a missing history, or one exactly as the last build left it, may be replaced: quotes added
+// since, and anything that is not a plain readable history, are kept.
 bool MayReplace(const std::filesystem::path& file, const std::filesystem::path& stamp, const std::string& text) {
-    std::string current, built;
-    if (!ReadWholeFile(file, current)) return true;
+    std::string current, built, error;
+    const ReadOutcome read = ReadTextFile(file, SeriesTextBytes, current, error);
+    if (read == ReadOutcome::Missing) return true;
+    if (read == ReadOutcome::Refused) return false;
     if (current == text) return true;
-    return ReadWholeFile(stamp, built) && built == Fingerprint(current);
+    return ReadTextFile(stamp, SmallTextBytes, built, error) == ReadOutcome::Read && built == Fingerprint(current);
 }
 
 }  // namespace

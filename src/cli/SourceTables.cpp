@@ -6,6 +6,7 @@
 
 #include "cli/CliErrors.h"
 #include "model/AtomicFile.h"
+#include "model/TextFile.h"
 #include "model/Format.h"
 
 namespace morv::cli {
@@ -40,8 +41,10 @@ public:
     // Calls row(lineNo, fields) for each data line after the header; empty lines only at the end.
     void Read(const std::string& header, std::size_t columns,
               const std::function<void(std::size_t, const std::vector<std::string>&)>& row) const {
-        std::string text;
-        if (!ReadWholeFile(file_, text)) throw Refusal("Cannot read " + file_.string() + ".");
+        std::string text, error;
+        const ReadOutcome read = ReadTextFile(file_, SeriesTextBytes, text, error);
+        if (read == ReadOutcome::Missing) throw Refusal("Cannot read " + file_.string() + ".");
+        if (read == ReadOutcome::Refused) throw Refusal(error + ".");
         auto lines = SplitLines(text);
         while (!lines.empty() && Trim(lines.back()).empty()) lines.pop_back();
         if (lines.empty() || Trim(lines[0]) != header) Fail(1, "expected the header " + header);

@@ -9,12 +9,11 @@
 #include "model/Dates.h"
 #include "model/Format.h"
 #include "model/Session.h"
+#include "model/TextFile.h"
 
 namespace morv {
 
 namespace {
-
-constexpr std::uintmax_t MaxCloseFileBytes = std::uintmax_t{32} << 20;
 
 std::string AddedText(const std::vector<ImportedClose>& days) {
     if (days.size() == 1) return "Imported 1 day: " + FormatDateDMY(days.front().date) + ".";
@@ -37,6 +36,8 @@ std::vector<ImportedClose> NewerDays(const Session& s, const std::vector<Importe
 
 ImportReport ImportClosesText(Session& s, std::string_view text, const std::string& fileName,
                               const WriteFn& write) {
+    // The stored history was refused: adding to what could be read would write over the rest.
+    if (!s.SnP500Damage.empty()) return {false, 0, s.SnP500Damage + ". Nothing was imported."};
     const CloseImport parsed = ParseClosesCsv(text);
     if (!parsed.error.empty()) return {false, 0, fileName + ": " + parsed.error + " Nothing was imported."};
     if (parsed.days.empty()) return {true, 0, "The file " + fileName + " holds no closes."};
@@ -58,17 +59,16 @@ ImportReport ImportClosesText(Session& s, std::string_view text, const std::stri
 }
 
 ImportReport ImportClosesFile(Session& s, const std::filesystem::path& file, const WriteFn& write) {
-    // A century of daily closes is a few megabytes; a device or a huge file chosen by mistake
-    // would otherwise be read until memory runs out.
-    std::error_code ec;
-    const bool regular = std::filesystem::is_regular_file(file, ec);
-    if (regular && std::filesystem::file_size(file, ec) > MaxCloseFileBytes)
-        return {false, 0, "The file " + file.string() + " is larger than 32 MB: it is not a file of closes."};
-    if (!regular && std::filesystem::exists(file, ec))
-        return {false, 0, "The file " + file.string() + " is not a regular file: it is not a file of closes."};
-    std::string text;
-    if (!ReadWholeFile(file, text)) return {false, 0, "Cannot read the file " + file.string() + "."};
-    return ImportClosesText(s, text, file.string(), write);
+    std::string text, error;
+    switch (ReadTextFile(file, SeriesTextBytes, text, error)) {
+    case ReadOutcome::Read:
+        return ImportClosesText(s, text, file.string(), write);
+    case ReadOutcome::Missing:
+        return {false, 0, "Cannot read the file " + file.string() + "."};
+    case ReadOutcome::Refused:
+        break;
+    }
+    return {false, 0, error + ": it is not a file of closes."};
 }
 
 }  // namespace morv

@@ -20,7 +20,8 @@ struct ImportReport {
 };
 
 // Appends, in date order, the file's days newer than the newest stored day, each as "Add SnP 500"
-// adds one, then saves SNP_500.txt once. When anything fails, the history stays as it was.
+// adds one, then saves SNP_500.txt once. When anything fails, the history stays as it was; a
+// history refused at its load (SnP500Damage) takes no days.
 // fileName names the file in messages; write replaces the low-level write of the save.
 ImportReport ImportClosesText(Session& s, std::string_view text, const std::string& fileName,
                               const WriteFn& write = {});

@@ -8,6 +8,7 @@
 #include "model/Dates.h"
 #include "model/Format.h"
 #include "model/Session.h"
+#include "model/TextFile.h"
 
 namespace morv {
 
@@ -56,21 +57,52 @@ std::string SnP500Line(const TSnP500Day& day) {
            "; 12VolAv=" + FormatFixed(day.VolAv12, 6) + "; Group=" + std::to_string(day.Group + 1) + ";";
 }
 
-void LoadSnP500(Session& s) {
+std::optional<std::string> SnP500LineProblem(std::string_view line) {
+    if (line.find_first_not_of(" \t") == std::string_view::npos) return "an empty line where a day belongs";
+    const auto dateText = ReadKeyValue("Date=", line);
+    if (!dateText) return std::string("no \"Date=\" on the line");
+    if (!TryStrToDateDMY(*dateText)) return "the date \"" + *dateText + "\" is not a date dd.mm.yyyy";
+    const auto closeText = ReadKeyValue("Close=", line);
+    if (!closeText) return std::string("no \"Close=\" on the line");
+    const auto close = ParseReal(*closeText);
+    if (!close) return "the close \"" + *closeText + "\" is not a number";
+    if (!(*close > 0)) return "the close " + *closeText + " is not above 0";
+    // The file keeps closes to the cent: a smaller one would be written as 0.00.
+    if (!(ParseReal(FormatFixed(*close, 2)).value_or(0) > 0)) return "the close " + *closeText + " is below 0.01";
+    return std::nullopt;
+}
+
+std::optional<std::string> LoadSnP500(Session& s) {
     s.SnP500Data.clear();
-    std::string text;
-    if (!ReadWholeFile(s.SnP500File(), text)) return;
-    const double today = s.Today();
-    for (const std::string& line : SplitLines(text)) {
-        const double date = StrToDateDMYDef(ReadKeyValue("Date=", line).value_or(""), today);
-        const double close = ParseReal(ReadKeyValue("Close=", line).value_or("")).value_or(1.0);
-        AddSnP500Day(s.SnP500Data, date, close);
+    s.SnP500Damage.clear();
+    const std::filesystem::path file = s.SnP500File();
+    std::string text, error;
+    const ReadOutcome read = ReadTextFile(file, SeriesTextBytes, text, error);
+    if (read == ReadOutcome::Missing) return std::nullopt;
+    std::vector<TSnP500Day> days;
+    if (read == ReadOutcome::Read) {
+        const std::vector<std::string> lines = SplitLines(text);
+        for (std::size_t i = 0; i < lines.size() && error.empty(); ++i) {
+            if (auto problem = SnP500LineProblem(lines[i])) {
+                error = LineProblem(file, i + 1, *problem);
+                break;
+            }
+            AddSnP500Day(days, *TryStrToDateDMY(*ReadKeyValue("Date=", lines[i])),
+                         *ParseReal(*ReadKeyValue("Close=", lines[i])));
+        }
     }
+    if (!error.empty()) {
+        s.SnP500Damage = error;
+        return error;
+    }
+    s.SnP500Data = std::move(days);
+    return std::nullopt;
 }
 
 void SaveSnP500(Session& s, const WriteFn& write) {
     // A new user's first calculation was abandoned by closing: keep the files as they were.
     if (s.AppClosing && s.NewUserPending) return;
+    if (!s.SnP500Damage.empty()) return;
     std::string text;
     for (const TSnP500Day& day : s.SnP500Data) text += SnP500Line(day) + "\r\n";
     WriteFileAtomic(s.SnP500File(), text, write);

@@ -23,9 +23,16 @@ std::optional<std::string> ReadKeyValue(std::string_view key, std::string_view l
 // One line of the file, without its line end.
 std::string SnP500Line(const TSnP500Day& day);
 
-// Replaces SnP500Data with the file's days; a missing file gives an empty history.
-void LoadSnP500(Session& s);
-// Writes SnP500Data unless the program is ending during a new user's first calculation.
+// Problem with one line of SNP_500.txt (an empty line, a missing or unreadable date, a close that
+// is not a number above 0), or nullopt when it holds a day.
+std::optional<std::string> SnP500LineProblem(std::string_view line);
+
+// Replaces SnP500Data with the file's days; a missing file gives an empty history. A file that is
+// not a regular file, too large, or holds a line that is not a day is refused whole: the history
+// is empty, SnP500Damage and the result name the file (and the line).
+std::optional<std::string> LoadSnP500(Session& s);
+// Writes SnP500Data unless the program is ending during a new user's first calculation or the
+// file was refused at the last load (it is kept as it is for the user to mend).
 // Throws FileError naming the file when the write fails; the old file stays whole.
 // write replaces the low-level write (tests inject failures through it).
 void SaveSnP500(Session& s, const WriteFn& write = {});

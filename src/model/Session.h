@@ -75,6 +75,9 @@ public:
 
     // --- market data ----------------------------------------------------------------------
     std::vector<TSnP500Day> SnP500Data;
+    // Why SNP_500.txt was refused at the last load (empty when it was read or missing): the
+    // history is empty then, no advice is given and nothing is written over the file.
+    std::string SnP500Damage;
     TArrPriceData BasePrices;
     std::array<TArrPriceData, GroupCount> GroupPrices;
     std::vector<TArrayReal> ProbDeathTables = std::vector<TArrayReal>(85);  // by age 0..84

@@ -151,6 +151,13 @@ void QuotePanel::ApplyCurCell() {
     }
 }
 
+bool QuotePanel::RefuseDamagedHistory() {
+    // Days added to an empty stand-in for a refused file would be saved over it.
+    if (s_.SnP500Damage.empty()) return false;
+    s_.Ui().ShowError(s_.SnP500Damage + ".");
+    return true;
+}
+
 bool QuotePanel::Save() {
     try {
         SaveSnP500(s_);
@@ -164,6 +171,10 @@ bool QuotePanel::Save() {
 void QuotePanel::CommitCell() {
     // A message about a failed save takes the focus from the grid, which would commit again.
     if (committing_) return;
+    if (RefuseDamagedHistory()) {
+        FillQuoteGrid();
+        return;
+    }
     committing_ = true;
     const std::vector<TSnP500Day> before = s_.SnP500Data;
     ApplyCurCell();
@@ -182,6 +193,7 @@ void QuotePanel::CommitCell() {
 
 void QuotePanel::ButtonAddDayClick() {
     const std::string text = FromQ(EditSNP500->text());
+    if (RefuseDamagedHistory()) return;
     if (!CheckNumberAbove(s_, text, "SnP500", 0)) return;
     const double date = FromQDate(DateTimePicker2->date());
     AddSnP500Day(s_, date, ParseReal(text).value_or(0));

@@ -49,6 +49,8 @@ public:
 private:
     bool SelectCell(int row, int col);
     void ApplyCurCell();
+    // Shows why the history was refused at its load and returns true, or returns false.
+    bool RefuseDamagedHistory();
     // Saves the history; on failure shows which file and returns false.
     bool Save();
 

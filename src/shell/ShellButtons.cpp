@@ -75,6 +75,10 @@ void Shell::ButtonCalculateEVClick() {
 
 void Shell::ButtonTodayUPROClick() {
     if (!boxes_.YesNo(TodayUproQuestion, "")) return;
+    if (!s_.SnP500Damage.empty()) {
+        boxes_.Error(s_.SnP500Damage + ".");
+        return;
+    }
     if (auto advice = ShowTodayAdvice(s_)) main_->ShowAdvice(*advice);
 }
 

@@ -94,7 +94,8 @@ StartOutcome Shell::Start() {
     if (logForm_ == LogTarget::Wizard) ApplyPlacement(wizard_.get(), NewUserSection);
     LoadAllPrices(s_);
     LoadProbDeath(s_);
-    LoadSnP500(s_);
+    // A refused history is only reported: it is shared by all profiles and needed only for the advice.
+    if (auto refused = LoadSnP500(s_)) s_.Ui().AddMainLogLine(*refused + ".");
     main_->Panel1->FillQuoteGrid();
     main_->Panel1->SetupQuoteGrid();
     for (int i = 0; i < RatioTableSize; ++i) s_.RatioTable[i] = {1 - i / 1000.0, i / 1000.0, 0, 0, 0};

@@ -127,27 +127,65 @@ TEST(ReadKeyValue, ValueUpToTheNextSemicolon) {
 TEST_F(SnP500File, LoadRecomputesEveryDerivedValueAndSaveWritesThem) {
     home.Write("SNP_500.txt",
                " Date=03.01.2012; Close=1234.56; Diff=9.99; Volat=9.999999; 12VolAv=9.999999; Group=23;\r\n"
-               "\r\n"
                "  Other=1; Close=1250.00;   Date=04.01.2012; Group=7;\r\n"
-               " Date=31.02.2012; Close=abc;\r\n");
-    LoadSnP500(s);
-    ASSERT_EQ(s.SnP500Data.size(), 4u);
+               " Date=02.01.2012; Close=1.00;\n");
+    EXPECT_EQ(LoadSnP500(s), std::nullopt);
+    ASSERT_EQ(s.SnP500Data.size(), 3u);
     EXPECT_EQ(s.SnP500Data[0].Group, 0);
-    EXPECT_EQ(s.SnP500Data[1].Date, today);  // empty line
-    EXPECT_EQ(s.SnP500Data[1].Close, 1.0);
-    EXPECT_EQ(s.SnP500Data[2].Date, EncodeDate(2012, 1, 4));
-    EXPECT_EQ(s.SnP500Data[2].Close, 1250.0);
-    EXPECT_EQ(s.SnP500Data[3].Date, today);  // not a date
-    EXPECT_EQ(s.SnP500Data[3].Close, 1.0);   // not a number
+    EXPECT_EQ(s.SnP500Data[1].Date, EncodeDate(2012, 1, 4));
+    EXPECT_EQ(s.SnP500Data[1].Close, 1250.0);
 
     SaveSnP500(s);
     const std::vector<std::string> lines = SplitLines(test::TempDir::Read(s.SnP500File()));
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], " Date=03.01.2012; Close=1234.56; Diff=0.00; Volat=0.000682; 12VolAv=0.000682; Group=1;");
-    EXPECT_EQ(lines[1].substr(0, 34), " Date=07.05.2013; Close=1.00; Diff");
+    EXPECT_EQ(lines[1].substr(0, 36), " Date=04.01.2012; Close=1250.00; Dif");
     // Each day is measured against the line before it, even when the dates run backwards.
-    EXPECT_EQ(lines[2].substr(0, 45), " Date=04.01.2012; Close=1250.00; Diff=124900.");
+    EXPECT_EQ(lines[2].substr(0, 38), " Date=02.01.2012; Close=1.00; Diff=-99");
     EXPECT_EQ(test::TempDir::Read(s.SnP500File()).find("\r\n"), lines[0].size());
+}
+
+template <std::size_t N>
+std::string Bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
+// A file with a line that is not a day is refused whole: no day of it is used, the refusal names
+// the file and the line, and no later save writes over it.
+TEST_F(SnP500File, DamagedFileIsRefusedWithItsLineAndKept) {
+    const std::string good = " Date=03.01.2012; Close=1234.56; Diff=0.00; Volat=0.000682; 12VolAv=0.000682; Group=1;\r\n";
+    struct Case {
+        std::string text, problem;
+    } cases[] = {
+        {good + "\r\n", "line 2: an empty line where a day belongs"},
+        {good + " Date=04.01.2012; Close=12#$%^&*(; Diff=\r\n", "line 2: the close \"12#$%^&*(\" is not a number"},
+        {Bytes("\x8f\x01\xfe garbage \x00\x7f") + "\n" + good, "line 1: no \"Date=\" on the line"},
+        {" Date=31.02.2012; Close=1.00;\r\n", "line 1: the date \"31.02.2012\" is not a date dd.mm.yyyy"},
+        {good + " Date=04.01.2012; Diff=1.00;\r\n", "line 2: no \"Close=\" on the line"},
+        {good + " Date=04.01.2012; Close=nan;\r\n", "line 2: the close \"nan\" is not a number"},
+        {good + " Date=04.01.2012; Close=1e400;\r\n", "line 2: the close \"1e400\" is not a number"},
+        {good + " Date=04.01.2012; Close=0.00;\r\n", "line 2: the close 0.00 is not above 0"},
+        {good + " Date=04.01.2012; Close=-5;\r\n", "line 2: the close -5 is not above 0"},
+        {good + " Date=04.01.2012; Close=0.004;\r\n", "line 2: the close 0.004 is below 0.01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem);
+        home.Write("SNP_500.txt", c.text);
+        AddSnP500Day(s, EncodeDate(2012, 1, 3), 1000.0);
+        const std::string expected = s.SnP500File().string() + " " + c.problem;
+        EXPECT_EQ(LoadSnP500(s), expected);
+        EXPECT_EQ(s.SnP500Damage, expected);
+        EXPECT_TRUE(s.SnP500Data.empty());
+        AddSnP500Day(s, EncodeDate(2012, 1, 5), 1000.0);
+        SaveSnP500(s);
+        EXPECT_EQ(test::TempDir::Read(s.SnP500File()), c.text);
+        s.SnP500Data.clear();
+    }
+    // A good file read afterwards clears the mark.
+    home.Write("SNP_500.txt", good);
+    EXPECT_EQ(LoadSnP500(s), std::nullopt);
+    EXPECT_TRUE(s.SnP500Damage.empty());
+    EXPECT_EQ(s.SnP500Data.size(), 1u);
 }
 
 TEST_F(SnP500File, SaveThenLoadGivesTheSameHistory) {
