@@ -12,7 +12,7 @@
 #include "model/Calendar.h"
 #include "model/Dates.h"
 #include "model/Format.h"
-#include "model/ScreenName.h"
+#include "model/ProfileStore.h"
 #include "model/Session.h"
 
 namespace morv {
@@ -23,16 +23,6 @@ namespace {
 
 constexpr int32_t TableCapacity = 20000;
 constexpr const char* TableFileName = "TableDayRisk.txt";
-
-// The profile folder when results may be written there: the name must be a plain folder name
-// (never a way out of Profiles) and the folder must exist.
-std::optional<fs::path> WritableProfileDir(const Session& s) {
-    if (CheckScreenName(s.CurrentProfile)) return std::nullopt;
-    const fs::path dir = s.ProfileDir();
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return std::nullopt;
-    return dir;
-}
 
 fs::path MakeArchiveFolder(const fs::path& profileDir, const char* name) {
     const fs::path folder = profileDir / name;
@@ -122,7 +112,7 @@ std::string RatioFileText(const GroupArray& ratios) {
 
 void SaveTableDayRisk(Session& s, const TArrayReal& table) {
     if (s.AppClosing && s.NewUserPending) return;
-    const std::optional<fs::path> dir = WritableProfileDir(s);
+    const std::optional<fs::path> dir = ProfileStoreDir(s);
     if (!dir) return;
     WriteFileAtomic(*dir / TableFileName, TableDayRiskText(table));
     const fs::path archive = MakeArchiveFolder(*dir, "Archive Tables");
@@ -152,7 +142,7 @@ void LoadTableDayRisk(Session& s, TArrayReal& table) {
 void SaveArchiveRatio(Session& s, const GroupArray& ratios) {
     // A search stopped by closing never reaches the archive.
     if (s.AppClosing) return;
-    const std::optional<fs::path> dir = WritableProfileDir(s);
+    const std::optional<fs::path> dir = ProfileStoreDir(s);
     if (!dir) return;
     const fs::path archive = MakeArchiveFolder(*dir, "Archive Ratio");
     WriteFileAtomic(archive / ArchiveFileName(s), RatioFileText(ratios));

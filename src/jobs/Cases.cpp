@@ -1,7 +1,6 @@
 #include "jobs/Cases.h"
 
 #include <exception>
-#include <filesystem>
 #include <string>
 
 #include "engine/DailyRiskTable.h"
@@ -75,6 +74,9 @@ bool RecalcDailyRisks(Session& s) {
 
 bool CalcNewUser(Session& s) {
     TParameter& p = s.UserParams;
+    // The searches store as they go: none of it may reach a folder of this name before the
+    // finished profile is moved in (StoreNewUser).
+    s.ProfileUnplaced = true;
     if (auto e = CheckScreenName(p.ScreenName)) {
         s.Ui().AddLogLine(*e);
         return false;
@@ -106,7 +108,6 @@ bool CalcNewUser(Session& s) {
     Memo(s, "");
     p.StartDate = s.Today();
     if (s.AppClosing) return false;
-    std::filesystem::create_directories(s.ProfileDir());
     s.Ui().CompleteNewUser();
     return true;
 }

@@ -1,15 +1,22 @@
 #include "jobs/NewUserStore.h"
 
 #include "engine/ResultFiles.h"
+#include "model/NewProfile.h"
 #include "model/ProfileStore.h"
 #include "model/Session.h"
 
 namespace morv {
 
 void StoreNewUser(Session& s) {
-    SaveProfile(s);
-    SaveArchiveRatio(s, s.GroupRatios);
-    SaveTableDayRisk(s, s.TableDayRisk);
+    // Nothing of an unfinished new user is stored once the program ends, not even part of it.
+    const auto closing = [&s] { return s.AppClosing && s.NewUserPending; };
+    if (closing()) return;
+    BuildNewProfile(s, [&] {
+        SaveProfile(s);
+        SaveArchiveRatio(s, s.GroupRatios);
+        SaveTableDayRisk(s, s.TableDayRisk);
+        return !closing();
+    });
 }
 
 }  // namespace morv

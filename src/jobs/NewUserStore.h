@@ -4,9 +4,10 @@ namespace morv {
 
 class Session;
 
-// profile.ini, the ratio archive of GroupRatios and TableDayRisk.txt with its archive copy;
-// each writer skips its work while the program is ending during the new user's calculation.
-// Throws FileError naming a file that could not be written.
+// profile.ini, the ratio archive of GroupRatios and TableDayRisk.txt with its archive copy, built
+// as one new folder that is moved in whole (BuildNewProfile), or nothing at all while the program
+// is ending during the new user's calculation. Throws FileError naming a file that could not be
+// written, or the profile's folder when its name was taken meanwhile; nothing is left then.
 void StoreNewUser(Session& s);
 
 }  // namespace morv

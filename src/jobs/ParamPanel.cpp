@@ -1,6 +1,8 @@
 #include "jobs/ParamPanel.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 
 #include "model/Format.h"
@@ -11,6 +13,8 @@
 namespace morv {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr double NotANumberMark = -2147483648.0;
 
@@ -105,7 +109,6 @@ bool ReadParamPanel(Session& s, PanelTexts& panel) {
     CalcDerivedParams(p, panel.PickerDate);
     panel.BusinessDaysLeft = IntText(p.BusinessDaysLeft);
     panel.TodayDayLeft = IntText(p.TodayDayLeft);
-    s.CurrentProfile = p.ScreenName;
 
     bool ok = false;
     if (p.TodayDayLeft < 0) {
@@ -194,14 +197,22 @@ bool CheckNewUserFields(Session& s, const NewUserTexts& f) {
 }
 
 bool CheckNewScreenName(Session& s, const std::string& name) {
-    for (const std::string& taken : s.ProfileList) {
-        if (taken == name) {
-            s.Ui().ShowError("Your screenname already exists. Please choose another.");
-            return false;
-        }
+    const std::string taken = "Your screenname already exists. Please choose another.";
+    if (std::find(s.ProfileList.begin(), s.ProfileList.end(), name) != s.ProfileList.end()) {
+        s.Ui().ShowError(taken);
+        return false;
     }
     if (auto e = CheckScreenName(name)) {
         s.Ui().ShowError(*e);
+        return false;
+    }
+    // The list was read at start-up and leaves out what is no profile: the folder itself decides
+    // (the file system's own comparison of names included), so nothing there is ever written over.
+    const fs::path folder = s.ProfilesDir() / name;
+    std::error_code ec;
+    const fs::file_type type = fs::symlink_status(folder, ec).type();
+    if (type != fs::file_type::not_found) {
+        s.Ui().ShowError(ec ? "The folder " + folder.string() + " cannot be checked: " + ec.message() : taken);
         return false;
     }
     return true;

@@ -64,8 +64,9 @@ struct NewUserTexts {
 bool ReadNewUserFields(Session& s, NewUserTexts& f);
 // The seven checks of "Add New User", stopping at the first that fails (NumSim as above).
 bool CheckNewUserFields(Session& s, const NewUserTexts& f);
-// The taken-name check against ProfileList (exact, case counts) and the folder-name check;
-// each shows its refusal with s.Ui().ShowError.
+// The taken-name check against ProfileList (exact, case counts), the folder-name check and the
+// taken-name check against the Profiles folder itself (anything of that name, hidden or not a
+// profile); each shows its refusal with s.Ui().ShowError.
 bool CheckNewScreenName(Session& s, const std::string& name);
 
 }  // namespace morv

@@ -81,15 +81,6 @@ int WriteAll(int fd, std::string_view content, const WriteFn& write) {
     return 0;
 }
 
-// A rename is only durable once the folder entry itself is on disk.
-int SyncFolder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    const int rc = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return rc;
-}
-
 // Writes, flushes and closes the temporary file; returns 0 or errno, the file closed either way.
 // mode, when given, is the replaced file's: a file the user made private stays private.
 int WriteTemp(const std::filesystem::path& temp, std::string_view content, const WriteFn& write,
@@ -130,6 +121,14 @@ std::optional<mode_t> ReplacedMode(const std::filesystem::path& path, const std:
 }
 
 }  // namespace
+
+int SyncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int rc = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return rc;
+}
 
 FileError::FileError(const std::filesystem::path& path, const std::string& what)
     : std::runtime_error(what), path_(path) {}

@@ -41,6 +41,9 @@ void CheckSaveTarget(const std::filesystem::path& path);
 // "Cannot write file <path>: it exists and is not a regular file"
 std::string NotRegularText(const std::filesystem::path& path);
 
+// Flushes a folder's entries to disk: a rename is only durable once its folder is. 0 or errno.
+int SyncFolder(const std::filesystem::path& folder);
+
 // Reads a whole file into out; false (out untouched) when it cannot be opened or read.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out);
 // Splits text into lines at LF, dropping a CR before it; a last line without LF counts too.

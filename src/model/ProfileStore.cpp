@@ -21,7 +21,7 @@ constexpr const char* ParameterSection = "Parameter";
 bool StoresAllowed(const Session& s) { return !(s.AppClosing.load() && s.NewUserPending); }
 
 // Only a name that stays one folder below Profiles is ever used as a profile's path.
-bool SafeProfile(const Session& s) { return !s.CurrentProfile.empty() && !CheckScreenName(s.CurrentProfile); }
+bool SafeProfile(const Session& s) { return !CheckScreenName(s.CurrentProfile); }
 
 fs::path ProfileIni(const Session& s) { return s.ProfileDir() / "profile.ini"; }
 
@@ -38,8 +38,10 @@ int64_t ClampInt32(int64_t v) {
     return v;
 }
 
-void WriteParameters(IniFile& ini, TParameter& p) {
+// The screen name stored is always the folder's: the folder is the profile.
+void WriteParameters(IniFile& ini, TParameter& p, const std::string& folder) {
     const char* sec = ParameterSection;
+    p.ScreenName = folder;
     ini.Write(sec, "ScreenName", p.ScreenName);
     ini.Write(sec, "DateOfBirth", FormatDateDMY(p.DateOfBirth));
     ini.Write(sec, "StartDate", FormatDateDMY(p.StartDate));
@@ -82,7 +84,13 @@ void LoadProfile(Session& s) {
     const IniFile ini = SafeProfile(s) ? IniFile::Load(ProfileIni(s)) : IniFile{};
     const char* sec = ParameterSection;
     TParameter& p = s.UserParams;
-    p.ScreenName = ini.ReadString(sec, "ScreenName", "New User");
+    // A copied or renamed folder still names its old screen name: the folder chosen is the profile,
+    // or every later store would go to the other folder.
+    p.ScreenName = s.CurrentProfile;
+    if (const std::string named = ini.ReadString(sec, "ScreenName", p.ScreenName); named != p.ScreenName)
+        s.Ui().AddLogLine("The screen name " + named + " in " + ProfileIni(s).string() +
+                          " is not the name of its folder: the profile is " + p.ScreenName +
+                          " and is stored under that name.");
     p.DateOfBirth = StrToDateDMY(ini.ReadString(sec, "DateOfBirth", ""));
     p.StartDate = StrToDateDMYDef(ini.ReadString(sec, "StartDate", ""), s.Today());
     p.TargetRisk = ini.ReadFloat(sec, "TargetRisk", 0) / 100;
@@ -99,13 +107,21 @@ void LoadProfile(Session& s) {
     p.UPROBankr = ReadInt32(ini, "UPROBankr", 50000);
 }
 
-void SaveProfile(Session& s) {
-    if (!StoresAllowed(s) || !SafeProfile(s)) return;
+std::optional<fs::path> ProfileStoreDir(const Session& s) {
+    if (!SafeProfile(s) || (s.ProfileUnplaced && s.ProfileStaging.empty())) return std::nullopt;
+    const fs::path dir = s.ProfileDir();
     std::error_code ec;
-    if (!fs::is_directory(s.ProfileDir(), ec)) return;
-    const fs::path path = ProfileIni(s);
+    if (!fs::is_directory(dir, ec)) return std::nullopt;
+    return dir;
+}
+
+void SaveProfile(Session& s) {
+    if (!StoresAllowed(s)) return;
+    const std::optional<fs::path> dir = ProfileStoreDir(s);
+    if (!dir) return;
+    const fs::path path = *dir / "profile.ini";
     IniFile ini = IniFile::Load(path);
-    WriteParameters(ini, s.UserParams);
+    WriteParameters(ini, s.UserParams, s.CurrentProfile);
     ini.Save(path);
 }
 

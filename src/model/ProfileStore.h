@@ -1,5 +1,7 @@
 #pragma once
 // profile.ini of each profile, the list of profiles and the window placement in startup.ini.
+#include <filesystem>
+#include <optional>
 #include <string>
 
 namespace morv {
@@ -8,13 +10,18 @@ class Session;
 
 // Fills ProfileList with the visible sub-folders of Profiles, in file-system order.
 void ListProfiles(Session& s);
-// Reads profile.ini of CurrentProfile into UserParams.
+// Reads profile.ini of CurrentProfile into UserParams; ScreenName becomes the folder's name, and a
+// profile.ini naming another is noted in the log.
 // Throws ConvertError naming the text when DateOfBirth is missing or not a date; the keys before it
 // have been read then. An unsafe CurrentProfile reads like a missing file.
 void LoadProfile(Session& s);
-// Writes UserParams to profile.ini of CurrentProfile when allowed: not while the program ends during
-// a new user's first calculation, and only into an existing folder whose name passes
-// CheckScreenName (so nothing is ever written outside Profiles). Throws FileError on a failed write.
+// The folder a store of the profile writes into, or nullopt when it may write nowhere: the name
+// fails CheckScreenName (nothing is ever written outside Profiles), the folder does not exist, or a
+// new user's profile is still unplaced and not being built (see Session::ProfileUnplaced).
+std::optional<std::filesystem::path> ProfileStoreDir(const Session& s);
+// Writes UserParams to profile.ini of ProfileStoreDir when allowed: not while the program ends
+// during a new user's first calculation. The screen name written is CurrentProfile's: the folder
+// is the profile. Throws FileError on a failed write.
 void SaveProfile(Session& s);
 
 struct WindowPlacement {

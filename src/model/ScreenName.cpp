@@ -19,6 +19,8 @@ std::optional<std::string> CheckScreenName(const std::string& name) {
     if (name.find('\\') != std::string::npos) return "A screen name can not contain \"\\\".";
     for (unsigned char c : name)
         if (IsControl(c)) return "A screen name can not contain control characters.";
+    // A hidden folder is never listed, so such a profile could never be opened again.
+    if (name.front() == '.') return "A screen name can not begin with \".\".";
     if (name.size() > MaxFolderNameBytes) return "A screen name can not be longer than 255 bytes.";
     return std::nullopt;
 }

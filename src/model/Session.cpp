@@ -28,7 +28,9 @@ Session::Session(std::filesystem::path home, std::filesystem::path workDir, Fron
 double Session::Today() const { return std::floor(Now()); }
 
 std::filesystem::path Session::ProfilesDir() const { return home_ / "Profiles"; }
-std::filesystem::path Session::ProfileDir() const { return ProfilesDir() / CurrentProfile; }
+std::filesystem::path Session::ProfileDir() const {
+    return ProfileStaging.empty() ? ProfilesDir() / CurrentProfile : ProfileStaging;
+}
 std::filesystem::path Session::StartupIni() const { return home_ / "startup.ini"; }
 std::filesystem::path Session::SnP500File() const { return home_ / "SNP_500.txt"; }
 std::filesystem::path Session::PricesDir() const { return home_ / "Prices"; }

@@ -45,7 +45,8 @@ public:
     const std::filesystem::path& Home() const { return home_; }
     const std::filesystem::path& WorkDir() const { return workDir_; }
     std::filesystem::path ProfilesDir() const;
-    std::filesystem::path ProfileDir() const;  // of CurrentProfile
+    // Of CurrentProfile, or ProfileStaging while a new profile is being built there.
+    std::filesystem::path ProfileDir() const;
     std::filesystem::path StartupIni() const;
     std::filesystem::path SnP500File() const;
     std::filesystem::path PricesDir() const;
@@ -68,6 +69,11 @@ public:
     std::vector<std::string> ProfileList;
     std::atomic<bool> AppClosing{false};     // only ever goes from clear to set
     bool NewUserPending = false;
+    // A new user's profile has no folder until its first store moves the finished one in whole:
+    // until then no store may reach Profiles/<name>, which may be another's by now. While it is
+    // being built, ProfileStaging is its hidden folder under Profiles.
+    bool ProfileUnplaced = false;
+    std::filesystem::path ProfileStaging;
     bool CloseConfirmed = false;
     std::atomic<bool> CalcRunning{false};
     std::string CloseQuestion;

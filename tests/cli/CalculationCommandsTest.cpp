@@ -138,8 +138,64 @@ TEST_F(CalculationCommandsTest, AFailedStoreIsOnStderrWithExit1) {
     EXPECT_FALSE(Has(r.out, "Calculating finished."));
 }
 
+// Every file below a folder with its bytes, to tell that a folder was left alone.
+std::vector<std::pair<std::string, std::string>> Manifest(const fs::path& dir) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) files.emplace_back(fs::relative(e.path(), dir).string(), TempDir::Read(e.path()));
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// A folder copied or renamed by hand keeps the screen name of the original in profile.ini: the
+// folder chosen is still the profile for every read and store, and the original is left alone.
+TEST_F(CalculationCommandsTest, ACopiedOrRenamedFolderIsItsOwnProfile) {
+    struct Case {
+        const char* what;
+        std::string original, chosen;
+        bool keepOriginal;
+    };
+    for (const Case& c : {Case{"copied", "Ida", "Ida-backup", true}, Case{"renamed", "Jon", "Renamed", false}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(NewUser(c.original).code, 0);
+        const fs::path from = home / ("Profiles/" + c.original), to = home / ("Profiles/" + c.chosen);
+        fs::copy(from, to, fs::copy_options::recursive);
+        if (!c.keepOriginal) fs::remove_all(from);
+        const auto originalBefore = c.keepOriginal ? Manifest(from) : decltype(Manifest(from)){};
+        std::string ini = FileText(to / "profile.ini");
+        ASSERT_NE(ini.find("StocksCapital=1000000\r\n"), std::string::npos);
+        ini.replace(ini.find("StocksCapital=1000000\r\n"), 22, "StocksCapital=1200000\r\n");
+        std::ofstream(to / "profile.ini", std::ios::binary) << ini;
+
+        const CliResult r = Run({"recalc-risks", "--profile", c.chosen, "--yes"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::string note = "The screen name " + c.original + " in " + (to / "profile.ini").string() +
+                                 " is not the name of its folder: the profile is " + c.chosen +
+                                 " and is stored under that name.\n";
+        EXPECT_EQ(r.out.find(note), 0u) << r.out;
+        EXPECT_EQ(r.out.find(note, 1), std::string::npos);
+        const std::string stored = FileText(to / "profile.ini");
+        EXPECT_TRUE(Has(stored, "\r\nScreenName=" + c.chosen + "\r\n")) << stored;
+        EXPECT_TRUE(Has(stored, "\r\nStocksCapital=1200000\r\n"));
+        EXPECT_EQ(FilesIn(c.chosen, "Archive Tables"), 2u);
+        EXPECT_EQ(FilesIn(c.chosen, "Archive Ratio"), 2u);
+        if (c.keepOriginal) {
+            EXPECT_EQ(Manifest(from), originalBefore);
+        } else {
+            EXPECT_FALSE(fs::exists(from));
+        }
+        // Stored under its own name, the profile opens without a note.
+        const CliResult again = Run({"ev", "--profile", c.chosen});
+        ASSERT_EQ(again.code, 0) << again.err;
+        EXPECT_FALSE(Has(again.out, "is not the name of its folder"));
+    }
+}
+
 TEST_F(CalculationCommandsTest, NewUserRefusalsStoreNothing) {
     fs::create_directories(home / "Profiles/Taken");
+    // Neither is listed as a profile, and neither may be written over.
+    home.Write("Profiles/notes", "not a profile");
+    home.Write("Profiles/.hidden/profile.ini", "hidden");
     struct Case {
         const char* what;
         std::string name;
@@ -149,6 +205,8 @@ TEST_F(CalculationCommandsTest, NewUserRefusalsStoreNothing) {
     const Case cases[] = {
         {"taken name", "Taken", {}, "Your screenname already exists. Please choose another."},
         {"unsafe name", "../up", {}, "A screen name can not contain \"/\"."},
+        {"hidden name", ".hidden", {}, "A screen name can not begin with \".\"."},
+        {"a file of that name", "notes", {}, "Your screenname already exists. Please choose another."},
         {"too few simulations", "Jo", {"--sims", "999"}, "Field Number of Simulations should be greater then 999!"},
         {"risk too small", "Jo", {"--risk", "0.5"}, "Your Risk is too small."},
         {"gold for life", "Jo", {"--gold", "100000000"}, "YOU DON'T NEED MORV."},
@@ -162,6 +220,8 @@ TEST_F(CalculationCommandsTest, NewUserRefusalsStoreNothing) {
         EXPECT_FALSE(fs::exists(home / "Profiles/Jo"));
         EXPECT_FALSE(fs::exists(home / "up"));
     }
+    EXPECT_EQ(TempDir::Read(home / "Profiles/notes"), "not a profile");
+    EXPECT_EQ(Manifest(home / "Profiles/.hidden"), (decltype(Manifest(home.path())){{"profile.ini", "hidden"}}));
 }
 
 TEST_F(CalculationCommandsTest, MinimumCapitalIsSearchedOnlyWhenAsked) {

@@ -95,9 +95,9 @@ TEST_F(CasesTest, NewUserRunsFourStepsAndCompletes) {
     EXPECT_EQ(ui.log.back(), "");
     EXPECT_EQ(ui.completeNewUserCalls, 1);
     EXPECT_EQ(s.UserParams.StartDate, test::JobsToday);
-    EXPECT_TRUE(std::filesystem::is_directory(s.ProfileDir()));
-    // Nothing is stored before the completion: the profile's folder did not exist yet.
-    EXPECT_EQ(FilesIn(""), 0u);
+    // Nothing is stored before the completion, and the completion makes the folder.
+    EXPECT_FALSE(std::filesystem::exists(s.ProfileDir()));
+    EXPECT_TRUE(s.ProfileUnplaced);
     EXPECT_EQ(s.CloseQuestion,
               "Setting up a new user is not complete. User Hal will be removed. Are you sure you want to quit?");
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -158,6 +159,8 @@ TEST_F(PanelTest, ReadTakesTodaysRiskFromTheTable) {
     t.Gold = "1000.5";
     s.TableDayRisk.assign(20000, 0.0);
     for (std::size_t i = 0; i < s.TableDayRisk.size(); ++i) s.TableDayRisk[i] = i * 1e-6;
+    // The folder chosen stays the profile, whatever screen name the parameters hold.
+    s.CurrentProfile = "Carol copy";
     ASSERT_TRUE(ReadParamPanel(s, t));
     const TParameter& p = s.UserParams;
     EXPECT_EQ(p.NumSim, 25000);
@@ -166,7 +169,7 @@ TEST_F(PanelTest, ReadTakesTodaysRiskFromTheTable) {
     EXPECT_EQ(t.TotalBankroll, "7000.5");
     EXPECT_TRUE(p.AdvancedUser);
     EXPECT_FALSE(p.IsBankruptcy);
-    EXPECT_EQ(s.CurrentProfile, "Carol");
+    EXPECT_EQ(s.CurrentProfile, "Carol copy");
     EXPECT_EQ(p.TodayRisk, s.TableDayRisk[p.BusinessDaysLeft]);
     EXPECT_EQ(t.TodayRisk, FormatFixed(p.TodayRisk * 100, 2));
     EXPECT_EQ(t.BusinessDaysLeft, std::to_string(p.BusinessDaysLeft));
@@ -340,6 +343,29 @@ TEST_F(PanelTest, NewScreenNameMustBeFreeAndAFolderName) {
     ui.messages.clear();
     CheckNewScreenName(s, "Erin");
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Your screenname already exists. Please choose another."}));
+}
+
+// The list is read once at start-up and leaves out hidden entries and plain files: what is in the
+// Profiles folder itself decides, so no entry there is ever written over.
+TEST_F(PanelTest, NewScreenNameIsCheckedAgainstTheFolderItself) {
+    namespace fs = std::filesystem;
+    const std::string taken = "Your screenname already exists. Please choose another.";
+    s.ProfileList = {"Erin"};
+    home.Write("Profiles/Later/profile.ini", "made after the list was read");
+    home.Write("Profiles/notes", "a plain file");
+    home.Write("Profiles/.hidden/profile.ini", "a hidden folder");
+    fs::create_symlink(home / "nowhere", home / "Profiles/Dangling");
+    struct Case {
+        std::string name;
+        std::optional<std::string> message;
+    };
+    for (const Case& c : {Case{"Later", taken}, Case{"notes", taken}, Case{"Dangling", taken},
+                          Case{".hidden", "A screen name can not begin with \".\"."}, Case{"Free", std::nullopt}}) {
+        SCOPED_TRACE(c.name);
+        ui.messages.clear();
+        EXPECT_EQ(CheckNewScreenName(s, c.name), !c.message);
+        EXPECT_EQ(Messages(), c.message ? std::vector<std::string>{*c.message} : std::vector<std::string>{});
+    }
 }
 
 }  // namespace

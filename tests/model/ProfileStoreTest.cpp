@@ -7,6 +7,7 @@
 #include "model/Dates.h"
 #include "model/ProfileStore.h"
 #include "model/Session.h"
+#include "support/RecordingFrontEnd.h"
 #include "support/TempDir.h"
 
 namespace morv {
@@ -81,7 +82,7 @@ TEST_F(ProfileStoreTest, MissingOrUnreadableKeysGiveTheirDefaults) {
         s.CurrentProfile = "P";
         LoadProfile(s);
         const TParameter& p = s.UserParams;
-        EXPECT_EQ(p.ScreenName, "New User");
+        EXPECT_EQ(p.ScreenName, "P");  // the folder's name
         EXPECT_EQ(p.StartDate, EncodeDate(2024, 3, 15));
         EXPECT_EQ(p.TargetRisk, 0);
         EXPECT_EQ(p.TodayRisk, 0);
@@ -123,7 +124,7 @@ TEST_F(ProfileStoreTest, ABadDateOfBirthStopsTheLoadAfterTheKeysBeforeIt) {
         } catch (const ConvertError& e) {
             EXPECT_STREQ(e.what(), c.message);
         }
-        EXPECT_EQ(fresh.UserParams.ScreenName, c.text ? "Zed" : "New User");
+        EXPECT_EQ(fresh.UserParams.ScreenName, "Zed");
         EXPECT_EQ(fresh.UserParams.DateOfBirth, 12);
         EXPECT_EQ(fresh.UserParams.StocksCapital, 777);
     }
@@ -196,14 +197,18 @@ TEST_F(ProfileStoreTest, SavesOnlyIntoAnExistingSafeProfileFolderAndNotWhileANew
         std::string profile;
         bool folderExists;
         bool written;
+        bool unplaced;  // a new user's profile not moved in yet
     } cases[] = {
-        {"normal", false, false, "Alice", true, true},
-        {"closing", true, false, "Alice", true, true},
-        {"new user running", false, true, "Alice", true, true},
-        {"closing during a new user", true, true, "Alice", true, false},
-        {"no profile", false, false, "", true, false},
-        {"no folder", false, false, "Alice", false, false},
-        {"outside Profiles", false, false, "../Alice", true, false},
+        {"normal", false, false, "Alice", true, true, false},
+        {"closing", true, false, "Alice", true, true, false},
+        {"new user running", false, true, "Alice", true, true, false},
+        {"closing during a new user", true, true, "Alice", true, false, false},
+        {"no profile", false, false, "", true, false, false},
+        {"no folder", false, false, "Alice", false, false, false},
+        {"outside Profiles", false, false, "../Alice", true, false, false},
+        {"hidden folder", false, false, ".Alice", true, false, false},
+        // The folder of that name is another's, made while the new user was calculated.
+        {"new user not moved in", false, true, "Alice", true, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,6 +217,7 @@ TEST_F(ProfileStoreTest, SavesOnlyIntoAnExistingSafeProfileFolderAndNotWhileANew
         t.AppClosing = c.appClosing;
         t.NewUserPending = c.newUserPending;
         t.CurrentProfile = c.profile;
+        t.ProfileUnplaced = c.unplaced;
         t.UserParams = Alice();
         if (c.folderExists) fs::create_directories(otherHome / ("Profiles/" + c.profile));
         SaveProfile(t);
@@ -221,6 +227,26 @@ TEST_F(ProfileStoreTest, SavesOnlyIntoAnExistingSafeProfileFolderAndNotWhileANew
             EXPECT_FALSE(fs::exists(file.parent_path()));
         }
     }
+}
+
+// A copied or renamed folder still holds the old screen name: the folder chosen is the profile.
+TEST_F(ProfileStoreTest, TheFolderIsTheProfileWhateverScreenNameItsFileHolds) {
+    test::RecordingFrontEnd log;
+    s.SetFrontEnd(log);
+    const fs::path ini = WriteProfile("Alice copy", AliceText);
+    s.CurrentProfile = "Alice copy";
+    LoadProfile(s);
+    EXPECT_EQ(s.UserParams.ScreenName, "Alice copy");
+    EXPECT_EQ(log.log, (std::vector<std::string>{"The screen name Alice in " + ini.string() +
+                                                 " is not the name of its folder: the profile is Alice copy and is "
+                                                 "stored under that name."}));
+    SaveProfile(s);
+    EXPECT_NE(ProfileText("Alice copy").find("\r\nScreenName=Alice copy\r\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(home / "Profiles/Alice"));
+    // Stored so, the next load has nothing to note.
+    log.log.clear();
+    LoadProfile(s);
+    EXPECT_TRUE(log.log.empty());
 }
 
 TEST_F(ProfileStoreTest, AFailedSaveThrowsNamingTheFile) {

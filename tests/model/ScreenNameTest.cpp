@@ -17,6 +17,10 @@ TEST(CheckScreenName, RefusesNamesThatAreNoSafeFolderName) {
         {"\t", "empty"},
         {".", "\".\" or \"..\""},
         {"..", "\".\" or \"..\""},
+        // The profile list leaves hidden folders out: such a profile could never be opened.
+        {".hidden", "begin with \".\""},
+        {"...", "begin with \".\""},
+        {".Demo.new", "begin with \".\""},
         // profile.ini reads values back trimmed, so these would lose their own folder.
         {" x", "begin or end with a blank"},
         {"x ", "begin or end with a blank"},
@@ -42,7 +46,7 @@ TEST(CheckScreenName, RefusesNamesThatAreNoSafeFolderName) {
 }
 
 TEST(CheckScreenName, AcceptsOrdinaryNames) {
-    for (const std::string& name : std::vector<std::string>{"Bob", "New User", "a.b", "...", "x y", "J\xC3\xBCrgen", "O'Brien (2)",
+    for (const std::string& name : std::vector<std::string>{"Bob", "New User", "a.b", "a.", "x y", "J\xC3\xBCrgen", "O'Brien (2)",
                                    std::string(255, 'a')}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(CheckScreenName(name), std::nullopt);

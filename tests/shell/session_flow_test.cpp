@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -13,6 +14,7 @@
 #include "market/Advice.h"
 #include "model/Dates.h"
 #include "model/Format.h"
+#include "model/ProfileStore.h"
 #include "shell/QtText.h"
 #include "shell/QuoteGridView.h"
 #include "shell/QuotePanel.h"
@@ -56,6 +58,8 @@ private slots:
     void backReturnsToTheChooserWithTheListAsLeft();
     void loginShowsTheSessionWithItsCaption();
     void theBundledDemoOpensWithTodaysAdvice();
+    void aCopiedOrRenamedFolderIsItsOwnProfile_data();
+    void aCopiedOrRenamedFolderIsItsOwnProfile();
     void unusableProfileReturnsToTheChoice_data();
     void unusableProfileReturnsToTheChoice();
     void newUserEndsInTheMainWindow();
@@ -121,6 +125,46 @@ void SessionFlowTest::loginShowsTheSessionWithItsCaption() {
     // The history is in the grid after start-up.
     QVERIFY(!rig.s.SnP500Data.empty());
     QVERIFY(rig.boxes.messages.empty());
+}
+
+void SessionFlowTest::aCopiedOrRenamedFolderIsItsOwnProfile_data() {
+    QTest::addColumn<bool>("keepOriginal");
+    QTest::newRow("copied") << true;
+    QTest::newRow("renamed") << false;
+}
+
+// The folder chosen is the profile: shown and stored under its own name, the original left alone.
+void SessionFlowTest::aCopiedOrRenamedFolderIsItsOwnProfile() {
+    QFETCH(bool, keepOriginal);
+    ShellRig rig;
+    rig.AddProfile("Gina", EncodeDate(1965, 2, 3), EncodeDate(2021, 5, 6));
+    const fs::path original = rig.install.Home() / "Profiles/Gina", chosen = rig.install.Home() / "Profiles/Gina 2";
+    fs::copy(original, chosen, fs::copy_options::recursive);
+    if (!keepOriginal) fs::remove_all(original);
+    const std::string originalIni = keepOriginal ? TempDir::Read(original / "profile.ini") : std::string();
+    ListProfiles(rig.s);
+    const auto at = std::find(rig.s.ProfileList.begin(), rig.s.ProfileList.end(), "Gina 2");
+    QVERIFY(at != rig.s.ProfileList.end());
+    const int row = static_cast<int>(at - rig.s.ProfileList.begin());
+    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2", row}});
+    QCOMPARE(rig.shell->Start(), StartOutcome::Login);
+    MainWindow& m = rig.shell->Main();
+    QCOMPARE(m.EditScreenName->text(), QString("Gina 2"));
+    const QString note = QString::fromStdString("The screen name Gina in " + (chosen / "profile.ini").string() +
+                                                " is not the name of its folder: the profile is Gina 2 and is "
+                                                "stored under that name.");
+    QCOMPARE(MemoLines(m.Memo1).count(note), 1);
+    m.EditStocks->setText("30000");
+    rig.boxes.answers = {true};
+    QVERIFY(m.close());
+    const std::string stored = TempDir::Read(chosen / "profile.ini");
+    QVERIFY(stored.find("\r\nScreenName=Gina 2\r\n") != std::string::npos);
+    QVERIFY(stored.find("\r\nStocksCapital=30000\r\n") != std::string::npos);
+    if (keepOriginal) {
+        QCOMPARE(TempDir::Read(original / "profile.ini"), originalIni);
+    } else {
+        QVERIFY(!fs::exists(original));
+    }
 }
 
 void SessionFlowTest::theBundledDemoOpensWithTodaysAdvice() {
