@@ -55,6 +55,7 @@ HistoryWrite WriteHistoryFile(const std::filesystem::path& home, const std::vect
     for (const auto& d : days) text += SnP500Line(d) + "\r\n";
     auto file = home / "SNP_500.txt";
     auto stamp = home / ".SNP_500.built";
+    const auto lock = LockSnP500(file);
     if (!replace && !MayReplace(file, stamp, text)) return HistoryWrite::Kept;
     WriteFileAtomic(file, text);
     WriteFileAtomic(stamp, Fingerprint(text));

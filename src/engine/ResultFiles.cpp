@@ -114,9 +114,10 @@ void SaveTableDayRisk(Session& s, const TArrayReal& table) {
     if (s.AppClosing && s.NewUserPending) return;
     const std::optional<fs::path> dir = ProfileStoreDir(s);
     if (!dir) return;
+    const auto lock = LockProfile(s);
     WriteFileAtomic(*dir / TableFileName, TableDayRiskText(table));
     const fs::path archive = MakeArchiveFolder(*dir, "Archive Tables");
-    WriteFileAtomic(archive / ArchiveFileName(s), ArchivedTableText(table, s.UserParams.DateOfBirth));
+    WriteNewFileAtomic(archive, ArchiveFileName(s), ArchivedTableText(table, s.UserParams.DateOfBirth));
 }
 
 void LoadTableDayRisk(Session& s, TArrayReal& table) {
@@ -144,8 +145,9 @@ void SaveArchiveRatio(Session& s, const GroupArray& ratios) {
     if (s.AppClosing) return;
     const std::optional<fs::path> dir = ProfileStoreDir(s);
     if (!dir) return;
+    const auto lock = LockProfile(s);
     const fs::path archive = MakeArchiveFolder(*dir, "Archive Ratio");
-    WriteFileAtomic(archive / ArchiveFileName(s), RatioFileText(ratios));
+    WriteNewFileAtomic(archive, ArchiveFileName(s), RatioFileText(ratios));
 }
 
 void LoadArchiveRatio(Session& s, GroupArray& ratios) {

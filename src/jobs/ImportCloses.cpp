@@ -62,7 +62,14 @@ ImportReport ImportClosesFile(Session& s, const std::filesystem::path& file, con
     std::string text, error;
     switch (ReadTextFile(file, SeriesTextBytes, text, error)) {
     case ReadOutcome::Read:
-        return ImportClosesText(s, text, file.string(), write);
+        try {
+            const auto lock = LockSnP500(s.SnP500File());
+            // Days another process stored since this one read the history count as stored.
+            LoadSnP500(s);
+            return ImportClosesText(s, text, file.string(), write);
+        } catch (const FileError& e) {
+            return {false, 0, std::string(e.what()) + ". Nothing was imported."};
+        }
     case ReadOutcome::Missing:
         return {false, 0, "Cannot read the file " + file.string() + "."};
     case ReadOutcome::Refused:

@@ -25,6 +25,8 @@ struct ImportReport {
 // fileName names the file in messages; write replaces the low-level write of the save.
 ImportReport ImportClosesText(Session& s, std::string_view text, const std::string& fileName,
                               const WriteFn& write = {});
+// The file's import, under the installation's lock on SNP_500.txt and on the days stored there
+// now; refused when another process keeps the lock.
 ImportReport ImportClosesFile(Session& s, const std::filesystem::path& file, const WriteFn& write = {});
 
 }  // namespace morv

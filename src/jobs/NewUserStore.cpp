@@ -11,6 +11,8 @@ void StoreNewUser(Session& s) {
     // Nothing of an unfinished new user is stored once the program ends, not even part of it.
     const auto closing = [&s] { return s.AppClosing && s.NewUserPending; };
     if (closing()) return;
+    // Held from the staging to the move-in: the files appear together for any other process.
+    const auto lock = LockProfile(s);
     BuildNewProfile(s, [&] {
         SaveProfile(s);
         SaveArchiveRatio(s, s.GroupRatios);

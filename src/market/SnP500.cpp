@@ -99,6 +99,23 @@ std::optional<std::string> LoadSnP500(Session& s) {
     return std::nullopt;
 }
 
+std::unique_ptr<FileLock> LockSnP500(const std::filesystem::path& file) {
+    return std::make_unique<FileLock>(LockFileOf(file), file);
+}
+
+bool ReloadSnP500IfChanged(Session& s) {
+    // No history file to read holds no days of another process; the store then makes or reports it.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(s.SnP500File(), ec)) return false;
+    const std::vector<TSnP500Day> held = s.SnP500Data;
+    LoadSnP500(s);
+    // Compared as stored: a close kept with more decimals than the file holds is no change.
+    const auto stored = [](const TSnP500Day& a, const TSnP500Day& b) {
+        return FormatDateDMY(a.Date) == FormatDateDMY(b.Date) && FormatFixed(a.Close, 2) == FormatFixed(b.Close, 2);
+    };
+    return !std::equal(held.begin(), held.end(), s.SnP500Data.begin(), s.SnP500Data.end(), stored);
+}
+
 void SaveSnP500(Session& s, const WriteFn& write) {
     // A new user's first calculation was abandoned by closing: keep the files as they were.
     if (s.AppClosing && s.NewUserPending) return;

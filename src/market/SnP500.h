@@ -1,11 +1,14 @@
 #pragma once
 // The S&P 500 history file SNP_500.txt and the derived fields of each day.
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/AtomicFile.h"
+#include "model/FileLock.h"
 #include "model/Types.h"
 
 namespace morv {
@@ -31,6 +34,13 @@ std::optional<std::string> SnP500LineProblem(std::string_view line);
 // not a regular file, too large, or holds a line that is not a day is refused whole: the history
 // is empty, SnP500Damage and the result name the file (and the line).
 std::optional<std::string> LoadSnP500(Session& s);
+// The installation's lock on SNP_500.txt (file), held by every writer of it from the reading of
+// the stored days to the write, so that two processes never store over each other's days.
+// Throws FileError naming the file and the holder when another process keeps it.
+std::unique_ptr<FileLock> LockSnP500(const std::filesystem::path& file);
+// Under that lock: reads the file again; true when it held other days than SnP500Data, which
+// then holds the file's days (another process stored in between). A missing file is no change.
+bool ReloadSnP500IfChanged(Session& s);
 // Writes SnP500Data unless the program is ending during a new user's first calculation or the
 // file was refused at the last load (it is kept as it is for the user to mend).
 // Throws FileError naming the file when the write fails; the old file stays whole.

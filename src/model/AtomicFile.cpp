@@ -6,6 +6,7 @@
 #include <optional>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -157,6 +158,47 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view content
     }
     // The new content is in place; a folder that cannot be synced is still reported.
     if (int syncErr = SyncFolder(file.parent_path()); syncErr != 0 && syncErr != EINVAL) Fail(path, syncErr);
+}
+
+namespace {
+
+// Renames temp to target unless target exists; 0, EEXIST or another errno.
+int RenameNoReplace(const std::filesystem::path& temp, const std::filesystem::path& target) {
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system without the flag: a hard link fails the same way on a taken name.
+    if (::link(temp.c_str(), target.c_str()) != 0) return errno;
+    ::unlink(temp.c_str());
+    return 0;
+}
+
+// "name.txt", then "name_2.txt", "name_3.txt"...
+std::filesystem::path Candidate(const std::filesystem::path& folder, const std::string& name, int n) {
+    if (n == 1) return folder / name;
+    const std::filesystem::path p(name);
+    return folder / (p.stem().string() + "_" + std::to_string(n) + p.extension().string());
+}
+
+}  // namespace
+
+std::filesystem::path WriteNewFileAtomic(const std::filesystem::path& folder, const std::string& name,
+                                         std::string_view content, const WriteFn& write) {
+    const std::filesystem::path wanted = folder / name;
+    RemoveStaleTemps(wanted);
+    const std::filesystem::path temp = TempPathFor(wanted);
+    int err = WriteTemp(temp, content, write, std::nullopt);
+    std::filesystem::path written;
+    for (int n = 1; err == 0 && written.empty(); ++n) {
+        if (n > 1000) err = EEXIST;
+        else if (const int rc = RenameNoReplace(temp, Candidate(folder, name, n)); rc == 0) written = Candidate(folder, name, n);
+        else if (rc != EEXIST) err = rc;
+    }
+    if (err != 0) {
+        ::unlink(temp.c_str());
+        Fail(wanted, err);
+    }
+    if (int syncErr = SyncFolder(folder); syncErr != 0 && syncErr != EINVAL) Fail(written, syncErr);
+    return written;
 }
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out) {

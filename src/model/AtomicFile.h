@@ -35,6 +35,13 @@ using WriteFn = std::function<ssize_t(int fd, const void* data, std::size_t size
 // processes that no longer run (killed during a write) are removed first.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view content, const WriteFn& write = {});
 
+// Writes content atomically into a new file of folder named name or, when that name is taken,
+// name with "_2", "_3"... before its extension: an existing file is never replaced (two writers
+// in the same second keep both files). Returns the file written; throws FileError like
+// WriteFileAtomic.
+std::filesystem::path WriteNewFileAtomic(const std::filesystem::path& folder, const std::string& name,
+                                         std::string_view content, const WriteFn& write = {});
+
 // Throws the FileError WriteFileAtomic would for a target that exists and cannot be saved over,
 // so that a command can refuse it before any work is done.
 void CheckSaveTarget(const std::filesystem::path& path);

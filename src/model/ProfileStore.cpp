@@ -119,10 +119,20 @@ void SaveProfile(Session& s) {
     if (!StoresAllowed(s)) return;
     const std::optional<fs::path> dir = ProfileStoreDir(s);
     if (!dir) return;
+    const auto lock = LockProfile(s);
     const fs::path path = *dir / "profile.ini";
     IniFile ini = IniFile::Load(path);
     WriteParameters(ini, s.UserParams, s.CurrentProfile);
     ini.Save(path);
+}
+
+std::unique_ptr<FileLock> LockProfile(const Session& s) {
+    // Named by the profile's own folder even while a new one is built in a staging folder, which
+    // is renamed away. A first new user finds no folder of profiles yet, and its lock lies there.
+    const fs::path folder = s.ProfilesDir() / s.CurrentProfile;
+    std::error_code ec;
+    fs::create_directories(s.ProfilesDir(), ec);
+    return std::make_unique<FileLock>(LockFileOf(folder), folder);
 }
 
 WindowPlacement LoadWindowPlacement(const Session& s, const std::string& section, WindowPlacement current) {

@@ -1,8 +1,11 @@
 #pragma once
 // profile.ini of each profile, the list of profiles and the window placement in startup.ini.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "model/FileLock.h"
 
 namespace morv {
 
@@ -23,6 +26,10 @@ std::optional<std::filesystem::path> ProfileStoreDir(const Session& s);
 // during a new user's first calculation. The screen name written is CurrentProfile's: the folder
 // is the profile. Throws FileError on a failed write.
 void SaveProfile(Session& s);
+// The lock of CurrentProfile's folder ("Profiles/.<name>.lock", outside the folder, so that a
+// new profile moved in whole from its staging folder is guarded too), held by every store into it. Throws FileError naming
+// the folder and the holder when another process keeps it.
+std::unique_ptr<FileLock> LockProfile(const Session& s);
 
 struct WindowPlacement {
     int Left = 0;

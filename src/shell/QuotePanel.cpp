@@ -168,6 +168,25 @@ bool QuotePanel::Save() {
     }
 }
 
+// The installation's lock for a change of the stored days, or nullptr when this window must not
+// change them now: another process keeps the lock, or stored days since they were shown (the grid
+// then shows the file's days). The user is told either way.
+std::unique_ptr<FileLock> QuotePanel::LockForChange() {
+    std::unique_ptr<FileLock> lock;
+    try {
+        lock = LockSnP500(s_.SnP500File());
+    } catch (const FileError& e) {
+        s_.Ui().ShowError(std::string(e.what()) + ". Nothing was changed.");
+        return nullptr;
+    }
+    if (!ReloadSnP500IfChanged(s_)) return lock;
+    FillQuoteGrid();
+    SetNextQuoteDate();
+    s_.Ui().ShowError("The file " + s_.SnP500File().string() +
+                      " was changed by another program; its days are shown again. Nothing was changed.");
+    return nullptr;
+}
+
 void QuotePanel::CommitCell() {
     // A message about a failed save takes the focus from the grid, which would commit again.
     if (committing_) return;
@@ -176,6 +195,11 @@ void QuotePanel::CommitCell() {
         return;
     }
     committing_ = true;
+    const auto lock = LockForChange();
+    if (!lock) {
+        committing_ = false;
+        return;
+    }
     const std::vector<TSnP500Day> before = s_.SnP500Data;
     ApplyCurCell();
     if (Save()) {
@@ -195,6 +219,8 @@ void QuotePanel::ButtonAddDayClick() {
     const std::string text = FromQ(EditSNP500->text());
     if (RefuseDamagedHistory()) return;
     if (!CheckNumberAbove(s_, text, "SnP500", 0)) return;
+    const auto lock = LockForChange();
+    if (!lock) return;
     const double date = FromQDate(DateTimePicker2->date());
     AddSnP500Day(s_, date, ParseReal(text).value_or(0));
     FillQuoteGrid();

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QDateEdit;
@@ -12,6 +13,7 @@ class QPushButton;
 
 namespace morv {
 
+class FileLock;
 class Session;
 class QuoteGridView;
 
@@ -53,6 +55,7 @@ private:
     bool RefuseDamagedHistory();
     // Saves the history; on failure shows which file and returns false.
     bool Save();
+    std::unique_ptr<FileLock> LockForChange();
 
     Session& s_;
     bool committing_ = false;

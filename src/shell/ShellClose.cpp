@@ -57,7 +57,9 @@ bool Shell::StoreOnClose() {
         const bool wizard = logForm_ == LogTarget::Wizard;
         SaveWindowPlacement(s_, wizard ? NewUserSection : MainWindowSection,
                             PlacementOf(wizard ? static_cast<QWidget*>(wizard_.get()) : main_.get()));
-        SaveSnP500(s_);
+        const auto lock = LockSnP500(s_.SnP500File());
+        // Days another process stored meanwhile stay: this session stored each change as it made it.
+        if (!ReloadSnP500IfChanged(s_)) SaveSnP500(s_);
     } catch (const FileError& e) {
         boxes_.Error(FileErrorText(e));
         return false;

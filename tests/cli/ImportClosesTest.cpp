@@ -1,14 +1,23 @@
 // import-closes on a copy of the bundled S&P 500 history.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <regex>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "CliRun.h"
 #include "market/SnP500.h"
+#include "model/AtomicFile.h"
 #include "model/Dates.h"
 #include "model/Session.h"
+#include "model/FileLock.h"
+#include "support/LockHolder.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempDir.h"
 
@@ -93,6 +102,91 @@ TEST_F(ImportClosesCommand, NeedsExactlyOneFile) {
         EXPECT_EQ(r.code, 2);
         EXPECT_NE(r.err.find("usage: morv-cli import-closes FILE"), std::string::npos) << r.err;
     }
+    EXPECT_EQ(TempDir::Read(home / "SNP_500.txt"), bundled);
+}
+
+// The built morv-cli as a process of its own, its output streams kept in files.
+class CliProcess {
+public:
+    CliProcess(std::vector<std::string> args, const fs::path& outFile, const fs::path& errFile)
+        : out_(outFile), err_(errFile) {
+        args.insert(args.begin(), (fs::path(MORV_INSTALL_DIR) / "morv-cli").string());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&files, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&files);
+    }
+    CliResult Wait() {
+        int status = 0;
+        if (pid_ > 0) ::waitpid(pid_, &status, 0);
+        return {pid_ > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1, TempDir::Read(out_), TempDir::Read(err_)};
+    }
+
+private:
+    pid_t pid_ = -1;
+    fs::path out_, err_;
+};
+
+// A download of `count` weekday closes from `first` on, each close its day's number.
+std::string WeekdayCloses(double first, int count) {
+    std::string csv = "Date,Open,High,Low,Close,Adj Close,Volume\n";
+    for (double d = first; count > 0; ++d) {
+        // Day 0 of the date numbers, 30.12.1899, was a Saturday.
+        if (static_cast<int>(d) % 7 < 2) continue;
+        const std::string close = std::to_string(1000 + static_cast<int>(d) % 500) + ".25";
+        int y = 0, m = 0, day = 0;
+        DecodeDate(d, y, m, day);
+        char date[16];
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d", y, m, day);
+        csv += std::string(date) + "," + close + "," + close + "," + close + "," + close + "," + close + ",1000\n";
+        --count;
+    }
+    return csv;
+}
+
+// Two imports of different files started at once, as from two terminals: whichever runs
+// second must see the first one's days, so that the history holds every day either reported.
+TEST_F(ImportClosesCommand, TwoImportsAtOnceLoseNoDay) {
+    const std::string first = home.Write("first.csv", WeekdayCloses(EncodeDate(2001, 1, 3), 60)).string();
+    const std::string second = home.Write("second.csv", WeekdayCloses(EncodeDate(2001, 3, 28), 60)).string();
+    const std::size_t bundledDays = SplitLines(bundled).size();
+    const std::regex imported("Imported ([0-9]+) days from [0-9.]+ to ([0-9.]+)\\.\n");
+    constexpr int Rounds = 8;
+    for (int round = 0; round < Rounds; ++round) {
+        SCOPED_TRACE(round);
+        home.Write("SNP_500.txt", bundled);
+        CliProcess a({"import-closes", first, "--home", home.path().string()}, home / "a.out", home / "a.err");
+        CliProcess b({"import-closes", second, "--home", home.path().string()}, home / "b.out", home / "b.err");
+        const CliResult results[] = {a.Wait(), b.Wait()};
+        const std::string history = TempDir::Read(home / "SNP_500.txt");
+        std::size_t added = 0;
+        for (const CliResult& r : results) {
+            std::smatch m;
+            if (r.code != 0 || !std::regex_match(r.out, m, imported)) continue;
+            added += std::stoul(m[1]);
+            // The newest day it reports is stored.
+            EXPECT_NE(history.find(" Date=" + m[2].str() + ";"), std::string::npos) << r.out;
+        }
+        EXPECT_GT(added, 0u) << results[0].out << results[0].err << results[1].out << results[1].err;
+        EXPECT_EQ(SplitLines(history).size(), bundledDays + added);
+    }
+}
+
+TEST_F(ImportClosesCommand, AnImportWhileAnotherProcessWritesTheHistoryIsRefused) {
+    const std::string file = (Fixtures / "closes_jan2001.csv").string();
+    LockHolder holder(LockFileOf(home / "SNP_500.txt"));
+    ASSERT_TRUE(holder.Held());
+    CliProcess cli({"import-closes", file, "--home", home.path().string()}, home / "out", home / "err");
+    const CliResult r = cli.Wait();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "The file " + (home / "SNP_500.txt").string() + " is in use by process " +
+                         std::to_string(holder.Pid()) + " (morv_cli_tests); try again when it has finished. " +
+                         "Nothing was imported.\n");
     EXPECT_EQ(TempDir::Read(home / "SNP_500.txt"), bundled);
 }
 

@@ -2,11 +2,17 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/ResultFiles.h"
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
+#include "model/ProfileStore.h"
 #include "model/Session.h"
+#include "support/LockHolder.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempDir.h"
 
@@ -218,6 +224,61 @@ TEST_F(ProfileFiles, NothingIsWrittenWithoutASafeExistingProfileFolder) {
 TEST_F(ProfileFiles, FailedArchiveFolderIsAnError) {
     home.Write("Profiles/Ann/Archive Ratio", "a file where the folder belongs");
     EXPECT_THROW(SaveArchiveRatio(s, GroupArray{}), FileError);
+}
+
+// Two processes storing results of the same parameters in the same second (the clock is fixed):
+// every archive file stays, none replaces another.
+TEST_F(ProfileFiles, TwoProcessesInTheSameSecondKeepEveryArchiveFile) {
+    constexpr int Writers = 2, Stores = 10;
+    std::vector<pid_t> children;
+    for (int w = 0; w < Writers; ++w) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            try {
+                for (int k = 0; k < Stores; ++k) {
+                    GroupArray r{};
+                    r[0] = (w * Stores + k) / 100.0;
+                    SaveArchiveRatio(s, r);
+                    SaveTableDayRisk(s, {r[0]});
+                }
+            } catch (...) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (const char* folder : {"Archive Ratio", "Archive Tables"}) {
+        SCOPED_TRACE(folder);
+        std::set<std::string> contents;
+        for (const auto& e : fs::directory_iterator(s.ProfileDir() / folder))
+            contents.insert(test::TempDir::Read(e.path()));
+        EXPECT_EQ(contents.size(), static_cast<std::size_t>(Writers * Stores));
+        EXPECT_EQ(CountFiles(s.ProfileDir() / folder), static_cast<std::size_t>(Writers * Stores));
+    }
+}
+
+TEST_F(ProfileFiles, AStoreWhileAnotherProcessHoldsTheProfileIsRefused) {
+    test::LockHolder holder(LockFileOf(s.ProfileDir()));
+    ASSERT_TRUE(holder.Held());
+    try {
+        SaveTableDayRisk(s, {0.01});
+        ADD_FAILURE() << "stored under another process's lock";
+    } catch (const FileError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find(s.ProfileDir().string()), std::string::npos) << what;
+        EXPECT_NE(what.find("process " + std::to_string(holder.Pid())), std::string::npos) << what;
+    }
+    EXPECT_FALSE(fs::exists(TableFile()));
+    holder.Kill();
+    // A holder that died never blocks.
+    SaveTableDayRisk(s, {0.01});
+    EXPECT_TRUE(fs::exists(TableFile()));
 }
 
 TEST_F(ProfileFiles, SavedRatiosLoadBack) {

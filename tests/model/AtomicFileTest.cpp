@@ -198,6 +198,22 @@ TEST(WriteFileAtomic, ATargetThatIsNotARegularFileIsRefusedAndKept) {
     EXPECT_NO_THROW(CheckSaveTarget(dir.Write("plain.png", "x")));
 }
 
+TEST(WriteNewFileAtomic, ATakenNameGetsASuffixAndNoFileIsReplaced) {
+    test::TempDir dir;
+    const std::string name = "BDL5000_S20000_2013-05-07-14-03-09.txt";
+    const std::vector<std::string> expected = {name, "BDL5000_S20000_2013-05-07-14-03-09_2.txt",
+                                               "BDL5000_S20000_2013-05-07-14-03-09_3.txt"};
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(WriteNewFileAtomic(dir.path(), name, "v" + std::to_string(k)), dir / expected[k]);
+    }
+    EXPECT_EQ(FolderEntries(dir.path()), expected);
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        EXPECT_EQ(test::TempDir::Read(dir / expected[k]), "v" + std::to_string(k));
+    // A failed write leaves neither a new file nor its temporary one.
+    EXPECT_THROW(WriteNewFileAtomic(dir.path(), name, "lost", FailingAfter(2, ENOSPC)), FileError);
+    EXPECT_EQ(FolderEntries(dir.path()), expected);
+}
+
 TEST(ReadWholeFile, ReadsBytesOrReportsAMissingFile) {
     test::TempDir dir;
     const std::string content("a\r\n\0b", 5);

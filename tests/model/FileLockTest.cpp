@@ -1,0 +1,91 @@
+// The store lock between real processes: a forked child holds or tries the lock.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "model/AtomicFile.h"
+#include "model/FileLock.h"
+#include "support/LockHolder.h"
+#include "support/TempDir.h"
+
+namespace morv {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+// Whether another process can take the lock at once.
+bool FreeForAnotherProcess(const fs::path& lockFile) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        try {
+            FileLock lock(lockFile, lockFile, milliseconds(0));
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(FileLock, ASecondProcessWaitsThenRefusesNamingTheFileAndTheHolder) {
+    test::TempDir dir;
+    const fs::path guarded = dir / "SNP_500.txt";
+    test::LockHolder holder(LockFileOf(guarded));
+    ASSERT_TRUE(holder.Held());
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        FileLock lock(LockFileOf(guarded), guarded, milliseconds(150));
+        ADD_FAILURE() << "the lock was taken twice";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.path(), guarded);
+        const std::string what = e.what();
+        EXPECT_NE(what.find(guarded.string()), std::string::npos) << what;
+        EXPECT_NE(what.find("process " + std::to_string(holder.Pid())), std::string::npos) << what;
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(150));
+}
+
+TEST(FileLock, AKilledHolderNeverBlocksAndAFinishingOneIsWaitedFor) {
+    test::TempDir dir;
+    const fs::path lockFile = LockFileOf(dir / "Demo");
+    {
+        test::LockHolder killed(lockFile);
+        ASSERT_TRUE(killed.Held());
+        killed.Kill();
+        EXPECT_NO_THROW(FileLock(lockFile, dir / "Demo", milliseconds(0)));
+    }
+    test::LockHolder brief(lockFile, milliseconds(200));
+    ASSERT_TRUE(brief.Held());
+    EXPECT_NO_THROW(FileLock(lockFile, dir / "Demo", milliseconds(5000)));
+    EXPECT_EQ(brief.Wait(), 0);
+}
+
+TEST(FileLock, NestedLocksOfOneProcessShareTheLockUntilTheLastEnds) {
+    test::TempDir dir;
+    const fs::path lockFile = LockFileOf(dir / "SNP_500.txt");
+    std::optional<FileLock> outer(std::in_place, lockFile, dir / "SNP_500.txt", milliseconds(0));
+    {
+        FileLock inner(lockFile, dir / "SNP_500.txt", milliseconds(0));
+        EXPECT_FALSE(FreeForAnotherProcess(lockFile));
+    }
+    EXPECT_FALSE(FreeForAnotherProcess(lockFile));
+    outer.reset();
+    EXPECT_TRUE(FreeForAnotherProcess(lockFile));
+}
+
+TEST(FileLock, TheLockFileLiesBesideWhatItGuards) {
+    EXPECT_EQ(LockFileOf("/x/SNP_500.txt"), fs::path("/x/.SNP_500.txt.lock"));
+    EXPECT_EQ(LockFileOf("/x/Profiles/Demo"), fs::path("/x/Profiles/.Demo.lock"));
+    EXPECT_EQ(LockFileOf("/x/Profiles/Demo/"), fs::path("/x/Profiles/.Demo.lock"));
+}
+
+}  // namespace
+}  // namespace morv
