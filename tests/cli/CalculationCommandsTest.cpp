@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CliProcess.h"
 #include "CliRun.h"
 #include "model/Dates.h"
 #include "model/ProfileStore.h"
@@ -261,6 +262,29 @@ TEST_F(CalculationCommandsTest, ProfileCommandsRunTheButtonsChecks) {
     EXPECT_TRUE(Has(ev.out, "Calculate EV Finished.\n"));
 
     EXPECT_EQ(Run({"ev", "--profile", "Nobody"}).code, 1);
+}
+
+// A search and a recalculation of one profile started at once, as from two terminals, store
+// archives of the same parameters within the same second: every one of them stays.
+TEST_F(CalculationCommandsTest, TwoCalculationsAtOnceKeepEveryArchiveFile) {
+    ASSERT_EQ(NewUser("Ed").code, 0);
+    constexpr std::size_t Rounds = 6;
+    for (std::size_t round = 1; round <= Rounds; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::string> search = {"best-ratio", "--profile", "Ed"}, recalc = {"recalc-risks", "--profile", "Ed", "--yes"};
+        for (const auto& a : Common()) {
+            search.push_back(a);
+            recalc.push_back(a);
+        }
+        CliProcess a(search, home / "a.out", home / "a.err");
+        CliProcess b(recalc, home / "b.out", home / "b.err");
+        const CliResult ra = a.Wait(), rb = b.Wait();
+        EXPECT_EQ(ra.code, 0) << ra.err;
+        EXPECT_EQ(rb.code, 0) << rb.err;
+        // The new user's first files, then one ratio file from each command and a table from the second.
+        EXPECT_EQ(FilesIn("Ed", "Archive Ratio"), 1 + 2 * round);
+        EXPECT_EQ(FilesIn("Ed", "Archive Tables"), 1 + round);
+    }
 }
 
 }  // namespace

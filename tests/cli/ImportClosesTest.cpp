@@ -2,15 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <regex>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
+#include "CliProcess.h"
 #include "CliRun.h"
 #include "market/SnP500.h"
 #include "model/AtomicFile.h"
@@ -104,33 +101,6 @@ TEST_F(ImportClosesCommand, NeedsExactlyOneFile) {
     }
     EXPECT_EQ(TempDir::Read(home / "SNP_500.txt"), bundled);
 }
-
-// The built morv-cli as a process of its own, its output streams kept in files.
-class CliProcess {
-public:
-    CliProcess(std::vector<std::string> args, const fs::path& outFile, const fs::path& errFile)
-        : out_(outFile), err_(errFile) {
-        args.insert(args.begin(), (fs::path(MORV_INSTALL_DIR) / "morv-cli").string());
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&files, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&files);
-    }
-    CliResult Wait() {
-        int status = 0;
-        if (pid_ > 0) ::waitpid(pid_, &status, 0);
-        return {pid_ > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1, TempDir::Read(out_), TempDir::Read(err_)};
-    }
-
-private:
-    pid_t pid_ = -1;
-    fs::path out_, err_;
-};
 
 // A download of `count` weekday closes from `first` on, each close its day's number.
 std::string WeekdayCloses(double first, int count) {

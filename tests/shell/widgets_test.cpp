@@ -9,11 +9,14 @@
 #include <QPushButton>
 #include <QtTest>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "ShellHarness.h"
 #include "market/Advice.h"
 #include "market/SnP500.h"
 #include "model/Dates.h"
+#include "model/FileLock.h"
 #include "model/Format.h"
 #include "model/ScreenName.h"
 #include "shell/CreditsDialog.h"
@@ -23,6 +26,7 @@
 #include "shell/QtText.h"
 #include "shell/QuoteGridView.h"
 #include "shell/QuotePanel.h"
+#include "support/LockHolder.h"
 
 using namespace morv;
 using namespace morv::test;
@@ -95,6 +99,8 @@ private slots:
     void gridRefusesTheDiffColumnButCommits();
     void addDay_data();
     void addDay();
+    void storesKeepTheDaysOfAnotherProcess_data();
+    void storesKeepTheDaysOfAnotherProcess();
     void todayAdvice_data();
     void todayAdvice();
     void logLinesGoToLogForm();
@@ -452,6 +458,59 @@ void WidgetsTest::addDay() {
     QCOMPARE(panel->StringGrid1->item(1, 2)->text(), QString("4100.25"));
     QCOMPARE(panel->StringGrid1->item(2, 2)->text(), ToQ(FormatFixed(before.back().Close, 2)));
     QCOMPARE(panel->DateTimePicker2->date(), ToQDate(before.back().Date + 2));
+}
+
+void WidgetsTest::storesKeepTheDaysOfAnotherProcess_data() {
+    QTest::addColumn<QString>("store");
+    QTest::addColumn<bool>("held");  // another process holds the lock instead of having stored
+    QTest::newRow("Add SnP 500") << "add" << false;
+    QTest::newRow("grid commit") << "grid" << false;
+    QTest::newRow("close") << "close" << false;
+    QTest::newRow("Add SnP 500 while another process writes") << "add" << true;
+}
+
+void WidgetsTest::storesKeepTheDaysOfAnotherProcess() {
+    QFETCH(QString, store);
+    QFETCH(bool, held);
+    ShellRig rig;
+    WriteHistory(rig, 5);
+    Login(rig);
+    const fs::path file = rig.install.Home() / "SNP_500.txt";
+    std::optional<LockHolder> holder;
+    if (held) {
+        holder.emplace(LockFileOf(file));
+        QVERIFY(holder->Held());
+    } else {
+        // Another process appends a day after this window read the history.
+        std::vector<TSnP500Day> days = StoredDays(rig);
+        AddSnP500Day(days, days.back().Date + 1, 6000);
+        std::string text;
+        for (const TSnP500Day& d : days) text += SnP500Line(d) + "\r\n";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    }
+    const std::string stored = rig.install.Read("SNP_500.txt");
+    QuotePanel* panel = rig.shell->Main().Panel1;
+    if (store == "add") {
+        panel->EditSNP500->setText("4100.25");
+        panel->ButtonAddDay->click();
+    } else if (store == "grid") {
+        TypeIntoCell(panel->StringGrid1, 2, 2, "7777");
+    } else {
+        rig.boxes.answers = {true};
+        QVERIFY(rig.shell->Main().close());
+    }
+    QCOMPARE(rig.install.Read("SNP_500.txt"), stored);
+    if (store == "close") return;
+    QCOMPARE(rig.boxes.messages.size(), std::size_t{1});
+    const std::string& message = rig.boxes.messages.front();
+    QVERIFY2(message.find(file.string()) != std::string::npos, message.c_str());
+    if (held) {
+        QVERIFY2(message.find("process " + std::to_string(holder->Pid())) != std::string::npos, message.c_str());
+        return;
+    }
+    // The window shows the days as stored, the other process's newest first.
+    QCOMPARE(panel->StringGrid1->item(1, 2)->text(), QString("6000.00"));
+    QCOMPARE(rig.s.SnP500Data.size(), std::size_t{6});
 }
 
 void WidgetsTest::todayAdvice_data() {
