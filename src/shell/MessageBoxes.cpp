@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "shell/QtText.h"
 
@@ -10,6 +11,8 @@ namespace morv {
 namespace {
 QWidget* Parent() { return QApplication::activeWindow(); }
 const QString Title = QStringLiteral("Morv");
+const QString QuitWithoutSavingText = QStringLiteral("Quit Without Saving");
+const QString StayOpenText = QStringLiteral("Stay Open");
 }  // namespace
 
 void QtMessageBoxes::Message(const std::string& text) {
@@ -26,6 +29,16 @@ bool QtMessageBoxes::YesNo(const std::string& text, const std::string& caption) 
     QMessageBox box(QMessageBox::NoIcon, caption.empty() ? Title : ToQ(caption), ToQ(text),
                     QMessageBox::Yes | QMessageBox::No, Parent());
     return box.exec() == QMessageBox::Yes;
+}
+
+bool QtMessageBoxes::QuitWithoutSaving(const std::string& text) {
+    QMessageBox box(QMessageBox::Warning, Title, ToQ(text), QMessageBox::NoButton, Parent());
+    QPushButton* quit = box.addButton(QuitWithoutSavingText, QMessageBox::DestructiveRole);
+    QPushButton* stay = box.addButton(StayOpenText, QMessageBox::RejectRole);
+    box.setDefaultButton(stay);
+    box.setEscapeButton(stay);
+    box.exec();
+    return box.clickedButton() == quit;
 }
 
 }  // namespace morv

@@ -15,6 +15,8 @@ public:
     virtual void Error(const std::string& text) = 0;
     // A plain question with the buttons Yes and No; true for Yes.
     virtual bool YesNo(const std::string& text, const std::string& caption) = 0;
+    // A warning with the buttons "Quit Without Saving" and "Stay Open" (the default); true to quit.
+    virtual bool QuitWithoutSaving(const std::string& text) = 0;
 };
 
 // Modal Qt message boxes over the currently active window.
@@ -23,6 +25,7 @@ public:
     void Message(const std::string& text) override;
     void Error(const std::string& text) override;
     bool YesNo(const std::string& text, const std::string& caption) override;
+    bool QuitWithoutSaving(const std::string& text) override;
 };
 
 }  // namespace morv

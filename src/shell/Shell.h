@@ -42,6 +42,13 @@ inline constexpr const char* RecalcQuestion =
     "You should recalculate daily risks only if at least one of your parameters is changed a lot. Do you really want "
     "to recalculate?";
 
+// The stores of the main window's close; tests put failing ones in place.
+struct CloseStores {
+    std::function<void(Session&)> profile;
+    std::function<void(const Session&, const std::string& section, const WindowPlacement&)> placement;
+    std::function<void(Session&)> history;
+};
+
 class Shell : public QObject {
 public:
     Shell(Session& s, MessageBoxes& boxes);
@@ -53,6 +60,7 @@ public:
     bool Ended() const { return ended_; }
     // What ending the application does (quits the event loop); tests replace it.
     std::function<void()> endApplication;
+    CloseStores closeStores;
 
     MainWindow& Main() { return *main_; }
     NewUserWizard* Wizard() { return wizard_.get(); }
@@ -98,6 +106,9 @@ private:
     // ReadParamPanel on the main window; nullopt after the message of a failed computation.
     std::optional<bool> ReadPanel();
     bool StoreOnClose();
+    // Runs one store of the close; a failure adds its message and what it leaves unsaved.
+    void TryStore(const std::function<void()>& store, const std::string& what, std::string& errors,
+                  std::vector<std::string>& unsaved);
     bool AskCloseQuestion(const std::string& question);
     void RunDeferred();
     void RequestMainClose();

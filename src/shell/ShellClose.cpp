@@ -3,7 +3,6 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "market/SnP500.h"
 #include "model/AtomicFile.h"
 #include "model/Params.h"
 #include "model/Session.h"
@@ -29,10 +28,7 @@ bool Shell::CalculationRunning() const { return thread_->Running(); }
 
 bool Shell::MainCloseQuery() {
     if (closing_) return false;
-    if (logForm_ != LogTarget::None && !s_.CalcRunning) {
-        // A failed store keeps the program open, unless the user already chose to end it.
-        if (!StoreOnClose() && !s_.CloseConfirmed) return false;
-    }
+    if (logForm_ != LogTarget::None && !s_.CalcRunning && !StoreOnClose()) return false;
     if (!s_.CloseConfirmed) {
         const bool yes = AskCloseQuestion(CloseQuestionText);
         s_.CloseConfirmed = yes;
@@ -46,24 +42,47 @@ bool Shell::MainCloseQuery() {
     return true;
 }
 
-bool Shell::StoreOnClose() {
+void Shell::TryStore(const std::function<void()>& store, const std::string& what, std::string& errors,
+                     std::vector<std::string>& unsaved) {
     try {
-        // Only a session's panel belongs to a profile; the wizard's new user is stored elsewhere.
-        if (logForm_ == LogTarget::Main) {
-            const std::optional<bool> read = ReadPanel();
-            if (!read) return false;
-            if (*read) SaveProfile(s_);
-        }
-        const bool wizard = logForm_ == LogTarget::Wizard;
-        SaveWindowPlacement(s_, wizard ? NewUserSection : MainWindowSection,
-                            PlacementOf(wizard ? static_cast<QWidget*>(wizard_.get()) : main_.get()));
-        const auto lock = LockSnP500(s_.SnP500File());
-        // Days another process stored meanwhile stay: this session stored each change as it made it.
-        if (!ReloadSnP500IfChanged(s_)) SaveSnP500(s_);
+        store();
     } catch (const FileError& e) {
-        boxes_.Error(FileErrorText(e));
-        return false;
+        errors += FileErrorText(e) + "\n";
+        unsaved.push_back(what);
     }
+}
+
+// False keeps the program open: the panel could not be read, or a store failed and the user
+// chose to stay (to make room, say, and close again). Each store is tried, so one failure does
+// not cost the others.
+bool Shell::StoreOnClose() {
+    std::string errors;
+    std::vector<std::string> unsaved;
+    // Only a session's panel belongs to a profile; the wizard's new user is stored elsewhere.
+    if (logForm_ == LogTarget::Main) {
+        const std::optional<bool> read = ReadPanel();
+        if (!read) return false;
+        if (*read)
+            TryStore([this] { closeStores.profile(s_); },
+                     "the parameters of profile " + s_.CurrentProfile + " as the window shows them", errors, unsaved);
+    }
+    const bool wizard = logForm_ == LogTarget::Wizard;
+    const WindowPlacement placement = PlacementOf(wizard ? static_cast<QWidget*>(wizard_.get()) : main_.get());
+    TryStore([&] { closeStores.placement(s_, wizard ? NewUserSection : MainWindowSection, placement); },
+             "the place and size of the window", errors, unsaved);
+    TryStore([this] { closeStores.history(s_); }, "the S&P 500 history as the window shows it", errors, unsaved);
+    if (unsaved.empty()) return true;
+    std::string lost;
+    for (const std::string& what : unsaved) lost += (lost.empty() ? "" : ", ") + what;
+    const std::string text = errors + "\nNot saved: " + lost + ".";
+    // The user already chose to end (closing the wizard): say what is lost and go on.
+    if (s_.CloseConfirmed) {
+        boxes_.Error(text);
+        return true;
+    }
+    if (!boxes_.QuitWithoutSaving(text)) return false;
+    s_.CloseConfirmed = true;
+    s_.AppClosing = true;
     return true;
 }
 

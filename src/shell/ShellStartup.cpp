@@ -13,6 +13,7 @@
 #include "market/SnP500.h"
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
+#include "model/FileLock.h"
 #include "model/Format.h"
 #include "model/Session.h"
 #include "jobs/CalculationThread.h"
@@ -67,6 +68,11 @@ Shell::Shell(Session& s, MessageBoxes& boxes) : s_(s), boxes_(boxes) {
     s_.SetFrontEnd(*ui_);
     thread_ = std::make_unique<CalculationThread>(s);
     endApplication = [] { QCoreApplication::quit(); };
+    closeStores = {SaveProfile, SaveWindowPlacement, [](Session& session) {
+                       const auto lock = LockSnP500(session.SnP500File());
+                       // Days another process stored meanwhile stay: this session stored each change as it made it.
+                       if (!ReloadSnP500IfChanged(session)) SaveSnP500(session);
+                   }};
     main_ = std::make_unique<MainWindow>(s);
     CentreOnScreen(main_.get());
     main_->closeQuery = [this] { return MainCloseQuery(); };

@@ -22,14 +22,18 @@ namespace morv::test {
 class ScriptedBoxes : public MessageBoxes {
 public:
     std::vector<std::string> messages;   // Message and Error, in order
-    std::vector<std::string> questions;  // YesNo
-    std::deque<bool> answers;
+    std::vector<std::string> questions;  // YesNo and QuitWithoutSaving
+    std::deque<bool> answers;            // true: Yes, or quit without saving
     // Runs while a question is on screen, before it is answered.
     std::function<void()> whileAsking;
 
     void Message(const std::string& text) override { messages.push_back(text); }
     void Error(const std::string& text) override { messages.push_back(text); }
-    bool YesNo(const std::string& text, const std::string&) override {
+    bool YesNo(const std::string& text, const std::string&) override { return Answer(text); }
+    bool QuitWithoutSaving(const std::string& text) override { return Answer(text); }
+
+private:
+    bool Answer(const std::string& text) {
         questions.push_back(text);
         if (whileAsking) whileAsking();
         if (answers.empty()) return false;

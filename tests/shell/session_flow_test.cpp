@@ -13,6 +13,7 @@
 #include "ShellHarness.h"
 #include "market/Advice.h"
 #include "model/Dates.h"
+#include "model/AtomicFile.h"
 #include "model/Format.h"
 #include "model/ProfileStore.h"
 #include "shell/QtText.h"
@@ -68,7 +69,9 @@ private slots:
     void closingDuringACalculationStoresNothing();
     void closingTheWizardDuringTheFirstCalculationStoresNothing();
     void recalculationAnsweredNoStartsNothing();
-    void aFailedStoreKeepsTheMainWindowOpen();
+    void aFailedStoreOffersToQuitWithoutSaving_data();
+    void aFailedStoreOffersToQuitWithoutSaving();
+    void aGridCommitThatCannotBeStoredKeepsTheDays();
     void closingTheWizardBeforeAnyCalculation_data();
     void closingTheWizardBeforeAnyCalculation();
     void newUserFinishingWhileTheCloseQuestionIsOpen_data();
@@ -386,7 +389,64 @@ void SessionFlowTest::recalculationAnsweredNoStartsNothing() {
     QVERIFY(rig.shell->Main().ButtonCalculateRisk->isEnabled());
 }
 
-void SessionFlowTest::aFailedStoreKeepsTheMainWindowOpen() {
+void SessionFlowTest::aFailedStoreOffersToQuitWithoutSaving_data() {
+    QTest::addColumn<QString>("failing");  // the store that fails
+    QTest::addColumn<bool>("quit");
+    QTest::addColumn<QString>("unsaved");
+    QTest::newRow("profile, stay open") << "profile.ini" << false << "the parameters of profile Mona";
+    QTest::newRow("profile, quit") << "profile.ini" << true << "the parameters of profile Mona";
+    QTest::newRow("window place, quit") << "startup.ini" << true << "the place and size of the window";
+    QTest::newRow("history, stay open") << "SNP_500.txt" << false << "the S&P 500 history";
+}
+
+void SessionFlowTest::aFailedStoreOffersToQuitWithoutSaving() {
+    QFETCH(QString, failing);
+    QFETCH(bool, quit);
+    QFETCH(QString, unsaved);
+    ShellRig rig;
+    rig.AddProfile("Mona", EncodeDate(1965, 2, 3), EncodeDate(2021, 5, 6));
+    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
+    QCOMPARE(rig.shell->Start(), StartOutcome::Login);
+    MainWindow& m = rig.shell->Main();
+    m.EditStocks->setText("30000");
+    fs::remove(rig.install.Home() / "SNP_500.txt");
+    const CloseStores working = rig.shell->closeStores;
+    const fs::path target = failing == "profile.ini" ? rig.s.ProfileDir() / "profile.ini"
+                                                     : rig.install.Home() / failing.toStdString();
+    const auto fail = [target] { throw FileError(target, "No space left on device"); };
+    CloseStores& stores = rig.shell->closeStores;
+    if (failing == "profile.ini") stores.profile = [fail](Session&) { fail(); };
+    if (failing == "startup.ini") stores.placement = [fail](const Session&, const std::string&, const WindowPlacement&) { fail(); };
+    if (failing == "SNP_500.txt") stores.history = [fail](Session&) { fail(); };
+
+    rig.boxes.answers = {quit};
+    QCOMPARE(m.close(), quit);
+    QCOMPARE(rig.shell->Ended(), quit);
+    QCOMPARE(rig.s.AppClosing.load(), quit);
+    // Quitting here is the answer: no second question.
+    QCOMPARE(rig.boxes.questions.size(), size_t{1});
+    const QString asked = QString::fromStdString(rig.boxes.questions[0]);
+    QVERIFY2(asked.startsWith(ToQ("Could not save the file " + target.string() + ": No space left on device")),
+             qPrintable(asked));
+    QVERIFY2(asked.contains("Not saved: " + unsaved), qPrintable(asked));
+    QVERIFY(rig.boxes.messages.empty());
+    // The stores that work are done all the same.
+    QCOMPARE(rig.install.Read("Profiles/Mona/profile.ini").find("30000") != std::string::npos, failing != "profile.ini");
+    QCOMPARE(FileExists(rig, "SNP_500.txt"), failing != "SNP_500.txt");
+    QCOMPARE(FileExists(rig, "startup.ini"), failing != "startup.ini");
+    if (quit) return;
+
+    QVERIFY(m.isVisible());
+    // Once the store works again, the close stores it and asks the usual question.
+    stores = working;
+    rig.boxes.answers = {true};
+    QVERIFY(m.close());
+    QCOMPARE(rig.boxes.questions.back(), std::string(CloseQuestionText));
+    QVERIFY(rig.install.Read("Profiles/Mona/profile.ini").find("30000") != std::string::npos);
+    QVERIFY(FileExists(rig, "SNP_500.txt"));
+}
+
+void SessionFlowTest::aGridCommitThatCannotBeStoredKeepsTheDays() {
     ShellRig rig;
     rig.AddProfile("Mona", EncodeDate(1965, 2, 3), EncodeDate(2021, 5, 6));
     ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
@@ -395,20 +455,13 @@ void SessionFlowTest::aFailedStoreKeepsTheMainWindowOpen() {
     const fs::path history = rig.install.Home() / "SNP_500.txt";
     fs::remove(history);
     fs::create_directories(history / "blocked");
-    rig.boxes.answers = {true};
-    QVERIFY(!rig.shell->Main().close());
-    QCOMPARE(rig.boxes.messages.size(), size_t{1});
-    QVERIFY(QString::fromStdString(rig.boxes.messages[0]).contains("SNP_500.txt"));
-    QVERIFY(rig.boxes.questions.empty());
-    QVERIFY(!rig.shell->Ended());
-    QVERIFY(rig.shell->Main().isVisible());
-    // A grid commit that cannot be stored keeps the days the window showed.
     const std::vector<TSnP500Day> days = rig.s.SnP500Data;
     MainWindow& m = rig.shell->Main();
     m.Panel1->CurCell = {2, 1, "1.00", true};
     m.Panel1->StringGrid1->item(1, 2)->setText("1234");
     m.Panel1->CommitCell();
-    QCOMPARE(rig.boxes.messages.size(), size_t{2});
+    QCOMPARE(rig.boxes.messages.size(), size_t{1});
+    QVERIFY(QString::fromStdString(rig.boxes.messages[0]).contains("SNP_500.txt"));
     QCOMPARE(rig.s.SnP500Data.size(), days.size());
     QCOMPARE(rig.s.SnP500Data.back().Close, days.back().Close);
     QCOMPARE(m.Panel1->StringGrid1->item(1, 2)->text(), ToQ(FormatFixed(days.back().Close, 2)));

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "shell/CreditsDialog.h"
 #include "shell/LogView.h"
 #include "shell/MainWindow.h"
+#include "shell/MessageBoxes.h"
 #include "shell/NewUserWizard.h"
 #include "shell/QtText.h"
 #include "shell/QuoteGridView.h"
@@ -75,6 +77,30 @@ void TypeIntoCell(QuoteGridView* grid, int row, int col, const QString& typed) {
     QTest::keyClick(editor, Qt::Key_Return);
 }
 
+// Acts on the message box that the code under test brings up, as a user would.
+class BoxHand : public QObject {
+public:
+    explicit BoxHand(std::function<void(QMessageBox&)> act) : act_(std::move(act)) {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            timer_.stop();
+            act_(*box);
+        });
+        timer_.start(5);
+    }
+
+private:
+    std::function<void(QMessageBox&)> act_;
+    QTimer timer_;
+};
+
+QStringList ButtonTexts(const QMessageBox& box) {
+    QStringList texts;
+    for (QAbstractButton* b : box.buttons()) texts << b->text().remove('&');
+    return texts;
+}
+
 }  // namespace
 
 class WidgetsTest : public QObject {
@@ -107,6 +133,8 @@ private slots:
     void enableControlsFollowsTheAdvancedBox_data();
     void enableControlsFollowsTheAdvancedBox();
     void creditLinksOpenInstalledPages();
+    void quitWithoutSavingBox_data();
+    void quitWithoutSavingBox();
 };
 
 void WidgetsTest::mainWindowControlsStartAsDesigned_data() {
@@ -608,6 +636,39 @@ void WidgetsTest::creditLinksOpenInstalledPages() {
     auto* dev1 = d.findChild<LinkLabel*>("LabelDevName1");
     auto* math1 = d.findChild<LinkLabel*>("LabelMathName1");
     QCOMPARE(dev1->text(), math1->text());
+}
+
+void WidgetsTest::quitWithoutSavingBox_data() {
+    QTest::addColumn<QString>("press");  // a button's text, or empty for Escape
+    QTest::addColumn<bool>("quits");
+    QTest::newRow("quit") << "Quit Without Saving" << true;
+    QTest::newRow("stay") << "Stay Open" << false;
+    QTest::newRow("escape stays") << "" << false;
+}
+
+void WidgetsTest::quitWithoutSavingBox() {
+    QFETCH(QString, press);
+    QFETCH(bool, quits);
+    QStringList buttons;
+    QString defaultButton, text;
+    BoxHand hand([&](QMessageBox& box) {
+        buttons = ButtonTexts(box);
+        defaultButton = box.defaultButton() ? box.defaultButton()->text() : QString();
+        text = box.text();
+        if (press.isEmpty()) {
+            QTest::keyClick(&box, Qt::Key_Escape);
+            return;
+        }
+        for (QAbstractButton* b : box.buttons())
+            if (b->text() == press) b->click();
+    });
+    QtMessageBoxes boxes;
+    QCOMPARE(boxes.QuitWithoutSaving("Not saved: this."), quits);
+    QCOMPARE(text, QString("Not saved: this."));
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"Quit Without Saving", "Stay Open"}));
+    // Enter must not throw the unsaved data away.
+    QCOMPARE(defaultButton, QString("Stay Open"));
 }
 
 QTEST_MAIN(WidgetsTest)
