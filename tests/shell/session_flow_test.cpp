@@ -47,6 +47,13 @@ void FillNewUser(NewUserWizard& w, const QString& name, const QString& stocks, c
     w.EditNumSim->setText(numSim);
 }
 
+// A stored profile of a 60-year-old, logged into.
+void LogIn(ShellRig& rig, const std::string& name) {
+    rig.AddProfile(name, EncodeDate(1965, 2, 3), EncodeDate(2021, 5, 6));
+    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
+    if (rig.shell->Start() != StartOutcome::Login) qFatal("the login failed");
+}
+
 QStringList MemoLines(const LogView* memo) { return memo->Lines(); }
 
 bool FileExists(const ShellRig& rig, const std::string& rel) { return fs::exists(rig.install.Home() / rel); }
@@ -286,9 +293,7 @@ void SessionFlowTest::tooLowCapitalStoresNothing() {
 
 void SessionFlowTest::closeQueryAnsweredNoThenYes() {
     ShellRig rig;
-    rig.AddProfile("Gina", EncodeDate(1965, 2, 3), EncodeDate(2021, 5, 6));
-    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
-    QCOMPARE(rig.shell->Start(), StartOutcome::Login);
+    LogIn(rig, "Gina");
     MainWindow& m = rig.shell->Main();
     m.EditStocks->setText("30000");
     fs::remove(rig.install.Home() / "SNP_500.txt");
@@ -404,9 +409,7 @@ void SessionFlowTest::aFailedStoreOffersToQuitWithoutSaving() {
     QFETCH(bool, quit);
     QFETCH(QString, unsaved);
     ShellRig rig;
-    rig.AddProfile("Mona", EncodeDate(1965, 2, 3), EncodeDate(2021, 5, 6));
-    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
-    QCOMPARE(rig.shell->Start(), StartOutcome::Login);
+    LogIn(rig, "Mona");
     MainWindow& m = rig.shell->Main();
     m.EditStocks->setText("30000");
     fs::remove(rig.install.Home() / "SNP_500.txt");
@@ -448,9 +451,7 @@ void SessionFlowTest::aFailedStoreOffersToQuitWithoutSaving() {
 
 void SessionFlowTest::aGridCommitThatCannotBeStoredKeepsTheDays() {
     ShellRig rig;
-    rig.AddProfile("Mona", EncodeDate(1965, 2, 3), EncodeDate(2021, 5, 6));
-    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
-    QCOMPARE(rig.shell->Start(), StartOutcome::Login);
+    LogIn(rig, "Mona");
     // A folder in place of the history file makes its write fail.
     const fs::path history = rig.install.Home() / "SNP_500.txt";
     fs::remove(history);
