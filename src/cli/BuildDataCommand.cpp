@@ -39,7 +39,8 @@ void Report(FrontEnd& ui, const BuildDataRequest& r, const BuildDataSummary& sum
 
 int RunBuildData(Invocation& inv) {
     BuildDataRequest r;
-    r.home = inv.session.Home();
+    // The data are the installation's, written where the programs read them.
+    r.home = inv.session.DataDir();
     r.sources = inv.Value("--sources");
     r.model.leverage = RealIn(inv, "--leverage", 3, 1, 10);
     r.model.expenseRatio = RealIn(inv, "--expense-ratio", 0.0091, 0, 1);

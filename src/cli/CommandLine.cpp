@@ -14,7 +14,7 @@ namespace {
 
 const std::vector<OptionDef>& CommonOptionDefs() {
     static const std::vector<OptionDef> defs{
-        {"--home", "DIR", false, "installation folder (default: the folder of morv-cli)"},
+        {"--home", "DIR", false, "holds the data and the profiles (default: \"files\" in morv-cli --help)"},
         {"--today", "DATE", false, "the date taken as today, dd.mm.yyyy or yyyy-mm-dd (default: the system date)"},
         {"--threads", "N", false, "number of worker threads (default: the processors)"},
         {"--seed", "S", false, "seed of the random source and of the tick count, for reproducible runs"},

@@ -8,6 +8,7 @@
 #include "cli/CommandLine.h"
 #include "cli/SessionSetup.h"
 #include "cli/TerminalFrontEnd.h"
+#include "model/DataFolders.h"
 #include "model/Session.h"
 
 namespace morv::cli {
@@ -22,17 +23,20 @@ std::string UsageFor(const std::vector<std::string>& args, const std::vector<Sub
     return "usage: morv-cli [common options] <subcommand> [options]   (morv-cli --help lists them)";
 }
 
-std::filesystem::path HomeOf(const CommonOptions& c, const std::string& executableDir) {
-    if (c.home) return std::filesystem::absolute(*c.home);
-    if (!executableDir.empty()) return executableDir;
-    return std::filesystem::current_path();
+DataFolders FoldersOf(const CommonOptions& c, const std::string& executableDir) {
+    std::optional<std::filesystem::path> home;
+    if (c.home) home = std::filesystem::absolute(*c.home);
+    const std::filesystem::path exe = executableDir.empty() ? std::filesystem::current_path() : std::filesystem::path(executableDir);
+    return ChooseDataFolders(home, exe);
 }
 
 int RunParsed(const CommandLine& cl, const std::string& executableDir, std::ostream& out, std::ostream& err,
               bool showProgress, const PlotHook& plot) {
     TerminalFrontEnd ui(out, err, showProgress);
     try {
-        Session s(HomeOf(cl.common, executableDir), std::filesystem::current_path(), ui);
+        const DataFolders folders = FoldersOf(cl.common, executableDir);
+        SeedUserFolder(folders);
+        Session s(folders, std::filesystem::current_path(), ui);
         ApplyCommonOptions(s, cl.common);
         Invocation inv{*cl.command, cl.values, s, ui, plot};
         return cl.command->run(inv);

@@ -49,7 +49,7 @@ std::string GeneralUsage(const std::vector<Subcommand>& table) {
     std::vector<std::pair<std::string, std::string>> rows;
     for (const auto& c : table) rows.emplace_back(c.name, c.summary);
     return "usage: morv-cli [common options] <subcommand> [options]\nsubcommands:\n" + AlignedColumns(rows) +
-           CommonOptionsHelp() + "\n";
+           CommonOptionsHelp() + "\n" + FilesHelp();
 }
 
 std::string SubcommandHelp(const Subcommand& c) {

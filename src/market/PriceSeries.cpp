@@ -40,7 +40,7 @@ std::optional<TPriceData> ParsePriceLine(std::string line) {
 // installation's copy rather than running without any days.
 fs::path BasePriceFile(const Session& s) {
     const fs::path inWorkDir = s.WorkDir() / PriceFileName;
-    const fs::path inHome = s.Home() / PriceFileName;
+    const fs::path inHome = s.DataDir() / PriceFileName;
     std::error_code ec;
     if (!fs::is_regular_file(inWorkDir, ec) && fs::is_regular_file(inHome, ec)) return inHome;
     return inWorkDir;

@@ -16,7 +16,11 @@ uint32_t SteadyMilliseconds() {
 }  // namespace
 
 Session::Session(std::filesystem::path home, std::filesystem::path workDir, FrontEnd& ui)
-    : NowSource(SystemNow), TickSource(SteadyMilliseconds), home_(std::move(home)), workDir_(std::move(workDir)), ui_(&ui) {
+    : Session(DataFolders{home, home}, std::move(workDir), ui) {}
+
+Session::Session(const DataFolders& folders, std::filesystem::path workDir, FrontEnd& ui)
+    : NowSource(SystemNow), TickSource(SteadyMilliseconds), home_(folders.user), dataDir_(folders.data),
+      workDir_(std::move(workDir)), ui_(&ui) {
     unsigned n = std::thread::hardware_concurrency();
     CpuCount = n > 0 ? static_cast<int32_t>(n) : 1;
     for (int i = 0; i < RatioTableSize; ++i) {
@@ -33,7 +37,7 @@ std::filesystem::path Session::ProfileDir() const {
 }
 std::filesystem::path Session::StartupIni() const { return home_ / "startup.ini"; }
 std::filesystem::path Session::SnP500File() const { return home_ / "SNP_500.txt"; }
-std::filesystem::path Session::PricesDir() const { return home_ / "Prices"; }
-std::filesystem::path Session::ProbDeathDir() const { return home_ / "Prob_Death"; }
+std::filesystem::path Session::PricesDir() const { return dataDir_ / "Prices"; }
+std::filesystem::path Session::ProbDeathDir() const { return dataDir_ / "Prob_Death"; }
 
 }  // namespace morv

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "model/DataFolders.h"
 #include "model/FrontEnd.h"
 #include "model/Params.h"
 #include "model/Types.h"
@@ -36,13 +37,19 @@ struct TEvOutcome {
 
 class Session {
 public:
-    // home: the installation folder; workDir: the folder the program was started from.
+    // home: the installation folder, holding the data and the user's files; workDir: the folder
+    // the program was started from.
     Session(std::filesystem::path home, std::filesystem::path workDir, FrontEnd& ui);
+    // The data and the user's files in folders of their own (an installed program).
+    Session(const DataFolders& folders, std::filesystem::path workDir, FrontEnd& ui);
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
     // --- installation and profile paths -------------------------------------------------
+    // The folder of the user's files: Profiles/, SNP_500.txt, startup.ini.
     const std::filesystem::path& Home() const { return home_; }
+    // The installation's read-only data: price files, mortality tables, credits pages.
+    const std::filesystem::path& DataDir() const { return dataDir_; }
     const std::filesystem::path& WorkDir() const { return workDir_; }
     std::filesystem::path ProfilesDir() const;
     // Of CurrentProfile, or ProfileStaging while a new profile is being built there.
@@ -62,6 +69,8 @@ public:
     double Now() const { return NowSource(); }
     double Today() const;                    // whole days of Now()
     uint32_t TickCount() const { return TickSource(); }
+    // Whether a folder can be written; tests make it fail (root can write almost anywhere).
+    std::function<bool(const std::filesystem::path&)> WritableProbe = FolderWritable;
 
     // --- parameters and flags -------------------------------------------------------------
     TParameter UserParams;
@@ -110,6 +119,7 @@ public:
 
 private:
     std::filesystem::path home_;
+    std::filesystem::path dataDir_;
     std::filesystem::path workDir_;
     FrontEnd* ui_;
 };

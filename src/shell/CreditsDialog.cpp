@@ -45,17 +45,17 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
 }
 
-CreditsDialog::CreditsDialog(const std::filesystem::path& home, QWidget* parent) : QDialog(parent) {
+CreditsDialog::CreditsDialog(const std::filesystem::path& dataDir, QWidget* parent) : QDialog(parent) {
     setObjectName("FormCredits");
     setWindowTitle("Credits");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(ClientWidth, ClientHeight);
     openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
-    auto label = [this, &home](int index) {
+    auto label = [this, &dataDir](int index) {
         const CreditLink& link = Links[index];
         auto* l = new LinkLabel(link, this);
-        const QUrl url = QUrl::fromLocalFile(QString::fromStdString((home / link.Page).string()));
+        const QUrl url = QUrl::fromLocalFile(QString::fromStdString((dataDir / link.Page).string()));
         connect(l, &LinkLabel::clicked, this, [this, url] {
             if (openUrl) openUrl(url);
         });

@@ -36,7 +36,7 @@ public:
     static constexpr int ClientWidth = 379;
     static constexpr int ClientHeight = 222;
 
-    CreditsDialog(const std::filesystem::path& home, QWidget* parent);
+    CreditsDialog(const std::filesystem::path& dataDir, QWidget* parent);
     // Opens a page with the system's default handler; replaceable by tests. A failure is ignored.
     std::function<void(const QUrl&)> openUrl;
 };

@@ -82,7 +82,7 @@ Shell::Shell(Session& s, MessageBoxes& boxes) : s_(s), boxes_(boxes) {
     connect(main_->ButtonCalculateEV, &QPushButton::clicked, this, [this] { ButtonCalculateEVClick(); });
     connect(main_->ButtonTodayUPRO, &QPushButton::clicked, this, [this] { ButtonTodayUPROClick(); });
     connect(main_->BtnCredits, &QPushButton::clicked, this, [this] { BtnCreditsClick(); });
-    credits_ = std::make_unique<CreditsDialog>(s.Home(), main_.get());
+    credits_ = std::make_unique<CreditsDialog>(s.DataDir(), main_.get());
     charts_ = std::make_unique<ChartsWindow>(s, boxes);
     connect(main_->ButtonCharts, &QPushButton::clicked, this, [this] { ButtonChartsClick(); });
 }

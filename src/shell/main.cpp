@@ -1,11 +1,13 @@
-// The desktop program: morv [--home DIR]. DIR is the installation folder with the data and the
-// profiles (default: the folder of the executable); the working folder is the current one.
+// The desktop program: morv [--home DIR]. DIR holds the data and the profiles; without it they
+// are found as ChooseDataFolders says. The working folder is the current one.
 #include <QApplication>
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "model/DataFolders.h"
 #include "model/FrontEnd.h"
 #include "model/Session.h"
 #include "model/UsageText.h"
@@ -15,12 +17,12 @@
 namespace {
 int Usage(FILE* to, int rc) {
     const std::string options = morv::AlignedColumns({
-        {"--home DIR", "the folder holding the data and the profiles (default: the folder of morv)"},
+        {"--home DIR", "holds the data and the profiles (default: \"files\" below)"},
         {"-h, --help", "this text"},
         {"--version", "the version of morv"},
         {"-platform NAME", "and Qt's other options: passed to Qt"},
     });
-    std::fprintf(to, "usage: morv [--home DIR]\n%s", options.c_str());
+    std::fprintf(to, "usage: morv [--home DIR]\n%s%s", options.c_str(), morv::FilesHelp().c_str());
     return rc;
 }
 }  // namespace
@@ -39,18 +41,29 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // Qt takes the system's locale; numbers of the core are "." whatever it says.
     std::setlocale(LC_NUMERIC, "C");
-    std::filesystem::path home = QCoreApplication::applicationDirPath().toStdString();
+    std::optional<std::filesystem::path> home;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--home" && i + 1 < argc) {
-            home = argv[++i];
+            home = std::filesystem::absolute(argv[++i]);
         } else {
             return Usage(stderr, 2);
         }
     }
-    morv::NullFrontEnd none;
-    morv::Session session(std::filesystem::absolute(home), std::filesystem::current_path(), none);
+    const morv::DataFolders folders =
+        morv::ChooseDataFolders(home, QCoreApplication::applicationDirPath().toStdString());
     morv::QtMessageBoxes boxes;
+    try {
+        morv::SeedUserFolder(folders);
+    } catch (const std::exception& e) {
+        // Without its folder no profile could be stored: say so rather than lose the user's work later.
+        const std::string text = std::string("Could not make the folder of your files: ") + e.what();
+        std::fprintf(stderr, "morv: %s\n", text.c_str());
+        boxes.Error(text);
+        return 1;
+    }
+    morv::NullFrontEnd none;
+    morv::Session session(folders, std::filesystem::current_path(), none);
     morv::Shell shell(session, boxes);
     app.setQuitOnLastWindowClosed(false);
     if (shell.Start() == morv::StartOutcome::Quit || shell.Ended()) return 0;

@@ -135,8 +135,9 @@ TEST(CommandLine, HelpTextsAreInAlignedColumns) {
                 columns.clear();
                 continue;
             }
+            // Prose (the files paragraph) has no gap between columns.
             const std::size_t gap = line.find("  ", 2);
-            ASSERT_NE(gap, std::string::npos) << line;
+            if (gap == std::string::npos) continue;
             columns.push_back(line.find_first_not_of(' ', gap));
         }
         for (std::size_t c : columns) EXPECT_EQ(c, columns.front()) << out;

@@ -1,0 +1,90 @@
+#include "model/DataFolders.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <system_error>
+
+namespace morv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The data of an installation: the mortality tables are the one folder every run reads.
+bool HoldsData(const fs::path& folder) {
+    std::error_code ec;
+    return fs::is_directory(folder / "Prob_Death", ec);
+}
+
+std::optional<fs::path> UserFolder(const FolderProbe& probe) {
+    auto env = [&probe](const char* name) -> std::string {
+        const char* v = probe.env ? probe.env(name) : std::getenv(name);
+        return v ? v : "";
+    };
+    // A relative XDG_DATA_HOME is to be ignored.
+    const fs::path xdg = env("XDG_DATA_HOME");
+    if (xdg.is_absolute()) return xdg / "morv";
+    const fs::path home = env("HOME");
+    if (home.is_absolute()) return home / ".local" / "share" / "morv";
+    return std::nullopt;
+}
+
+// Copies a file or folder under a hidden name beside target, then renames it into place: a
+// start that is cut short leaves no half-copied SNP_500.txt or Demo.
+void CopyInto(const fs::path& from, const fs::path& target) {
+    const fs::path staging = target.parent_path() / ("." + target.filename().string() + ".seed");
+    fs::remove_all(staging);
+    fs::copy(from, staging, fs::copy_options::recursive);
+    fs::rename(staging, target);
+}
+
+}  // namespace
+
+bool FolderWritable(const fs::path& folder) {
+    std::random_device rd;
+    const fs::path probe = folder / (".morv-write-probe-" + std::to_string(rd()) + std::to_string(rd()));
+    bool made = false;
+    {
+        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+        made = out.is_open() && (out << 'x') && out.flush();
+    }
+    std::error_code ec;
+    const bool removed = fs::remove(probe, ec) && !ec;
+    return made && removed;
+}
+
+DataFolders ChooseDataFolders(const std::optional<fs::path>& home, const fs::path& executableDir,
+                              const FolderProbe& probe) {
+    if (home) return {*home, *home};
+    fs::path data = executableDir;
+    if (HoldsData(executableDir)) {
+        if (probe.writable(executableDir)) return {executableDir, executableDir};
+    } else {
+        const fs::path share = (executableDir / MORV_DATA_FROM_BIN).lexically_normal();
+        if (!HoldsData(share)) return {executableDir, executableDir};
+        data = share;
+    }
+    const auto user = UserFolder(probe);
+    if (!user) return {executableDir, executableDir};
+    return {data, *user};
+}
+
+void SeedUserFolder(const DataFolders& folders) {
+    if (folders.user == folders.data) return;
+    fs::create_directories(folders.user);
+    const fs::path history = folders.user / "SNP_500.txt";
+    if (!fs::exists(history) && fs::exists(folders.data / "SNP_500.txt")) CopyInto(folders.data / "SNP_500.txt", history);
+    const fs::path profiles = folders.user / "Profiles";
+    if (fs::exists(profiles)) return;
+    // The Demo goes in with its Profiles folder, in one rename.
+    const fs::path demo = folders.data / "Profiles" / "Demo";
+    const fs::path staging = folders.user / ".Profiles.seed";
+    fs::remove_all(staging);
+    fs::create_directories(staging);
+    if (fs::is_directory(demo)) fs::copy(demo, staging / "Demo", fs::copy_options::recursive);
+    fs::rename(staging, profiles);
+}
+
+}  // namespace morv
