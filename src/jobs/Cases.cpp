@@ -8,6 +8,7 @@
 #include "engine/SimCounts.h"
 #include "jobs/CaseInputs.h"
 #include "jobs/MinCapital.h"
+#include "jobs/StoreFolders.h"
 #include "model/AtomicFile.h"
 #include "model/Format.h"
 #include "model/ScreenName.h"
@@ -112,9 +113,28 @@ bool CalcNewUser(Session& s) {
     return true;
 }
 
+namespace {
+
+// Refused before any work when a result could not be stored.
+bool StoreFoldersWritable(Session& s, TCalculationCase c) {
+    const auto folder = UnwritableStoreFolder(s, c);
+    if (!folder) return true;
+    s.Ui().ShowError("Calculation refused: the folder " + folder->string() +
+                     " cannot be written, so the results could not be stored.");
+    // The button started the status line of this case.
+    if (c == TCalculationCase::ccRecalcDailyRisks) Failed(s);
+    return false;
+}
+
+}  // namespace
+
 bool RunCalculationCase(Session& s, TCalculationCase c) {
     bool done = false;
     try {
+        if (!StoreFoldersWritable(s, c)) {
+            s.CalcRunning = false;
+            return false;
+        }
         const TParameter& p = s.UserParams;
         switch (c) {
             case TCalculationCase::ccBestRatio: done = CalcBestRatio(s); break;

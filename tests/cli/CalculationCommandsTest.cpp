@@ -287,5 +287,13 @@ TEST_F(CalculationCommandsTest, TwoCalculationsAtOnceKeepEveryArchiveFile) {
     }
 }
 
+// Not even root can make a file under /proc: the real probe refuses the run before its minutes.
+TEST(CalculationCommands, ANewUserOnAnUnwritableFolderIsRefusedAtOnceNamingIt) {
+    auto r = RunMorvCli({"--home", "/proc/self", "new-user", "--name", "Al", "--born", "01.01.1951", "--sims", "1000"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("Calculation refused: the folder /proc/self cannot be written"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("Calculate 1 / 4"), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace morv::test
