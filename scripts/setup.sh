@@ -6,9 +6,11 @@ set -euo pipefail
 MORV_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 MORV_BUILD="${MORV_BUILD:-$MORV_ROOT/build}"
 # Qt Charts on this Debian release is found by CMake only with the OpenGL development files;
-# clang and its runtime give the fuzz targets.
+# clang and its runtime give the fuzz targets; dpkg-dev (shlibdeps), lintian and the desktop and
+# AppStream validators check the installation and the Debian package.
 MORV_PACKAGES=(g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev
-               libqt6opengl6-dev qt6-charts-dev clang libclang-rt-14-dev)
+               libqt6opengl6-dev qt6-charts-dev clang libclang-rt-14-dev
+               dpkg-dev lintian desktop-file-utils appstream)
 
 # Prints the packages of the list that dpkg does not report as installed, one a line.
 morv_missing_packages() {

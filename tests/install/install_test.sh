@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# What `cmake --install` and `cpack -G DEB` make of the build, checked by ctest:
+#   install_test.sh STEP BUILD WORK
+# setup installs into WORK/prefix; files, validate TOOL, user-folder and package check it.
+# Exit 77 (a skip) when a tool a check needs is not on this machine.
+set -euo pipefail
+step=$1 build=$2 work=$3
+prefix=$work/prefix
+share=$prefix/share/morv
+app=org.morv.Morv
+fail() { echo "FAIL: $*" >&2; exit 1; }
+need() { [ -e "$1" ] || fail "missing $1"; }
+has_shell() { [ -x "$build/morv/morv" ]; }
+
+# Width and height of a PNG, from its header.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d\n", $3 * 256 + $4, $7 * 256 + $8 }'; }
+
+# Every path below the prefix with its size, time and mode: any write into the installation shows.
+manifest() { (cd "$prefix" && find . -printf '%p %s %T@ %m\n' | sort); }
+
+case $step in
+setup)
+    rm -rf "$work"
+    cmake --install "$build" --prefix "$prefix" >/dev/null
+    ;;
+
+files)
+    need "$prefix/bin/morv-cli"
+    for f in SNP_500.txt price_i.txt README.txt Profiles/Demo/profile.ini Profiles/Demo/TableDayRisk.txt; do
+        need "$share/$f"
+    done
+    for age in $(seq 15 84); do need "$share/Prob_Death/$age).txt"; done
+    for g in $(seq 1 23); do
+        compgen -G "$share/Prices/$g) *" >/dev/null || fail "no price folder of group $g"
+        need "$(compgen -G "$share/Prices/$g) *")/price_i.txt"
+    done
+    # The build's own profiles and files stay in the build.
+    [ "$(ls -A "$share/Profiles")" = Demo ] || fail "Profiles holds more than Demo: $(ls -A "$share/Profiles")"
+    for f in startup.ini .data-stamp morv morv-cli; do [ ! -e "$share/$f" ] || fail "$f installed into share/morv"; done
+    for page in "$(dirname "$0")"/../../docs/credits/*.html; do need "$share/docs/credits/$(basename "$page")"; done
+    for page in morv-cli $(has_shell && echo morv); do
+        gzip -t "$prefix/share/man/man1/$page.1.gz"
+        zcat "$prefix/share/man/man1/$page.1.gz" | grep -q '^\.TH' || fail "$page.1 is not a manual page"
+        zcat "$prefix/share/man/man1/$page.1.gz" | grep -q 'XDG_DATA_HOME' || fail "$page.1 does not say where the files are"
+    done
+    need "$prefix/share/doc/morv/copyright"
+    "$prefix/bin/morv-cli" --version | grep -qx 'morv-cli [0-9][0-9.]*' || fail "morv-cli --version"
+    # The completion reads the subcommands from the installed program.
+    words=$(PATH=$prefix/bin:$PATH bash -c 'source "$1"; COMP_WORDS=(morv-cli new); COMP_CWORD=1; _morv_cli; echo "${COMPREPLY[*]}"' \
+        _ "$prefix/share/bash-completion/completions/morv-cli")
+    [ "$words" = new-user ] || fail "completion of 'morv-cli new' gave '$words'"
+    if has_shell; then
+        need "$prefix/bin/morv"
+        need "$prefix/share/applications/$app.desktop"
+        need "$prefix/share/metainfo/$app.metainfo.xml"
+        need "$prefix/share/icons/hicolor/scalable/apps/$app.svg"
+        for s in 16 32 48 64 128 256; do
+            icon=$prefix/share/icons/hicolor/${s}x$s/apps/$app.png
+            need "$icon"
+            [ "$(png_size "$icon")" = "${s}x$s" ] || fail "$icon is $(png_size "$icon")"
+        done
+        env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$prefix/bin/morv" --version | grep -qx 'morv [0-9][0-9.]*' \
+            || fail "morv --version without a display"
+    fi
+    ;;
+
+validate)
+    tool=$4
+    command -v "$tool" >/dev/null || { echo "$tool not installed: skipped"; exit 77; }
+    has_shell || { echo "no desktop application built: skipped"; exit 77; }
+    case $tool in
+        desktop-file-validate) desktop-file-validate "$prefix/share/applications/$app.desktop" ;;
+        appstreamcli) appstreamcli validate --no-net "$prefix/share/metainfo/$app.metainfo.xml" ;;
+    esac
+    ;;
+
+user-folder)
+    # A fresh user of the installed program: its files go to the data home, the installation is
+    # only read.
+    before=$(manifest)
+    rm -rf "$work/user" && mkdir -p "$work/user/home" "$work/user/cwd"
+    home=$work/user/home
+    cd "$work/user/cwd"
+    run() { env -u XDG_DATA_HOME HOME="$home" "$prefix/bin/morv-cli" --seed 7 --threads 2 "$@"; }
+    run new-user --name Alice --born 01.01.1951 --stocks 600000 --gold 100000 --expenses 2000 --sims 1000 >/dev/null
+    user=$home/.local/share/morv
+    need "$user/Profiles/Alice/profile.ini"
+    need "$user/Profiles/Alice/TableDayRisk.txt"
+    cmp "$user/SNP_500.txt" "$share/SNP_500.txt" || fail "SNP_500.txt not seeded from the installation"
+    diff -r "$user/Profiles/Demo" "$share/Profiles/Demo" >/dev/null || fail "Demo not seeded from the installation"
+    run advise --profile Alice | grep -q "Today's UPRO percent" || fail "advise on the new profile"
+    [ "$(manifest)" = "$before" ] || fail "the installation was written: $(diff <(echo "$before") <(manifest) | head)"
+    # XDG_DATA_HOME moves the user's folder.
+    HOME=$home XDG_DATA_HOME=$work/user/xdg "$prefix/bin/morv-cli" advise --profile Demo --today 01.12.2026 >/dev/null
+    need "$work/user/xdg/morv/Profiles/Demo/profile.ini"
+    # A folder that cannot be made is named, and nothing runs.
+    if out=$(HOME=$home XDG_DATA_HOME=/proc/self/none "$prefix/bin/morv-cli" advise --profile Demo 2>&1); then
+        fail "a user folder under /proc was accepted"
+    fi
+    grep -q '/proc/self/none/morv' <<<"$out" || fail "the folder is not named: $out"
+    ;;
+
+package)
+    command -v dpkg-shlibdeps >/dev/null || { echo "dpkg-dev not installed: skipped"; exit 77; }
+    rm -rf "$work/pkg"
+    (cd "$build" && cpack -G DEB -B "$work/pkg" >/dev/null)
+    deb=$(compgen -G "$work/pkg/morv_*.deb") || fail "no package made"
+    contents=$(dpkg-deb -c "$deb")
+    for f in ./usr/bin/morv-cli ./usr/share/morv/SNP_500.txt ./usr/share/morv/Profiles/Demo/profile.ini \
+             ./usr/share/man/man1/morv-cli.1.gz ./usr/share/bash-completion/completions/morv-cli; do
+        grep -q " $f\$" <<<"$contents" || fail "$f not in the package"
+    done
+    depends=$(dpkg-deb -f "$deb" Depends)
+    grep -q 'libc6' <<<"$depends" || fail "dependencies not found from the shared libraries: $depends"
+    if has_shell; then grep -q 'libqt6widgets6' <<<"$depends" || fail "Qt missing from Depends: $depends"; fi
+    command -v lintian >/dev/null || { echo "lintian not installed: package not linted, skipped"; exit 77; }
+    lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || true
+    lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
+    ;;
+
+*) fail "unknown step $step" ;;
+esac
