@@ -19,6 +19,8 @@ int RunAdvise(Invocation& inv) {
                       std::to_string(s.SnP500Data.size()) + "): add the newest quotes first.");
     s.Ui().AddLogLine("Today's Volatility Group: " + advice->GroupText);
     s.Ui().AddLogLine("Today's UPRO percent: " + advice->UproText);
+    // On stderr, so that the two lines of the advice stay as scripts read them.
+    if (auto old = AdviceAgeWarning(s.SnP500Data, s.Today())) s.Ui().ShowMessage(*old);
     return 0;
 }
 

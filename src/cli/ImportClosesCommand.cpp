@@ -1,4 +1,5 @@
-// import-closes: appends the newer days of a CSV file of S&P 500 closes to SNP_500.txt.
+// import-closes: appends the newer days of a CSV file of S&P 500 closes to SNP_500.txt, or with
+// --replace makes the file's days the history.
 #include "cli/CliErrors.h"
 #include "cli/Subcommand.h"
 #include "jobs/ImportCloses.h"
@@ -10,8 +11,13 @@ namespace morv::cli {
 int RunImportCloses(Invocation& inv) {
     Session& s = inv.session;
     LoadSnP500(s);
-    const ImportReport report = ImportClosesFile(s, inv.Value("FILE"));
-    if (!report.ok) throw Refusal(report.message);
+    const std::string& file = inv.Value("FILE");
+    const ImportMode mode = inv.Has("--replace") ? ImportMode::Replace : ImportMode::Append;
+    const ImportReport report = ImportClosesFile(s, file, mode);
+    if (!report.ok) {
+        if (report.replaceQuestion.empty()) throw Refusal(report.message);
+        throw Refusal(report.message + " To replace it: morv-cli import-closes --replace " + file);
+    }
     s.Ui().AddLogLine(report.message);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "market/VolGroups.h"
+#include "model/Dates.h"
 #include "model/Format.h"
 
 namespace morv::cli {
@@ -14,12 +15,6 @@ double UproRatio(double vooRatio, const UproModel& model) {
 }
 
 double AsWritten(double value) { return ParseReal(FormatGeneral(value)).value_or(value); }
-
-bool IsWeekend(double date) {
-    // Day 0, 30 December 1899, was a Saturday.
-    auto weekday = ((static_cast<int64_t>(std::floor(date)) % 7) + 7) % 7;
-    return weekday == 0 || weekday == 1;
-}
 
 std::vector<double> WeekdayLabels(std::size_t count, double newestDate) {
     std::vector<double> dates(count);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/Dates.h"
+
 namespace morv::cli {
 
 // UPRO modelled as a daily-reset leveraged fund: the yearly cost is the expense ratio plus the
@@ -29,7 +31,6 @@ PriceDays MakePriceDays(const std::vector<double>& logReturns, const UproModel& 
 
 // Weekday day counts ending on newest, one per day, oldest first; Saturdays and Sundays skipped.
 std::vector<double> WeekdayLabels(std::size_t count, double newestDate);
-bool IsWeekend(double date);
 
 inline constexpr std::size_t GroupWindow = 12;
 // The group index of each day from the mean Volat of the 12 days before it; -1 for the first 12.

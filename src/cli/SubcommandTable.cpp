@@ -43,7 +43,10 @@ const std::vector<Subcommand>& Subcommands() {
          RunEv},
         {"import-closes",
          "appends the days of a CSV file of S&P 500 closes newer than the newest day of SNP_500.txt",
-         {{"FILE", "", true, "the CSV file: a header with Date and Close columns, or DATE,VALUE"}},
+         {{"FILE", "", true, "the CSV file: a header with Date and Close columns, or DATE,VALUE"},
+          {"--replace", "", false,
+           "replace the stored history with the file's days (at least 13); the old SNP_500.txt is kept as "
+           "SNP_500.backup-YYYY-MM-DD.txt"}},
          RunImportCloses},
         {"new-user",
          "sets up a new profile and runs its first full calculation",

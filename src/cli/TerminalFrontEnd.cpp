@@ -63,7 +63,7 @@ void TerminalFrontEnd::AppendToMemo(const std::string& text) {
     }
     PrintOut(text);
 }
-void TerminalFrontEnd::AddMainLogLine(const std::string& text) { PrintErr(text); }
+void TerminalFrontEnd::AddMainLogLine(const std::string& text) { PrintOut(text); }
 void TerminalFrontEnd::ShowMessage(const std::string& text) { PrintErr(text); }
 void TerminalFrontEnd::ShowError(const std::string& text) { PrintErr(text); }
 

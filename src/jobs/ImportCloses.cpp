@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "market/CloseImport.h"
@@ -13,13 +14,31 @@
 
 namespace morv {
 
+namespace fs = std::filesystem;
+
 namespace {
+
+constexpr std::string_view NothingImported = " Nothing was imported.";
 
 std::string AddedText(const std::vector<ImportedClose>& days) {
     if (days.size() == 1) return "Imported 1 day: " + FormatDateDMY(days.front().date) + ".";
     return Format("Imported %d days from %s to %s.", {static_cast<int64_t>(days.size()),
                                                      FormatDateDMY(days.front().date),
                                                      FormatDateDMY(days.back().date)});
+}
+
+// "13 days (from 02.01.2024 to 14.01.2024)"
+std::string SpanText(std::size_t count, double first, double last) {
+    return Format("%d day%s (from %s to %s)", {static_cast<int64_t>(count), count == 1 ? "" : "s",
+                                              FormatDateDMY(first), FormatDateDMY(last)});
+}
+
+std::string StoredSpan(const Session& s) {
+    return SpanText(s.SnP500Data.size(), s.SnP500Data.front().Date, s.SnP500Data.back().Date);
+}
+
+std::string FileSpan(const std::vector<ImportedClose>& days) {
+    return SpanText(days.size(), days.front().date, days.back().date);
 }
 
 // The file's days after the newest stored one; stored dates may carry a time, so whole days count.
@@ -32,33 +51,123 @@ std::vector<ImportedClose> NewerDays(const Session& s, const std::vector<Importe
     return newer;
 }
 
-}  // namespace
-
-ImportReport ImportClosesText(Session& s, std::string_view text, const std::string& fileName,
-                              const WriteFn& write) {
-    // The stored history was refused: adding to what could be read would write over the rest.
-    if (!s.SnP500Damage.empty()) return {false, 0, s.SnP500Damage + ". Nothing was imported."};
-    const CloseImport parsed = ParseClosesCsv(text);
-    if (!parsed.error.empty()) return {false, 0, fileName + ": " + parsed.error + " Nothing was imported."};
-    if (parsed.days.empty()) return {true, 0, "The file " + fileName + " holds no closes."};
-    const std::vector<ImportedClose> newer = NewerDays(s, parsed.days);
-    if (newer.empty())
-        return {true, 0,
-                "No new days in the file: the newest stored day is " + FormatDateDMY(s.SnP500Data.back().Date) + "."};
-
-    const std::vector<TSnP500Day> before = s.SnP500Data;
-    for (const ImportedClose& d : newer) AddSnP500Day(s, d.date, d.close);
-    try {
-        SaveSnP500(s, write);
-    } catch (const FileError& e) {
-        // Days that could not be stored are not kept as if they were.
-        s.SnP500Data = before;
-        return {false, 0, std::string(e.what()) + ". Nothing was imported."};
-    }
-    return {true, newer.size(), AddedText(newer)};
+// A close dated after today cannot have been settled: the file or its dates are wrong.
+std::optional<std::string> FutureDay(const Session& s, const std::vector<ImportedClose>& days) {
+    const double today = s.Today();
+    for (const ImportedClose& d : days)
+        if (std::floor(d.date) > today)
+            return Format("Line %d: the date %s lies after today, %s.",
+                          {static_cast<int64_t>(d.line), FormatDateDMY(d.date), FormatDateDMY(today)});
+    return std::nullopt;
 }
 
-ImportReport ImportClosesFile(Session& s, const std::filesystem::path& file, const WriteFn& write) {
+ImportReport Refused(const std::string& text) { return {false, 0, text + std::string(NothingImported), {}}; }
+
+// Saves days as the history; on failure the history in memory is the one before.
+std::optional<std::string> Store(Session& s, std::vector<TSnP500Day> days, const WriteFn& write) {
+    std::vector<TSnP500Day> before = std::move(s.SnP500Data);
+    s.SnP500Data = std::move(days);
+    try {
+        SaveSnP500(s, write);
+        return std::nullopt;
+    } catch (const FileError& e) {
+        // Days that could not be stored are not kept as if they were.
+        s.SnP500Data = std::move(before);
+        return std::string(e.what()) + ".";
+    }
+}
+
+ImportReport Append(Session& s, const std::vector<ImportedClose>& days, const std::string& fileName,
+                    const WriteFn& write) {
+    const std::vector<ImportedClose> newer = NewerDays(s, days);
+    if (newer.empty())
+        return {true, 0, "No new days in the file: the newest stored day is " + FormatDateDMY(s.SnP500Data.back().Date) + ".",
+                {}};
+    if (!s.SnP500Data.empty() && IsGap(s.SnP500Data.back().Date, newer.front().date)) {
+        const std::string newest = FormatDateDMY(s.SnP500Data.back().Date);
+        ImportReport r = Refused(Format(
+            "%s: the file's first new day, %s, lies %d days after the newest stored day, %s: the days between are "
+            "missing. Import a file that reaches back to %s, or replace the stored history with the file's days.",
+            {fileName, FormatDateDMY(newer.front().date),
+             static_cast<int64_t>(std::floor(newer.front().date) - std::floor(s.SnP500Data.back().Date)), newest,
+             newest}));
+        if (days.size() >= MinReplaceDays)
+            r.replaceQuestion = "Replace the stored history of " + StoredSpan(s) + " with the file's " + FileSpan(days) + "?";
+        return r;
+    }
+    std::vector<TSnP500Day> all = s.SnP500Data;
+    for (const ImportedClose& d : newer) AddSnP500Day(all, d.date, d.close);
+    if (auto failed = Store(s, std::move(all), write)) return Refused(*failed);
+    return {true, newer.size(), AddedText(newer), {}};
+}
+
+// The file beside SNP_500.txt that a replacement keeps the old history in: dated by today, with
+// "-2", "-3"... when that name is taken.
+fs::path HistoryBackupPath(const Session& s) {
+    int y = 0, m = 0, d = 0;
+    DecodeDate(s.Today(), y, m, d);
+    const std::string stem = Format("SNP_500.backup-%04d-%02d-%02d", {int64_t{y}, int64_t{m}, int64_t{d}});
+    const fs::path dir = s.SnP500File().parent_path();
+    fs::path path = dir / (stem + ".txt");
+    std::error_code ec;
+    for (int n = 2; fs::exists(path, ec) || fs::is_symlink(path, ec); ++n)
+        path = dir / (stem + "-" + std::to_string(n) + ".txt");
+    return path;
+}
+
+ImportReport Replace(Session& s, const std::vector<ImportedClose>& days, const std::string& fileName,
+                     const WriteFn& write) {
+    if (days.size() < MinReplaceDays)
+        return Refused(Format("%s holds %d day%s: replacing the history needs at least %d, so that the newest day "
+                              "has a full 12-day window.",
+                              {fileName, static_cast<int64_t>(days.size()), days.size() == 1 ? "" : "s",
+                               static_cast<int64_t>(MinReplaceDays)}));
+    std::vector<TSnP500Day> history;
+    for (const ImportedClose& d : days) AddSnP500Day(history, d.date, d.close);
+
+    // The old file is kept byte for byte; without one there is nothing to keep.
+    std::string old, error;
+    fs::path backup;
+    std::error_code ec;
+    const ReadOutcome stored = ReadTextFile(s.SnP500File(), SeriesTextBytes, old, error);
+    if (stored == ReadOutcome::Refused) return Refused(error + ": it cannot be kept as a backup.");
+    if (stored == ReadOutcome::Read) {
+        backup = HistoryBackupPath(s);
+        try {
+            WriteFileAtomic(backup, old, write);
+        } catch (const FileError& e) {
+            return Refused(std::string(e.what()) + ".");
+        }
+    }
+    const std::string replaced = !s.SnP500Damage.empty() ? std::string("the history that could not be read")
+                                 : s.SnP500Data.empty()     ? std::string("the empty history")
+                                                            : "the stored history of " + StoredSpan(s);
+    // The refused file is kept in the backup; the new days are whole, so they may be saved.
+    const std::string damage = std::exchange(s.SnP500Damage, std::string());
+    if (auto failed = Store(s, std::move(history), write)) {
+        s.SnP500Damage = damage;
+        if (!backup.empty()) fs::remove(backup, ec);
+        return Refused(*failed);
+    }
+    std::string text = "Replaced " + replaced + " with the " + FileSpan(days) + " of " + fileName + ".";
+    if (!backup.empty()) text += " The old history is kept in " + backup.string() + ".";
+    return {true, days.size(), text, {}};
+}
+
+}  // namespace
+
+ImportReport ImportClosesText(Session& s, std::string_view text, const std::string& fileName, ImportMode mode,
+                              const WriteFn& write) {
+    // The stored history was refused: adding to what could be read would write over the rest.
+    if (mode == ImportMode::Append && !s.SnP500Damage.empty()) return Refused(s.SnP500Damage + ".");
+    const CloseImport parsed = ParseClosesCsv(text);
+    if (!parsed.error.empty()) return Refused(fileName + ": " + parsed.error);
+    if (parsed.days.empty()) return {true, 0, "The file " + fileName + " holds no closes.", {}};
+    if (auto future = FutureDay(s, parsed.days)) return Refused(fileName + ": " + *future);
+    return mode == ImportMode::Replace ? Replace(s, parsed.days, fileName, write) : Append(s, parsed.days, fileName, write);
+}
+
+ImportReport ImportClosesFile(Session& s, const fs::path& file, ImportMode mode, const WriteFn& write) {
     std::string text, error;
     switch (ReadTextFile(file, SeriesTextBytes, text, error)) {
     case ReadOutcome::Read:
@@ -66,16 +175,16 @@ ImportReport ImportClosesFile(Session& s, const std::filesystem::path& file, con
             const auto lock = LockSnP500(s.SnP500File());
             // Days another process stored since this one read the history count as stored.
             LoadSnP500(s);
-            return ImportClosesText(s, text, file.string(), write);
+            return ImportClosesText(s, text, file.string(), mode, write);
         } catch (const FileError& e) {
-            return {false, 0, std::string(e.what()) + ". Nothing was imported."};
+            return Refused(std::string(e.what()) + ".");
         }
     case ReadOutcome::Missing:
-        return {false, 0, "Cannot read the file " + file.string() + "."};
+        return {false, 0, "Cannot read the file " + file.string() + ".", {}};
     case ReadOutcome::Refused:
         break;
     }
-    return {false, 0, error + ": it is not a file of closes."};
+    return {false, 0, error + ": it is not a file of closes.", {}};
 }
 
 }  // namespace morv

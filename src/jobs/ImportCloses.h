@@ -1,5 +1,6 @@
 #pragma once
-// Appending the days of a CSV file of S&P 500 closes to the stored history.
+// Bringing the stored S&P 500 history up to date from a CSV file of closes: appending the file's
+// newer days, or replacing the history with the file's days.
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -11,22 +12,36 @@ namespace morv {
 
 class Session;
 
+// The file's days must hold at least this many so that the newest has a full 12-day window.
+constexpr std::size_t MinReplaceDays = 13;
+
+enum class ImportMode { Append, Replace };
+
 struct ImportReport {
-    // False when the file is unreadable or malformed or the history could not be saved.
+    // False when the file is unreadable, malformed or refused, or the history could not be saved.
     bool ok = false;
     std::size_t added = 0;
     // The line for the user: how many days were added and their range, or what went wrong.
     std::string message;
+    // Set when an append was refused only because the file begins after a hole behind the newest
+    // stored day and replacing the history with the file's days would be accepted: the question
+    // to ask ("Replace the stored history of N days (from ... to ...) with the file's M days ...?").
+    std::string replaceQuestion;
 };
 
-// Appends, in date order, the file's days newer than the newest stored day, each as "Add SnP 500"
-// adds one, then saves SNP_500.txt once. When anything fails, the history stays as it was; a
-// history refused at its load (SnP500Damage) takes no days.
-// fileName names the file in messages; write replaces the low-level write of the save.
+// Append: adds, in date order, the file's days newer than the newest stored day, each as
+// "Add SnP 500" adds one, then saves SNP_500.txt once. Refused when the first of them lies more
+// than MaxDayGap days after the newest stored day, and when the stored history was refused at its
+// load (SnP500Damage).
+// Replace: the file's days (at least MinReplaceDays) become the history, also of a refused one;
+// the old SNP_500.txt is kept beside it as SNP_500.backup-yyyy-mm-dd.txt.
+// Either way a day after today is refused, and when anything fails the history stays as it was,
+// in memory and on disk. fileName names the file in messages; write replaces the low-level write.
 ImportReport ImportClosesText(Session& s, std::string_view text, const std::string& fileName,
-                              const WriteFn& write = {});
+                              ImportMode mode = ImportMode::Append, const WriteFn& write = {});
 // The file's import, under the installation's lock on SNP_500.txt and on the days stored there
 // now; refused when another process keeps the lock.
-ImportReport ImportClosesFile(Session& s, const std::filesystem::path& file, const WriteFn& write = {});
+ImportReport ImportClosesFile(Session& s, const std::filesystem::path& file, ImportMode mode = ImportMode::Append,
+                              const WriteFn& write = {});
 
 }  // namespace morv

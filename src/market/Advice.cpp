@@ -1,5 +1,6 @@
 #include "market/Advice.h"
 
+#include "model/Dates.h"
 #include "model/Format.h"
 #include "model/Session.h"
 
@@ -13,6 +14,18 @@ std::optional<TodayAdvice> ShowTodayAdvice(Session& s) {
     const double r = s.GroupRatios[g];
     newest.UPROPart = r;
     return TodayAdvice{std::to_string(g + 1), FormatFixed(r * 100, 2) + " %"};
+}
+
+std::optional<std::string> AdviceAgeWarning(const std::vector<TSnP500Day>& days, double today) {
+    if (days.empty()) return std::nullopt;
+    const double newest = days.back().Date;
+    const int64_t age = BusinessDaysAfter(newest, today);
+    if (age <= MaxAdviceAge) return std::nullopt;
+    return Format("Today's advice rests on the newest stored S&P 500 day, %s, which is %d business days old "
+                  "(today is %s). Bring the history up to date with \"Import closes...\" in the main window or "
+                  "morv-cli import-closes FILE (see \"Bringing the history up to date\" in the README), then ask "
+                  "for the advice again.",
+                  {FormatDateDMY(newest), age, FormatDateDMY(today)});
 }
 
 std::string GroupRatioLine(int index, double ratio) {

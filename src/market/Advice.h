@@ -1,7 +1,9 @@
 #pragma once
 // Today's advice and the texts of the group list.
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/Types.h"
 
@@ -17,6 +19,14 @@ struct TodayAdvice {
 // The advice for the newest day of the history; nullopt with fewer than two days.
 // Sets UPROPart of the newest day.
 std::optional<TodayAdvice> ShowTodayAdvice(Session& s);
+
+// The advice rests on the newest stored close; one more than this many business days old is no
+// longer today's.
+constexpr int64_t MaxAdviceAge = 5;
+// The warning that the newest stored day is older than MaxAdviceAge business days before today,
+// naming it, its age and how to bring the history up to date; nullopt when it is recent or there
+// is no day.
+std::optional<std::string> AdviceAgeWarning(const std::vector<TSnP500Day>& days, double today);
 
 // Line of group index 0..22 in the group list, showing the group as index + 1: " 1:  45.23"
 std::string GroupRatioLine(int index, double ratio);

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "market/CsvFields.h"
+#include "market/SnP500.h"
 #include "model/Dates.h"
 #include "model/Format.h"
 
@@ -26,8 +27,6 @@ struct Layout {
     std::size_t fields = 0;
     std::size_t dateCol = 0;
     std::size_t closeCol = 0;
-    // Two-column downloads mark a day without a value by "." or nothing.
-    bool missingAllowed = false;
 };
 
 std::string Lower(std::string_view t) {
@@ -62,13 +61,13 @@ std::optional<Layout> LayoutOf(const std::vector<std::string>& names, char sep) 
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string name = Lower(names[i]);
         if (!date && (name == "date" || name == "observation_date")) date = i;
-        if (!close && name == "close") close = i;
+        if (!close && (name == "close" || name == "close/last")) close = i;
     }
     if (!date) return std::nullopt;
     const bool twoColumns = names.size() == 2;
     if (!close && twoColumns) close = 1 - *date;
     if (!close || *close == *date) return std::nullopt;
-    return Layout{sep, names.size(), *date, *close, twoColumns};
+    return Layout{sep, names.size(), *date, *close};
 }
 
 // The layout of the header line, or the reason it is none. The separator is the one of
@@ -85,6 +84,45 @@ std::variant<Layout, std::string> ReadHeader(std::string_view line) {
     if (found.size() > 1)
         return "the header " + Shown(line) + " can be read with more than one separator (\",\", \";\", tab).";
     return "the header " + Shown(line) + " names no Date and Close columns.";
+}
+
+// Downloads mark a day without a close (a holiday, a day not yet settled) by one of these.
+bool IsMissingClose(std::string_view t) {
+    const std::string v = Lower(t);
+    return v.empty() || v == "." || v == "null" || v == "nan" || v == "n/a";
+}
+
+bool AllDigits(std::string_view t) {
+    return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A price as quote sites write it ("$6,050.10", and "6.050,10" or "6050,10" in files separated
+// by ";") in the form ParseReal reads; nullopt when its thousands are not grouped by three.
+std::optional<std::string> PlainNumber(std::string_view t, char sep) {
+    if (!t.empty() && t.front() == '$') t.remove_prefix(1);
+    const bool decimalComma = sep == ';' && t.find(',') != std::string_view::npos;
+    const char decimal = decimalComma ? ',' : '.';
+    const char thousands = decimalComma ? '.' : ',';
+    const std::size_t point = t.find(decimal);
+    std::string_view whole = t.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : t.substr(point + 1);
+    std::string out;
+    if (whole.find(thousands) != std::string_view::npos) {
+        std::size_t group = 0;
+        while (true) {
+            const std::size_t next = whole.find(thousands);
+            const std::string_view digits = whole.substr(0, next);
+            if (!AllDigits(digits) || (group == 0 ? digits.size() > 3 : digits.size() != 3)) return std::nullopt;
+            out.append(digits);
+            if (next == std::string_view::npos) break;
+            whole.remove_prefix(next + 1);
+            ++group;
+        }
+    } else {
+        out.append(whole);
+    }
+    if (point != std::string_view::npos) out.append(".").append(fraction);
+    return out;
 }
 
 struct Row {
@@ -121,12 +159,14 @@ public:
                           {static_cast<int64_t>(fields->size()), static_cast<int64_t>(layout_.fields)});
         const std::string& dateText = (*fields)[layout_.dateCol];
         const std::string& closeText = (*fields)[layout_.closeCol];
-        const auto date = TryStrToDateYMDOrDMY(dateText);
+        const auto date = TryStrToFileDate(dateText);
         if (!date) return "the date " + Shown(dateText) + " is not a valid date.";
-        if (layout_.missingAllowed && (closeText.empty() || closeText == ".")) return std::nullopt;
-        const auto close = ParseReal(closeText);
+        if (IsMissingClose(closeText)) return std::nullopt;
+        const auto number = PlainNumber(closeText, layout_.sep);
+        const auto close = number ? ParseReal(*number) : std::nullopt;
         if (!close || !std::isfinite(*close)) return "the close " + Shown(closeText) + " is not a number.";
         if (!(*close > 0)) return "the close " + Shown(closeText) + " is not above zero.";
+        if (!IsPlausibleClose(*close)) return "the close " + Shown(closeText) + " is not " + CloseRangeText() + ".";
         if (!out.empty()) {
             const std::string where = Format(" of line %d", {static_cast<int64_t>(lastLine_)});
             if (*date == out.back().date) return "the date " + Shown(dateText) + " repeats the date" + where + ".";
@@ -137,8 +177,15 @@ public:
             if (newestFirst_ && *date > out.back().date)
                 return "the date " + Shown(dateText) + " comes after the date " + Shown(lastDate_) + where +
                        ", in a file that lists the newest day first.";
+            const double older = newestFirst_ ? *date : out.back().date;
+            const double newer = newestFirst_ ? out.back().date : *date;
+            if (IsGap(older, newer))
+                return Format("the date %s lies %d days %s the date %s%s: the days between are missing "
+                              "(at most %d days may lie between two closes).",
+                              {Shown(dateText), static_cast<int64_t>(newer - older), newestFirst_ ? "before" : "after",
+                               Shown(lastDate_), where, static_cast<int64_t>(MaxDayGap)});
         }
-        out.push_back({*date, *close});
+        out.push_back({*date, *close, row.line});
         lastLine_ = row.line;
         lastDate_ = dateText;
         return std::nullopt;

@@ -1,6 +1,9 @@
 #pragma once
-// Reading daily S&P 500 closes from a CSV file: a header naming Date and Close columns (any order,
-// any other columns), or the two-column DATE,VALUE layout of economic-data downloads.
+// Reading daily S&P 500 closes from a CSV file: a header naming Date and Close (or Close/Last)
+// columns (any order, any other columns), or the two-column DATE,VALUE layout of economic-data
+// downloads. A close may carry "$" and thousands separators, and a decimal comma in files
+// separated by ";"; "", ".", "null", "NaN" and "N/A" mark a day without a close. Two closes more
+// than MaxDayGap days apart, and closes outside MinClose..MaxClose, are refused.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +13,7 @@ namespace morv {
 struct ImportedClose {
     double date = 0;  // day count (see model/Dates.h), whole days
     double close = 0;
+    std::size_t line = 0;  // the line of the file, from 1
 };
 
 struct CloseImport {

@@ -24,12 +24,30 @@ double RatioAgainst(double close, double previousClose) {
 
 }  // namespace
 
+bool IsGap(double previous, double date) { return std::floor(date) - std::floor(previous) > MaxDayGap; }
+
+bool IsPlausibleClose(double close) { return close >= MinClose && close <= MaxClose; }
+
+std::string CloseRangeText() { return "between " + FormatFixed(MinClose, 2) + " and " + FormatFixed(MaxClose, 0); }
+
+std::optional<std::string> AddDayRefusal(const std::vector<TSnP500Day>& days, double date, double today) {
+    if (std::floor(date) > std::floor(today))
+        return "The day " + FormatDateDMY(date) + " lies after today, " + FormatDateDMY(today) +
+               ": its close is not known yet.";
+    if (days.empty() || !IsGap(days.back().Date, date)) return std::nullopt;
+    const std::string newest = FormatDateDMY(days.back().Date);
+    return Format("The day %s lies %d days after the newest stored day, %s: the days between are missing. "
+                  "Bring the history up to date with \"Import closes...\" (a file that reaches back to %s).",
+                  {FormatDateDMY(date), static_cast<int64_t>(std::floor(date) - std::floor(days.back().Date)), newest,
+                   newest});
+}
+
 void AddSnP500Day(std::vector<TSnP500Day>& days, double date, double close) {
     const std::size_t n = days.size();
     TSnP500Day day;
     day.Date = date;
     day.Close = close;
-    day.DayRatio = n >= 1 ? RatioAgainst(close, days[n - 1].Close) : 1.0;
+    day.DayRatio = n >= 1 && !IsGap(days[n - 1].Date, date) ? RatioAgainst(close, days[n - 1].Close) : 1.0;
     day.Volat = VolatOf(day.DayRatio);
     days.push_back(day);
 

@@ -15,7 +15,27 @@ namespace morv {
 
 class Session;
 
+// The exchange never closed longer than 12 calendar days (March 1933): a day further from the one
+// before it follows a hole in the history, so the change over the hole is not a daily change.
+constexpr double MaxDayGap = 14;
+// True when date lies more than MaxDayGap whole days after previous.
+bool IsGap(double previous, double date);
+
+// The closes a user may enter or import: the file stores two decimals, and a close beyond a
+// million is a typing or file error, not the index.
+constexpr double MinClose = 0.01;
+constexpr double MaxClose = 1e6;
+bool IsPlausibleClose(double close);
+// "between 0.01 and 1000000", for the messages that refuse a close.
+std::string CloseRangeText();
+
+// Why a day of that date may not be appended to days by hand, or nullopt: a day after today has no
+// close yet, and a day after a hole behind the newest stored day needs the days between (the
+// import brings them).
+std::optional<std::string> AddDayRefusal(const std::vector<TSnP500Day>& days, double date, double today);
+
 // Appends a day and computes its ratio, volatility, 12-day mean and group from the days before.
+// A day after a gap (IsGap) is recorded as unchanged.
 void AddSnP500Day(std::vector<TSnP500Day>& days, double date, double close);
 void AddSnP500Day(Session& s, double date, double close);
 

@@ -146,29 +146,69 @@ double StrToDateDMY(std::string_view text) {
 
 double StrToDateDMYDef(std::string_view text, double def) { return TryStrToDateDMY(text).value_or(def); }
 
-std::optional<double> TryStrToDateYMDOrDMY(std::string_view t) {
+namespace {
+
+// "yyyy-mm-dd", "d.m.yyyy" and, when usOrder, "m/d/yyyy"; no time, no blanks.
+std::optional<double> ReadNumericDate(std::string_view t, bool usOrder) {
     std::size_t pos = 0;
     int a = 0, b = 0, c = 0;
     const int na = ReadNumber(t, pos, 4, a);
-    if (pos >= t.size() || (t[pos] != '-' && t[pos] != '.')) return std::nullopt;
+    if (pos >= t.size() || (t[pos] != '-' && t[pos] != '.' && !(usOrder && t[pos] == '/'))) return std::nullopt;
     const char sep = t[pos++];
     const int nb = ReadNumber(t, pos, 2, b);
     if (!Expect(t, pos, sep)) return std::nullopt;
     const int nc = ReadNumber(t, pos, 4, c);
     if (pos != t.size() || nb < 1) return std::nullopt;
-    int year = 0, day = 0;
+    int year = 0, month = b, day = 0;
     if (sep == '-' && na == 4 && nc >= 1 && nc <= 2) {
         year = a;
         day = c;
     } else if (sep == '.' && nc == 4 && na >= 1 && na <= 2) {
         year = c;
         day = a;
+    } else if (sep == '/' && nc == 4 && na >= 1 && na <= 2) {
+        // "/" is the separator of the US order month/day/year.
+        year = c;
+        month = a;
+        day = b;
     } else {
         return std::nullopt;
     }
-    const int month = b;
     if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
     return EncodeDate(year, month, day);
+}
+
+}  // namespace
+
+std::optional<double> TryStrToDateYMDOrDMY(std::string_view t) { return ReadNumericDate(t, false); }
+
+std::optional<double> TryStrToFileDate(std::string_view t) {
+    // Downloads that carry a time stamp the day at midnight; any other time is not a daily close.
+    for (const std::string_view midnight : {" 00:00:00", " 00:00"})
+        if (t.size() > midnight.size() && t.substr(t.size() - midnight.size()) == midnight) {
+            t.remove_suffix(midnight.size());
+            break;
+        }
+    return ReadNumericDate(t, true);
+}
+
+bool IsWeekend(double date) {
+    // Day 0, 30 December 1899, was a Saturday.
+    const auto weekday = ((static_cast<int64_t>(std::floor(date)) % 7) + 7) % 7;
+    return weekday == 0 || weekday == 1;
+}
+
+int64_t BusinessDaysAfter(double from, double to) {
+    if (!std::isfinite(from) || !std::isfinite(to)) return 0;
+    const auto first = static_cast<int64_t>(std::floor(from)) + 1;
+    const auto last = static_cast<int64_t>(std::floor(to));
+    if (last < first) return 0;
+    // Whole weeks hold five weekdays each; the rest is counted day by day.
+    const int64_t days = last - first + 1;
+    int64_t count = days / 7 * 5;
+    for (int64_t d = first + days / 7 * 7; d <= last; ++d)
+        if (!IsWeekend(static_cast<double>(d))) ++count;
+    return count;
 }
 
 double SystemNow() {

@@ -1,5 +1,6 @@
 #pragma once
 // Dates are day counts in doubles: whole days since 30 December 1899, the fraction is the time.
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -27,9 +28,19 @@ std::optional<double> TryStrToDateDMY(std::string_view text);
 // Throws ConvertError naming the text when it is not a date.
 double StrToDateDMY(std::string_view text);
 double StrToDateDMYDef(std::string_view text, double def);
-// Reads "yyyy-mm-dd" or "d.m.yyyy" as files from elsewhere write them: a four-digit year, day and
-// month of one or two digits, no time and no blanks. nullopt when the text is not a calendar date.
+// Reads "yyyy-mm-dd" or "d.m.yyyy": a four-digit year, day and month of one or two digits, no
+// time and no blanks. nullopt when the text is not a calendar date.
 std::optional<double> TryStrToDateYMDOrDMY(std::string_view text);
+// Reads a date as files from elsewhere write it: "yyyy-mm-dd", "d.m.yyyy" or the US order
+// "m/d/yyyy" (day and month of one or two digits, a four-digit year), optionally followed by the
+// midnight time " 00:00" or " 00:00:00"; no other time and no blanks. nullopt when the text is
+// not a calendar date.
+std::optional<double> TryStrToFileDate(std::string_view text);
+
+// Saturday or Sunday.
+bool IsWeekend(double date);
+// The weekdays (Monday to Friday) after from up to and including to; 0 when to is not after from.
+int64_t BusinessDaysAfter(double from, double to);
 
 // The local date and time of the system clock as a day count.
 double SystemNow();

@@ -91,6 +91,9 @@ QString QuoteGridView::CellText(int row, int col) const {
 
 void QuoteGridView::SetCellText(int row, int col, const QString& text) {
     if (QTableWidgetItem* it = item(row, col)) it->setText(text);
+    // An open editor would otherwise keep a rejected text (the item's text did not change, so the
+    // view does not refresh it) and hand it to the cell when it closes.
+    if (editor_ && editorRow_ == row && editorCol_ == col && editor_->text() != text) editor_->setText(text);
 }
 
 void QuoteGridView::EditorOpened(QLineEdit* editor, int row, int col) {

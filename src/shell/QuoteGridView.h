@@ -24,6 +24,7 @@ public:
 
     // The text a cell shows now, including what is being typed into it.
     QString CellText(int row, int col) const;
+    // Sets the cell's text, and the text of its editor when one is open.
     void SetCellText(int row, int col, const QString& text);
     // The line edit of the cell being edited, if any.
     QLineEdit* Editor() const { return editor_; }

@@ -139,15 +139,14 @@ void QuotePanel::ApplyCurCell() {
     if (CurCell.Row < 1 || CurCell.Row > DayRows || i < 0 || i > h) return;
     TSnP500Day& day = s_.SnP500Data[static_cast<size_t>(i)];
     const std::string now = FromQ(StringGrid1->CellText(CurCell.Row, CurCell.Col));
+    // What cannot be read or stored keeps the stored value, never the cell's text when the editing
+    // began: that text may be an earlier rejected entry.
     if (CurCell.Col == ColDate) {
-        const double old = StrToDateDMYDef(CurCell.Text, s_.Today());
-        day.Date = StrToDateDMYDef(now, old);
+        const auto date = TryStrToDateDMY(now);
+        if (date && std::floor(*date) <= s_.Today()) day.Date = std::floor(*date);
     } else if (CurCell.Col == ColClose) {
-        const double old = ParseReal(CurCell.Text).value_or(0);
-        double next = ParseReal(now).value_or(old);
-        // A close must be a positive price; anything else keeps the stored one.
-        if (std::fabs(next) <= 1e-12 || next < 0 || !std::isfinite(next)) next = old;
-        day.Close = next;
+        const auto close = ParseReal(now);
+        if (close && IsPlausibleClose(*close)) day.Close = *close;
     }
 }
 
@@ -219,10 +218,19 @@ void QuotePanel::ButtonAddDayClick() {
     const std::string text = FromQ(EditSNP500->text());
     if (RefuseDamagedHistory()) return;
     if (!CheckNumberAbove(s_, text, "SnP500", 0)) return;
+    const double close = ParseReal(text).value_or(0);
+    if (!IsPlausibleClose(close)) {
+        s_.Ui().ShowMessage("Field SnP500 should be " + CloseRangeText() + "!");
+        return;
+    }
     const auto lock = LockForChange();
     if (!lock) return;
     const double date = FromQDate(DateTimePicker2->date());
-    AddSnP500Day(s_, date, ParseReal(text).value_or(0));
+    if (auto refusal = AddDayRefusal(s_.SnP500Data, date, s_.Today())) {
+        s_.Ui().ShowMessage(*refusal);
+        return;
+    }
+    AddSnP500Day(s_, date, close);
     FillQuoteGrid();
     if (!Save()) {
         // A day that could not be stored is not shown as if it were.
@@ -236,8 +244,14 @@ void QuotePanel::ButtonAddDayClick() {
 void QuotePanel::ButtonImportClick() {
     const std::string file = chooseCloseFile ? chooseCloseFile() : std::string();
     if (file.empty()) return;
-    const ImportReport report = ImportClosesFile(s_, file);
+    ImportReport report = ImportClosesFile(s_, file);
     s_.Ui().AddMainLogLine(report.message);
+    if (!report.ok && !report.replaceQuestion.empty()) {
+        // The file begins after a hole: offering to make its days the history is the way on.
+        if (!s_.Ui().AskYesNo(report.message + "\n\n" + report.replaceQuestion, "Import closes")) return;
+        report = ImportClosesFile(s_, file, ImportMode::Replace);
+        s_.Ui().AddMainLogLine(report.message);
+    }
     if (!report.ok) {
         s_.Ui().ShowError(report.message);
         return;

@@ -119,6 +119,8 @@ private:
     LogView* LogMemo() const;
     StatusLine* LogStatus() const;
     void ShowCaption();
+    // The log line and message that the newest stored day is too old for today's advice, if it is.
+    void WarnIfHistoryIsOld();
 
     Session& s_;
     MessageBoxes& boxes_;

@@ -79,7 +79,10 @@ void Shell::ButtonTodayUPROClick() {
         boxes_.Error(s_.SnP500Damage + ".");
         return;
     }
-    if (auto advice = ShowTodayAdvice(s_)) main_->ShowAdvice(*advice);
+    if (auto advice = ShowTodayAdvice(s_)) {
+        main_->ShowAdvice(*advice);
+        WarnIfHistoryIsOld();
+    }
 }
 
 void Shell::BtnCreditsClick() { credits_->exec(); }

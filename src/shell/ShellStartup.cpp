@@ -105,7 +105,10 @@ StartOutcome Shell::Start() {
     main_->Panel1->FillQuoteGrid();
     main_->Panel1->SetupQuoteGrid();
     for (int i = 0; i < RatioTableSize; ++i) s_.RatioTable[i] = {1 - i / 1000.0, i / 1000.0, 0, 0, 0};
-    if (outcome == StartOutcome::Login) main_->show();
+    if (outcome == StartOutcome::Login) {
+        main_->show();
+        WarnIfHistoryIsOld();
+    }
     return outcome;
 }
 
@@ -204,9 +207,19 @@ bool Shell::LoadSession() {
     LoadArchiveRatio(s_, s_.GroupRatios);
     s_.SavedGroupRatios = s_.GroupRatios;
     main_->ShowGroupRatios(s_.GroupRatios);
-    if (auto advice = ShowTodayAdvice(s_)) main_->ShowAdvice(*advice);
+    if (auto advice = ShowTodayAdvice(s_)) {
+        main_->ShowAdvice(*advice);
+        WarnIfHistoryIsOld();
+    }
     ShowCaption();
     return true;
+}
+
+void Shell::WarnIfHistoryIsOld() {
+    const auto warning = AdviceAgeWarning(s_.SnP500Data, s_.Today());
+    if (!warning) return;
+    AddMainLogLine(*warning);
+    boxes_.Message(*warning);
 }
 
 void Shell::ShowCaption() {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+
 #include "CliRun.h"
 #include "engine/ResultFiles.h"
 #include "market/SnP500.h"
@@ -37,9 +40,9 @@ protected:
         if (ratios) SaveArchiveRatio(s, *ratios);
     }
 
-    void WriteHistory(const std::vector<double>& closes) {
+    void WriteHistory(const std::vector<double>& closes, double first = EncodeDate(2012, 1, 3)) {
         std::vector<TSnP500Day> days;
-        double date = EncodeDate(2012, 1, 3);
+        double date = first;
         for (double c : closes) AddSnP500Day(days, date++, c);
         std::string text;
         for (const auto& d : days) text += SnP500Line(d) + "\r\n";
@@ -80,6 +83,73 @@ TEST_F(AdviseTest, PrintsTheGroupOfTheNewestDayAndItsUproPercent) {
         EXPECT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(r.out, c.out);
     }
+}
+
+// The advice of an old history is still given (scripts read stdout), with its age on stderr.
+TEST_F(AdviseTest, WarnsOnStderrWhenTheNewestDayIsOld) {
+    GroupArray ratios = Ratios();
+    MakeProfile("Alice", &ratios);
+    const std::string advice = "Today's Volatility Group: 13\nToday's UPRO percent: 45.23 %\n";
+    WriteHistory({1234.56, 1250.00}, std::floor(SystemNow()) - 1);
+    const CliResult recent = Advise("Alice");
+    EXPECT_EQ(recent.code, 0) << recent.err;
+    EXPECT_EQ(recent.out, advice);
+    EXPECT_EQ(recent.err.find("Today's advice rests"), std::string::npos) << recent.err;
+
+    WriteHistory({1234.56, 1250.00});
+    const CliResult old = Advise("Alice");
+    EXPECT_EQ(old.code, 0) << old.err;
+    EXPECT_EQ(old.out, advice);
+    const std::size_t at = old.err.find("Today's advice rests on the newest stored S&P 500 day, 04.01.2012, which is ");
+    ASSERT_NE(at, std::string::npos) << old.err;
+    EXPECT_NE(old.err.find("morv-cli import-closes FILE", at), std::string::npos) << old.err;
+    EXPECT_EQ(old.err.find("Today's advice rests", at + 1), std::string::npos) << old.err;
+}
+
+// The bundled history ends on 02.01.2001: a download of recent days cannot follow it, but it
+// can replace it, and the advice is then the one of the download's newest day.
+TEST_F(AdviseTest, FollowsAHistoryReplacedByADownload) {
+    GroupArray ratios = Ratios();
+    MakeProfile("Alice", &ratios);
+    fs::copy_file(fs::path(MORV_INSTALL_DIR) / "SNP_500.txt", home / "SNP_500.txt");
+    const std::string bundled = TempDir::Read(home / "SNP_500.txt");
+    const std::string history = home.path().string();
+    EXPECT_EQ(Advise("Alice").out, "Today's Volatility Group: 22\nToday's UPRO percent: 21.00 %\n");
+
+    std::string week = "Date,Close\n";
+    for (int day : {10, 11, 12, 13, 16, 17, 18}) week += "2024-12-" + std::to_string(day) + ",6050.10\n";
+    const std::string weekFile = home.Write("week.csv", week).string();
+    const CliResult refused = RunMorvCli({"import-closes", weekFile, "--home", history});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err, weekFile +
+                               ": the file's first new day, 10.12.2024, lies 8743 days after the newest stored day, "
+                               "02.01.2001: the days between are missing. Import a file that reaches back to "
+                               "02.01.2001, or replace the stored history with the file's days. Nothing was imported.\n");
+    EXPECT_EQ(TempDir::Read(home / "SNP_500.txt"), bundled);
+    // Seven days are too few to replace it.
+    EXPECT_EQ(RunMorvCli({"import-closes", "--replace", weekFile, "--home", history}).code, 1);
+    EXPECT_EQ(TempDir::Read(home / "SNP_500.txt"), bundled);
+
+    // Thirteen unchanged closes: the newest day falls into group 1.
+    std::string month = "Date,Close\n";
+    for (int day = 2; day <= 14; ++day) month += "2024-12-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + ",6050.10\n";
+    const std::string monthFile = home.Write("month.csv", month).string();
+    const CliResult offered = RunMorvCli({"import-closes", monthFile, "--home", history});
+    EXPECT_EQ(offered.code, 1);
+    EXPECT_NE(offered.err.find("To replace it: morv-cli import-closes --replace " + monthFile), std::string::npos)
+        << offered.err;
+    const CliResult replaced = RunMorvCli({"import-closes", "--replace", monthFile, "--home", history});
+    EXPECT_EQ(replaced.code, 0) << replaced.err;
+    int y = 0, m = 0, d = 0;
+    DecodeDate(std::floor(SystemNow()), y, m, d);
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d", y, m, d);
+    const fs::path backup = home / ("SNP_500.backup-" + std::string(stamp) + ".txt");
+    EXPECT_EQ(replaced.out, "Replaced the stored history of 300 days (from 10.11.1999 to 02.01.2001) with the 13 days "
+                            "(from 02.12.2024 to 14.12.2024) of " + monthFile + ". The old history is kept in " +
+                                backup.string() + ".\n");
+    EXPECT_EQ(TempDir::Read(backup), bundled);
+    EXPECT_EQ(Advise("Alice").out, "Today's Volatility Group: 1\nToday's UPRO percent: 25.00 %\n");
 }
 
 TEST_F(AdviseTest, RefusesWithTheReason) {

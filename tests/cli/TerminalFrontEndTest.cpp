@@ -26,8 +26,9 @@ TEST(TerminalFrontEnd, LogLinesGoToStdoutAndMessagesToStderr) {
         ui.AddMainLogLine("File x not found.");
         ui.FinishCalcStatus("Calculation finished");
     }
-    EXPECT_EQ(out.str(), "first\n\nCalculation started\nCalculation finished\n");
-    EXPECT_EQ(err.str(), "a message\nan error\nFile x not found.\n");
+    // The loaders' "File ... not found." is a log line like the others.
+    EXPECT_EQ(out.str(), "first\n\nCalculation started\nFile x not found.\nCalculation finished\n");
+    EXPECT_EQ(err.str(), "a message\nan error\n");
 }
 
 TEST(TerminalFrontEnd, QuestionsAreShownAndAnsweredFromThePresetAnswers) {

@@ -97,6 +97,18 @@ TEST_F(ImportCloses, AppendsOnlyNewerDaysOrNothing) {
          "Imported 3 days from 15.01.2024 to 17.01.2024."},
         {"one_new_day_among_missing", "DATE,SP500\n2024-01-14,.\n2024-01-15,4850.43\n2024-01-16,\n", false, true,
          {{d15, 4850.43}}, "Imported 1 day: 15.01.2024."},
+        {"fourteen_days_on_up_to_today", "Date,Close\n2024-01-28,4900\n2024-02-01,4910\n", false, true,
+         {{EncodeDate(2024, 1, 28), 4900}, {EncodeDate(2024, 2, 1), 4910}},
+         "Imported 2 days from 28.01.2024 to 01.02.2024."},
+        {"first_new_day_after_a_hole", "Date,Close\n2024-01-29,4900\n2024-01-30,4910\n", false,
+         false, {},
+         "f.csv: the file's first new day, 29.01.2024, lies 15 days after the newest stored day, 14.01.2024: the "
+         "days between are missing. Import a file that reaches back to 14.01.2024, or replace the stored history "
+         "with the file's days. Nothing was imported."},
+        {"day_after_today", "Date,Close\n2024-01-29,4900\n2024-02-02,4910\n", false, false, {},
+         "f.csv: Line 3: the date 02.02.2024 lies after today, 01.02.2024. Nothing was imported."},
+        {"last_day_of_the_calendar", "Date,Close\n9999-12-31,4900\n", false, false, {},
+         "f.csv: Line 2: the date 31.12.9999 lies after today, 01.02.2024. Nothing was imported."},
         {"all_older", "Date,Close\n2024-01-03,1\n2024-01-14,2\n", false, true, {},
          "No new days in the file: the newest stored day is 14.01.2024."},
         {"only_missing_values", "DATE,SP500\n2024-01-15,.\n", false, true, {}, "The file f.csv holds no closes."},
@@ -113,7 +125,7 @@ TEST_F(ImportCloses, AppendsOnlyNewerDaysOrNothing) {
             ++writes;
             return c.failSave ? DiskFull(fd, data, size) : ::write(fd, data, size);
         };
-        const ImportReport r = ImportClosesText(s, c.csv, "f.csv", write);
+        const ImportReport r = ImportClosesText(s, c.csv, "f.csv", ImportMode::Append, write);
         EXPECT_EQ(r.ok, c.ok);
         EXPECT_EQ(r.added, c.added.size());
         EXPECT_EQ(r.message, c.message);
@@ -128,9 +140,133 @@ TEST_F(ImportCloses, AppendsOnlyNewerDaysOrNothing) {
     }
 }
 
+// Thirteen days from first, as a CSV file and as the days it should give.
+struct FileDays {
+    std::string csv = "Date,Close\n";
+    std::vector<std::pair<double, double>> days;
+};
+FileDays DaysFrom(double first, int count) {
+    FileDays f;
+    for (int i = 0; i < count; ++i) {
+        const double close = 5000 + (i % 2 ? 40.0 : -25.0) * i;
+        f.days.emplace_back(first + i, close);
+        f.csv += FormatDateDMY(first + i) + "," + std::to_string(close) + "\n";
+    }
+    return f;
+}
+
+TEST_F(ImportCloses, ReplaceKeepsTheOldFileBesideTheNewOrChangesNothing) {
+    const FileDays later = DaysFrom(EncodeDate(2024, 1, 15), 13);
+    const std::string backupName = "SNP_500.backup-2024-02-01.txt";
+    const std::string oldSpan = "the stored history of 13 days (from 02.01.2024 to 14.01.2024)";
+    struct Case {
+        const char* name;
+        std::string csv;
+        int failingWrite;     // 1: the backup's, 2: the history's, 0: none
+        bool backupTaken;     // a backup of the same day exists already
+        std::string message;  // with BACKUP for the backup's path
+    };
+    const std::vector<Case> cases{
+        {"thirteen_days", later.csv, 0, false,
+         "Replaced " + oldSpan + " with the 13 days (from 15.01.2024 to 27.01.2024) of f.csv. The old history is "
+         "kept in BACKUP."},
+        {"second_replacement_of_the_day", later.csv, 0, true,
+         "Replaced " + oldSpan + " with the 13 days (from 15.01.2024 to 27.01.2024) of f.csv. The old history is "
+         "kept in BACKUP."},
+        {"twelve_days", DaysFrom(EncodeDate(2024, 1, 15), 12).csv, 0, false,
+         "f.csv holds 12 days: replacing the history needs at least 13, so that the newest day has a full 12-day "
+         "window. Nothing was imported."},
+        {"day_after_today", DaysFrom(EncodeDate(2024, 1, 21), 13).csv, 0, false,
+         "f.csv: Line 14: the date 02.02.2024 lies after today, 01.02.2024. Nothing was imported."},
+        {"backup_fails", later.csv, 1, false,
+         "Cannot write file " + (home / backupName).string() + ": No space left on device. Nothing was imported."},
+        {"history_fails", later.csv, 2, false,
+         "Cannot write file " + (home / "SNP_500.txt").string() + ": No space left on device. Nothing was imported."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(home / backupName);
+        home.Write("SNP_500.txt", storedText);
+        if (c.backupTaken) home.Write(backupName, "an earlier backup");
+        LoadSnP500(s);
+        int writes = 0;
+        const WriteFn write = [&](int fd, const void* data, std::size_t size) -> ssize_t {
+            return ++writes == c.failingWrite ? DiskFull(fd, data, size) : ::write(fd, data, size);
+        };
+        const ImportReport r = ImportClosesText(s, c.csv, "f.csv", ImportMode::Replace, write);
+        const bool replaced = c.message.rfind("Replaced", 0) == 0;
+        const auto backup = home / (c.backupTaken ? "SNP_500.backup-2024-02-01-2.txt" : backupName);
+        std::string want = c.message;
+        if (const auto at = want.find("BACKUP"); at != std::string::npos) want.replace(at, 6, backup.string());
+        EXPECT_EQ(r.message, want);
+        EXPECT_EQ(r.ok, replaced);
+        const std::vector<TSnP500Day> history = DaysOf(replaced ? later.days : Stored());
+        ExpectSameDays(s.SnP500Data, history);
+        EXPECT_EQ(TempDir::Read(s.SnP500File()), FileText(history));
+        // The first day of the new history has no close before it.
+        if (replaced) {
+            EXPECT_EQ(s.SnP500Data.front().DayRatio, 1.0);
+            EXPECT_EQ(TempDir::Read(backup), storedText);
+        }
+        EXPECT_EQ(std::filesystem::exists(backup), replaced);
+        if (c.backupTaken) {
+            EXPECT_EQ(TempDir::Read(home / backupName), "an earlier backup");
+        }
+    }
+}
+
+// An append refused for the hole offers the replacement, when the file's days would be accepted.
+TEST_F(ImportCloses, HoleBeforeTheFileOffersTheReplacement) {
+    s.NowSource = [] { return EncodeDate(2024, 3, 1); };
+    const FileDays enough = DaysFrom(EncodeDate(2024, 2, 1), 13);
+    const ImportReport offered = ImportClosesText(s, enough.csv, "f.csv");
+    EXPECT_FALSE(offered.ok);
+    EXPECT_EQ(offered.replaceQuestion,
+              "Replace the stored history of 13 days (from 02.01.2024 to 14.01.2024) with the file's 13 days "
+              "(from 01.02.2024 to 13.02.2024)?");
+    const ImportReport tooShort = ImportClosesText(s, DaysFrom(EncodeDate(2024, 2, 1), 12).csv, "f.csv");
+    EXPECT_FALSE(tooShort.ok);
+    EXPECT_EQ(tooShort.replaceQuestion, "");
+    EXPECT_EQ(TempDir::Read(s.SnP500File()), storedText);
+}
+
+// Replacing an installation without a history stores the file's days and keeps no backup.
+TEST_F(ImportCloses, ReplaceWithoutAStoredHistory) {
+    std::filesystem::remove(s.SnP500File());
+    LoadSnP500(s);
+    const FileDays days = DaysFrom(EncodeDate(2024, 1, 15), 13);
+    const ImportReport r = ImportClosesText(s, days.csv, "f.csv", ImportMode::Replace);
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.message, "Replaced the empty history with the 13 days (from 15.01.2024 to 27.01.2024) of f.csv.");
+    EXPECT_EQ(TempDir::Read(s.SnP500File()), FileText(DaysOf(days.days)));
+    EXPECT_FALSE(std::filesystem::exists(home / "SNP_500.backup-2024-02-01.txt"));
+}
+
+// A history refused at its load takes no days, but may be replaced: the refused file is kept.
+TEST_F(ImportCloses, RefusedHistoryIsReplacedNeverAppendedTo) {
+    const std::string damaged = storedText + "garbage\r\n";
+    home.Write("SNP_500.txt", damaged);
+    LoadSnP500(s);
+    ASSERT_NE(s.SnP500Damage, "");
+    const FileDays days = DaysFrom(EncodeDate(2024, 1, 15), 13);
+    const ImportReport appended = ImportClosesText(s, days.csv, "f.csv");
+    EXPECT_FALSE(appended.ok);
+    EXPECT_EQ(appended.message, s.SnP500Damage + ". Nothing was imported.");
+    EXPECT_EQ(TempDir::Read(s.SnP500File()), damaged);
+
+    const ImportReport replaced = ImportClosesText(s, days.csv, "f.csv", ImportMode::Replace);
+    EXPECT_TRUE(replaced.ok) << replaced.message;
+    EXPECT_EQ(replaced.message.rfind("Replaced the history that could not be read with the 13 days", 0), 0u)
+        << replaced.message;
+    EXPECT_EQ(s.SnP500Damage, "");
+    EXPECT_EQ(TempDir::Read(s.SnP500File()), FileText(DaysOf(days.days)));
+    EXPECT_EQ(TempDir::Read(home / "SNP_500.backup-2024-02-01.txt"), damaged);
+}
+
 // Importing a stretch gives the same derived fields as adding its days one by one, also when
 // read back from the saved file.
 TEST_F(ImportCloses, DerivedFieldsMatchAddingDayByDay) {
+    s.NowSource = [] { return EncodeDate(2024, 3, 1); };
     std::string csv = "Date,Close\n";
     std::vector<std::pair<double, double>> all = Stored();
     for (int i = 1; i <= 20; ++i) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "market/Advice.h"
+#include "model/Dates.h"
 #include "model/Session.h"
 #include "support/RecordingFrontEnd.h"
 
@@ -52,6 +53,36 @@ TEST_F(Advice, ShareOfTheNewestDaysGroup) {
         EXPECT_EQ(advice->UproText, c.uproText);
         EXPECT_EQ(s.SnP500Data.back().UPROPart, c.ratio);
         EXPECT_EQ(s.SnP500Data[1].UPROPart, 0);
+    }
+}
+
+TEST(AdviceAgeWarning, OnlyWhenTheNewestDayIsMoreThanFiveBusinessDaysOld) {
+    const double today = EncodeDate(2026, 12, 21);  // a Monday
+    struct Case {
+        const char* name;
+        std::vector<double> dates;
+        std::string warning;  // empty: none
+    } cases[] = {
+        {"no history", {}, ""},
+        {"today", {today - 1, today}, ""},
+        {"five business days", {EncodeDate(2026, 12, 14)}, ""},
+        {"a day after today", {today + 1}, ""},
+        {"six business days, over a weekend", {EncodeDate(2026, 12, 11)},
+         "Today's advice rests on the newest stored S&P 500 day, 11.12.2026, which is 6 business days old (today "
+         "is 21.12.2026). Bring the history up to date with \"Import closes...\" in the main window or morv-cli "
+         "import-closes FILE (see \"Bringing the history up to date\" in the README), then ask for the advice "
+         "again."},
+        {"the bundled history", {EncodeDate(2000, 12, 29), EncodeDate(2001, 1, 2)},
+         "Today's advice rests on the newest stored S&P 500 day, 02.01.2001, which is 6774 business days old (today "
+         "is 21.12.2026). Bring the history up to date with \"Import closes...\" in the main window or morv-cli "
+         "import-closes FILE (see \"Bringing the history up to date\" in the README), then ask for the advice "
+         "again."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TSnP500Day> days;
+        for (double d : c.dates) days.push_back(TSnP500Day{d});
+        EXPECT_EQ(AdviceAgeWarning(days, today).value_or(""), c.warning);
     }
 }
 

@@ -106,6 +106,30 @@ TEST(AddSnP500Day, CloseWithoutDefinedChangeGivesAnUnchangedDay) {
     }
 }
 
+// The exchange never closed longer than 12 days: a day further from the one before follows a
+// hole in the history, and the change over the hole is not a day's change.
+TEST(AddSnP500Day, DayAfterAHoleOfMoreThanFourteenDaysIsUnchanged) {
+    struct Case {
+        const char* name;
+        double previous, date;
+        double ratio;
+    } cases[] = {
+        {"next day", EncodeDate(2024, 1, 2), EncodeDate(2024, 1, 3), 1.1},
+        {"12-day closure of March 1933", EncodeDate(1933, 3, 3), EncodeDate(1933, 3, 15), 1.1},
+        {"14 days", EncodeDate(2024, 1, 2), EncodeDate(2024, 1, 16), 1.1},
+        {"15 days", EncodeDate(2024, 1, 2), EncodeDate(2024, 1, 17), 1.0},
+        {"15 days, the earlier with a time", EncodeDate(2024, 1, 2) + 0.9, EncodeDate(2024, 1, 17), 1.0},
+        {"26 years", EncodeDate(2001, 1, 2), EncodeDate(2026, 12, 10), 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TSnP500Day> days;
+        AddSnP500Day(days, c.previous, 1000);
+        AddSnP500Day(days, c.date, 1100);
+        EXPECT_DOUBLE_EQ(days[1].DayRatio, c.ratio);
+    }
+}
+
 TEST(ReadKeyValue, ValueUpToTheNextSemicolon) {
     struct Case {
         const char* key;

@@ -107,6 +107,63 @@ TEST(DecodeTime, SplitsTheFractionIntoClockTime) {
     }
 }
 
+TEST(BusinessDaysAfter, CountsWeekdaysAfterTheFirstUpToTheLast) {
+    struct Case {
+        const char* name;
+        double from, to;
+        int64_t days;
+    } cases[] = {
+        {"same day", EncodeDate(2026, 12, 18), EncodeDate(2026, 12, 18), 0},
+        {"Friday to Monday", EncodeDate(2026, 12, 18), EncodeDate(2026, 12, 21), 1},
+        {"Friday to Sunday", EncodeDate(2026, 12, 18), EncodeDate(2026, 12, 20), 0},
+        {"Friday to Friday", EncodeDate(2026, 12, 11), EncodeDate(2026, 12, 18), 5},
+        {"Friday to the Monday after next", EncodeDate(2026, 12, 11), EncodeDate(2026, 12, 21), 6},
+        {"Saturday to Saturday", EncodeDate(2026, 12, 12), EncodeDate(2026, 12, 19), 5},
+        {"times of day do not count", EncodeDate(2026, 12, 18) + 0.9, EncodeDate(2026, 12, 21) + 0.1, 1},
+        {"backwards", EncodeDate(2026, 12, 21), EncodeDate(2026, 12, 18), 0},
+        {"26 years", EncodeDate(2001, 1, 2), EncodeDate(2026, 12, 21), 6774},
+        {"not a date", std::nan(""), EncodeDate(2026, 12, 21), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BusinessDaysAfter(c.from, c.to), c.days);
+    }
+    EXPECT_TRUE(IsWeekend(EncodeDate(2026, 12, 19)));
+    EXPECT_TRUE(IsWeekend(EncodeDate(1899, 12, 31)));
+    EXPECT_FALSE(IsWeekend(EncodeDate(2026, 12, 21)));
+    EXPECT_FALSE(IsWeekend(EncodeDate(1899, 12, 29)));
+}
+
+TEST(TryStrToFileDate, ReadsTheOrdersOfDownloadedFiles) {
+    struct Case {
+        const char* text;
+        double date;  // 0: not a date
+    } cases[] = {
+        {"2024-01-02", EncodeDate(2024, 1, 2)},
+        {"2.1.2024", EncodeDate(2024, 1, 2)},
+        {"1/2/2024", EncodeDate(2024, 1, 2)},
+        {"12/31/2024", EncodeDate(2024, 12, 31)},
+        {"2024-01-02 00:00:00", EncodeDate(2024, 1, 2)},
+        {"01/02/2024 00:00", EncodeDate(2024, 1, 2)},
+        {"31/12/2024", 0},
+        {"2024/01/02", 0},
+        {"1/2/24", 0},
+        {"2024-01-02 16:00", 0},
+        {"2024-01-02  00:00", 0},
+        {"00:00", 0},
+        {" 00:00:00", 0},
+        {"1-2-2024", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto d = TryStrToFileDate(c.text);
+        if (c.date == 0)
+            EXPECT_FALSE(d.has_value());
+        else
+            EXPECT_EQ(d.value_or(-1), c.date);
+    }
+}
+
 TEST(SystemNow, IsTodaysLocalDate) {
     const std::time_t t = std::time(nullptr);
     std::tm local{};

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 
 #include "engine/ResultFiles.h"
+#include "market/Advice.h"
 #include "model/Dates.h"
 #include "model/ProfileStore.h"
 
@@ -24,6 +26,15 @@ ShellRig::ShellRig() : s(install.Home(), install.Home(), none) {
     shell = std::make_unique<Shell>(s, boxes);
     shell->endApplication = [] {};
 }
+
+bool ShellRig::TakeOldHistoryWarning() {
+    const auto at = std::find(boxes.messages.begin(), boxes.messages.end(), OldHistoryWarning(s));
+    if (at == boxes.messages.end()) return false;
+    boxes.messages.erase(at);
+    return true;
+}
+
+std::string OldHistoryWarning(const Session& s) { return AdviceAgeWarning(s.SnP500Data, s.Today()).value_or(""); }
 
 void ShellRig::AddProfile(const std::string& name, double dateOfBirth, double startDate) {
     const std::string current = s.CurrentProfile;

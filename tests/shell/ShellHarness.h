@@ -61,6 +61,9 @@ struct ShellRig {
     void AddProfile(const std::string& name, double dateOfBirth, double startDate);
     // A copy of a profile of the bundled installation (the build makes "Demo").
     void CopyBundledProfile(const std::string& name);
+    // The bundled history ends in 2001, so a login warns once that the advice is old: tests of
+    // other things take that message off. False when it was not there.
+    bool TakeOldHistoryWarning();
 
     TempInstallation install;
     NullFrontEnd none;
@@ -96,5 +99,8 @@ using Steps = std::vector<ModalScript::Step>;
 
 // Today in the session's clock.
 double Today();
+
+// The warning that s's newest stored day is too old for today's advice ("" when it is not).
+std::string OldHistoryWarning(const Session& s);
 
 }  // namespace morv::test

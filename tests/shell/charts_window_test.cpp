@@ -42,6 +42,7 @@ struct LoggedIn {
         rig.AddProfile("Dora", Today() - 365.25 * 74.5, Today() - 30);
         ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
         if (rig.shell->Start() != StartOutcome::Login) qFatal("the login failed");
+        if (!rig.TakeOldHistoryWarning()) qFatal("no warning of the old history at login");
         rig.shell->Main().ButtonCharts->click();
     }
     ChartsWindow& Charts() { return rig.shell->Charts(); }

@@ -7,6 +7,7 @@
 
 #include "ShellHarness.h"
 #include "model/Dates.h"
+#include "support/TempDir.h"
 #include "shell/LogView.h"
 #include "shell/MainWindow.h"
 #include "shell/QtText.h"
@@ -25,6 +26,7 @@ void Login(ShellRig& rig) {
     rig.AddProfile("Kim", EncodeDate(1962, 4, 5), EncodeDate(2021, 3, 4));
     ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
     if (rig.shell->Start() != StartOutcome::Login) qFatal("login failed");
+    if (!rig.TakeOldHistoryWarning()) qFatal("no warning of the old history at login");
 }
 
 QRect InWindow(const QWidget* w, const MainWindow& m) { return QRect(w->mapTo(&m, QPoint(0, 0)), w->size()); }
@@ -37,6 +39,8 @@ private slots:
     void buttonSitsInThePanelWithoutOverlap();
     void importFromTheChosenFile_data();
     void importFromTheChosenFile();
+    void holeBeforeTheFileOffersTheReplacement_data();
+    void holeBeforeTheFileOffersTheReplacement();
 };
 
 void ImportClosesTest::buttonSitsInThePanelWithoutOverlap() {
@@ -108,6 +112,50 @@ void ImportClosesTest::importFromTheChosenFile() {
     QCOMPARE(panel->StringGrid1->item(1, 2)->text(), QString("1298.35"));
     QCOMPARE(panel->StringGrid1->item(4, 1)->text(), newestShown);
     QCOMPARE(panel->DateTimePicker2->date(), QDate(2001, 1, 6));
+}
+
+void ImportClosesTest::holeBeforeTheFileOffersTheReplacement_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes replaces the history") << true;
+    QTest::newRow("no keeps it") << false;
+}
+
+void ImportClosesTest::holeBeforeTheFileOffersTheReplacement() {
+    QFETCH(bool, yes);
+    ShellRig rig;
+    Login(rig);
+    QuotePanel* panel = rig.shell->Main().Panel1;
+    const std::string before = rig.install.Read("SNP_500.txt");
+    const std::size_t stored = rig.s.SnP500Data.size();
+    const std::string oldest = FormatDateDMY(rig.s.SnP500Data.front().Date);
+    TempDir dir;
+    std::string csv = "Date,Close\n";
+    for (int day = 1; day <= 13; ++day) csv += "2024-03-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + ",5000\n";
+    const fs::path file = dir.Write("closes.csv", csv);
+    panel->chooseCloseFile = [&] { return file.string(); };
+    rig.boxes.answers = {yes};
+    panel->ButtonImport->click();
+    const std::string refusal = file.string() +
+                                ": the file's first new day, 01.03.2024, lies 8459 days after the newest stored day, "
+                                "02.01.2001: the days between are missing. Import a file that reaches back to "
+                                "02.01.2001, or replace the stored history with the file's days. Nothing was imported.";
+    QCOMPARE(rig.boxes.questions,
+             std::vector<std::string>{refusal + "\n\nReplace the stored history of " + std::to_string(stored) +
+                                      " days (from " + oldest +
+                                      " to 02.01.2001) with the file's 13 days (from 01.03.2024 to 13.03.2024)?"});
+    if (!yes) {
+        QVERIFY(rig.boxes.messages.empty());
+        QCOMPARE(rig.install.Read("SNP_500.txt"), before);
+        QCOMPARE(rig.s.SnP500Data.size(), stored);
+        return;
+    }
+    QCOMPARE(rig.s.SnP500Data.size(), std::size_t{13});
+    QCOMPARE(panel->StringGrid1->item(1, 1)->text(), QString("13.03.2024"));
+    QCOMPARE(panel->DateTimePicker2->date(), QDate(2024, 3, 14));
+    const fs::path backup = rig.install.Home() / ("SNP_500.backup-" + ToQDate(Today()).toString("yyyy-MM-dd").toStdString() + ".txt");
+    QCOMPARE(TempDir::Read(backup), before);
+    QCOMPARE(rig.boxes.messages.size(), std::size_t{1});
+    QVERIFY(rig.boxes.messages.front().rfind("Replaced the stored history of", 0) == 0);
 }
 
 QTEST_MAIN(ImportClosesTest)

@@ -52,6 +52,7 @@ void LogIn(ShellRig& rig, const std::string& name) {
     rig.AddProfile(name, EncodeDate(1965, 2, 3), EncodeDate(2021, 5, 6));
     ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
     if (rig.shell->Start() != StartOutcome::Login) qFatal("the login failed");
+    if (!rig.TakeOldHistoryWarning()) qFatal("no warning of the old history at login");
 }
 
 QStringList MemoLines(const LogView* memo) { return memo->Lines(); }
@@ -132,9 +133,13 @@ void SessionFlowTest::loginShowsTheSessionWithItsCaption() {
     QCOMPARE(m.EditTodayUPRO->text(), QString("0"));
     QCOMPARE(m.DateTimePicker1->date(), QDate::currentDate());
     QCOMPARE(rig.shell->LogForm(), LogTarget::Main);
-    // The history is in the grid after start-up.
+    // The history is in the grid after start-up; it ends in 2001, which the window says once.
     QVERIFY(!rig.s.SnP500Data.empty());
-    QVERIFY(rig.boxes.messages.empty());
+    const std::string warning = OldHistoryWarning(rig.s);
+    QVERIFY(QString::fromStdString(warning).startsWith(
+        "Today's advice rests on the newest stored S&P 500 day, 02.01.2001, which is "));
+    QCOMPARE(rig.boxes.messages, std::vector<std::string>{warning});
+    QCOMPARE(m.Memo1->Lines().filter(ToQ(warning)).size(), 1);
 }
 
 void SessionFlowTest::aCopiedOrRenamedFolderIsItsOwnProfile_data() {
@@ -184,6 +189,7 @@ void SessionFlowTest::theBundledDemoOpensWithTodaysAdvice() {
     QCOMPARE(rig.shell->Start(), StartOutcome::Login);
     MainWindow& m = rig.shell->Main();
     QVERIFY(m.isVisible());
+    QVERIFY(rig.TakeOldHistoryWarning());
     QVERIFY2(rig.boxes.messages.empty(), rig.boxes.messages.empty() ? "" : rig.boxes.messages[0].c_str());
     QCOMPARE(m.EditScreenName->text(), QString("Demo"));
     // Today's risk comes from the profile's table, at today's number of business days left.
@@ -265,9 +271,10 @@ void SessionFlowTest::newUserEndsInTheMainWindow() {
     const QStringList log = MemoLines(w.Memo1);
     QVERIFY(log.contains("Calculate 4 / 4 ..."));
     QVERIFY(log.contains("All calculating is finished."));
-    // The history was read at start-up, so the advice is shown at once.
+    // The history was read at start-up, so the advice is shown at once, with the warning that
+    // it rests on the bundled close of 2001.
     QVERIFY(m.EditTodayUPRO->text().endsWith(" %"));
-    QVERIFY(rig.boxes.messages.empty());
+    QCOMPARE(rig.boxes.messages, std::vector<std::string>{OldHistoryWarning(rig.s)});
 }
 
 void SessionFlowTest::tooLowCapitalStoresNothing() {

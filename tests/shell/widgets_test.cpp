@@ -40,6 +40,7 @@ void Login(ShellRig& rig, const std::string& name = "Kim") {
     rig.AddProfile(name, EncodeDate(1962, 4, 5), EncodeDate(2021, 3, 4));
     ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
     if (rig.shell->Start() != StartOutcome::Login) qFatal("login failed");
+    if (!rig.TakeOldHistoryWarning()) qFatal("no warning of the old history at login");
 }
 
 NewUserWizard& OpenWizard(ShellRig& rig) {
@@ -56,10 +57,10 @@ std::vector<TSnP500Day> StoredDays(const ShellRig& rig) {
     return other.SnP500Data;
 }
 
-// Writes a history of n days before the start-up reads it.
-void WriteHistory(ShellRig& rig, int n) {
+// Writes a history of n days, from first on, before the start-up reads it.
+void WriteHistory(ShellRig& rig, int n, double first = EncodeDate(2024, 3, 1)) {
     std::vector<TSnP500Day> days;
-    for (int i = 0; i < n; ++i) AddSnP500Day(days, EncodeDate(2024, 3, 1) + i, 5000 + 10 * i);
+    for (int i = 0; i < n; ++i) AddSnP500Day(days, first + i, 5000 + 10 * i);
     rig.s.SnP500Data = days;
     SaveSnP500(rig.s);
     rig.s.SnP500Data.clear();
@@ -75,6 +76,8 @@ void TypeIntoCell(QuoteGridView* grid, int row, int col, const QString& typed) {
     QTest::keyClick(editor, Qt::Key_Backspace);
     QTest::keyClicks(editor, typed);
     QTest::keyClick(editor, Qt::Key_Return);
+    // The editor closes, and hands its text to the cell, from the event loop as in the window.
+    QCoreApplication::processEvents();
 }
 
 // Acts on the message box that the code under test brings up, as a user would.
@@ -122,6 +125,8 @@ private slots:
     void gridCommit_data();
     void gridCommit();
     void gridCommitOnARowWithoutADayChangesNothing();
+    void gridKeySequencesStoreOnlyValidValues_data();
+    void gridKeySequencesStoreOnlyValidValues();
     void gridRefusesTheDiffColumnButCommits();
     void addDay_data();
     void addDay();
@@ -423,6 +428,50 @@ void WidgetsTest::gridCommit() {
     QCOMPARE(rig.s.SnP500Data.back().DayRatio, newest.DayRatio);
 }
 
+void WidgetsTest::gridKeySequencesStoreOnlyValidValues_data() {
+    // Each entry "row,col,typed" is typed into the cell and ended with Enter.
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("close");  // the newest day's close stored at the end; empty: the file is unchanged
+    QTest::newRow("close: two points, then zero") << QStringList{"1,2,1.2.3", "1,2,0"} << "";
+    QTest::newRow("close: zero, then two points") << QStringList{"1,2,0", "1,2,1.2.3"} << "";
+    QTest::newRow("close: beyond a million, then empty") << QStringList{"1,2,10000000", "1,2,"} << "";
+    QTest::newRow("close: tiny, then zero") << QStringList{"1,2,0.001", "1,2,0"} << "";
+    QTest::newRow("close: rejected, then valid") << QStringList{"1,2,1.2.3", "1,2,1300.5"} << "1300.50";
+    QTest::newRow("date: 31 February, then 99") << QStringList{"1,1,31.02.2000", "1,1,99"} << "";
+    QTest::newRow("date: 99, then 31 February") << QStringList{"2,1,99", "2,1,31.02.2000"} << "";
+    QTest::newRow("date: after today, then unreadable") << QStringList{"1,1,31.12.9999", "1,1,1.2"} << "";
+    QTest::newRow("close and date cells in turn") << QStringList{"1,2,1.2.3", "1,1,31.02.2000", "1,2,0", "1,1,99"}
+                                                  << "";
+}
+
+void WidgetsTest::gridKeySequencesStoreOnlyValidValues() {
+    QFETCH(QStringList, entries);
+    QFETCH(QString, close);
+    ShellRig rig;
+    Login(rig);
+    QuoteGridView* grid = rig.shell->Main().Panel1->StringGrid1;
+    const std::string before = rig.install.Read("SNP_500.txt");
+    std::vector<TSnP500Day> want = StoredDays(rig);
+    if (!close.isEmpty()) {
+        std::vector<TSnP500Day> days;
+        for (std::size_t i = 0; i + 1 < want.size(); ++i) AddSnP500Day(days, want[i].Date, want[i].Close);
+        AddSnP500Day(days, want.back().Date, close.toDouble());
+        want = days;
+    }
+    for (const QString& entry : entries) {
+        const QStringList parts = entry.split(',');
+        const int row = parts[0].toInt(), col = parts[1].toInt();
+        TypeIntoCell(grid, row, col, parts[2]);
+        // The cell shows what is stored, so no later Enter can store what was typed.
+        const TSnP500Day& day = rig.s.SnP500Data[rig.s.SnP500Data.size() - static_cast<std::size_t>(row)];
+        QCOMPARE(grid->item(row, col)->text(), ToQ(col == 2 ? FormatFixed(day.Close, 2) : FormatDateDMY(day.Date)));
+    }
+    std::string text;
+    for (const TSnP500Day& d : want) text += SnP500Line(d) + "\r\n";
+    if (close.isEmpty()) QCOMPARE(text, before);
+    QCOMPARE(rig.install.Read("SNP_500.txt"), text);
+}
+
 void WidgetsTest::gridCommitOnARowWithoutADayChangesNothing() {
     ShellRig rig;
     WriteHistory(rig, 5);
@@ -456,36 +505,55 @@ void WidgetsTest::gridRefusesTheDiffColumnButCommits() {
 
 void WidgetsTest::addDay_data() {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date");     // null: the picker's date, the day after the newest
     QTest::addColumn<QString>("message");  // empty: the day is added
-    QTest::newRow("empty") << "" << "Field SnP500 can not be empty!";
-    QTest::newRow("not a number") << "." << "Field SnP500 should have a numeric value!";
-    QTest::newRow("zero") << "0" << "Field SnP500 should be greater then 0!";
-    QTest::newRow("a quote") << "4100.25" << "";
+    const QDate next;
+    QTest::newRow("empty") << "" << next << "Field SnP500 can not be empty!";
+    QTest::newRow("not a number") << "." << next << "Field SnP500 should have a numeric value!";
+    QTest::newRow("zero") << "0" << next << "Field SnP500 should be greater then 0!";
+    QTest::newRow("tiny") << "0.001" << next << "Field SnP500 should be between 0.01 and 1000000!";
+    QTest::newRow("above a million") << "1000000.01" << next << "Field SnP500 should be between 0.01 and 1000000!";
+    QTest::newRow("a quote") << "4100.25" << next << "";
+    // The bundled history ends on 02.01.2001.
+    QTest::newRow("fourteen days on") << "4100.25" << QDate(2001, 1, 16) << "";
+    QTest::newRow("after a hole")
+        << "4100.25" << QDate(2001, 1, 17)
+        << "The day 17.01.2001 lies 15 days after the newest stored day, 02.01.2001: the days between are missing. "
+           "Bring the history up to date with \"Import closes...\" (a file that reaches back to 02.01.2001).";
+    const QDate tomorrow = ToQDate(Today() + 1);
+    QTest::newRow("after today") << "4100.25" << tomorrow
+                                 << "The day " + tomorrow.toString("dd.MM.yyyy") + " lies after today, " +
+                                        ToQDate(Today()).toString("dd.MM.yyyy") + ": its close is not known yet.";
 }
 
 void WidgetsTest::addDay() {
     QFETCH(QString, text);
+    QFETCH(QDate, date);
     QFETCH(QString, message);
     ShellRig rig;
     Login(rig);
     QuotePanel* panel = rig.shell->Main().Panel1;
     const std::vector<TSnP500Day> before = rig.s.SnP500Data;
+    const std::string stored = rig.install.Read("SNP_500.txt");
     QCOMPARE(panel->DateTimePicker2->date(), ToQDate(before.back().Date + 1));
+    if (!date.isNull()) panel->DateTimePicker2->setDate(date);
+    const double day = FromQDate(panel->DateTimePicker2->date());
     panel->EditSNP500->setText(text);
     panel->ButtonAddDay->click();
     if (!message.isEmpty()) {
         QCOMPARE(rig.boxes.messages, std::vector<std::string>{message.toStdString()});
         QCOMPARE(rig.s.SnP500Data.size(), before.size());
+        QCOMPARE(rig.install.Read("SNP_500.txt"), stored);
         return;
     }
     QVERIFY(rig.boxes.messages.empty());
     const std::vector<TSnP500Day> file = StoredDays(rig);
     QCOMPARE(file.size(), before.size() + 1);
     QCOMPARE(file.back().Close, 4100.25);
-    QCOMPARE(file.back().Date, before.back().Date + 1);
+    QCOMPARE(file.back().Date, day);
     QCOMPARE(panel->StringGrid1->item(1, 2)->text(), QString("4100.25"));
     QCOMPARE(panel->StringGrid1->item(2, 2)->text(), ToQ(FormatFixed(before.back().Close, 2)));
-    QCOMPARE(panel->DateTimePicker2->date(), ToQDate(before.back().Date + 2));
+    QCOMPARE(panel->DateTimePicker2->date(), ToQDate(day + 1));
 }
 
 void WidgetsTest::storesKeepTheDaysOfAnotherProcess_data() {
@@ -543,14 +611,22 @@ void WidgetsTest::storesKeepTheDaysOfAnotherProcess() {
 
 void WidgetsTest::todayAdvice_data() {
     QTest::addColumn<bool>("yes");
-    QTest::newRow("yes shows the advice") << true;
-    QTest::newRow("no changes nothing") << false;
+    QTest::addColumn<bool>("recent");  // a history up to today instead of the bundled one of 2001
+    QTest::newRow("yes shows the advice and its age") << true << false;
+    QTest::newRow("no changes nothing") << false << false;
+    QTest::newRow("recent history: the advice alone") << true << true;
 }
 
 void WidgetsTest::todayAdvice() {
     QFETCH(bool, yes);
+    QFETCH(bool, recent);
     ShellRig rig;
-    Login(rig);
+    if (recent) WriteHistory(rig, 20, Today() - 19);
+    rig.AddProfile("Kim", EncodeDate(1962, 4, 5), EncodeDate(2021, 3, 4));
+    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
+    QCOMPARE(rig.shell->Start(), StartOutcome::Login);
+    QCOMPARE(rig.TakeOldHistoryWarning(), !recent);
+    QVERIFY(rig.boxes.messages.empty());
     MainWindow& m = rig.shell->Main();
     rig.boxes.answers = {yes};
     m.ButtonTodayUPRO->click();
@@ -559,6 +635,11 @@ void WidgetsTest::todayAdvice() {
     const int g = rig.s.SnP500Data.back().Group;
     QCOMPARE(m.EditTodayGroup->text(), yes ? QString::number(g + 1) : QString("0"));
     QCOMPARE(m.EditTodayUPRO->text(), yes ? ToQ(FormatFixed(rig.s.GroupRatios[g] * 100, 2) + " %") : QString("0"));
+    // Every time old advice is shown, the window says how old it is.
+    const bool warned = yes && !recent;
+    QCOMPARE(rig.TakeOldHistoryWarning(), warned);
+    QVERIFY(rig.boxes.messages.empty());
+    QCOMPARE(m.Memo1->Lines().filter("Today's advice rests on").size(), warned ? 2 : recent ? 0 : 1);
 }
 
 void WidgetsTest::logLinesGoToLogForm() {
