@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "model/AtomicFile.h"
+#include "model/TextFile.h"
 
 namespace morv {
 
@@ -35,10 +36,11 @@ std::map<std::string, HeldLock>& Held() {
     return held;
 }
 
+// A few bytes of a small file, empty when it is anything else: the lock file is outside input.
 std::string ReadSmall(const std::filesystem::path& file) {
-    std::string text;
-    if (!ReadWholeFile(file, text)) return {};
-    return text.substr(0, 64);
+    std::string text, error;
+    if (ReadTextFile(file, 64, text, error) != ReadOutcome::Read) return {};
+    return text;
 }
 
 // "process 1234 (morv-cli)" from the id the holder wrote into the lock file.

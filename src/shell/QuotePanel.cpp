@@ -181,8 +181,9 @@ std::unique_ptr<FileLock> QuotePanel::LockForChange() {
     if (!ReloadSnP500IfChanged(s_)) return lock;
     FillQuoteGrid();
     SetNextQuoteDate();
-    s_.Ui().ShowError("The file " + s_.SnP500File().string() +
-                      " was changed by another program; its days are shown again. Nothing was changed.");
+    if (!RefuseDamagedHistory())
+        s_.Ui().ShowError("The file " + s_.SnP500File().string() +
+                          " was changed by another program; its days are shown again. Nothing was changed.");
     return nullptr;
 }
 

@@ -558,32 +558,36 @@ void WidgetsTest::addDay() {
 
 void WidgetsTest::storesKeepTheDaysOfAnotherProcess_data() {
     QTest::addColumn<QString>("store");
-    QTest::addColumn<bool>("held");  // another process holds the lock instead of having stored
-    QTest::newRow("Add SnP 500") << "add" << false;
-    QTest::newRow("grid commit") << "grid" << false;
-    QTest::newRow("close") << "close" << false;
-    QTest::newRow("Add SnP 500 while another process writes") << "add" << true;
+    // What another process did after this window read the history: appended a day, holds the
+    // lock still, or left a damaged file.
+    QTest::addColumn<QString>("other");
+    QTest::newRow("Add SnP 500") << "add" << "appended";
+    QTest::newRow("grid commit") << "grid" << "appended";
+    QTest::newRow("close") << "close" << "appended";
+    QTest::newRow("Add SnP 500 while another process writes") << "add" << "holds";
+    QTest::newRow("Add SnP 500 after a damaged store") << "add" << "damaged";
 }
 
 void WidgetsTest::storesKeepTheDaysOfAnotherProcess() {
     QFETCH(QString, store);
-    QFETCH(bool, held);
+    QFETCH(QString, other);
     ShellRig rig;
     WriteHistory(rig, 5);
     Login(rig);
     const fs::path file = rig.install.Home() / "SNP_500.txt";
     std::optional<LockHolder> holder;
-    if (held) {
+    std::string text;
+    if (other == "holds") {
         holder.emplace(LockFileOf(file));
         QVERIFY(holder->Held());
-    } else {
-        // Another process appends a day after this window read the history.
+    } else if (other == "appended") {
         std::vector<TSnP500Day> days = StoredDays(rig);
         AddSnP500Day(days, days.back().Date + 1, 6000);
-        std::string text;
         for (const TSnP500Day& d : days) text += SnP500Line(d) + "\r\n";
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    } else {
+        text = rig.install.Read("SNP_500.txt") + "garbage\r\n";
     }
+    if (!text.empty()) std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
     const std::string stored = rig.install.Read("SNP_500.txt");
     QuotePanel* panel = rig.shell->Main().Panel1;
     if (store == "add") {
@@ -600,10 +604,10 @@ void WidgetsTest::storesKeepTheDaysOfAnotherProcess() {
     QCOMPARE(rig.boxes.messages.size(), std::size_t{1});
     const std::string& message = rig.boxes.messages.front();
     QVERIFY2(message.find(file.string()) != std::string::npos, message.c_str());
-    if (held) {
+    if (other == "holds")
         QVERIFY2(message.find("process " + std::to_string(holder->Pid())) != std::string::npos, message.c_str());
-        return;
-    }
+    if (other == "damaged") QVERIFY2(message.find("line 6") != std::string::npos, message.c_str());
+    if (other != "appended") return;
     // The window shows the days as stored, the other process's newest first.
     QCOMPARE(panel->StringGrid1->item(1, 2)->text(), QString("6000.00"));
     QCOMPARE(rig.s.SnP500Data.size(), std::size_t{6});
