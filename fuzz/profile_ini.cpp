@@ -10,6 +10,7 @@
 #include "model/FrontEnd.h"
 #include "model/ProfileStore.h"
 #include "model/Session.h"
+#include "model/TextFile.h"
 
 namespace {
 
@@ -46,8 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Home().Write("Profiles/Fuzz/profile.ini", text);
     try {
         LoadProfile(s);
-    } catch (const ConvertError&) {
-        // A missing or bad birth date is refused; that is the reader's answer, not a fault.
+    } catch (const DataFileError& e) {
+        // A refused profile names its file and changes nothing.
+        FUZZ_CHECK(std::string(e.what()).find("profile.ini") != std::string::npos);
+        FUZZ_CHECK(s.UserParams.ScreenName.empty() && s.UserParams.NumSim == 0);
         return 0;
     }
     const TParameter first = s.UserParams;

@@ -11,6 +11,7 @@
 #include "model/Dates.h"
 #include "model/ProfileStore.h"
 #include "model/Session.h"
+#include "model/TextFile.h"
 
 namespace morv::cli {
 
@@ -27,9 +28,8 @@ void SelectProfile(Session& s, const std::string& profile) {
 void ReadProfileIni(Session& s) {
     try {
         LoadProfile(s);
-    } catch (const ConvertError& e) {
-        throw Refusal("Profile " + s.CurrentProfile + ": " + (s.ProfileDir() / "profile.ini").string() +
-                      " cannot be read: " + e.what());
+    } catch (const DataFileError& e) {
+        throw Refusal("Profile " + s.CurrentProfile + " cannot be opened: " + e.what() + ".");
     }
 }
 

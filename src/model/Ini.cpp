@@ -5,6 +5,7 @@
 
 #include "model/AtomicFile.h"
 #include "model/Format.h"
+#include "model/TextFile.h"
 
 namespace morv {
 
@@ -64,9 +65,16 @@ IniFile IniFile::FromText(std::string_view text) {
 }
 
 IniFile IniFile::Load(const std::filesystem::path& path) {
-    std::string text;
-    if (!ReadWholeFile(path, text)) return {};
-    return FromText(text);
+    std::string text, error;
+    switch (ReadTextFile(path, SmallTextBytes, text, error)) {
+    case ReadOutcome::Read:
+        return FromText(text);
+    case ReadOutcome::Missing:
+        return {};
+    case ReadOutcome::Refused:
+        break;
+    }
+    throw DataFileError(error);
 }
 
 std::optional<std::size_t> IniFile::FindSection(std::string_view section) const {

@@ -15,7 +15,8 @@ public:
     IniFile() = default;
     // Parses text with CR LF or LF line ends.
     static IniFile FromText(std::string_view text);
-    // A missing file gives an empty document.
+    // A missing file gives an empty document; one that is not a regular file or larger than an INI
+    // file can need throws DataFileError naming it.
     static IniFile Load(const std::filesystem::path& path);
 
     std::optional<std::string> Read(std::string_view section, std::string_view key) const;

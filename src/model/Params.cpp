@@ -22,6 +22,19 @@ int32_t RoundToDays(long double v) {
 
 }  // namespace
 
+std::optional<DerivedProblem> DerivedParamsProblem(double monthlyExpences, double goldCapital) {
+    const double daily = static_cast<double>(monthlyExpences / BusinessDaysPerMonth);
+    if (!(daily > 0) || !std::isfinite(daily))
+        return DerivedProblem{"MonthlyExpences", "Field Monthly Expences should be greater then 0!"};
+    const long double goldDays = goldCapital / static_cast<long double>(daily);
+    if (!(std::fabs(goldDays) <= MaxDayCount)) {
+        const double bound = std::floor(static_cast<double>(MaxDayCount * static_cast<long double>(daily)));
+        return DerivedProblem{"GoldCapital", "Field Gold should not be greater then " + FormatGeneral(bound) +
+                                                 " with Monthly Expences of " + FormatGeneral(monthlyExpences) + "!"};
+    }
+    return std::nullopt;
+}
+
 void CalcDerivedParams(TParameter& p, double referenceDate) {
     p.DailyExpences = static_cast<double>(p.MonthlyExpences / BusinessDaysPerMonth);
 
@@ -30,8 +43,7 @@ void CalcDerivedParams(TParameter& p, double referenceDate) {
     const long double calendarDaysLeft = endDay - referenceDay;
     p.BusinessDaysLeft = RoundToDays(calendarDaysLeft * BusinessDaysPerYearL / DaysPerYearL);
 
-    if (p.DailyExpences == 0)
-        throw CalcError(p.GoldCapital == 0 ? "Invalid floating point operation" : "Floating point division by zero");
+    if (auto problem = DerivedParamsProblem(p.MonthlyExpences, p.GoldCapital)) throw CalcError(problem->message);
     const int32_t goldDays = RoundToDays(p.GoldCapital / static_cast<long double>(p.DailyExpences));
     p.TodayDayLeft = p.BusinessDaysLeft - goldDays;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The parameters of one profile and the values derived from them.
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -26,14 +28,31 @@ struct TParameter {
     int32_t TodayDayLeft = 0;
 };
 
-// Raised when the derived values cannot be computed (zero monthly expenses).
+// No amount of dollars above this is taken: far beyond any private portfolio, and below it the
+// simulated capital, its sums and the archive names stay exact.
+inline constexpr double MaxAmount = 1e12;
+// The business days the gold pays for, like every day count, fit a 32-bit field with room for
+// the difference of two.
+inline constexpr int32_t MaxDayCount = std::numeric_limits<int32_t>::max() / 2;
+
+// Raised when the derived values cannot be computed; the text is that of the field check.
 class CalcError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
+// Why the derived values cannot be computed from these expenses and this gold, in the words of
+// the field checks, with the profile.ini key of the field to blame; nullopt when they can.
+struct DerivedProblem {
+    std::string key;      // "MonthlyExpences" or "GoldCapital"
+    std::string message;  // "Field Monthly Expences should be greater then 0!"
+};
+std::optional<DerivedProblem> DerivedParamsProblem(double monthlyExpences, double goldCapital);
+
 // Recomputes DailyExpences, BusinessDaysLeft and TodayDayLeft for the reference date.
-// Throws CalcError on zero daily expenses; the first two fields already hold their new values then.
+// Throws CalcError with the DerivedParamsProblem message (zero, tiny or non-finite expenses, gold
+// worth more business days than a day count holds); the first two fields already hold their new
+// values then.
 void CalcDerivedParams(TParameter& p, double referenceDate);
 
 }  // namespace morv

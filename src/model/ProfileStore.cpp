@@ -1,13 +1,18 @@
 #include "model/ProfileStore.h"
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <utility>
 
+#include "model/AtomicFile.h"
 #include "model/Dates.h"
+#include "model/Format.h"
 #include "model/Ini.h"
 #include "model/ScreenName.h"
 #include "model/Session.h"
+#include "model/TextFile.h"
 
 namespace morv {
 
@@ -25,12 +30,55 @@ bool SafeProfile(const Session& s) { return !CheckScreenName(s.CurrentProfile); 
 
 fs::path ProfileIni(const Session& s) { return s.ProfileDir() / "profile.ini"; }
 
-// An integer key outside 32 bits reads as its default, like one that is not a number.
-int32_t ReadInt32(const IniFile& ini, std::string_view key, int32_t def) {
-    const int64_t v = ini.ReadInteger(ParameterSection, key, def);
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return def;
-    return static_cast<int32_t>(v);
-}
+// The keys of profile.ini, each read strictly: a missing key or a value that does not read as
+// its kind is a DataFileError naming the file and the key.
+class ProfileKeys {
+public:
+    ProfileKeys(IniFile ini, fs::path path) : ini_(std::move(ini)), path_(std::move(path)) {}
+
+    std::string Text(std::string_view key) const {
+        auto v = ini_.Read(ParameterSection, key);
+        if (!v) throw DataFileError(path_.string() + ": the key " + std::string(key) + " is missing");
+        return *v;
+    }
+    double Date(std::string_view key) const {
+        const std::string v = Text(key);
+        if (auto d = TryStrToDateDMY(v)) return *d;
+        Refuse(key, ", not a date dd.mm.yyyy");
+    }
+    // A risk in percent.
+    double Percent(std::string_view key) const {
+        auto x = ParseReal(Text(key));
+        if (!x || *x < 0 || *x > 100) Refuse(key, ", not a percent from 0 to 100");
+        return *x;
+    }
+    double Amount(std::string_view key) const {
+        auto x = ParseReal(Text(key));
+        if (!x || std::fabs(*x) > MaxAmount)
+            Refuse(key, ", not an amount from -" + FormatGeneral(MaxAmount) + " to " + FormatGeneral(MaxAmount));
+        return *x;
+    }
+    int32_t Int32(std::string_view key) const {
+        auto x = ParseInt(Text(key));
+        if (!x || *x < std::numeric_limits<int32_t>::min() || *x > std::numeric_limits<int32_t>::max())
+            Refuse(key, ", not a whole number from -2147483648 to 2147483647");
+        return static_cast<int32_t>(*x);
+    }
+    // Any integer other than 0 is set.
+    bool Flag(std::string_view key) const {
+        auto x = ParseInt(Text(key));
+        if (!x) Refuse(key, ", not 0 or 1");
+        return *x != 0;
+    }
+    // "<path>: the key K holds "<value>"<problem>".
+    [[noreturn]] void Refuse(std::string_view key, const std::string& problem) const {
+        throw DataFileError(path_.string() + ": the key " + std::string(key) + " holds \"" + Text(key) + "\"" + problem);
+    }
+
+private:
+    IniFile ini_;
+    fs::path path_;
+};
 
 int64_t ClampInt32(int64_t v) {
     if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
@@ -81,30 +129,39 @@ void ListProfiles(Session& s) {
 }
 
 void LoadProfile(Session& s) {
-    const IniFile ini = SafeProfile(s) ? IniFile::Load(ProfileIni(s)) : IniFile{};
-    const char* sec = ParameterSection;
-    TParameter& p = s.UserParams;
+    const fs::path path = ProfileIni(s);
+    std::string text, error;
+    const ReadOutcome read = SafeProfile(s) ? ReadTextFile(path, SmallTextBytes, text, error) : ReadOutcome::Missing;
+    if (read == ReadOutcome::Missing) throw DataFileError("The file " + path.string() + " does not exist");
+    if (read == ReadOutcome::Refused) throw DataFileError(error);
+    // Read whole or not at all: a profile that lost a key or holds one that does not read is
+    // never filled up with defaults (which the next store would write over the real values).
+    const ProfileKeys keys{IniFile::FromText(text), path};
+    TParameter p;
     // A copied or renamed folder still names its old screen name: the folder chosen is the profile,
     // or every later store would go to the other folder.
+    const std::string named = keys.Text("ScreenName");
     p.ScreenName = s.CurrentProfile;
-    if (const std::string named = ini.ReadString(sec, "ScreenName", p.ScreenName); named != p.ScreenName)
-        s.Ui().AddLogLine("The screen name " + named + " in " + ProfileIni(s).string() +
-                          " is not the name of its folder: the profile is " + p.ScreenName +
-                          " and is stored under that name.");
-    p.DateOfBirth = StrToDateDMY(ini.ReadString(sec, "DateOfBirth", ""));
-    p.StartDate = StrToDateDMYDef(ini.ReadString(sec, "StartDate", ""), s.Today());
-    p.TargetRisk = ini.ReadFloat(sec, "TargetRisk", 0) / 100;
-    p.TodayRisk = ini.ReadFloat(sec, "TodayRisk", 0) / 100;
-    p.StocksCapital = ini.ReadFloat(sec, "StocksCapital", 20000);
-    p.GoldCapital = ini.ReadFloat(sec, "GoldCapital", 2000);
+    p.DateOfBirth = keys.Date("DateOfBirth");
+    p.StartDate = keys.Date("StartDate");
+    p.TargetRisk = keys.Percent("TargetRisk") / 100;
+    p.TodayRisk = keys.Percent("TodayRisk") / 100;
+    p.StocksCapital = keys.Amount("StocksCapital");
+    p.GoldCapital = keys.Amount("GoldCapital");
     p.TotalBankroll = p.StocksCapital + p.GoldCapital;
-    p.MonthlyExpences = ini.ReadFloat(sec, "MonthlyExpences", 20);
-    p.BusinessDaysLeft = ReadInt32(ini, "BusinessDaysLeft", 0);
-    p.TodayDayLeft = ReadInt32(ini, "TodayDayLeft", 0);
-    p.AdvancedUser = ini.ReadBool(sec, "AdvancedUser", false);
-    p.NumSim = ReadInt32(ini, "NumSim", 25000);
-    p.IsBankruptcy = ini.ReadBool(sec, "IsBankruptcy", true);
-    p.UPROBankr = ReadInt32(ini, "UPROBankr", 50000);
+    p.MonthlyExpences = keys.Amount("MonthlyExpences");
+    p.BusinessDaysLeft = keys.Int32("BusinessDaysLeft");
+    p.TodayDayLeft = keys.Int32("TodayDayLeft");
+    p.AdvancedUser = keys.Flag("AdvancedUser");
+    p.NumSim = keys.Int32("NumSim");
+    p.IsBankruptcy = keys.Flag("IsBankruptcy");
+    p.UPROBankr = keys.Int32("UPROBankr");
+    if (auto problem = DerivedParamsProblem(p.MonthlyExpences, p.GoldCapital))
+        keys.Refuse(problem->key, ": " + problem->message);
+    s.UserParams = p;
+    if (named != p.ScreenName)
+        s.Ui().AddLogLine("The screen name " + named + " in " + path.string() + " is not the name of its folder: the profile is " +
+                          p.ScreenName + " and is stored under that name.");
 }
 
 std::optional<fs::path> ProfileStoreDir(const Session& s) {
@@ -121,7 +178,13 @@ void SaveProfile(Session& s) {
     if (!dir) return;
     const auto lock = LockProfile(s);
     const fs::path path = *dir / "profile.ini";
-    IniFile ini = IniFile::Load(path);
+    IniFile ini;
+    try {
+        ini = IniFile::Load(path);
+    } catch (const DataFileError& e) {
+        // Whatever stands there was not written by the program: it is never replaced.
+        throw FileError(path, e.what());
+    }
     WriteParameters(ini, s.UserParams, s.CurrentProfile);
     ini.Save(path);
 }
@@ -135,8 +198,21 @@ std::unique_ptr<FileLock> LockProfile(const Session& s) {
     return std::make_unique<FileLock>(LockFileOf(folder), folder);
 }
 
+namespace {
+
+// startup.ini holds only where the windows were: one that cannot be read is taken as absent.
+IniFile LoadStartupIni(const Session& s) {
+    try {
+        return IniFile::Load(s.StartupIni());
+    } catch (const DataFileError&) {
+        return {};
+    }
+}
+
+}  // namespace
+
 WindowPlacement LoadWindowPlacement(const Session& s, const std::string& section, WindowPlacement current) {
-    const IniFile ini = IniFile::Load(s.StartupIni());
+    const IniFile ini = LoadStartupIni(s);
     current.Left = ReadPlacementValue(ini, section, "Left", current.Left);
     current.Top = ReadPlacementValue(ini, section, "Top", current.Top);
     current.Width = ReadPlacementValue(ini, section, "Width", current.Width);
@@ -146,7 +222,7 @@ WindowPlacement LoadWindowPlacement(const Session& s, const std::string& section
 
 void SaveWindowPlacement(const Session& s, const std::string& section, const WindowPlacement& placement) {
     if (!StoresAllowed(s)) return;
-    IniFile ini = IniFile::Load(s.StartupIni());
+    IniFile ini = LoadStartupIni(s);
     ini.WriteInteger(section, "Left", placement.Left);
     ini.WriteInteger(section, "Top", placement.Top);
     ini.WriteInteger(section, "Width", placement.Width);

@@ -13,10 +13,11 @@ class Session;
 
 // Fills ProfileList with the visible sub-folders of Profiles, in file-system order.
 void ListProfiles(Session& s);
-// Reads profile.ini of CurrentProfile into UserParams; ScreenName becomes the folder's name, and a
-// profile.ini naming another is noted in the log.
-// Throws ConvertError naming the text when DateOfBirth is missing or not a date; the keys before it
-// have been read then. An unsafe CurrentProfile reads like a missing file.
+// Reads profile.ini of CurrentProfile into UserParams, all keys or none: throws DataFileError naming
+// the file (and the key) when it is missing, not a regular file, too large, lacks a key that every
+// stored profile holds, or holds a value that does not read as its key's kind and range; UserParams
+// is unchanged then. An unsafe CurrentProfile reads like a missing file. ScreenName becomes the
+// folder's name, and a profile.ini naming another is noted in the log.
 void LoadProfile(Session& s);
 // The folder a store of the profile writes into, or nullopt when it may write nowhere: the name
 // fails CheckScreenName (nothing is ever written outside Profiles), the folder does not exist, or a
@@ -24,7 +25,8 @@ void LoadProfile(Session& s);
 std::optional<std::filesystem::path> ProfileStoreDir(const Session& s);
 // Writes UserParams to profile.ini of ProfileStoreDir when allowed: not while the program ends
 // during a new user's first calculation. The screen name written is CurrentProfile's: the folder
-// is the profile. Throws FileError on a failed write.
+// is the profile. Throws FileError on a failed write, and when the file there cannot be read (it
+// is then left as it is).
 void SaveProfile(Session& s);
 // The lock of CurrentProfile's folder ("Profiles/.<name>.lock", outside the folder, so that a
 // new profile moved in whole from its staging folder is guarded too), held by every store into it. Throws FileError naming

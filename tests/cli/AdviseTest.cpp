@@ -169,7 +169,7 @@ TEST_F(AdviseTest, RefusesWithTheReason) {
     const std::vector<Case> cases{
         {"Bob", {1000, 1001}, "Profile Bob not found in " + profiles + "."},
         {"notes.txt", {1000, 1001}, "Profile notes.txt not found in " + profiles + "."},
-        {"Dave", {1000, 1001}, "profile.ini cannot be read"},
+        {"Dave", {1000, 1001}, "profile.ini: the key DateOfBirth holds \"31.02.1968\", not a date dd.mm.yyyy."},
         {"Carol", {1000, 1001}, "Profile Carol has no ratios yet: run a calculation first."},
         {"Alice", {1000}, "fewer than two days"},
         {"Alice", {}, "fewer than two days"},

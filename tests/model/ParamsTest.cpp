@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "model/Dates.h"
+#include "model/Format.h"
 #include "model/Params.h"
 
 namespace morv {
@@ -85,28 +89,54 @@ TEST(CalcDerivedParams, MoreGoldThanDaysLeftGivesANegativeCount) {
     EXPECT_EQ(p.TodayDayLeft, 7787 - 1046650);
 }
 
-TEST(CalcDerivedParams, ZeroExpensesFailAfterTheFirstTwoValues) {
-    for (double gold : {2000.0, 0.0}) {
-        SCOPED_TRACE(gold);
+TEST(CalcDerivedParams, ExpensesThatGiveNoDailyFigureFailAfterTheFirstTwoValues) {
+    const std::string message = "Field Monthly Expences should be greater then 0!";
+    struct Case {
+        double monthly, gold;
+    } cases[] = {{0, 2000}, {0, 0}, {-20, 2000}, {4.9e-324, 0}, {std::nan(""), 2000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.monthly) + " " + std::to_string(c.gold));
         TParameter p = WorkedExample();
-        p.MonthlyExpences = 0;
-        p.GoldCapital = gold;
-        p.DailyExpences = 9;
+        p.MonthlyExpences = c.monthly;
+        p.GoldCapital = c.gold;
         p.BusinessDaysLeft = 1;
         p.TodayDayLeft = 123;
-        EXPECT_THROW(CalcDerivedParams(p, NewYear2024), CalcError);
-        EXPECT_EQ(p.DailyExpences, 0);
+        try {
+            CalcDerivedParams(p, NewYear2024);
+            ADD_FAILURE() << "no error";
+        } catch (const CalcError& e) {
+            EXPECT_EQ(e.what(), message);
+        }
         EXPECT_EQ(p.BusinessDaysLeft, 7787);
         EXPECT_EQ(p.TodayDayLeft, 123);
+        ASSERT_TRUE(DerivedParamsProblem(c.monthly, c.gold));
+        EXPECT_EQ(DerivedParamsProblem(c.monthly, c.gold)->key, "MonthlyExpences");
     }
 }
 
-TEST(CalcDerivedParams, GoldDaysBeyondAnyCountFailInsteadOfWrapping) {
-    TParameter p = WorkedExample();
-    p.MonthlyExpences = 1e-300;
-    p.TodayDayLeft = 123;
-    EXPECT_THROW(CalcDerivedParams(p, NewYear2024), CalcError);
-    EXPECT_EQ(p.TodayDayLeft, 123);
+// The gold's business days must fit a day count: the refusal names the gold's bound for these
+// expenses, and that bound is exactly what is still taken.
+TEST(CalcDerivedParams, GoldBeyondAnyDayCountFailsWithItsBound) {
+    for (double monthly : {2000.0, 3.5}) {
+        SCOPED_TRACE(monthly);
+        const auto problem = DerivedParamsProblem(monthly, 1e12);
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->key, "GoldCapital");
+        const std::string head = "Field Gold should not be greater then ";
+        const std::string tail = " with Monthly Expences of " + FormatGeneral(monthly) + "!";
+        ASSERT_EQ(problem->message.rfind(head, 0), 0u) << problem->message;
+        ASSERT_GT(problem->message.size(), head.size() + tail.size());
+        EXPECT_EQ(problem->message.substr(problem->message.size() - tail.size()), tail);
+        const double bound = *ParseReal(problem->message.substr(head.size(), problem->message.size() - head.size() - tail.size()));
+        EXPECT_FALSE(DerivedParamsProblem(monthly, bound));
+        EXPECT_TRUE(DerivedParamsProblem(monthly, bound * 1.001));
+        TParameter p = WorkedExample();
+        p.MonthlyExpences = monthly;
+        p.GoldCapital = bound * 2;
+        p.TodayDayLeft = 123;
+        EXPECT_THROW(CalcDerivedParams(p, NewYear2024), CalcError);
+        EXPECT_EQ(p.TodayDayLeft, 123);
+    }
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
 
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
 #include "model/ProfileStore.h"
 #include "model/Session.h"
+#include "model/TextFile.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempDir.h"
 
@@ -74,62 +78,6 @@ TEST_F(ProfileStoreTest, LoadsEveryKeyWithRisksAsFractionsAndTheBankrollRecomput
     EXPECT_EQ(p.UPROBankr, 40000);
 }
 
-TEST_F(ProfileStoreTest, MissingOrUnreadableKeysGiveTheirDefaults) {
-    for (const char* body : {"", "StartDate=31.02.2013\r\nStocksCapital=abc\r\nGoldCapital=1,5\r\nMonthlyExpences=\r\n"
-                                 "BusinessDaysLeft=1.5\r\nNumSim=2147483648\r\nUPROBankr=x\r\nIsBankruptcy=yes\r\n"}) {
-        SCOPED_TRACE(body);
-        WriteProfile("P", std::string("[Parameter]\r\nDateOfBirth=01.01.1970\r\n") + body);
-        s.CurrentProfile = "P";
-        LoadProfile(s);
-        const TParameter& p = s.UserParams;
-        EXPECT_EQ(p.ScreenName, "P");  // the folder's name
-        EXPECT_EQ(p.StartDate, EncodeDate(2024, 3, 15));
-        EXPECT_EQ(p.TargetRisk, 0);
-        EXPECT_EQ(p.TodayRisk, 0);
-        EXPECT_EQ(p.StocksCapital, 20000);
-        EXPECT_EQ(p.GoldCapital, 2000);
-        EXPECT_EQ(p.TotalBankroll, 22000);
-        EXPECT_EQ(p.MonthlyExpences, 20);
-        EXPECT_EQ(p.BusinessDaysLeft, 0);
-        EXPECT_EQ(p.TodayDayLeft, 0);
-        EXPECT_FALSE(p.AdvancedUser);
-        EXPECT_EQ(p.NumSim, 25000);
-        EXPECT_TRUE(p.IsBankruptcy);
-        EXPECT_EQ(p.UPROBankr, 50000);
-    }
-}
-
-TEST_F(ProfileStoreTest, ABadDateOfBirthStopsTheLoadAfterTheKeysBeforeIt) {
-    struct Case {
-        const char* name;
-        const char* text;  // nullptr: no profile.ini at all
-        const char* message;
-    } cases[] = {
-        {"invalid date", "[Parameter]\r\nScreenName=Zed\r\nDateOfBirth=31.02.1970\r\nStocksCapital=1\r\n",
-         "'31.02.1970' is not a valid date"},
-        {"no date", "[Parameter]\r\nScreenName=Zed\r\nStocksCapital=1\r\n", "'' is not a valid date"},
-        {"no file", nullptr, "'' is not a valid date"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::TempDir otherHome;
-        Session fresh(otherHome.path(), otherHome.path(), ui);
-        if (c.text) otherHome.Write("Profiles/Zed/profile.ini", c.text);
-        fresh.CurrentProfile = "Zed";
-        fresh.UserParams.StocksCapital = 777;
-        fresh.UserParams.DateOfBirth = 12;
-        try {
-            LoadProfile(fresh);
-            ADD_FAILURE() << "no error";
-        } catch (const ConvertError& e) {
-            EXPECT_STREQ(e.what(), c.message);
-        }
-        EXPECT_EQ(fresh.UserParams.ScreenName, "Zed");
-        EXPECT_EQ(fresh.UserParams.DateOfBirth, 12);
-        EXPECT_EQ(fresh.UserParams.StocksCapital, 777);
-    }
-}
-
 TParameter Alice() {
     TParameter p;
     p.ScreenName = "Alice";
@@ -156,6 +104,99 @@ const char* const AliceText =
     "TodayRisk=5.12345\r\nStocksCapital=20000\r\nGoldCapital=2000.5\r\nTotalBankroll=22000.5\r\n"
     "MonthlyExpences=20.5\r\nBusinessDaysLeft=7787\r\nTodayDayLeft=-5\r\nAdvancedUser=1\r\nNumSim=25000\r\n"
     "IsBankruptcy=0\r\nUPROBankr=50000\r\n";
+
+// Alice's file with the line of one key replaced (or dropped, with an empty line).
+std::string AliceWith(const std::string& key, const std::string& line) {
+    std::string text = AliceText;
+    const std::size_t at = text.find("\n" + key + "=") + 1;
+    const std::size_t end = text.find("\r\n", at) + 2;
+    return text.replace(at, end - at, line.empty() ? "" : line + "\r\n");
+}
+
+// A profile.ini that lost a key or holds a value that does not read is refused whole, naming the
+// file and the key: nothing of it reaches UserParams, so nothing of it can be stored back.
+TEST_F(ProfileStoreTest, DamagedProfileIsRefusedNamingTheKey) {
+    const fs::path file = home / "Profiles/Alice/profile.ini";
+    const std::string at = file.string() + ": ";
+    struct Case {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {std::string(AliceText).substr(0, 100), at + "the key TodayRisk is missing"},
+        {AliceWith("StocksCapital", "StocksCapital=nan"),
+         at + "the key StocksCapital holds \"nan\", not an amount from -1000000000000 to 1000000000000"},
+        {AliceWith("StocksCapital", "StocksCapital=1e400"),
+         at + "the key StocksCapital holds \"1e400\", not an amount from -1000000000000 to 1000000000000"},
+        {AliceWith("GoldCapital", "GoldCapital=1e13"),
+         at + "the key GoldCapital holds \"1e13\", not an amount from -1000000000000 to 1000000000000"},
+        {AliceWith("StocksCapital", ""), at + "the key StocksCapital is missing"},
+        {AliceWith("ScreenName", ""), at + "the key ScreenName is missing"},
+        {AliceWith("DateOfBirth", "DateOfBirth=31.02.1970"),
+         at + "the key DateOfBirth holds \"31.02.1970\", not a date dd.mm.yyyy"},
+        {AliceWith("StartDate", "StartDate=07-05-2013"),
+         at + "the key StartDate holds \"07-05-2013\", not a date dd.mm.yyyy"},
+        {AliceWith("TargetRisk", "TargetRisk=150"), at + "the key TargetRisk holds \"150\", not a percent from 0 to 100"},
+        {AliceWith("NumSim", "NumSim=1500.5"),
+         at + "the key NumSim holds \"1500.5\", not a whole number from -2147483648 to 2147483647"},
+        {AliceWith("UPROBankr", "UPROBankr=2147483648"),
+         at + "the key UPROBankr holds \"2147483648\", not a whole number from -2147483648 to 2147483647"},
+        {AliceWith("IsBankruptcy", "IsBankruptcy=yes"), at + "the key IsBankruptcy holds \"yes\", not 0 or 1"},
+        {AliceWith("MonthlyExpences", "MonthlyExpences=0"),
+         at + "the key MonthlyExpences holds \"0\": Field Monthly Expences should be greater then 0!"},
+        {AliceWith("MonthlyExpences", "MonthlyExpences=4.9e-324"),
+         at + "the key MonthlyExpences holds \"4.9e-324\": Field Monthly Expences should be greater then 0!"},
+        {"[Other]\r\nScreenName=Alice\r\n", at + "the key ScreenName is missing"},
+        {std::string(100 << 10, ' '), "The file " + file.string() + " is larger than 64 KB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        WriteProfile("Alice", c.text);
+        s.CurrentProfile = "Alice";
+        s.UserParams = Alice();
+        try {
+            LoadProfile(s);
+            ADD_FAILURE() << "no error";
+        } catch (const DataFileError& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+        EXPECT_EQ(s.UserParams.StocksCapital, Alice().StocksCapital);
+        EXPECT_EQ(s.UserParams.NumSim, Alice().NumSim);
+        EXPECT_EQ(ProfileText("Alice"), c.text);
+    }
+}
+
+// Neither the load nor a store waits on a FIFO or replaces a folder standing for profile.ini.
+TEST_F(ProfileStoreTest, AProfileIniThatIsNoFileIsRefusedAndKept) {
+    const fs::path file = home / "Profiles/Alice/profile.ini";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string message;
+    } cases[] = {
+        {"missing", [] {}, "The file " + file.string() + " does not exist"},
+        {"folder", [&] { fs::create_directories(file); }, "The file " + file.string() + " is not a regular file"},
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         "The file " + file.string() + " is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file.parent_path());
+        fs::create_directories(file.parent_path());
+        c.make();
+        s.CurrentProfile = "Alice";
+        try {
+            LoadProfile(s);
+            ADD_FAILURE() << "no error";
+        } catch (const DataFileError& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+        s.UserParams = Alice();
+        if (fs::exists(file)) {
+            EXPECT_THROW(SaveProfile(s), FileError);
+            EXPECT_FALSE(fs::is_regular_file(file));
+        }
+    }
+}
 
 TEST_F(ProfileStoreTest, SavesTheFifteenKeysInOrder) {
     fs::create_directories(home / "Profiles/Alice");
