@@ -144,6 +144,20 @@ void BM_NewUserCase(benchmark::State& state) {
     Compare(state, setup, EnvInt("MORV_BENCH_ROUNDS", 5), EnvInt("MORV_BENCH_BUSY", 3));
 }
 
+// The engine alone on Arg threads (0: all), for profiles and quick comparisons.
+void BM_NewUserCaseEngine(benchmark::State& state) {
+    NewUserCaseSetup setup;
+    setup.numSim = 2000;
+    setup.age = 75;
+    setup.cpuCount = Processors();
+    setup.engineThreads = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        const Timed t = Run(nullptr, setup);
+        if (!t.result.done) state.SkipWithError("the case did not finish");
+        state.counters["cpu_s"] = t.cpu;
+    }
+}
+
 // The same comparison, small enough for the test run.
 void BM_NewUserCaseSmoke(benchmark::State& state) {
     NewUserCaseSetup setup;
@@ -156,4 +170,5 @@ void BM_NewUserCaseSmoke(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_NewUserCase)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_NewUserCaseEngine)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NewUserCaseSmoke)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

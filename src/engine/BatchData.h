@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Random.h"
+#include "engine/SimdLevel.h"
 #include "engine/VolThresholds.h"
 #include "engine/WindowGroups.h"
 #include "model/Types.h"
@@ -30,9 +31,25 @@ struct BaseSeries {
     uint32_t Size = 0;
 };
 
+// The batch's tables as the vector walk reads them: plain pointers into BatchData, and each
+// series as one code, its offset in the flat arrays << 32 | its size.
+struct WideView {
+    const double* Volat = nullptr;      // window batches: every group's days, group after group
+    const double* Factors = nullptr;    // Factor, WipedFactor of the drawn groups' days, the same way
+    const int64_t* CutBits = nullptr;   // per window bucket
+    const int64_t* SeriesOf = nullptr;  // per bucket: [2i] the series below its cut, [2i + 1] above
+    int32_t Shift = 0;
+    int64_t Base = 0;
+    int64_t Last = 0;
+    int64_t FixedSeries = 0;            // the fixed group's series
+    int32_t Days = 0;
+    double Expense = 0;
+    uint32_t UPROBankr = 0;
+};
+
 struct BatchData {
     BatchData() = default;
-    // Groups points into GroupFactors: a move keeps the buffers, a copy would not.
+    // Groups and Wide point into the vectors: a move keeps the buffers, a copy would not.
     BatchData(BatchData&&) = default;
     BatchData& operator=(BatchData&&) = default;
     BatchData(const BatchData&) = delete;
@@ -52,8 +69,12 @@ struct BatchData {
     VolThresholds Thresholds;
     WindowGroups Window;        // the groups and series of twelve-day sums (days 13..)
     BaseSeries Base;
-    std::array<std::vector<DayFactors>, GroupCount> GroupFactors;
+    std::vector<DayFactors> Factors;  // the drawn groups' days, group after group
     std::array<GroupSeries, GroupCount> Groups{};
+    SimdLevel Simd = SimdLevel::Plain;  // what the walk of days 13.. uses
+    std::vector<double> FlatVolat;      // for the vector walk of a window batch
+    std::vector<int64_t> FlatCut, FlatSeries;
+    WideView Wide;
 };
 
 // Prepares a batch of paths of `days` days. The batch reads the session's price series in

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/PathWalker.h"
+#include "engine/WideWalk.h"
 #include "engine/WipeZeros.h"
 #include "engine/Workers.h"
 #include "model/Session.h"
@@ -15,24 +16,36 @@ namespace {
 
 constexpr int Lanes = 4;
 
-// Phase 1: the bankruptcy day (0: none) of paths [first, end) walked with no wipe-out.
-template <bool Window>
+// Phase 1: the bankruptcy day (0: none) of paths [first, end) walked with no wipe-out, K side by
+// side (with the vector walk when Wide).
+template <int K, bool Wide, bool Window>
 bool WalkWithoutWipes(const Session& s, const BatchData& b, uint32_t seed, int32_t first, int32_t end,
                       std::vector<int32_t>& bankruptDay) {
-    uint32_t ps[Lanes], ws[Lanes] = {};
+    const int lanes = Wide ? WideLaneCount(b) : K;
+    uint32_t ps[K] = {}, ws[K] = {};
     uint32_t next = AdvanceSeed(seed, static_cast<uint64_t>(first) * static_cast<uint64_t>(std::max(b.Days, 0)));
-    for (int32_t p = first; p < end; p += Lanes) {
+    for (int32_t p = first; p < end; p += lanes) {
         if (s.AppClosing.load(std::memory_order_relaxed)) return false;
-        const int active = std::min(Lanes, end - p);
-        for (int j = 0; j < Lanes; ++j) {
+        const int active = std::min(lanes, end - p);
+        for (int j = 0; j < active; ++j) {
             ps[j] = next;
             next = b.DaysJump.Apply(next);
         }
-        PathOutcome out[Lanes];
-        WalkLanes<Lanes, Window, false, false>(b, ps, ws, active, false, out);
+        PathOutcome out[K];
+        if constexpr (Wide)
+            WalkWide<Window, false, false>(b, ps, ws, active, false, out);
+        else
+            WalkLanes<K, Window, false, false>(b, ps, ws, active, false, out);
         for (int j = 0; j < active; ++j) bankruptDay[p + j] = out[j].BankruptDay;
     }
     return true;
+}
+
+template <bool Window>
+bool WalkWithoutWipes(const Session& s, const BatchData& b, uint32_t seed, int32_t first, int32_t end,
+                      std::vector<int32_t>& bankruptDay) {
+    if (WideLaneCount(b) > 0) return WalkWithoutWipes<WideMaxLanes, true, Window>(s, b, seed, first, end, bankruptDay);
+    return WalkWithoutWipes<Lanes, false, Window>(s, b, seed, first, end, bankruptDay);
 }
 
 // The zero draws of the wipe-out stream, found up to Scanned and further on demand.
@@ -140,19 +153,24 @@ bool PlaceInWipeStream(const Session& s, WipePlacement& place) {
 template <bool Window>
 bool Split(Session& s, const BatchData& b, uint32_t seed, int32_t n, TArrayInt& bankruptByDay) {
     std::vector<int32_t> bankruptDay(static_cast<std::size_t>(n), 0);
-    // Paths go out in small chunks, so a thread slowed by other work holds up no one.
+    // Paths go out in small chunks, so a thread slowed by other work holds up no one. The zero
+    // search runs in the same units, over the most the paths can walk (near the risk limit they
+    // walk nearly all of it), so no thread waits between the two.
     constexpr int32_t Chunk = 16 * Lanes;
+    const int32_t chunks = (n + Chunk - 1) / Chunk;
+    const int64_t most = b.Wipe ? static_cast<int64_t>(n) * std::max(b.Days, 0) : 0;
+    WipeZeroParts zeroParts(s.RandSeed, b.UPROBankr, most, PoolFor(s).Threads(), &s.AppClosing);
+    const int32_t parts = b.Wipe ? zeroParts.Count() : 0;
     std::atomic<bool> stopped{false};
-    RunWorkers(s, (n + Chunk - 1) / Chunk, [&](int32_t c) {
-        const int32_t first = c * Chunk;
+    RunWorkers(s, parts + chunks, [&](int32_t u) {
+        if (u < parts) return zeroParts.Find(u);
+        const int32_t first = (u - parts) * Chunk;
         if (!WalkWithoutWipes<Window>(s, b, seed, first, std::min(n, first + Chunk), bankruptDay)) stopped = true;
     });
-    if (stopped) return false;
+    if (stopped || s.AppClosing.load()) return false;
 
     if (b.Wipe) {
-        int64_t walked = 0;
-        for (int32_t d : bankruptDay) walked += d > 0 ? d : b.Days;
-        ZeroIndex zeros{s.RandSeed, b.UPROBankr, FindWipeZerosParallel(PoolFor(s), s.RandSeed, b.UPROBankr, walked), walked};
+        ZeroIndex zeros{s.RandSeed, b.UPROBankr, zeroParts.Joined(), most};
         WipePlacement place(b, seed, zeros, bankruptDay);
         if (s.AppClosing.load() || !PlaceInWipeStream<Window>(s, place)) return false;
         s.RandSeed = AdvanceSeed(s.RandSeed, static_cast<uint64_t>(place.Total()));

@@ -33,11 +33,17 @@ WindowGroups::WindowGroups(const ThresholdRow& row, const GroupSeries* series) {
         }
         b.GroupLo = below;
         b.GroupHi = b.CutBits == never ? below : below + 1;
-        if (series != nullptr) {
-            b.Lo = series[b.GroupLo];
-            b.Hi = series[b.GroupHi];
-        }
     }
+    if (series != nullptr) *this = WithSeries(series);
+}
+
+WindowGroups WindowGroups::WithSeries(const GroupSeries* series) const {
+    WindowGroups w = *this;
+    for (WindowBucket& b : w.buckets_) {
+        b.Lo = series[b.GroupLo];
+        b.Hi = series[b.GroupHi];
+    }
+    return w;
 }
 
 }  // namespace morv

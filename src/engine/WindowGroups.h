@@ -37,6 +37,15 @@ public:
     // series[g] is the series of group g (may be empty when only groups are asked for).
     WindowGroups(const ThresholdRow& row, const GroupSeries* series);
 
+    // The same buckets with the series of the groups, series[g] for group g.
+    WindowGroups WithSeries(const GroupSeries* series) const;
+
+    // The bucket of a sum is clamp((bits >> Shift()) - Base(), 0, Last()), NaN's Last().
+    int Shift() const { return shift_; }
+    int64_t Base() const { return base_; }
+    int64_t Last() const { return last_; }
+    const std::vector<WindowBucket>& Buckets() const { return buckets_; }
+
     int32_t Of(double sum) const {
         const WindowBucket& b = BucketOf(sum);
         return std::bit_cast<int64_t>(sum) > b.CutBits ? b.GroupHi : b.GroupLo;

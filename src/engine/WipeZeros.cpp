@@ -35,15 +35,31 @@ void FindWipeZeros(uint32_t seed, uint32_t n, int64_t from, int64_t to, std::vec
         if (x[i] < limit) out.push_back(j);
 }
 
-std::vector<int64_t> FindWipeZerosParallel(WorkerPool& pool, uint32_t seed, uint32_t n, int64_t to) {
-    // A few parts per thread, so that a thread slowed by other work holds up no one.
-    const int32_t w = static_cast<int32_t>(std::clamp<int64_t>(to / 65536, 1, 4 * int64_t{pool.Threads()}));
-    std::vector<std::vector<int64_t>> parts(static_cast<std::size_t>(w));
-    auto part = [&](int32_t k) { FindWipeZeros(seed, n, to * k / w, to * (k + 1) / w, parts[k]); };
-    pool.Run(w, part);
+WipeZeroParts::WipeZeroParts(uint32_t seed, uint32_t n, int64_t to, int32_t threads, const std::atomic<bool>* stop)
+    : seed_(seed), n_(n), to_(to), stop_(stop),
+      parts_(static_cast<std::size_t>(std::clamp<int64_t>(to / 65536, 1, 4 * int64_t{std::max(threads, 1)}))) {}
+
+void WipeZeroParts::Find(int32_t part) {
+    const int64_t w = Count();
+    const int64_t end = to_ * (part + 1) / w;
+    constexpr int64_t Slice = int64_t{1} << 22;  // a few milliseconds between looks at *stop
+    for (int64_t from = to_ * part / w; from < end; from += Slice) {
+        if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) return;
+        FindWipeZeros(seed_, n_, from, std::min(end, from + Slice), parts_[part]);
+    }
+}
+
+std::vector<int64_t> WipeZeroParts::Joined() const {
     std::vector<int64_t> all;
-    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    for (const auto& p : parts_) all.insert(all.end(), p.begin(), p.end());
     return all;
+}
+
+std::vector<int64_t> FindWipeZerosParallel(WorkerPool& pool, uint32_t seed, uint32_t n, int64_t to) {
+    WipeZeroParts parts(seed, n, to, pool.Threads());
+    auto part = [&](int32_t k) { parts.Find(k); };
+    pool.Run(parts.Count(), part);
+    return parts.Joined();
 }
 
 }  // namespace morv

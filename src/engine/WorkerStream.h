@@ -6,18 +6,21 @@
 // each path before them walked every day; the paths up to the first one that goes bankrupt early
 // are right, the rest are walked again from the true start. How many paths go side by side
 // follows the share of early bankruptcies seen so far, so that little work is thrown away.
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/BatchData.h"
 #include "engine/PathWalker.h"
+#include "engine/WideWalk.h"
 #include "model/Session.h"
 
 namespace morv {
 
 namespace stream_detail {
 
-// Walks up to K paths side by side from g; returns how many are right and moves g past them.
-template <int K, bool Window, bool FixedShares, bool Wipe, class Take>
+// Walks `active` (at most K) paths side by side from g, with the vector walk when Wide; returns
+// how many are right and moves g past them.
+template <int K, bool Wide, bool Window, bool FixedShares, bool Wipe, class Take>
 int32_t WalkGroup(const BatchData& b, uint32_t& g, int32_t first, int32_t active, Take& take) {
     const RandomJump survivor = Wipe ? b.DaysJump.Then(b.DaysJump) : b.DaysJump;
     uint32_t ps[K], ws[K];
@@ -28,7 +31,10 @@ int32_t WalkGroup(const BatchData& b, uint32_t& g, int32_t first, int32_t active
         start = survivor.Apply(start);
     }
     PathOutcome out[K];
-    WalkLanes<K, Window, FixedShares, Wipe>(b, ps, ws, active, Wipe, out);
+    if constexpr (Wide)
+        WalkWide<Window, FixedShares, Wipe>(b, ps, ws, active, Wipe, out);
+    else
+        WalkLanes<K, Window, FixedShares, Wipe>(b, ps, ws, active, Wipe, out);
     int32_t j = 0;
     while (j < active) {
         take(first + j, out[j]);
@@ -59,12 +65,17 @@ void WalkWorkerStream(const Session& s, const BatchData& b, uint32_t seed, int32
             if (o.Walked(b.Days) < b.Days) ++early;
             take(k, o);
         };
-        if (q < 0.2 && left >= 4)
-            n = WalkGroup<4, Window, FixedShares, Wipe>(b, g, done, 4, counted);
+        // The vector walk: as many lanes as pay, since the lanes after an early bankruptcy
+        // are walked in vain.
+        const int wide = q < 0.1 ? WideLaneCount(b) : q < 0.3 ? WideLaneCount(b) / 2 : 0;
+        if (wide >= 4 && left >= 4)
+            n = WalkGroup<WideMaxLanes, true, Window, FixedShares, Wipe>(b, g, done, std::min(wide, left), counted);
+        else if (q < 0.2 && left >= 4)
+            n = WalkGroup<4, false, Window, FixedShares, Wipe>(b, g, done, 4, counted);
         else if (left >= 2)
             // Even when most paths go bankrupt early, a second path beside the first costs
             // little: one path alone leaves the processor waiting most of the time.
-            n = WalkGroup<2, Window, FixedShares, Wipe>(b, g, done, 2, counted);
+            n = WalkGroup<2, false, Window, FixedShares, Wipe>(b, g, done, 2, counted);
         else {
             uint32_t wipe = b.DaysJump.Apply(g);
             const uint32_t afterDraws = wipe;

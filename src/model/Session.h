@@ -110,6 +110,10 @@ public:
     // The threads that run those workers, whichever is free taking the next: 0 for one per
     // processor. Results never depend on it.
     int32_t EngineThreads = 0;
+    // The widest vector instructions the walk may use: 0 none, 1 AVX2, 2 AVX-512, and -1 for the
+    // widest the processor has (or the MORV_SIMD environment variable: plain, avx2, avx512).
+    // Results never depend on it.
+    int32_t EngineSimd = -1;
     // The process-wide generator (RandomBelow state), seeded once at start-up.
     uint32_t RandSeed = 0;
     // The simulation engine to use; null means the fast engine.

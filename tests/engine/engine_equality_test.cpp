@@ -9,6 +9,7 @@
 
 #include "EngineTestData.h"
 #include "engine/Simulation.h"
+#include "support/EngineSetups.h"
 #include "support/ReferenceBackend.h"
 
 namespace morv::test {
@@ -35,6 +36,7 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
+
 GroupArray SharesOf(Shares kind) {
     GroupArray r{};
     for (int g = 0; g < GroupCount; ++g) {
@@ -60,13 +62,21 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 const PriceSet& PricesOf(Prices p) { return p == Prices::Bundled ? BundledPrices() : TinyPrices(); }
 
-class EngineEquality : public testing::TestWithParam<Case> {};
+// Each case on every walk the engine has (vector instructions or none), each with another
+// number of threads than workers.
+class EngineEquality : public testing::TestWithParam<std::tuple<Case, EngineSetup>> {
+protected:
+    void SetUp() override { SkipUnlessSupported(std::get<1>(GetParam())); }
+    const Case& GetCase() const { return std::get<0>(GetParam()); }
+    void ApplyEngine(Session& s) const { ApplyEngineSetup(s, std::get<1>(GetParam())); }
+};
 
 TEST_P(EngineEquality, BankruptcyBatchesMatch) {
-    const Case& c = GetParam();
+    const Case& c = GetCase();
     EngineSession fast(PricesOf(c.prices), c.tick, c.randSeed), plain(PricesOf(c.prices), c.tick, c.randSeed);
     ReferenceBackend ref;
     ApplyCase(*fast, c);
+    ApplyEngine(*fast);
     ApplyCase(*plain, c);
     plain->Backend = &ref;
     // The ratio under test (used with a fixed group) differs from GroupRatios on purpose.
@@ -84,10 +94,11 @@ TEST_P(EngineEquality, BankruptcyBatchesMatch) {
 }
 
 TEST_P(EngineEquality, BankruptByDayMatches) {
-    const Case& c = GetParam();
+    const Case& c = GetCase();
     EngineSession fast(PricesOf(c.prices), c.tick, c.randSeed), plain(PricesOf(c.prices), c.tick, c.randSeed);
     ReferenceBackend ref;
     ApplyCase(*fast, c);
+    ApplyEngine(*fast);
     ApplyCase(*plain, c);
     plain->Backend = &ref;
     TArrayInt a, b;
@@ -99,10 +110,11 @@ TEST_P(EngineEquality, BankruptByDayMatches) {
 }
 
 TEST_P(EngineEquality, EvPathsMatch) {
-    const Case& c = GetParam();
+    const Case& c = GetCase();
     EngineSession fast(PricesOf(c.prices), c.tick, c.randSeed), plain(PricesOf(c.prices), c.tick, c.randSeed);
     ReferenceBackend ref;
     ApplyCase(*fast, c);
+    ApplyEngine(*fast);
     ApplyCase(*plain, c);
     plain->Backend = &ref;
     TArrayInt da, db;
@@ -149,8 +161,10 @@ const Case kCases[] = {
     {"BundledVeryLong", Prices::Bundled, Shares::Varied, 5000, -1, true, 3000, 8, 40, 47, 26, 1000, 0.3},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, EngineEquality, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, EngineEquality, testing::Combine(testing::ValuesIn(kCases), testing::ValuesIn(kEngineSetups)),
+                         [](const testing::TestParamInfo<std::tuple<Case, EngineSetup>>& i) {
+                             return std::string(std::get<0>(i.param).name) + "_" + std::get<1>(i.param).name;
+                         });
 
 }  // namespace
 }  // namespace morv::test

@@ -8,6 +8,7 @@
 
 #include "EngineTestData.h"
 #include "engine/Simulation.h"
+#include "support/EngineSetups.h"
 #include "support/ReferenceBackend.h"
 
 namespace morv::test {
@@ -24,9 +25,10 @@ struct Hash {
     void AddAll(const std::vector<T>& v) { for (const T& x : v) Add(x); }
 };
 
-uint64_t SignatureRun(SimulationBackend* backend) {
+uint64_t SignatureRun(SimulationBackend* backend, const EngineSetup* engine = nullptr) {
     EngineSession s(BundledPrices(), 31337, 4242);
     s->Backend = backend;
+    if (engine != nullptr) ApplyEngineSetup(*s, *engine);
     s->CpuCount = 3;
     s->UserParams.UPROBankr = 2000;
     for (int g = 0; g < GroupCount; ++g) s->GroupRatios[g] = std::fmod(0.83 - 0.029 * g + 1.0, 1.0);
@@ -58,7 +60,16 @@ TEST(EngineSignature, PlainTranscriptionGivesTheRecordedResults) {
     EXPECT_EQ(SignatureRun(&ref), kSignature);
 }
 
-TEST(EngineSignature, EngineGivesTheRecordedResults) { EXPECT_EQ(SignatureRun(nullptr), kSignature); }
+// On every walk the engine has.
+class EngineSignatureOn : public testing::TestWithParam<EngineSetup> {};
+
+TEST_P(EngineSignatureOn, EngineGivesTheRecordedResults) {
+    SkipUnlessSupported(GetParam());
+    EXPECT_EQ(SignatureRun(nullptr, &GetParam()), kSignature);
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, EngineSignatureOn, testing::ValuesIn(kEngineSetups),
+                         [](const testing::TestParamInfo<EngineSetup>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace morv::test

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "support/EngineSetups.h"
 #include "support/NewUserCaseRun.h"
 #include "support/ReferenceBackend.h"
 
@@ -39,6 +40,18 @@ TEST(NewUserSignature, FastEngineEqualsThePlainTranscriptionAndKeepsItsFingerpri
     EXPECT_FALSE(fast.archivedTable.empty());
     EXPECT_GT(fast.log.size(), 500u);
     EXPECT_EQ(Fnv1a(fast), 13834743722204305548ull) << "the results of the new user's case changed";
+
+    // Every other walk the processor has, on another number of threads, gives the same.
+    for (const EngineSetup& e : kEngineSetups) {
+        if (SupportedSimd() < e.simd) continue;
+        SCOPED_TRACE(e.name);
+        NewUserCaseSetup setup;
+        setup.engineSimd = static_cast<int32_t>(e.simd);
+        setup.engineThreads = e.threads;
+        const NewUserCaseResult other = RunNewUserCase(nullptr, setup);
+        EXPECT_EQ(other.log, plain.log);
+        EXPECT_EQ(Fnv1a(other), Fnv1a(fast));
+    }
 }
 
 }  // namespace

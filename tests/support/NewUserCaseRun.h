@@ -30,6 +30,7 @@ struct NewUserCaseSetup {
     int64_t numSim = 1000;
     int32_t cpuCount = 3;
     int32_t engineThreads = 0;  // the threads that run the workers; 0: one per processor
+    int32_t engineSimd = -1;    // the walk's vector instructions; -1: the processor's widest
     int32_t age = 80;
     std::string stocks = "1000000", monthlyExpences = "2000";
 };
@@ -72,6 +73,7 @@ inline NewUserCaseResult RunNewUserCase(SimulationBackend* backend, const NewUse
     s.RandSeed = 777;
     s.CpuCount = setup.cpuCount;
     s.EngineThreads = setup.engineThreads;
+    s.EngineSimd = setup.engineSimd;
     s.Backend = backend;
     LoadAllPrices(s);
     LoadProbDeath(s);
