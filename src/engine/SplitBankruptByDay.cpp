@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 #include <vector>
 
 #include "engine/PathWalker.h"
@@ -48,37 +49,57 @@ bool WalkWithoutWipes(const Session& s, const BatchData& b, uint32_t seed, int32
     return WalkWithoutWipes<Lanes, false, Window>(s, b, seed, first, end, bankruptDay);
 }
 
-// The zero draws of the wipe-out stream, found up to Scanned and further on demand.
+// The zero draws of the wipe-out stream: those up to Scanned as their parts are found (wait(k)
+// returns once part k is), and beyond it on demand.
+template <class WaitPart>
 struct ZeroIndex {
     uint32_t Seed;
     uint32_t N;
-    std::vector<int64_t> Zeros;
+    const WipeZeroParts& Parts;
     int64_t Scanned;
+    WaitPart Wait;
+    std::vector<int64_t> Beyond;  // the zeros found past Scanned
+    int64_t BeyondTo = 0;
 
     // Whether a draw in [from, to) of the stream is 0.
     bool Any(int64_t from, int64_t to) {
-        if (to > Scanned) {
-            // A walk longer than its first estimate: look further along the stream.
-            const int64_t upTo = to + (to - from) * 64;
-            FindWipeZeros(Seed, N, Scanned, upTo, Zeros);
-            Scanned = upTo;
+        if (from < Scanned) {
+            const int32_t last = Parts.PartOf(std::min(to, Scanned) - 1);
+            for (int32_t k = Parts.PartOf(from); k <= last; ++k) {
+                Wait(k);
+                const std::vector<int64_t>& z = Parts.Positions(k);
+                auto it = std::lower_bound(z.begin(), z.end(), from);
+                if (it != z.end() && *it < to) return true;
+            }
         }
-        auto it = std::lower_bound(Zeros.begin(), Zeros.end(), from);
-        return it != Zeros.end() && *it < to;
+        if (to <= Scanned) return false;
+        // A walk longer than the first scan: look further along the stream.
+        if (to > std::max(Scanned, BeyondTo)) {
+            const int64_t at = std::max(Scanned, BeyondTo);
+            const int64_t upTo = to + (to - from) * 64;
+            FindWipeZeros(Seed, N, at, upTo, Beyond);
+            BeyondTo = upTo;
+        }
+        auto it = std::lower_bound(Beyond.begin(), Beyond.end(), std::max(from, Scanned));
+        return it != Beyond.end() && *it < to;
     }
 };
 
 // Phase 3: in path order, every path whose range of the wipe-out stream holds a zero is walked
-// again with the real draws. A round takes the next Lanes such paths at the offsets they have if
+// again with the real draws. A round takes the next few such paths at the offsets they have if
 // the ones before them keep their walked days, and walks them side by side; the first one whose
 // walked days change makes the offsets after it wrong, so the next round starts right after it.
+// How many go side by side follows the share of changed paths seen so far: where most change
+// (high shares), the paths beside the first are nearly always walked in vain.
 // It runs on one thread: a re-walked path that goes bankrupt on another day ends its round, and
 // that is most of them when the shares are high, so rounds spread over all workers cost a
 // barrier for about one path each.
+// It may start before the first walk has ended: ready(p) returns once path p's walk has.
+template <class Zeros, class ReadyPath>
 class WipePlacement {
 public:
-    WipePlacement(const BatchData& b, uint32_t seed, ZeroIndex& zeros, std::vector<int32_t>& bankruptDay)
-        : b_(b), seed_(seed), zeros_(zeros), bankruptDay_(bankruptDay) {}
+    WipePlacement(const BatchData& b, uint32_t seed, Zeros& zeros, std::vector<int32_t>& bankruptDay, ReadyPath ready)
+        : b_(b), seed_(seed), zeros_(zeros), bankruptDay_(bankruptDay), ready_(ready) {}
 
     // Offsets up to the next path that holds a zero, then the round's paths; false when done.
     bool NextRound() {
@@ -86,7 +107,10 @@ public:
         while (next_ < n && !zeros_.Any(offset_, offset_ + WalkedOf(next_))) offset_ += WalkedOf(next_++);
         round_.clear();
         int64_t at = offset_;
-        for (int64_t q = next_; q < n && round_.size() < Lanes; ++q) {
+        // With a weak prior of one change in two.
+        const double changes = static_cast<double>(changed_ + 1) / static_cast<double>(accepted_ + 2);
+        const std::size_t lanes = changes > 0.5 ? 1 : changes > 0.25 ? 2 : Lanes;
+        for (int64_t q = next_; q < n && round_.size() < lanes; ++q) {
             if (zeros_.Any(at, at + WalkedOf(q))) round_.push_back({q, at, {}});
             at += WalkedOf(q);
         }
@@ -96,16 +120,15 @@ public:
     // Walks the round's paths side by side.
     template <bool Window>
     void Walk() {
-        const int active = static_cast<int>(round_.size());
-        uint32_t ps[Lanes], ws[Lanes];
-        for (int j = 0; j < Lanes; ++j) {
-            const Slot& c = round_[static_cast<std::size_t>(j < active ? j : 0)];
-            ps[j] = AdvanceSeed(seed_, static_cast<uint64_t>(c.Path) * static_cast<uint64_t>(b_.Days));
-            ws[j] = AdvanceSeed(zeros_.Seed, static_cast<uint64_t>(c.Start));
+        if (round_.size() == 1) {
+            Slot& c = round_[0];
+            uint32_t ws = AdvanceSeed(zeros_.Seed, static_cast<uint64_t>(c.Start));
+            c.Outcome = WalkPath<Window, false, true>(b_, PathSeedOf(c), ws);
+        } else if (round_.size() == 2) {
+            WalkRound<2, Window>();
+        } else {
+            WalkRound<Lanes, Window>();
         }
-        PathOutcome out[Lanes];
-        WalkLanes<Lanes, Window, false, true>(b_, ps, ws, active, false, out);
-        for (int j = 0; j < active; ++j) round_[static_cast<std::size_t>(j)].Outcome = out[j];
     }
 
     // Takes the round's results up to the first path whose walked days changed.
@@ -115,7 +138,11 @@ public:
             bankruptDay_[c.Path] = c.Outcome.BankruptDay;
             next_ = c.Path + 1;
             offset_ = c.Start + c.Outcome.Walked(b_.Days);
-            if (c.Outcome.Walked(b_.Days) != before) break;
+            ++accepted_;
+            if (c.Outcome.Walked(b_.Days) != before) {
+                ++changed_;
+                break;
+            }
         }
     }
 
@@ -128,22 +155,45 @@ private:
         int64_t Start;
         PathOutcome Outcome;
     };
-    int64_t WalkedOf(int64_t p) const { return bankruptDay_[p] > 0 ? bankruptDay_[p] : b_.Days; }
+    int64_t WalkedOf(int64_t p) {
+        ready_(p);
+        return bankruptDay_[p] > 0 ? bankruptDay_[p] : b_.Days;
+    }
+    uint32_t PathSeedOf(const Slot& c) const {
+        return AdvanceSeed(seed_, static_cast<uint64_t>(c.Path) * static_cast<uint64_t>(b_.Days));
+    }
+
+    template <int K, bool Window>
+    void WalkRound() {
+        const int active = static_cast<int>(round_.size());
+        uint32_t ps[K], ws[K];
+        for (int j = 0; j < K; ++j) {
+            const Slot& c = round_[static_cast<std::size_t>(j < active ? j : 0)];
+            ps[j] = PathSeedOf(c);
+            ws[j] = AdvanceSeed(zeros_.Seed, static_cast<uint64_t>(c.Start));
+        }
+        PathOutcome out[K];
+        WalkLanes<K, Window, false, true>(b_, ps, ws, active, false, out);
+        for (int j = 0; j < active; ++j) round_[static_cast<std::size_t>(j)].Outcome = out[j];
+    }
 
     const BatchData& b_;
     uint32_t seed_;
-    ZeroIndex& zeros_;
+    Zeros& zeros_;
     std::vector<int32_t>& bankruptDay_;
+    ReadyPath ready_;
     std::vector<Slot> round_;
     int64_t next_ = 0;    // the first path not yet placed
     int64_t offset_ = 0;  // its offset in the wipe-out stream
+    int64_t accepted_ = 0;  // re-walked paths taken so far
+    int64_t changed_ = 0;   // of them, those whose walked days changed
 };
 
 // Runs the rounds one after the other; false when stopped by closing.
-template <bool Window>
-bool PlaceInWipeStream(const Session& s, WipePlacement& place) {
+template <bool Window, class Place>
+bool PlaceInWipeStream(const Session& s, Place& place) {
     while (place.NextRound()) {
-        place.Walk<Window>();
+        place.template Walk<Window>();
         place.Accept();
         if (s.AppClosing.load()) return false;
     }
@@ -154,27 +204,47 @@ template <bool Window>
 bool Split(Session& s, const BatchData& b, uint32_t seed, int32_t n, TArrayInt& bankruptByDay) {
     std::vector<int32_t> bankruptDay(static_cast<std::size_t>(n), 0);
     // Paths go out in small chunks, so a thread slowed by other work holds up no one. The zero
-    // search runs in the same units, over the most the paths can walk (near the risk limit they
-    // walk nearly all of it), so no thread waits between the two.
+    // search runs in the same units (first), over the most the paths can walk (near the risk
+    // limit they walk nearly all of it), and the calling thread places the paths in the wipe-out
+    // stream as their walks come in, so no step waits for the whole of another.
     constexpr int32_t Chunk = 16 * Lanes;
     const int32_t chunks = (n + Chunk - 1) / Chunk;
     const int64_t most = b.Wipe ? static_cast<int64_t>(n) * std::max(b.Days, 0) : 0;
-    WipeZeroParts zeroParts(s.RandSeed, b.UPROBankr, most, PoolFor(s).Threads(), &s.AppClosing);
+    WorkerPool& pool = PoolFor(s);
+    WipeZeroParts zeroParts(s.RandSeed, b.UPROBankr, most, pool.Threads(), &s.AppClosing);
     const int32_t parts = b.Wipe ? zeroParts.Count() : 0;
+    std::vector<std::atomic<bool>> walked(static_cast<std::size_t>(chunks));
     std::atomic<bool> stopped{false};
-    RunWorkers(s, parts + chunks, [&](int32_t u) {
+    auto unit = [&](int32_t u) {
         if (u < parts) return zeroParts.Find(u);
-        const int32_t first = (u - parts) * Chunk;
-        if (!WalkWithoutWipes<Window>(s, b, seed, first, std::min(n, first + Chunk), bankruptDay)) stopped = true;
-    });
-    if (stopped || s.AppClosing.load()) return false;
-
-    if (b.Wipe) {
-        ZeroIndex zeros{s.RandSeed, b.UPROBankr, zeroParts.Joined(), most};
-        WipePlacement place(b, seed, zeros, bankruptDay);
-        if (s.AppClosing.load() || !PlaceInWipeStream<Window>(s, place)) return false;
-        s.RandSeed = AdvanceSeed(s.RandSeed, static_cast<uint64_t>(place.Total()));
-    }
+        const int32_t c = u - parts;
+        if (!WalkWithoutWipes<Window>(s, b, seed, c * Chunk, std::min(n, (c + 1) * Chunk), bankruptDay)) stopped = true;
+        walked[static_cast<std::size_t>(c)].store(true, std::memory_order_release);
+    };
+    // Waits by running units meanwhile, or by spinning on those that run elsewhere.
+    auto await = [&](auto done) {
+        while (!done()) {
+            if (s.AppClosing.load(std::memory_order_relaxed)) return;
+            if (!pool.RunOne()) std::this_thread::yield();
+        }
+    };
+    auto waitPart = [&](int32_t k) { await([&] { return zeroParts.Found(k); }); };
+    int64_t readyUpTo = 0;  // paths below it have been walked
+    auto readyPath = [&](int64_t p) {
+        if (p < readyUpTo) return;
+        const auto c = static_cast<std::size_t>(p / Chunk);
+        await([&] { return walked[c].load(std::memory_order_acquire); });
+        readyUpTo = std::min<int64_t>(n, static_cast<int64_t>(c + 1) * Chunk);
+    };
+    ZeroIndex<decltype(waitPart)> zeros{s.RandSeed, b.UPROBankr, zeroParts, most, waitPart, {}, 0};
+    WipePlacement place(b, seed, zeros, bankruptDay, readyPath);
+    bool placed = true;
+    auto beside = [&] {
+        if (b.Wipe) placed = PlaceInWipeStream<Window>(s, place);
+    };
+    pool.RunBeside(parts + chunks, unit, beside);
+    if (stopped || !placed || s.AppClosing.load()) return false;
+    if (b.Wipe) s.RandSeed = AdvanceSeed(s.RandSeed, static_cast<uint64_t>(place.Total()));
     for (int32_t d : bankruptDay)
         if (d > 0) ++bankruptByDay[d];
     return true;

@@ -37,16 +37,25 @@ void FindWipeZeros(uint32_t seed, uint32_t n, int64_t from, int64_t to, std::vec
 
 WipeZeroParts::WipeZeroParts(uint32_t seed, uint32_t n, int64_t to, int32_t threads, const std::atomic<bool>* stop)
     : seed_(seed), n_(n), to_(to), stop_(stop),
-      parts_(static_cast<std::size_t>(std::clamp<int64_t>(to / 65536, 1, 4 * int64_t{std::max(threads, 1)}))) {}
+      parts_(static_cast<std::size_t>(std::clamp<int64_t>(to / 65536, 1, 4 * int64_t{std::max(threads, 1)}))),
+      found_(parts_.size()) {}
+
+int32_t WipeZeroParts::PartOf(int64_t position) const {
+    const int64_t w = Count();
+    int64_t k = to_ > 0 ? std::clamp<int64_t>(position * w / to_, 0, w - 1) : 0;
+    while (k > 0 && Start(k) > position) --k;
+    while (k + 1 < w && Start(k + 1) <= position) ++k;
+    return static_cast<int32_t>(k);
+}
 
 void WipeZeroParts::Find(int32_t part) {
-    const int64_t w = Count();
-    const int64_t end = to_ * (part + 1) / w;
+    const int64_t end = Start(part + 1);
     constexpr int64_t Slice = int64_t{1} << 22;  // a few milliseconds between looks at *stop
-    for (int64_t from = to_ * part / w; from < end; from += Slice) {
-        if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) return;
+    for (int64_t from = Start(part); from < end; from += Slice) {
+        if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) break;
         FindWipeZeros(seed_, n_, from, std::min(end, from + Slice), parts_[part]);
     }
+    found_[static_cast<std::size_t>(part)].store(true, std::memory_order_release);
 }
 
 std::vector<int64_t> WipeZeroParts::Joined() const {

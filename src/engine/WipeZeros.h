@@ -20,14 +20,22 @@ public:
     int32_t Count() const { return static_cast<int32_t>(parts_.size()); }
     // Finds the zeros of one part; each part once, on any thread.
     void Find(int32_t part);
+    // Whether a part has been found (its positions may then be read on any thread).
+    bool Found(int32_t part) const { return found_[static_cast<std::size_t>(part)].load(std::memory_order_acquire); }
+    // The part that holds a position of [0, to), and its positions in increasing order.
+    int32_t PartOf(int64_t position) const;
+    const std::vector<int64_t>& Positions(int32_t part) const { return parts_[static_cast<std::size_t>(part)]; }
     // All positions in increasing order, once every part is found.
     std::vector<int64_t> Joined() const;
 
 private:
+    int64_t Start(int64_t part) const { return to_ * part / Count(); }
+
     uint32_t seed_, n_;
     int64_t to_;
     const std::atomic<bool>* stop_;
     std::vector<std::vector<int64_t>> parts_;
+    std::vector<std::atomic<bool>> found_;
 };
 
 // The same over [0, to), in parts taken by the pool's threads; positions in increasing order.

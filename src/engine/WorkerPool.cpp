@@ -17,10 +17,13 @@ namespace {
 constexpr int CountBits = 20;
 constexpr uint64_t CountMask = (uint64_t{1} << CountBits) - 1;
 
-// A wait spins this long before it sleeps: about what waking a sleeping thread costs here, so a
-// wait that ends sooner is cheaper spun, and one that lasts longer wastes at most as much again.
+// A wait spins at most about as long as waking a sleeping thread costs, then sleeps: a wait that
+// ends sooner is cheaper spun, and one that lasts longer then costs at most twice what it had to.
 // Batches of a search follow each other after a few microseconds of work on the calling thread.
 constexpr auto SpinFor = std::chrono::microseconds(25);
+// After a short first spin the thread yields between looks, so a thread that shares its core
+// (another program's, or one of ours still working) runs instead.
+constexpr auto YieldAfter = std::chrono::microseconds(3);
 
 inline void Pause() {
 #if defined(__SSE2__)
@@ -31,13 +34,15 @@ inline void Pause() {
 // Spins until pred() holds or the spin time is used up; whether it holds.
 template <class Pred>
 bool SpinUntil(Pred pred) {
-    const auto until = std::chrono::steady_clock::now() + SpinFor;
+    const auto start = std::chrono::steady_clock::now();
     for (;;) {
         for (int i = 0; i < 32; ++i) {
             if (pred()) return true;
             Pause();
         }
-        if (std::chrono::steady_clock::now() >= until) return pred();
+        const auto spent = std::chrono::steady_clock::now() - start;
+        if (spent >= SpinFor) return pred();
+        if (spent >= YieldAfter) std::this_thread::yield();
     }
 }
 
@@ -54,25 +59,27 @@ WorkerPool::~WorkerPool() {
     for (std::thread& t : threads_) t.join();
 }
 
-int32_t WorkerPool::TakeUnits() {
-    int32_t ran = 0;
-    for (;;) {
-        const uint64_t t = ticket_.fetch_add(1, std::memory_order_acq_rel);
-        const auto n = static_cast<int32_t>((t >> CountBits) & CountMask);
-        const auto k = static_cast<int32_t>(t & CountMask);
-        if (k >= n) return ran;
-        // The run cannot end before this unit returns, so its job stays in place until then.
-        call_(body_, k);
-        ++ran;
-        if (finished_.fetch_add(1, std::memory_order_seq_cst) + 1 == static_cast<uint32_t>(n) &&
-            callerAsleep_.load(std::memory_order_seq_cst))
-            finished_.notify_one();
-    }
+bool WorkerPool::RunOne() {
+    const uint64_t t = ticket_.fetch_add(1, std::memory_order_acq_rel);
+    const auto n = static_cast<int32_t>((t >> CountBits) & CountMask);
+    const auto k = static_cast<int32_t>(t & CountMask);
+    if (k >= n) return false;
+    // The run cannot end before this unit returns, so its job stays in place until then.
+    call_(body_, k);
+    if (finished_.fetch_add(1, std::memory_order_seq_cst) + 1 == static_cast<uint32_t>(n) &&
+        callerAsleep_.load(std::memory_order_seq_cst))
+        finished_.notify_one();
+    return true;
 }
 
-void WorkerPool::RunErased(int32_t n, Call call, void* body) {
-    if (n <= 0) return;
-    if (threads_.empty() || n == 1) {
+int32_t WorkerPool::TakeUnits() {
+    int32_t ran = 0;
+    while (RunOne()) ++ran;
+    return ran;
+}
+
+void WorkerPool::RunErased(int32_t n, Call call, void* body, Call besideCall, void* beside) {
+    if (besideCall == nullptr && (threads_.empty() || n <= 1)) {
         for (int32_t k = 0; k < n; ++k) call(body, k);
         return;
     }
@@ -82,6 +89,7 @@ void WorkerPool::RunErased(int32_t n, Call call, void* body) {
     ticket_.store(static_cast<uint64_t>(n) << CountBits, std::memory_order_release);
     generation_.fetch_add(1, std::memory_order_seq_cst);
     if (sleepers_.load(std::memory_order_seq_cst) > 0) generation_.notify_all();
+    if (besideCall != nullptr) besideCall(beside, 0);
     TakeUnits();
     const auto all = static_cast<uint32_t>(n);
     if (SpinUntil([&] { return finished_.load(std::memory_order_acquire) == all; })) return;

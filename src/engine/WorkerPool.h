@@ -24,14 +24,25 @@ public:
     // throw. n must stay below MaxUnits.
     template <class Body>
     void Run(int32_t n, Body& body) {
-        RunErased(n, [](void* b, int32_t k) { (*static_cast<Body*>(b))(k); }, &body);
+        RunErased(n, [](void* b, int32_t k) { (*static_cast<Body*>(b))(k); }, &body, nullptr, nullptr);
     }
+
+    // The same, but the calling thread first runs beside(), work that needs the results of units
+    // as they come in; while it waits for one it may run units itself through RunOne().
+    template <class Body, class Beside>
+    void RunBeside(int32_t n, Body& body, Beside& beside) {
+        RunErased(n, [](void* b, int32_t k) { (*static_cast<Body*>(b))(k); }, &body,
+                  [](void* b, int32_t) { (*static_cast<Beside*>(b))(); }, &beside);
+    }
+
+    // Within beside(): takes and runs one unit of the run; false when none was left to take.
+    bool RunOne();
 
     static constexpr int32_t MaxUnits = (1 << 19);
 
 private:
     using Call = void (*)(void*, int32_t);
-    void RunErased(int32_t n, Call call, void* body);
+    void RunErased(int32_t n, Call call, void* body, Call besideCall, void* beside);
     void Loop();
     // Takes and runs units until none is left; how many it ran.
     int32_t TakeUnits();

@@ -47,6 +47,29 @@ TEST(WorkerPool, FreeThreadsTakeTheUnitsOfAHeldThread) {
     }
 }
 
+// Work beside a run reads the units' results as they come in, running units itself while it
+// waits: with no other thread (one-thread pool) it runs them all, and it never waits for ever.
+TEST(WorkerPool, WorkBesideARunReadsUnitsAsTheyFinish) {
+    for (int32_t threads : {1, 3}) {
+        WorkerPool pool(threads);
+        constexpr int32_t n = 40;
+        std::vector<std::atomic<int32_t>> value(n);
+        auto body = [&](int32_t k) { value[k].store(k * k + 1, std::memory_order_release); };
+        int64_t sum = 0;
+        auto beside = [&] {
+            for (int32_t k = 0; k < n; ++k) {
+                while (value[k].load(std::memory_order_acquire) == 0)
+                    if (!pool.RunOne()) std::this_thread::yield();
+                sum += value[k].load();
+            }
+        };
+        pool.RunBeside(n, body, beside);
+        int64_t expected = 0;
+        for (int32_t k = 0; k < n; ++k) expected += k * k + 1;
+        EXPECT_EQ(sum, expected) << threads << " threads";
+    }
+}
+
 // A run returns only after its slowest unit, so what the units write is complete.
 TEST(WorkerPool, RunWaitsForTheSlowestUnit) {
     WorkerPool pool(4);
