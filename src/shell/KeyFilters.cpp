@@ -53,7 +53,8 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
     const auto typed = TypedChar(key);
     if (!typed) return false;
     const auto result = filter_(*typed, TextOf(watched));
-    if (!result) return true;
+    // A dropped Enter still reaches the field, which hands it on to the window's default button.
+    if (!result) return *typed != CharEnter;
     if (*result == CharEnter && onEnter_) onEnter_();
     if (*result == *typed) return false;
     QKeyEvent replacement(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(*result)));

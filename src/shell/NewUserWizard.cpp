@@ -1,6 +1,7 @@
 #include "shell/NewUserWizard.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 
 #include "shell/KeyFilters.h"
@@ -46,6 +47,7 @@ NewUserWizard::NewUserWizard() : QWidget(nullptr) {
     EditUPROBankr = MakeEdit(fields, "EditUPROBankr", "50000", false);
     ButtonAddUser = MakeButton(fields, "ButtonAddUser", "Add New User");
     ButtonAddUser->setFixedHeight(30);
+    SetEnterButtons({ButtonAddUser}, ButtonAddUser);
 
     InstallKeyFilter(EditTargetRisk, DecimalFilter);
     InstallKeyFilter(EditStocks, DigitFilter);
@@ -121,6 +123,15 @@ void NewUserWizard::CheckBoxAdvancedClick() {
     EditNumSim->setEnabled(on);
     EditUPROBankr->setEnabled(on);
     CheckBoxBankruptcy->setEnabled(on);
+}
+
+void NewUserWizard::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // Disabled once the first calculation has started: then nothing happens.
+    ButtonAddUser->click();
 }
 
 void NewUserWizard::closeEvent(QCloseEvent* event) {

@@ -52,6 +52,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Enter that no field took presses "Add New User", as the default button of a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace morv

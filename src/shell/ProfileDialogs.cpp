@@ -29,6 +29,9 @@ ProfileChooser::ProfileChooser(bool haveProfiles, QWidget* parent) : QDialog(par
         b->setFixedHeight(40);
     }
     ButtonLogin->setEnabled(haveProfiles);
+    QPushButton* usual = haveProfiles ? ButtonLogin : ButtonNewUser;
+    SetEnterButtons({ButtonNewUser, ButtonLogin}, usual);
+    usual->setFocus();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(40, 20, 40, 20);
     column->setSpacing(14);
@@ -58,8 +61,12 @@ ProfileListDialog::ProfileListDialog(const std::vector<std::string>& names, QWid
     buttons->addStretch(1);
     buttons->addWidget(Button2);
     column->addLayout(buttons);
+    SetEnterButtons({Button1, Button2}, Button2);
+    ListBox1->setFocus();
     connect(Button1, &QPushButton::clicked, this, [this] { done(mrAbort); });
     connect(Button2, &QPushButton::clicked, this, [this] { done(mrOk); });
+    // As "Ok" on the profile clicked (the first click selected it).
+    connect(ListBox1, &QListWidget::itemDoubleClicked, Button2, &QPushButton::click);
 }
 
 int ProfileListDialog::SelectedIndex() const { return ListBox1->currentRow(); }

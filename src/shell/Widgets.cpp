@@ -27,6 +27,11 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) 
     return b;
 }
 
+void SetEnterButtons(std::initializer_list<QPushButton*> buttons, QPushButton* byDefault) {
+    for (QPushButton* b : buttons) b->setAutoDefault(true);
+    byDefault->setDefault(true);
+}
+
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* caption, bool checked, bool enabled) {
     auto* c = new QCheckBox(QString::fromLatin1(caption), parent);
     c->setObjectName(name);

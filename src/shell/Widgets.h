@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <initializer_list>
 
 class QGridLayout;
 
@@ -16,6 +17,8 @@ QFont PixelFont(int pixels, bool bold = false);
 QLineEdit* MakeEdit(QWidget* parent, const char* name, const char* text, bool enabled = true);
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption);
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* caption, bool checked, bool enabled = true);
+// Enter presses the focused one of these buttons, or else byDefault.
+void SetEnterButtons(std::initializer_list<QPushButton*> buttons, QPushButton* byDefault);
 // A date picker with up-down arrows showing dd.mm.yyyy.
 QDateEdit* MakeDatePicker(QWidget* parent, const char* name);
 // A label in column 0 of row, naming the field in column 1.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QtTest>
 #include <algorithm>
 
 #include "engine/ResultFiles.h"
@@ -75,16 +76,38 @@ ModalScript::ModalScript(std::vector<Step> steps) : steps_(steps.begin(), steps.
 }
 
 void ModalScript::Poll() {
-    if (steps_.empty()) return;
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName().toStdString() != steps_.front().dialog) return;
+    if (!modal) return;
+    if (steps_.empty() || modal->objectName().toStdString() != steps_.front().dialog) {
+        // What the script did left its dialog open: close it, so that the test fails at once.
+        if (modal == lastActed_ && sinceActed_.elapsed() > 1000) modal->close();
+        return;
+    }
     const Step step = steps_.front();
     steps_.pop_front();
     seen.push_back(step.dialog);
+    lastActed_ = modal;
+    sinceActed_.start();
     if (auto* login = modal->findChild<QPushButton*>("ButtonLogin")) loginEnabled.push_back(login->isEnabled());
     if (auto* list = modal->findChild<QListWidget*>("ListBox1")) {
         listSelection.push_back(list->currentRow());
         if (step.selectRow >= 0) list->setCurrentRow(step.selectRow);
+    }
+    if (!step.keys.empty()) {
+        for (int key : step.keys) QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key(key));
+        return;
+    }
+    if (step.doubleClickRow >= 0) {
+        auto* list = modal->findChild<QListWidget*>("ListBox1");
+        const QRect row = list->visualItemRect(list->item(step.doubleClickRow));
+        // The click, then the double-click event itself: the test's synthetic clicks carry no
+        // timing from which the platform could make one.
+        const QPoint at = row.center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QMouseEvent twice(QEvent::MouseButtonDblClick, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &twice);
+        return;
     }
     if (step.button.empty()) {
         modal->close();

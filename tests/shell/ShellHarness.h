@@ -2,7 +2,10 @@
 // What the Qt tests of the desktop program share: scripted message boxes, a temporary
 // installation, a shell on it, and a driver for the modal dialogs of the profile choice.
 #include <QObject>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
+#include <QWidget>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -73,7 +76,8 @@ struct ShellRig {
 };
 
 // Presses buttons of modal dialogs as they come up: each step names the dialog (object name)
-// and the button to press, or an empty button for the close box.
+// and the button to press, or an empty button for the close box; or the keys to press on the
+// dialog's focused control, or the row of the profile list to double-click.
 class ModalScript : public QObject {
     Q_OBJECT
 public:
@@ -81,6 +85,8 @@ public:
         std::string dialog;
         std::string button;
         int selectRow = -1;  // a row of the profile list to select first
+        std::vector<int> keys = {};
+        int doubleClickRow = -1;
     };
     explicit ModalScript(std::vector<Step> steps);
     bool Done() const { return steps_.empty(); }
@@ -93,6 +99,8 @@ private:
     void Poll();
     std::deque<Step> steps_;
     QTimer timer_;
+    QPointer<QWidget> lastActed_;
+    QElapsedTimer sinceActed_;
 };
 
 using Steps = std::vector<ModalScript::Step>;

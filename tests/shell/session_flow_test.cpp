@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "ShellHarness.h"
 #include "market/Advice.h"
@@ -65,6 +66,8 @@ class SessionFlowTest : public QObject {
 private slots:
     void noProfilesDisableLoginAndTheCloseBoxQuits();
     void backReturnsToTheChooserWithTheListAsLeft();
+    void keysAndDoubleClickInTheProfileChoice_data();
+    void keysAndDoubleClickInTheProfileChoice();
     void loginShowsTheSessionWithItsCaption();
     void theBundledDemoOpensWithTodaysAdvice();
     void aCopiedOrRenamedFolderIsItsOwnProfile_data();
@@ -112,6 +115,47 @@ void SessionFlowTest::backReturnsToTheChooserWithTheListAsLeft() {
     QCOMPARE(script.listSelection, (std::vector<int>{0, 1}));
     QVERIFY(!rig.shell->Main().isVisible());
     QVERIFY(rig.boxes.questions.empty());
+}
+
+void SessionFlowTest::keysAndDoubleClickInTheProfileChoice_data() {
+    QTest::addColumn<bool>("profiles");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("chosen");  // the index in ProfileList after a login
+    const int login = int(StartOutcome::Login), newUser = int(StartOutcome::NewUser), quit = int(StartOutcome::Quit);
+    QTest::newRow("Enter, Enter logs into the first") << true << "enter enter" << login << 0;
+    QTest::newRow("Enter without profiles is New User") << false << "enter" << newUser << -1;
+    QTest::newRow("Tab to New User, Enter") << true << "tab enter" << newUser << -1;
+    QTest::newRow("Down in the list, Enter") << true << "enter down-enter" << login << 1;
+    QTest::newRow("Tab to Back, Enter") << true << "enter tab-enter" << quit << -1;
+    QTest::newRow("double-click logs into the clicked") << true << "login double-click" << login << 1;
+}
+
+void SessionFlowTest::keysAndDoubleClickInTheProfileChoice() {
+    QFETCH(bool, profiles);
+    QFETCH(QString, how);
+    QFETCH(int, outcome);
+    QFETCH(int, chosen);
+    const std::map<QString, Steps> scripts{
+        {"enter enter", {{"FormProfile", "", -1, {Qt::Key_Return}}, {"FormLogin", "", -1, {Qt::Key_Return}}}},
+        {"enter", {{"FormProfile", "", -1, {Qt::Key_Return}}}},
+        {"tab enter", {{"FormProfile", "", -1, {Qt::Key_Tab, Qt::Key_Return}}}},
+        {"enter down-enter",
+         {{"FormProfile", "", -1, {Qt::Key_Return}}, {"FormLogin", "", -1, {Qt::Key_Down, Qt::Key_Return}}}},
+        {"enter tab-enter",
+         {{"FormProfile", "", -1, {Qt::Key_Return}}, {"FormLogin", "", -1, {Qt::Key_Tab, Qt::Key_Return}},
+          {"FormProfile", ""}}},
+        {"login double-click", {{"FormProfile", "ButtonLogin"}, {"FormLogin", "", -1, {}, 1}}},
+    };
+    ShellRig rig;
+    if (profiles) {
+        rig.AddProfile("Alice", EncodeDate(1960, 5, 1), EncodeDate(2020, 1, 2));
+        rig.AddProfile("Bob", EncodeDate(1961, 6, 2), EncodeDate(2020, 1, 2));
+    }
+    ModalScript script(scripts.at(how));
+    QCOMPARE(int(rig.shell->Start()), outcome);
+    QVERIFY(script.Done());
+    if (chosen >= 0) QCOMPARE(rig.s.CurrentProfile, rig.s.ProfileList[static_cast<size_t>(chosen)]);
 }
 
 void SessionFlowTest::loginShowsTheSessionWithItsCaption() {

@@ -120,6 +120,8 @@ private slots:
     void calcButtonChecks();
     void newUserChecks_data();
     void newUserChecks();
+    void enterInTheWizardPressesAddNewUser_data();
+    void enterInTheWizardPressesAddNewUser();
     void newUserRiskOutsideRangeIsLogged_data();
     void newUserRiskOutsideRangeIsLogged();
     void gridCommit_data();
@@ -359,6 +361,26 @@ void WidgetsTest::newUserChecks() {
         QVERIFY(w.ButtonAddUser->isEnabled());
         QVERIFY(w.EditScreenName->isEnabled());
     }
+}
+
+void WidgetsTest::enterInTheWizardPressesAddNewUser_data() {
+    QTest::addColumn<QString>("focus");
+    for (const char* name : {"EditScreenName", "EditStocks", "EditTargetRisk", "DateTimePicker1", "ButtonAddUser",
+                             "CheckBoxShowCalculating"})
+        QTest::newRow(name) << name;
+}
+
+void WidgetsTest::enterInTheWizardPressesAddNewUser() {
+    QFETCH(QString, focus);
+    ShellRig rig;
+    rig.AddProfile("Kim", EncodeDate(1962, 4, 5), EncodeDate(2021, 3, 4));
+    NewUserWizard& w = OpenWizard(rig);
+    // A taken name: the button's press shows its message and starts nothing.
+    w.EditScreenName->setText("Kim");
+    auto* target = w.findChild<QWidget*>(focus);
+    QVERIFY(target);
+    QTest::keyClick(target, Qt::Key_Return);
+    QCOMPARE(rig.boxes.messages, std::vector<std::string>{"Your screenname already exists. Please choose another."});
 }
 
 void WidgetsTest::newUserRiskOutsideRangeIsLogged_data() {
