@@ -98,6 +98,22 @@ user-folder)
         fail "a user folder under /proc was accepted"
     fi
     grep -q '/proc/self/none/morv' <<<"$out" || fail "the folder is not named: $out"
+    # The desktop application seeds the same folder before it asks for a profile.
+    if has_shell; then
+        gui=$work/user/gui
+        mkdir -p "$gui"
+        env -u XDG_DATA_HOME HOME="$gui" QT_QPA_PLATFORM=offscreen "$prefix/bin/morv" >/dev/null 2>&1 &
+        pid=$!
+        for _ in $(seq 100); do
+            [ -e "$gui/.local/share/morv/Profiles/Demo/profile.ini" ] && break
+            sleep 0.1
+        done
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        need "$gui/.local/share/morv/Profiles/Demo/profile.ini"
+        need "$gui/.local/share/morv/SNP_500.txt"
+    fi
+    [ "$(manifest)" = "$before" ] || fail "the installation was written: $(diff <(echo "$before") <(manifest) | head)"
     ;;
 
 package)
