@@ -10,8 +10,8 @@ namespace morv::cli {
 int RunAdvise(Invocation& inv) {
     Session& s = inv.session;
     const std::string& profile = inv.Value("--profile");
-    LoadedProfile loaded = LoadInstallation(s, profile, {.prices = false, .mortality = false});
-    if (!loaded.hasRatios) throw Refusal("Profile " + profile + " has no ratios yet: run a calculation first.");
+    // A profile without a ratio file is damaged and refused by the load.
+    LoadInstallation(s, profile, {.prices = false, .mortality = false});
     if (!s.SnP500Damage.empty()) throw Refusal(s.SnP500Damage + ".");
     auto advice = ShowTodayAdvice(s);
     if (!advice)

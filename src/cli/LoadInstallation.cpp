@@ -9,6 +9,7 @@
 #include "market/PriceSeries.h"
 #include "market/SnP500.h"
 #include "model/Dates.h"
+#include "model/ProfileDamage.h"
 #include "model/ProfileStore.h"
 #include "model/Session.h"
 #include "model/TextFile.h"
@@ -22,6 +23,9 @@ void SelectProfile(Session& s, const std::string& profile) {
     const auto& list = s.ProfileList;
     if (profile.empty() || std::find(list.begin(), list.end(), profile) == list.end())
         throw Refusal("Profile " + profile + " not found in " + s.ProfilesDir().string() + ".");
+    const std::filesystem::path folder = s.ProfilesDir() / profile;
+    if (const std::string damage = ProfileDamage(folder); !damage.empty())
+        throw Refusal(DamagedProfileText(profile, folder, damage));
     s.CurrentProfile = profile;
 }
 
@@ -35,20 +39,15 @@ void ReadProfileIni(Session& s) {
 
 }  // namespace
 
-LoadedProfile LoadInstallation(Session& s, const std::string& profile, const InstallationNeeds& needs) {
+void LoadInstallation(Session& s, const std::string& profile, const InstallationNeeds& needs) {
     SelectProfile(s, profile);
-    LoadedProfile loaded;
-    std::error_code ec;
-    loaded.hasTable = std::filesystem::is_regular_file(s.ProfileDir() / "TableDayRisk.txt", ec);
     LoadTableDayRisk(s, s.TableDayRisk);
     ReadProfileIni(s);
-    loaded.hasRatios = !FindNewestFile(s.ProfileDir() / "Archive Ratio").empty();
     LoadArchiveRatio(s, s.GroupRatios);
     s.SavedGroupRatios = s.GroupRatios;
     if (needs.prices) LoadAllPrices(s);
     if (needs.mortality) LoadProbDeath(s);
     LoadSnP500(s);
-    return loaded;
 }
 
 }  // namespace morv::cli

@@ -13,14 +13,9 @@ struct InstallationNeeds {
     bool mortality = true;  // the tables of Prob_Death
 };
 
-struct LoadedProfile {
-    bool hasTable = false;   // TableDayRisk.txt was found and read
-    bool hasRatios = false;  // a ratio file of "Archive Ratio" was read
-};
-
 // ListProfiles, CurrentProfile := profile, LoadTableDayRisk, LoadProfile, LoadArchiveRatio
 // (then SavedGroupRatios := GroupRatios), LoadAllPrices, LoadProbDeath, LoadSnP500.
-// Throws Refusal for an unknown profile or a profile.ini that cannot be read.
-LoadedProfile LoadInstallation(Session& s, const std::string& profile, const InstallationNeeds& needs = {});
+// Throws Refusal for an unknown or damaged profile (ProfileDamage) or a profile.ini that cannot be read.
+void LoadInstallation(Session& s, const std::string& profile, const InstallationNeeds& needs = {});
 
 }  // namespace morv::cli

@@ -3,6 +3,9 @@
 #include <QScreen>
 #include <QTimer>
 #include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/ResultFiles.h"
 #include "jobs/NewUserStore.h"
@@ -15,6 +18,7 @@
 #include "model/Dates.h"
 #include "model/FileLock.h"
 #include "model/Format.h"
+#include "model/ProfileDamage.h"
 #include "model/Session.h"
 #include "jobs/CalculationThread.h"
 #include "shell/ChartsWindow.h"
@@ -49,6 +53,18 @@ struct SessionSnapshot {
     TArrayReal table;
     GroupArray ratios, saved;
 };
+
+namespace fs = std::filesystem;
+
+// The profile list's lines: a damaged profile says so, with what it lacks.
+std::vector<std::string> ProfileListTexts(const Session& s) {
+    std::vector<std::string> texts;
+    for (const std::string& name : s.ProfileList) {
+        const std::string damage = ProfileDamage(s.ProfilesDir() / name);
+        texts.push_back(damage.empty() ? name : DamagedListText(name, damage));
+    }
+    return texts;
+}
 
 bool InRange(const PanelView& v) { return v.PickerMin <= v.PickerDate && v.PickerDate <= v.PickerMax; }
 
@@ -125,7 +141,7 @@ StartOutcome Shell::ChooseProfile() {
             RequestMainClose();
             return StartOutcome::Quit;
         }
-        if (!login_) login_ = std::make_unique<ProfileListDialog>(s_.ProfileList, main_.get());
+        if (!login_) login_ = std::make_unique<ProfileListDialog>(ProfileListTexts(s_), main_.get());
         const int listed = login_->exec();
         if (listed == mrAbort) continue;
         const int index = login_->SelectedIndex();
@@ -135,9 +151,15 @@ StartOutcome Shell::ChooseProfile() {
             login_.reset();
             return StartOutcome::Quit;
         }
-        s_.CurrentProfile = s_.ProfileList[static_cast<size_t>(index)];
-        logForm_ = LogTarget::Main;
+        const std::string& name = s_.ProfileList[static_cast<size_t>(index)];
         login_.reset();
+        const fs::path folder = s_.ProfilesDir() / name;
+        if (const std::string damage = ProfileDamage(folder); !damage.empty()) {
+            boxes_.Error(DamagedProfileText(name, folder, damage));
+            continue;
+        }
+        s_.CurrentProfile = name;
+        logForm_ = LogTarget::Main;
         if (LoadSession()) return StartOutcome::Login;
         // The profile cannot be shown: its message is out, choose again.
         logForm_ = LogTarget::None;

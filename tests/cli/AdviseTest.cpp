@@ -21,7 +21,8 @@ class AdviseTest : public ::testing::Test {
 protected:
     TempDir home;
 
-    // A profile as the program stores it: profile.ini and, when given, one ratio file.
+    // A profile as the program stores it: profile.ini, a table of daily risk and, when given,
+    // one ratio file.
     void MakeProfile(const std::string& name, const GroupArray* ratios) {
         RecordingFrontEnd ui;
         Session s(home.path(), home.path(), ui);
@@ -37,6 +38,7 @@ protected:
         s.UserParams.UPROBankr = 50000;
         fs::create_directories(s.ProfileDir());
         SaveProfile(s);
+        SaveTableDayRisk(s, TArrayReal(10000, 0.04));
         if (ratios) SaveArchiveRatio(s, *ratios);
     }
 
@@ -159,6 +161,8 @@ TEST_F(AdviseTest, RefusesWithTheReason) {
     MakeProfile("Dave", &ratios);
     home.Write("Profiles/Dave/profile.ini", "[Parameter]\r\nScreenName=Dave\r\nDateOfBirth=31.02.1968\r\n");
     home.Write("Profiles/notes.txt", "not a profile");
+    MakeProfile("Erin", &ratios);
+    fs::remove(home.path() / "Profiles/Erin/profile.ini");
 
     struct Case {
         std::string profile;
@@ -170,7 +174,8 @@ TEST_F(AdviseTest, RefusesWithTheReason) {
         {"Bob", {1000, 1001}, "Profile Bob not found in " + profiles + "."},
         {"notes.txt", {1000, 1001}, "Profile notes.txt not found in " + profiles + "."},
         {"Dave", {1000, 1001}, "profile.ini: the key DateOfBirth holds \"31.02.1968\", not a date dd.mm.yyyy."},
-        {"Carol", {1000, 1001}, "Profile Carol has no ratios yet: run a calculation first."},
+        {"Carol", {1000, 1001}, "The profile Carol is damaged (no ratio file in Archive Ratio) and cannot be opened"},
+        {"Erin", {1000, 1001}, "The profile Erin is damaged (no profile.ini) and cannot be opened"},
         {"Alice", {1000}, "fewer than two days"},
         {"Alice", {}, "fewer than two days"},
     };

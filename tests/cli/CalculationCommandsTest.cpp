@@ -10,6 +10,7 @@
 
 #include "CliProcess.h"
 #include "CliRun.h"
+#include "engine/ResultFiles.h"
 #include "model/Dates.h"
 #include "model/ProfileStore.h"
 #include "model/Session.h"
@@ -57,8 +58,9 @@ protected:
     static bool Has(const std::string& text, const std::string& line) {
         return text.find(line) != std::string::npos;
     }
-    // A profile.ini as the program stores it, without any result file.
-    void MakeProfile(const std::string& name, int64_t numSim) const {
+    // A profile as the program stores it, with a table of daily risk of tableSize days and one
+    // ratio file.
+    void MakeProfile(const std::string& name, int64_t numSim, std::size_t tableSize = 20000) const {
         RecordingFrontEnd ui;
         Session s(home.path(), home.path(), ui);
         s.CurrentProfile = name;
@@ -74,6 +76,8 @@ protected:
         p.IsBankruptcy = true;
         fs::create_directories(s.ProfileDir());
         SaveProfile(s);
+        SaveTableDayRisk(s, TArrayReal(tableSize, 0.04));
+        SaveArchiveRatio(s, GroupArray{});
     }
 
     TempDir home;
@@ -125,18 +129,18 @@ TEST_F(CalculationCommandsTest, NewUserThenEveryCalculationOfTheProfile) {
 
 TEST_F(CalculationCommandsTest, AFailedStoreIsOnStderrWithExit1) {
     ASSERT_EQ(NewUser("Ivy").code, 0);
-    // A file where the archive folder belongs makes the search's store fail, whoever runs it.
-    const fs::path archive = home / "Profiles/Ivy/Archive Ratio";
+    // A file where the archive folder belongs makes the table's store fail, whoever runs it.
+    const fs::path archive = home / "Profiles/Ivy/Archive Tables";
     fs::remove_all(archive);
     std::ofstream(archive) << "in the way";
-    const CliResult r = Run({"best-ratio", "--profile", "Ivy"});
+    const CliResult r = Run({"recalc-risks", "--profile", "Ivy", "--yes"});
     EXPECT_EQ(r.code, 1);
     const std::size_t at = r.err.find("Calculation failed: ");
     ASSERT_NE(at, std::string::npos) << r.err;
     const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
-    EXPECT_NE(line.find("Archive Ratio"), std::string::npos) << line;
+    EXPECT_NE(line.find("Archive Tables"), std::string::npos) << line;
     EXPECT_TRUE(Has(r.out, line + "\n"));
-    EXPECT_FALSE(Has(r.out, "Calculating finished."));
+    EXPECT_FALSE(Has(r.out, "All calculating is finished."));
 }
 
 // Every file below a folder with its bytes, to tell that a folder was left alone.
@@ -247,16 +251,16 @@ TEST_F(CalculationCommandsTest, MinimumCapitalIsSearchedOnlyWhenAsked) {
 
 TEST_F(CalculationCommandsTest, ProfileCommandsRunTheButtonsChecks) {
     MakeProfile("Lee", 999);
-    MakeProfile("Max", 1000);
+    MakeProfile("Max", 1000, 10);
     const CliResult badField = Run({"best-ratio", "--profile", "Lee"});
     EXPECT_EQ(badField.code, 1);
     EXPECT_TRUE(Has(badField.err, "Field Number of Simulations should be greater then 999!"));
 
-    // Without a table of daily risk the search has no limit for today; the EV needs none.
+    // A table of daily risk without today's count gives the search no limit; the EV needs none.
     const CliResult noTable = Run({"best-ratio", "--profile", "Max"});
     EXPECT_EQ(noTable.code, 1);
     EXPECT_TRUE(Has(noTable.out, "Today Risk not finded.\nFirst of all create Table Day Risk.\n"));
-    EXPECT_EQ(FilesIn("Max", "Archive Ratio"), 0u);
+    EXPECT_EQ(FilesIn("Max", "Archive Ratio"), 1u);
     const CliResult ev = Run({"ev", "--profile", "Max"});
     EXPECT_EQ(ev.code, 0) << ev.err;
     EXPECT_TRUE(Has(ev.out, "Calculate EV Finished.\n"));
@@ -293,6 +297,21 @@ TEST(CalculationCommands, ANewUserOnAnUnwritableFolderIsRefusedAtOnceNamingIt) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("Calculation refused: the folder /proc/self cannot be written"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("Calculate 1 / 4"), std::string::npos) << r.out;
+}
+
+// A folder left half-made (by an older version, or by hand) is refused naming what it lacks, and
+// nothing is written into it.
+TEST_F(CalculationCommandsTest, ADamagedProfileIsRefusedNamingWhatItLacks) {
+    MakeProfile("Half", 1000);
+    fs::remove(home / "Profiles/Half/TableDayRisk.txt");
+    fs::remove_all(home / "Profiles/Half/Archive Ratio");
+    const auto before = Manifest(home / "Profiles/Half");
+    const CliResult r = Run({"recalc-risks", "--profile", "Half", "--yes"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(Has(r.err, "The profile Half is damaged (no TableDayRisk.txt, no ratio file in Archive Ratio) and "
+                           "cannot be opened; remove the folder " + (home / "Profiles/Half").string() +
+                           " to use the name again.")) << r.err;
+    EXPECT_EQ(Manifest(home / "Profiles/Half"), before);
 }
 
 }  // namespace

@@ -91,6 +91,8 @@ void ModalScript::Poll() {
     if (auto* login = modal->findChild<QPushButton*>("ButtonLogin")) loginEnabled.push_back(login->isEnabled());
     if (auto* list = modal->findChild<QListWidget*>("ListBox1")) {
         listSelection.push_back(list->currentRow());
+        listTexts.emplace_back();
+        for (int i = 0; i < list->count(); ++i) listTexts.back().push_back(list->item(i)->text().toStdString());
         if (step.selectRow >= 0) list->setCurrentRow(step.selectRow);
     }
     if (!step.keys.empty()) {

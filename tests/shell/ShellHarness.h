@@ -94,6 +94,7 @@ public:
     std::vector<std::string> seen;
     std::vector<bool> loginEnabled;
     std::vector<int> listSelection;
+    std::vector<std::vector<std::string>> listTexts;  // the lines of each profile list shown
 
 private:
     void Poll();

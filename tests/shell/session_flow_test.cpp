@@ -70,6 +70,7 @@ private slots:
     void keysAndDoubleClickInTheProfileChoice();
     void loginShowsTheSessionWithItsCaption();
     void theBundledDemoOpensWithTodaysAdvice();
+    void aDamagedProfileIsListedAsSuchAndNotOpened();
     void aCopiedOrRenamedFolderIsItsOwnProfile_data();
     void aCopiedOrRenamedFolderIsItsOwnProfile();
     void unusableProfileReturnsToTheChoice_data();
@@ -184,6 +185,25 @@ void SessionFlowTest::loginShowsTheSessionWithItsCaption() {
         "Today's advice rests on the newest stored S&P 500 day, 02.01.2001, which is "));
     QCOMPARE(rig.boxes.messages, std::vector<std::string>{warning});
     QCOMPARE(m.Memo1->Lines().filter(ToQ(warning)).size(), 1);
+}
+
+// A folder left half-made says what it lacks in the list; choosing it explains and goes back to the choice.
+void SessionFlowTest::aDamagedProfileIsListedAsSuchAndNotOpened() {
+    ShellRig rig;
+    rig.AddProfile("Half", EncodeDate(1965, 2, 3), EncodeDate(2021, 5, 6));
+    const fs::path half = rig.install.Home() / "Profiles/Half";
+    fs::remove(half / "profile.ini");
+    fs::remove_all(half / "Archive Ratio");
+    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}, {"FormProfile", ""}});
+    QCOMPARE(rig.shell->Start(), StartOutcome::Quit);
+    QVERIFY(script.Done());
+    QCOMPARE(script.listTexts, (std::vector<std::vector<std::string>>{
+                                   {"Half  (damaged: no profile.ini, no ratio file in Archive Ratio)"}}));
+    QCOMPARE(rig.boxes.messages, std::vector<std::string>{"The profile Half is damaged (no profile.ini, no ratio "
+                                                          "file in Archive Ratio) and cannot be opened; remove the "
+                                                          "folder " + half.string() + " to use the name again."});
+    QVERIFY(rig.s.CurrentProfile.empty());
+    QVERIFY(!rig.shell->Main().isVisible());
 }
 
 void SessionFlowTest::aCopiedOrRenamedFolderIsItsOwnProfile_data() {
