@@ -156,6 +156,7 @@ TEST_F(NewUserCrashTest, EveryKillLeavesNoProfileOrAWholeOne) {
                 staging += name.rfind(".new-profile-" + std::to_string(child) + "-", 0) == 0;
                 continue;
             }
+            if (name.front() == '.') continue;  // the profiles' lock files
             if (!checked.insert(name).second) continue;
             ASSERT_EQ(Manifest(e.path()), WholeProfile(whole, name)) << name;
             ++profiles;
