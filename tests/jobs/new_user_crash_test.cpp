@@ -5,15 +5,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <set>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/ResultFiles.h"
@@ -23,6 +19,7 @@
 #include "model/NewProfile.h"
 #include "model/ProfileStore.h"
 #include "model/Session.h"
+#include "support/KillChild.h"
 #include "support/TempDir.h"
 
 namespace morv {
@@ -95,11 +92,11 @@ protected:
 
     // Stores one new profile after another until killed; never returns into the test framework.
     // Tells the parent through `ready` when its set-up is done, so the delay counts from the first store.
-    [[noreturn]] void Writer(int kill, int ready) {
+    template <class Ready>
+    [[noreturn]] void Writer(int kill, Ready ready) {
         try {
             Storing s(*this);
-            const char go = 1;
-            if (::write(ready, &go, 1) != 1) ::_exit(4);
+            ready();
             for (int n = 0;; ++n) Store(s, "K" + std::to_string(kill) + "-" + std::to_string(n));
         } catch (...) {
             ::_exit(3);
@@ -129,23 +126,10 @@ TEST_F(NewUserCrashTest, EveryKillLeavesNoProfileOrAWholeOne) {
         const int64_t delay = delayUs(random);
         SCOPED_TRACE("seed " + std::to_string(Seed) + ", kill " + std::to_string(k) + " after " +
                      std::to_string(delay) + " us");
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(ready[0]);
-            Writer(k, ready[1]);
-        }
-        ::close(ready[1]);
-        char go = 0;
-        const bool started = ::read(ready[0], &go, 1) == 1;
-        ::close(ready[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delay));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(started && WIFSIGNALED(status)) << "the writer ended by itself with " << WEXITSTATUS(status);
+        const test::KilledChild killed =
+            test::ForkAndKill(std::chrono::microseconds(delay), [&](auto ready) { Writer(k, ready); });
+        ASSERT_TRUE(killed.killed) << "the writer ended by itself with " << killed.exitCode;
+        const pid_t child = killed.pid;
 
         // Each profile is whole. A killed store leaves its staging folder, never listed as a
         // profile; the next store removes it (a writer killed before its first store has not yet).

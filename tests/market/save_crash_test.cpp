@@ -5,14 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "market/SnP500.h"
@@ -20,6 +16,7 @@
 #include "model/FrontEnd.h"
 #include "model/ProfileStore.h"
 #include "model/Session.h"
+#include "support/KillChild.h"
 #include "support/TempDir.h"
 
 namespace morv {
@@ -117,11 +114,11 @@ protected:
     // killed; never returns into the test framework.
     // Tells the parent through `ready` that its set-up is done, so the kill's delay counts from
     // the first write and not from the fork, whose time varies with the machine's load.
-    [[noreturn]] void Writer(State now, bool profileFirst, int ready) {
+    template <class Ready>
+    [[noreturn]] void Writer(State now, bool profileFirst, Ready ready) {
         try {
             Writing s(*this);
-            const char go = 1;
-            if (::write(ready, &go, 1) != 1) ::_exit(4);
+            ready();
             for (bool profileTurn = profileFirst;; profileTurn = !profileTurn) {
                 if (profileTurn) {
                     now.profileB = !now.profileB;
@@ -199,23 +196,10 @@ TEST_F(SaveCrashTest, EveryKillLeavesWholeFilesAndNoHeapOfTemporaries) {
         const int64_t delay = delayUs(random);
         SCOPED_TRACE("seed " + std::to_string(Seed) + ", kill " + std::to_string(k) + " after " +
                      std::to_string(delay) + " us");
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(ready[0]);
-            Writer(state, k % 2 == 1, ready[1]);
-        }
-        ::close(ready[1]);
-        char go = 0;
-        const bool started = ::read(ready[0], &go, 1) == 1;
-        ::close(ready[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delay));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(started && WIFSIGNALED(status)) << "the writer ended by itself with " << WEXITSTATUS(status);
+        const test::KilledChild killed = test::ForkAndKill(
+            std::chrono::microseconds(delay), [&](auto ready) { Writer(state, k % 2 == 1, ready); });
+        ASSERT_TRUE(killed.killed) << "the writer ended by itself with " << killed.exitCode;
+        const pid_t child = killed.pid;
 
         const State before = state;
         ASSERT_NO_FATAL_FAILURE(CheckWhole(home.path(), a, b, state));
