@@ -2,6 +2,7 @@
 // loaded table written back and read again.
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -14,13 +15,13 @@ namespace {
 
 using namespace morv;
 
-// A value is read from at most 20 characters, so only a value whose "%.4f" percent text is that short comes back.
-constexpr double LargestWrittenValue = 1e12;
+// A refused file leaves the table as it was; this marks it.
+const TArrayReal Untouched{7.25};
 
-TArrayReal Load(Session& s, std::string_view text) {
+TArrayReal Load(Session& s, std::string_view text, std::optional<std::string>& refused) {
     fuzz::Home().Write("Profiles/Fuzz/TableDayRisk.txt", text);
-    TArrayReal table;
-    LoadTableDayRisk(s, table);
+    TArrayReal table = Untouched;
+    refused = LoadTableDayRisk(s, table);
     return table;
 }
 
@@ -31,27 +32,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& line : SplitLines(text)) {
         int32_t index = -1;
         double value = -1;
-        ParseDayRiskLine(line, index, value);
-        FUZZ_CHECK(std::isfinite(value));
+        if (!ParseDayRiskLine(line, index, value)) FUZZ_CHECK(index >= 0 && index < 20000 && value >= 0 && value <= 1);
     }
 
     NullFrontEnd ui;
     Session s(fuzz::Home().path(), fuzz::Home().path(), ui);
     s.CurrentProfile = "Fuzz";
-    const TArrayReal table = Load(s, text);
-    FUZZ_CHECK(!table.empty() && table.size() <= 20000);
-    bool writable = true;
-    for (double v : table) {
-        FUZZ_CHECK(std::isfinite(v));
-        writable = writable && std::fabs(v) < LargestWrittenValue;
+    std::optional<std::string> refused;
+    const TArrayReal table = Load(s, text, refused);
+    if (refused) {
+        FUZZ_CHECK(table == Untouched);
+        FUZZ_CHECK(refused->find("TableDayRisk.txt") != std::string::npos);
+        return 0;
     }
+    // One line for each index from 0 up.
+    FUZZ_CHECK(table.size() == SplitLines(text).size() && table.size() <= 20000);
+    for (double v : table) FUZZ_CHECK(v >= 0 && v <= 1);
     // Long tables only repeat the same lines; leaving them out keeps the runs fast.
-    if (!writable || table.size() > 2000) return 0;
+    if (table.size() > 2000) return 0;
 
-    const TArrayReal again = Load(s, TableDayRiskText(table));
-    FUZZ_CHECK(again.size() == table.size());
-    // Four decimals of a percent, and the precision of the double for large values.
-    for (std::size_t i = 0; i < table.size(); ++i)
-        FUZZ_CHECK(std::fabs(again[i] - table[i]) <= 5.01e-7 + std::fabs(table[i]) * 1e-15);
+    const TArrayReal again = Load(s, TableDayRiskText(table), refused);
+    FUZZ_CHECK(!refused && again.size() == table.size());
+    // Four decimals of a percent.
+    for (std::size_t i = 0; i < table.size(); ++i) FUZZ_CHECK(std::fabs(again[i] - table[i]) <= 5.01e-7);
     return 0;
 }

@@ -41,13 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NullFrontEnd ui;
     Session s(fuzz::Home().path(), fuzz::Home().path(), ui);
     TArrPriceData series;
-    if (!LoadPriceFile(s, series, fuzz::Home().Write("price_i.txt", text))) return 0;
+    if (!LoadPriceFile(s, series, fuzz::Home().Write("price_i.txt", text))) {
+        // No day of a refused file is kept.
+        FUZZ_CHECK(series.empty());
+        return 0;
+    }
     FUZZ_CHECK(series.size() == lines.size());
     FUZZ_CHECK(series.Date.size() == series.size() && series.VOORatio.size() == series.size() &&
                series.UPRORatio.size() == series.size());
     for (std::size_t i = 0; i < series.size(); ++i) {
         FUZZ_CHECK(std::isfinite(series.Date[i]));
         FUZZ_CHECK(std::isfinite(series.VOORatio[i]) && std::isfinite(series.UPRORatio[i]));
+        FUZZ_CHECK(series.VOORatio[i] > 0 && series.UPRORatio[i] > 0);
         FUZZ_CHECK(std::isfinite(series.Volat[i]) && series.Volat[i] >= 0);
     }
     return 0;

@@ -26,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Home().Write("Prob_Death/" + std::to_string(Age) + ").txt", text);
     LoadProbDeath(s);
     const TArrayReal& table = s.ProbDeathTables.at(Age);
-    FUZZ_CHECK(table.size() <= SplitLines(text).size());
+    // All lines or none, each a survival probability.
+    FUZZ_CHECK(table.empty() || table.size() == SplitLines(text).size());
+    for (double v : table) FUZZ_CHECK(v >= 0 && v <= 1);
 
     // A user of exactly that age: every day the weight accepts reads inside the table.
     const double today = EncodeDate(2026, 12, 1);

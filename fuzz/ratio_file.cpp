@@ -1,7 +1,8 @@
-// The ratio archive: every line through the key reader, the newest file through the loader, and the
-// loaded shares written back and read again.
+// The ratio archive: every line through the line reader, the newest file through the loader, and
+// the loaded shares written back and read again.
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -14,24 +15,14 @@ namespace {
 
 using namespace morv;
 
-// Shares stay untouched past the file's last line; this marks them.
+// A refused file leaves the shares as they were; this marks them.
 constexpr double Untouched = 7.25;
 
-void CheckValueAfterKey(std::string_view key, std::string_view line) {
-    const std::string v = ValueAfterKey(key, line);
-    FUZZ_CHECK(v.find(';') == std::string::npos);
-    // Without a ";" after the key the value ends before the line's 30th character.
-    const std::size_t at = line.find(key);
-    const std::size_t p = at == std::string_view::npos ? 0 : at + key.size();
-    if (line.find(';', p) == std::string_view::npos) FUZZ_CHECK(v.size() <= 29);
-    FUZZ_CHECK(line.find(v) != std::string_view::npos);
-}
-
-GroupArray Load(Session& s, std::string_view text) {
+GroupArray Load(Session& s, std::string_view text, std::optional<std::string>& refused) {
     fuzz::Home().Write("Profiles/Fuzz/Archive Ratio/01.01.2001 12-00-00.txt", text);
     GroupArray ratios;
     ratios.fill(Untouched);
-    LoadArchiveRatio(s, ratios);
+    refused = LoadArchiveRatio(s, ratios);
     return ratios;
 }
 
@@ -41,26 +32,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text = fuzz::AsText(data, size);
     const std::vector<std::string> lines = SplitLines(text);
     for (const std::string& line : lines) {
-        CheckValueAfterKey(":", line);
-        CheckValueAfterKey("Close=", line);
+        double share = -1;
+        if (!ParseRatioLine(line, 1, share)) FUZZ_CHECK(share >= 0 && share <= 1);
     }
 
     NullFrontEnd ui;
     Session s(fuzz::Home().path(), fuzz::Home().path(), ui);
     s.CurrentProfile = "Fuzz";
-    const GroupArray ratios = Load(s, text);
-    for (std::size_t g = 0; g < ratios.size(); ++g) {
-        FUZZ_CHECK(std::isfinite(ratios[g]));
-        if (g >= lines.size()) FUZZ_CHECK(ratios[g] == Untouched);
+    std::optional<std::string> refused;
+    const GroupArray ratios = Load(s, text, refused);
+    if (refused) {
+        // All or nothing, and the refusal names the file and its line.
+        for (double r : ratios) FUZZ_CHECK(r == Untouched);
+        FUZZ_CHECK(refused->find("01.01.2001 12-00-00.txt line ") != std::string::npos);
+        return 0;
     }
+    FUZZ_CHECK(lines.size() == ratios.size());
+    for (double r : ratios) FUZZ_CHECK(r >= 0 && r <= 1);
 
-    // A share the program itself writes (a percent with two decimals, within the line's 29
-    // characters) reads back to the hundredth of a percent (a large one to the precision of the double).
-    bool writable = true;
-    for (double r : ratios) writable = writable && std::fabs(r) < 1e12;
-    if (!writable) return 0;
-    const GroupArray again = Load(s, RatioFileText(ratios));
-    for (std::size_t g = 0; g < ratios.size(); ++g)
-        FUZZ_CHECK(std::fabs(again[g] - ratios[g]) <= 5.01e-5 + std::fabs(ratios[g]) * 1e-15);
+    // The shares written back read again to the hundredth of a percent.
+    const GroupArray again = Load(s, RatioFileText(ratios), refused);
+    FUZZ_CHECK(!refused);
+    for (std::size_t g = 0; g < ratios.size(); ++g) FUZZ_CHECK(std::fabs(again[g] - ratios[g]) <= 5.01e-5);
     return 0;
 }

@@ -29,11 +29,16 @@ void SelectProfile(Session& s, const std::string& profile) {
     s.CurrentProfile = profile;
 }
 
+// A damaged file of the profile is never read as something else: nothing runs on the rest.
+[[noreturn]] void RefuseProfile(const Session& s, const std::string& why) {
+    throw Refusal("Profile " + s.CurrentProfile + " cannot be opened: " + why + ".");
+}
+
 void ReadProfileIni(Session& s) {
     try {
         LoadProfile(s);
     } catch (const DataFileError& e) {
-        throw Refusal("Profile " + s.CurrentProfile + " cannot be opened: " + e.what() + ".");
+        RefuseProfile(s, e.what());
     }
 }
 
@@ -41,9 +46,9 @@ void ReadProfileIni(Session& s) {
 
 void LoadInstallation(Session& s, const std::string& profile, const InstallationNeeds& needs) {
     SelectProfile(s, profile);
-    LoadTableDayRisk(s, s.TableDayRisk);
+    if (auto refused = LoadTableDayRisk(s, s.TableDayRisk)) RefuseProfile(s, *refused);
     ReadProfileIni(s);
-    LoadArchiveRatio(s, s.GroupRatios);
+    if (auto refused = LoadArchiveRatio(s, s.GroupRatios)) RefuseProfile(s, *refused);
     s.SavedGroupRatios = s.GroupRatios;
     if (needs.prices) LoadAllPrices(s);
     if (needs.mortality) LoadProbDeath(s);

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "market/Advice.h"
@@ -14,6 +15,7 @@
 #include "model/Format.h"
 #include "model/ProfileStore.h"
 #include "model/Session.h"
+#include "model/TextFile.h"
 
 namespace morv {
 
@@ -43,28 +45,30 @@ double DateOfIndex(double dateOfBirth, int32_t index) {
     return static_cast<double>(RoundHalfEven(end - index * DaysPerYearL / BusinessDaysPerYearL));
 }
 
-void ParseDayRiskLine(std::string_view line, int32_t& index, double& value) {
+std::optional<std::string> ParseDayRiskLine(std::string_view line, int32_t& index, double& value) {
     const std::size_t eq = line.find('=');
-    std::string_view indexText, valueText;
-    if (eq == std::string_view::npos) {
-        valueText = line.substr(0, 20);
-    } else {
-        indexText = line.substr(0, eq);
-        valueText = line.substr(eq + 1, 20);
-    }
-    const int64_t i = ParseInt(indexText).value_or(0);
-    index = static_cast<int32_t>(std::clamp<int64_t>(i, std::numeric_limits<int32_t>::min(),
-                                                     std::numeric_limits<int32_t>::max()));
-    value = ParseReal(valueText).value_or(0.0) / 100;
+    if (eq == std::string_view::npos) return std::string("no \"=\" between the days left and the risk");
+    const std::string indexText(line.substr(0, eq)), valueText(line.substr(eq + 1));
+    const auto i = ParseInt(indexText);
+    if (!i || *i < 0 || *i >= TableCapacity)
+        return "the days left \"" + indexText + "\" are not a whole number from 0 to " +
+               std::to_string(TableCapacity - 1);
+    const auto v = ParseReal(valueText);
+    if (!v || *v < 0 || *v > 100) return "the risk \"" + valueText + "\" is not a percent from 0 to 100";
+    index = static_cast<int32_t>(*i);
+    value = *v / 100;
+    return std::nullopt;
 }
 
-std::string ValueAfterKey(std::string_view key, std::string_view line) {
-    const std::size_t at = line.find(key);
-    const std::size_t p = at == std::string_view::npos ? 0 : at + key.size();
-    std::size_t e = line.find(';', p);
-    if (e == std::string_view::npos) e = 29;  // the value ends before the line's 30th character
-    if (e <= p || p >= line.size()) return {};
-    return std::string(line.substr(p, e - p));
+std::optional<std::string> ParseRatioLine(std::string_view line, int group, double& share) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return std::string("no \":\" after the group");
+    const std::string groupText(line.substr(0, colon)), shareText(line.substr(colon + 1));
+    if (ParseInt(groupText) != group) return "the group \"" + groupText + "\" is not " + std::to_string(group);
+    const auto v = ParseReal(shareText);
+    if (!v || *v < 0 || *v > 100) return "the share \"" + shareText + "\" is not a percent from 0 to 100";
+    share = *v / 100;
+    return std::nullopt;
 }
 
 std::string FindNewestFile(const fs::path& folder) {
@@ -120,24 +124,35 @@ void SaveTableDayRisk(Session& s, const TArrayReal& table) {
     WriteNewFileAtomic(archive, ArchiveFileName(s), ArchivedTableText(table, s.UserParams.DateOfBirth));
 }
 
-void LoadTableDayRisk(Session& s, TArrayReal& table) {
+std::optional<std::string> LoadTableDayRisk(Session& s, TArrayReal& table) {
     const fs::path file = s.ProfileDir() / TableFileName;
-    std::string text;
-    if (!ReadWholeFile(file, text)) {
+    std::string text, error;
+    const ReadOutcome outcome = ReadTextFile(file, TableTextBytes, text, error);
+    if (outcome == ReadOutcome::Missing) {
         s.Ui().ShowError("Error Loading file " + file.string());
-        return;
+        return std::nullopt;
     }
-    table.resize(TableCapacity, 0.0);
-    int32_t max = 0;
-    for (const std::string& line : SplitLines(text)) {
+    if (outcome == ReadOutcome::Refused) return error;
+    const std::vector<std::string> lines = SplitLines(text);
+    if (lines.empty()) return "The file " + file.string() + " holds no table";
+    // Every index from 0 up once: a lost or repeated line would read as a risk of 0 or a stale one.
+    TArrayReal read(lines.size(), 0.0);
+    std::vector<bool> seen(lines.size(), false);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
         int32_t index = 0;
         double value = 0;
-        ParseDayRiskLine(line, index, value);
-        if (index < 0 || index >= TableCapacity) continue;  // no place in the table
-        table[index] = value;
-        max = std::max(max, index);
+        if (auto problem = ParseDayRiskLine(lines[n], index, value)) return LineProblem(file, n + 1, *problem);
+        const auto at = static_cast<std::size_t>(index);
+        if (at >= lines.size())
+            return LineProblem(file, n + 1, "days left " + std::to_string(index) + " in a table of " +
+                                                std::to_string(lines.size()) + " lines (one for each of 0 to " +
+                                                std::to_string(lines.size() - 1) + ")");
+        if (seen[at]) return LineProblem(file, n + 1, "days left " + std::to_string(index) + " a second time");
+        seen[at] = true;
+        read[at] = value;
     }
-    table.resize(static_cast<std::size_t>(max) + 1);
+    table = std::move(read);
+    return std::nullopt;
 }
 
 void SaveArchiveRatio(Session& s, const GroupArray& ratios) {
@@ -150,16 +165,26 @@ void SaveArchiveRatio(Session& s, const GroupArray& ratios) {
     WriteNewFileAtomic(archive, ArchiveFileName(s), RatioFileText(ratios));
 }
 
-void LoadArchiveRatio(Session& s, GroupArray& ratios) {
+std::optional<std::string> LoadArchiveRatio(Session& s, GroupArray& ratios) {
     const fs::path folder = s.ProfileDir() / "Archive Ratio";
     const std::string name = FindNewestFile(folder);
-    if (name.empty()) return;
-    std::string text;
-    if (!ReadWholeFile(folder / name, text)) return;
+    if (name.empty()) return std::nullopt;
+    const fs::path file = folder / name;
+    std::string text, error;
+    const ReadOutcome outcome = ReadTextFile(file, SmallTextBytes, text, error);
+    if (outcome == ReadOutcome::Missing) return std::nullopt;
+    if (outcome == ReadOutcome::Refused) return error;
     const std::vector<std::string> lines = SplitLines(text);
-    // Only 23 shares exist; further lines have no group to go to.
-    const std::size_t n = std::min<std::size_t>(lines.size(), GroupCount);
-    for (std::size_t k = 0; k < n; ++k) ratios[k] = ParseReal(ValueAfterKey(":", lines[k])).value_or(0.0) / 100;
+    GroupArray shares{};
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (k >= GroupCount) return LineProblem(file, k + 1, "a line after the 23 groups");
+        if (auto problem = ParseRatioLine(lines[k], static_cast<int>(k) + 1, shares[k]))
+            return LineProblem(file, k + 1, *problem);
+    }
+    if (lines.size() < GroupCount)
+        return LineProblem(file, lines.size() + 1, "the share of group " + std::to_string(lines.size() + 1) + " is missing");
+    ratios = shares;
+    return std::nullopt;
 }
 
 }  // namespace morv

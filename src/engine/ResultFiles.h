@@ -1,6 +1,7 @@
 #pragma once
 // The result files of a profile: TableDayRisk.txt with its dated archive copies, and the ratio archive.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,9 +11,12 @@ namespace morv {
 
 class Session;
 
-void ParseDayRiskLine(std::string_view line, int32_t& index, double& value);
-// Text after key up to ";" or the 30th character, as the ratio files are read.
-std::string ValueAfterKey(std::string_view key, std::string_view line);
+// One line "index=percent" of TableDayRisk.txt (index 0..19999, percent 0..100) into index and the
+// risk as a fraction, or what is wrong with it.
+std::optional<std::string> ParseDayRiskLine(std::string_view line, int32_t& index, double& value);
+// One line " 5:  45.30" of a ratio file, of the group given (1..23), into share as a fraction
+// (a percent 0..100 in the file), or what is wrong with it.
+std::optional<std::string> ParseRatioLine(std::string_view line, int group, double& share);
 // Name of the newest *.txt in folder (first listed of equal stamps), or empty.
 std::string FindNewestFile(const std::filesystem::path& folder);
 
@@ -27,9 +31,14 @@ std::string RatioFileText(const GroupArray& ratios);
 
 // Each writer writes nothing while the rules say so; throws FileError naming a failed file.
 void SaveTableDayRisk(Session& s, const TArrayReal& table);
-// Shows "Error Loading file <path>" when the file cannot be opened.
-void LoadTableDayRisk(Session& s, TArrayReal& table);
+// Shows "Error Loading file <path>" when there is no file. A file that is not a regular file, too
+// large, empty, with a line that does not read, or without exactly one line for each index from 0
+// to its highest is refused: the result names the file (and the line), and table is unchanged.
+std::optional<std::string> LoadTableDayRisk(Session& s, TArrayReal& table);
 void SaveArchiveRatio(Session& s, const GroupArray& ratios);
-void LoadArchiveRatio(Session& s, GroupArray& ratios);
+// The newest ratio file into ratios; none leaves them as they are. A file that is not 23 lines,
+// one for each group in order with a share from 0 to 100 %, is refused: the result names the file
+// and the line, and ratios are unchanged.
+std::optional<std::string> LoadArchiveRatio(Session& s, GroupArray& ratios);
 
 }  // namespace morv

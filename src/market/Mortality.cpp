@@ -1,11 +1,13 @@
 #include "market/Mortality.h"
 
 #include <cmath>
+#include <utility>
 
 #include "model/AtomicFile.h"
 #include "model/Calendar.h"
 #include "model/Format.h"
 #include "model/Session.h"
+#include "model/TextFile.h"
 
 namespace morv {
 
@@ -14,19 +16,24 @@ namespace {
 constexpr int FirstAge = 15;
 constexpr int LastAge = 84;
 
-// Fills table with one value per line; false at the first line that is not a number,
-// leaving that line and all after it at zero.
-bool ReadTable(const std::filesystem::path& file, TArrayReal& table) {
-    std::string text;
-    if (!ReadWholeFile(file, text)) return false;
+// One survival probability per line into table, or the refusal of the file (table left empty);
+// a missing file is its "not found" line.
+std::optional<std::string> ReadTable(const std::filesystem::path& file, TArrayReal& table) {
+    std::string text, error;
+    const ReadOutcome read = ReadTextFile(file, SmallTextBytes, text, error);
+    if (read == ReadOutcome::Missing) return "File " + file.string() + " not found.";
+    if (read == ReadOutcome::Refused) return error + ".";
     const std::vector<std::string> lines = SplitLines(text);
-    table.assign(lines.size(), 0.0);
+    TArrayReal values(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::optional<double> v = ParseReal(lines[i]);
-        if (!v) return false;
-        table[i] = *v;
+        const std::optional<double> v = ParseReal(lines[i]);
+        if (!v) return LineProblem(file, i + 1, "\"" + lines[i] + "\" is not a number") + ".";
+        if (!(*v >= 0 && *v <= 1))
+            return LineProblem(file, i + 1, "the survival probability " + lines[i] + " is outside 0 to 1") + ".";
+        values[i] = *v;
     }
-    return true;
+    table = std::move(values);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -37,7 +44,7 @@ void LoadProbDeath(Session& s) {
         const std::filesystem::path file = s.ProbDeathDir() / (std::to_string(age) + ").txt");
         TArrayReal& table = s.ProbDeathTables[age];
         table.clear();
-        if (!ReadTable(file, table)) s.Ui().AddMainLogLine("File " + file.string() + " not found.");
+        if (auto refused = ReadTable(file, table)) s.Ui().AddMainLogLine(*refused);
     }
 }
 

@@ -11,7 +11,9 @@ namespace morv {
 
 class Session;
 
-// Reads the tables of ages 15..84 into ProbDeathTables; each failed file is a log line.
+// Reads the tables of ages 15..84 into ProbDeathTables; each failed file is a log line and leaves
+// its table empty: "File <path> not found.", or the refusal naming the file (and the line) of one
+// that is not a regular file, is too large, or holds a line that is not a probability 0 to 1.
 void LoadProbDeath(Session& s);
 
 // The weight of a bankruptcy on business day i from today: the chance to be alive then.

@@ -1,7 +1,9 @@
 #include "market/PriceSeries.h"
 
+#include <algorithm>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "market/VolGroups.h"
@@ -9,6 +11,7 @@
 #include "model/Dates.h"
 #include "model/Format.h"
 #include "model/Session.h"
+#include "model/TextFile.h"
 
 namespace morv {
 
@@ -20,20 +23,29 @@ constexpr const char* PriceFileName = "price_i.txt";
 
 void ReportMissing(Session& s, const fs::path& file) { s.Ui().AddMainLogLine("File " + file.string() + " not found."); }
 
-// One line "date<TAB>VOO ratio<TAB>UPRO ratio[<TAB>...]"; nullopt when a field does not read.
-std::optional<TPriceData> ParsePriceLine(std::string line) {
-    TPriceData d;
-    auto date = TryStrToDateDMY(NextTabField(line));
-    if (!date) return std::nullopt;
-    auto voo = ParseReal(NextTabField(line));
-    if (!voo) return std::nullopt;
-    auto upro = ParseReal(NextTabField(line));
-    if (!upro) return std::nullopt;
+// A daily growth factor: a number above 0 (a fund cannot fall below nothing in a day).
+std::optional<std::string> RatioProblem(const std::string& name, const std::string& text, double& out) {
+    const auto v = ParseReal(text);
+    if (!v) return "the " + name + " ratio \"" + text + "\" is not a number";
+    if (!(*v > 0)) return "the " + name + " ratio " + text + " is not above 0";
+    out = *v;
+    return std::nullopt;
+}
+
+// One line "date<TAB>VOO ratio<TAB>UPRO ratio[<TAB>...]" into d, or what is wrong with it.
+std::optional<std::string> ParsePriceLine(std::string line, TPriceData& d) {
+    if (line.find_first_not_of(" \t") == std::string::npos) return std::string("an empty line where a day belongs");
+    // With fewer fields the tab splitter would hand the VOO ratio to UPRO as well.
+    if (std::count(line.begin(), line.end(), '\t') < 2)
+        return std::string("fewer than three fields (date, VOO ratio, UPRO ratio) separated by tabs");
+    const std::string dateText = NextTabField(line);
+    const auto date = TryStrToDateDMY(dateText);
+    if (!date) return "the date \"" + dateText + "\" is not a date dd.mm.yyyy";
     d.Date = *date;
-    d.VOORatio = *voo;
-    d.UPRORatio = *upro;
+    if (auto p = RatioProblem("VOO", NextTabField(line), d.VOORatio)) return p;
+    if (auto p = RatioProblem("UPRO", NextTabField(line), d.UPRORatio)) return p;
     d.Volat = VolatOf(d.VOORatio);
-    return d;
+    return std::nullopt;
 }
 
 // The base series lives in the working folder; a program started elsewhere falls back to the
@@ -69,22 +81,32 @@ fs::path FindGroupFolder(Session& s, int n) {
 }
 
 bool LoadPriceFile(Session& s, TArrPriceData& target, const fs::path& file) {
-    std::string text;
-    if (!ReadWholeFile(file, text)) {
+    std::string text, error;
+    const ReadOutcome read = ReadTextFile(file, SeriesTextBytes, text, error);
+    if (read == ReadOutcome::Missing) {
         ReportMissing(s, file);
         return false;
     }
-    const std::vector<std::string> lines = SplitLines(text);
-    const std::size_t count = lines.size();
-    target.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        std::optional<TPriceData> day = ParsePriceLine(lines[i]);
-        if (!day) {
-            ReportMissing(s, file);
-            return false;
+    TArrPriceData series;
+    if (read == ReadOutcome::Read) {
+        const std::vector<std::string> lines = SplitLines(text);
+        const std::size_t count = lines.size();
+        series.resize(count);
+        for (std::size_t i = 0; i < count && error.empty(); ++i) {
+            TPriceData day;
+            if (auto problem = ParsePriceLine(lines[i], day))
+                error = LineProblem(file, i + 1, *problem);
+            else
+                series.set(count - 1 - i, day);
         }
-        target.set(count - 1 - i, *day);
     }
+    if (!error.empty()) {
+        // No day of a damaged file is drawn: the series is empty, and the calculations refuse it.
+        target = TArrPriceData{};
+        s.Ui().AddMainLogLine(error + ".");
+        return false;
+    }
+    target = std::move(series);
     s.Ui().SetStatusText("Downloaded Price File: " + file.string());
     return true;
 }

@@ -15,8 +15,10 @@ std::string NextTabField(std::string& line);
 // The folder "Prices/N) ..." of group N, or empty (after telling the user) when none or several match.
 std::filesystem::path FindGroupFolder(Session& s, int n);
 
-// Replaces target with the price file (a folder's price_i.txt), last line first. Reports a failure in the log
-// ("File <path> not found.") and returns false; on success names the file in the status bar.
+// Replaces target with the price file (a folder's price_i.txt), last line first, and names the file in
+// the status bar. A missing file is a log line "File <path> not found." (target kept); a file that is
+// not a regular file, too large, or has a line that is not a day with two ratios above 0 is a log
+// line naming the file and the line, and leaves target empty. Both return false.
 bool LoadPriceFile(Session& s, TArrPriceData& target, const std::filesystem::path& file);
 
 // BasePrices from the working folder (or the installation folder when it has none there),

@@ -23,16 +23,23 @@ bool HasRatioFile(const fs::path& folder) {
 
 void Add(std::string& damage, const std::string& part) {
     if (!damage.empty()) damage += ", ";
-    damage += "no " + part;
+    damage += part;
+}
+
+// "no <name>", or, for something else standing in its place (a FIFO, a device, a folder), what it is.
+void CheckFile(std::string& damage, const fs::path& folder, const std::string& name) {
+    if (IsFile(folder / name)) return;
+    std::error_code ec;
+    Add(damage, fs::exists(fs::symlink_status(folder / name, ec)) ? name + " that is not a regular file" : "no " + name);
 }
 
 }  // namespace
 
 std::string ProfileDamage(const fs::path& folder) {
     std::string damage;
-    if (!IsFile(folder / "profile.ini")) Add(damage, "profile.ini");
-    if (!IsFile(folder / "TableDayRisk.txt")) Add(damage, "TableDayRisk.txt");
-    if (!HasRatioFile(folder / "Archive Ratio")) Add(damage, "ratio file in Archive Ratio");
+    CheckFile(damage, folder, "profile.ini");
+    CheckFile(damage, folder, "TableDayRisk.txt");
+    if (!HasRatioFile(folder / "Archive Ratio")) Add(damage, "no ratio file in Archive Ratio");
     return damage;
 }
 

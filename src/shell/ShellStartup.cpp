@@ -20,6 +20,7 @@
 #include "model/Format.h"
 #include "model/ProfileDamage.h"
 #include "model/Session.h"
+#include "model/TextFile.h"
 #include "jobs/CalculationThread.h"
 #include "shell/ChartsWindow.h"
 #include "shell/CreditsDialog.h"
@@ -206,7 +207,8 @@ bool Shell::LoadSession() {
     const SessionSnapshot before(s_);
     const std::string name = s_.CurrentProfile;
     try {
-        LoadTableDayRisk(s_, s_.TableDayRisk);
+        // A damaged table or ratio file is never read as something else: the profile is not opened.
+        if (auto refused = LoadTableDayRisk(s_, s_.TableDayRisk)) throw DataFileError(*refused);
         ApplyPlacement(main_.get(), MainWindowSection);
         LoadProfile(s_);
         const PanelView view = ShowParamPanel(s_, FromQDate(main_->DateTimePicker1->date()));
@@ -221,12 +223,12 @@ bool Shell::LoadSession() {
         PanelTexts texts = main_->ReadTexts();
         ReadParamPanel(s_, texts);
         main_->WriteBack(texts);
+        if (auto refused = LoadArchiveRatio(s_, s_.GroupRatios)) throw DataFileError(*refused);
     } catch (const std::exception& e) {
         before.Restore(s_);
         boxes_.Error("The profile " + name + " cannot be opened: " + e.what());
         return false;
     }
-    LoadArchiveRatio(s_, s_.GroupRatios);
     s_.SavedGroupRatios = s_.GroupRatios;
     main_->ShowGroupRatios(s_.GroupRatios);
     if (auto advice = ShowTodayAdvice(s_)) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <sys/wait.h>
@@ -62,42 +63,59 @@ TEST(RatioFileText, TwentyThreeGroupLines) {
     EXPECT_EQ(RatioFileText(r).substr(12, 2), "\r\n");
 }
 
-TEST(ParseDayRiskLine, IndexAndPercent) {
+TEST(ParseDayRiskLine, IndexAndPercentOrWhatIsWrong) {
     struct Case {
         const char* line;
         int32_t index;
         double value;
+        std::optional<std::string> problem;
     } cases[] = {
-        {"3=1.5", 3, 0.015},      {"5000=4.8732", 5000, 0.048732}, {"7=abc", 7, 0},     {"=2", 0, 0.02},
-        {"12", 0, 0.12},          {"x=1", 0, 0.01},                {"-1=2", -1, 0.02},  {"", 0, 0},
-        {"1=0.25;more text", 1, 0},  {"9=123456789012345678901", 9, 12345678901234567890.0 / 100},
-        {"99999999999=1", 2147483647, 0.01},
+        {"3=1.5", 3, 0.015, std::nullopt},
+        {"5000=4.8732", 5000, 0.048732, std::nullopt},
+        {"19999=100.0000", 19999, 1, std::nullopt},
+        {"0=0.0000", 0, 0, std::nullopt},
+        {"7=abc", -7, -7, "the risk \"abc\" is not a percent from 0 to 100"},
+        {"1=100.01", -7, -7, "the risk \"100.01\" is not a percent from 0 to 100"},
+        {"1=-0.5", -7, -7, "the risk \"-0.5\" is not a percent from 0 to 100"},
+        {"1=0.25;more text", -7, -7, "the risk \"0.25;more text\" is not a percent from 0 to 100"},
+        {"=2", -7, -7, "the days left \"\" are not a whole number from 0 to 19999"},
+        {"-1=2", -7, -7, "the days left \"-1\" are not a whole number from 0 to 19999"},
+        {"20000=1", -7, -7, "the days left \"20000\" are not a whole number from 0 to 19999"},
+        {"12", -7, -7, "no \"=\" between the days left and the risk"},
+        {"", -7, -7, "no \"=\" between the days left and the risk"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         int32_t index = -7;
         double value = -7;
-        ParseDayRiskLine(c.line, index, value);
+        EXPECT_EQ(ParseDayRiskLine(c.line, index, value), c.problem);
         EXPECT_EQ(index, c.index);
         EXPECT_DOUBLE_EQ(value, c.value);
     }
 }
 
-TEST(ValueAfterKey, TextAfterTheKey) {
+TEST(ParseRatioLine, ShareOfTheGroupOrWhatIsWrong) {
     struct Case {
-        const char* key;
         const char* line;
-        const char* value;
+        int group;
+        double share;
+        std::optional<std::string> problem;
     } cases[] = {
-        {":", "  1:  100.00", "  100.00"},
-        {":", "a:b;c", "b"},
-        {":", "no key", "no key"},
-        {":", "x:0123456789012345678901234567890", "012345678901234567890123456"},
-        {":", "", ""},
+        {"  1:  100.00", 1, 1, std::nullopt},
+        {" 12:  45.30", 12, 0.453, std::nullopt},
+        {" 23:  0.00", 23, 0, std::nullopt},
+        {" 12:  45.30", 13, -7, "the group \" 12\" is not 13"},
+        {" 5:  1e308", 5, -7, "the share \"  1e308\" is not a percent from 0 to 100"},
+        {" 5:  nan", 5, -7, "the share \"  nan\" is not a percent from 0 to 100"},
+        {" 5:  -1", 5, -7, "the share \"  -1\" is not a percent from 0 to 100"},
+        {" 5:", 5, -7, "the share \"\" is not a percent from 0 to 100"},
+        {"garbage", 5, -7, "no \":\" after the group"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(ValueAfterKey(c.key, c.line), c.value);
+        double share = -7;
+        EXPECT_EQ(ParseRatioLine(c.line, c.group, share), c.problem);
+        EXPECT_DOUBLE_EQ(share, c.share);
     }
 }
 
@@ -149,24 +167,30 @@ TEST_F(ProfileFiles, SavedTableLoadsBack) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
-TEST_F(ProfileFiles, LoadedLinesOverwriteOnlyTheirEntries) {
+// A table is taken whole or not at all: a line that does not read, a lost or repeated index
+// would otherwise read as a risk of 0 or a stale one.
+TEST_F(ProfileFiles, DamagedTableIsRefusedAndKeepsTheOldOne) {
+    const std::string file = TableFile().string();
     struct Case {
-        const char* name;
         const char* text;
-        TArrayReal before, after;
+        std::optional<std::string> problem;
+        TArrayReal after;
     } cases[] = {
-        {"gaps keep earlier values", "3=1.5\r\n1=0.5\r\n", {0.7, 0.8, 0.9, 0.6, 0.5}, {0.7, 0.005, 0.9, 0.015}},
-        {"new table", "3=1.5\r\n1=0.5\r\n", {}, {0, 0.005, 0, 0.015}},
-        {"one entry", "0=4.8732\r\n", {}, {0.048732}},
-        {"indexes without a place are skipped", "20000=9\r\n-1=9\r\n2=1\r\n", {0.4}, {0.4, 0, 0.01}},
-        {"odd lines", "7=abc\r\n=2\r\n", {}, {0.02, 0, 0, 0, 0, 0, 0, 0}},
-        {"line without =", "12\r\n", {0.3, 0.4}, {0.12}},
+        {"1=2\r\n0=1\r\n", std::nullopt, {0.01, 0.02}},
+        {"0=4.8732\n", std::nullopt, {0.048732}},
+        {"0=1\r\n1=2\r\n", std::nullopt, {0.01, 0.02}},
+        {"3=1.5\r\n1=0.5\r\n", file + " line 1: days left 3 in a table of 2 lines (one for each of 0 to 1)", {0.7}},
+        {"1=0.5\r\n1=0.5\r\n", file + " line 2: days left 1 a second time", {0.7}},
+        {"1=0.5\r\n7=abc\r\n", file + " line 2: the risk \"abc\" is not a percent from 0 to 100", {0.7}},
+        {"0=1\r\n\r\n", file + " line 2: no \"=\" between the days left and the risk", {0.7}},
+        {"12\r\n", file + " line 1: no \"=\" between the days left and the risk", {0.7}},
+        {"", "The file " + file + " holds no table", {0.7}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.text);
         home.Write("Profiles/Ann/TableDayRisk.txt", c.text);
-        TArrayReal table = c.before;
-        LoadTableDayRisk(s, table);
+        TArrayReal table{0.7};
+        EXPECT_EQ(LoadTableDayRisk(s, table), c.problem);
         EXPECT_EQ(table, c.after);
     }
     EXPECT_TRUE(ui.messages.empty());
@@ -298,18 +322,52 @@ TEST_F(ProfileFiles, SavedRatiosLoadBack) {
     }
 }
 
+// A whole ratio file whose first group holds the percent given.
+std::string RatioFileWithFirst(double percent) {
+    GroupArray r{};
+    r[0] = percent / 100;
+    return RatioFileText(r);
+}
+
 TEST_F(ProfileFiles, NewestRatioFileWinsWhateverItsName) {
     const fs::path dir = s.ProfileDir() / "Archive Ratio";
-    Stamp(home.Write("Profiles/Ann/Archive Ratio/b.txt", "  1:  20.00\r\n"), 300);
-    Stamp(home.Write("Profiles/Ann/Archive Ratio/a.txt", "  1:  30.00\r\n"), 10);
-    Stamp(home.Write("Profiles/Ann/Archive Ratio/c.txt", "  1:  40.00\r\n"), 200);
-    Stamp(home.Write("Profiles/Ann/Archive Ratio/z.ini", "  1:  50.00\r\n"), 1);
+    Stamp(home.Write("Profiles/Ann/Archive Ratio/b.txt", RatioFileWithFirst(20)), 300);
+    Stamp(home.Write("Profiles/Ann/Archive Ratio/a.txt", RatioFileWithFirst(30)), 10);
+    Stamp(home.Write("Profiles/Ann/Archive Ratio/c.txt", RatioFileWithFirst(40)), 200);
+    Stamp(home.Write("Profiles/Ann/Archive Ratio/z.ini", RatioFileWithFirst(50)), 1);
     EXPECT_EQ(FindNewestFile(dir), "a.txt");
     GroupArray r;
     r.fill(0.9);
-    LoadArchiveRatio(s, r);
+    EXPECT_EQ(LoadArchiveRatio(s, r), std::nullopt);
     EXPECT_DOUBLE_EQ(r[0], 0.3);
-    EXPECT_EQ(r[1], 0.9);  // a short file leaves the other groups alone
+    EXPECT_EQ(r[1], 0);
+}
+
+// The newest ratio file is the profile's shares: one that is not 23 good lines is refused and
+// the shares stay as they were.
+TEST_F(ProfileFiles, DamagedRatioFileIsRefusedAndKeepsTheShares) {
+    const std::string good = RatioFileWithFirst(45.3);
+    const std::string file = (s.ProfileDir() / "Archive Ratio/r.txt").string();
+    const std::size_t second = good.find("\r\n") + 2;
+    struct Case {
+        std::string text;
+        std::string problem;
+    } cases[] = {
+        {"", file + " line 1: the share of group 1 is missing"},
+        {good.substr(0, second), file + " line 2: the share of group 2 is missing"},
+        {good + " 24:  1.00\r\n", file + " line 24: a line after the 23 groups"},
+        {"  1:  1e308\r\n" + good.substr(second), file + " line 1: the share \"  1e308\" is not a percent from 0 to 100"},
+        {good.substr(0, second) + "junk\r\n" + good.substr(second), file + " line 2: no \":\" after the group"},
+        {good.substr(second), file + " line 1: the group \"  2\" is not 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem);
+        home.Write("Profiles/Ann/Archive Ratio/r.txt", c.text);
+        GroupArray r;
+        r.fill(0.25);
+        EXPECT_EQ(LoadArchiveRatio(s, r), c.problem);
+        for (double v : r) EXPECT_EQ(v, 0.25);
+    }
 }
 
 TEST_F(ProfileFiles, EqualStampsGoToTheFirstListed) {
@@ -329,19 +387,6 @@ TEST_F(ProfileFiles, NoRatioFileLeavesTheShares) {
     LoadArchiveRatio(s, r);
     for (double v : r) EXPECT_EQ(v, 0.25);
     EXPECT_TRUE(ui.messages.empty());
-}
-
-TEST_F(ProfileFiles, RatioLinesAfterTheTwentyThirdAreIgnored) {
-    std::string text;
-    for (int k = 1; k <= 25; ++k) {
-        const std::string n = std::to_string(k);
-        text.append(" ").append(n).append(":  ").append(n).append(".00\r\n");
-    }
-    home.Write("Profiles/Ann/Archive Ratio/long.txt", text);
-    GroupArray r{};
-    LoadArchiveRatio(s, r);
-    EXPECT_DOUBLE_EQ(r[0], 0.01);
-    EXPECT_DOUBLE_EQ(r[22], 0.23);
 }
 
 }  // namespace

@@ -37,14 +37,30 @@ TEST_F(ProbDeathFiles, WholeFolderMissingLogsEveryAgeInOrder) {
     }
 }
 
-TEST_F(ProbDeathFiles, BadLineKeepsTheLengthWithZerosFromThere) {
-    const auto file = home.Write("Prob_Death/40).txt", "0.99\r\n0.98\r\nx\r\n0.96\r\n");
-    home.Write("Prob_Death/41).txt", "0.99\r\n\r\n0.97\r\n");
-    LoadProbDeath(s);
-    EXPECT_EQ(s.ProbDeathTables[40], (TArrayReal{0.99, 0.98, 0, 0}));
-    EXPECT_EQ(s.ProbDeathTables[41], (TArrayReal{0.99, 0, 0}));
-    EXPECT_EQ(ui.mainLog[40 - 15], "File " + file.string() + " not found.");
-    EXPECT_EQ(ui.mainLog.size(), 70u);
+// A table with a line that is not a survival probability is left empty, so no weight is ever
+// taken from it; the log names the file and the line.
+TEST_F(ProbDeathFiles, DamagedTableIsLeftEmptyAndNamesItsLine) {
+    struct Case {
+        std::string text;
+        std::string problem;
+    } cases[] = {
+        {"0.99\r\n0.98\r\nx\r\n0.96\r\n", "line 3: \"x\" is not a number"},
+        {"0.99\r\n\r\n0.97\r\n", "line 2: \"\" is not a number"},
+        {"0.99\r\n5\r\n", "line 2: the survival probability 5 is outside 0 to 1"},
+        {"-1\r\n", "line 1: the survival probability -1 is outside 0 to 1"},
+        {"0.99\r\n1e400\r\n", "line 2: \"1e400\" is not a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem);
+        ui.mainLog.clear();
+        const auto file = home.Write("Prob_Death/40).txt", c.text);
+        home.Write("Prob_Death/41).txt", "0.99\r\n0.97\n1");
+        LoadProbDeath(s);
+        EXPECT_TRUE(s.ProbDeathTables[40].empty());
+        EXPECT_EQ(s.ProbDeathTables[41], (TArrayReal{0.99, 0.97, 1}));
+        ASSERT_EQ(ui.mainLog.size(), 69u);
+        EXPECT_EQ(ui.mainLog[40 - 15], file.string() + " " + c.problem + ".");
+    }
 }
 
 // Tables whose value for year k is 1 - k / 100, so a weight names its year.

@@ -56,35 +56,35 @@ TEST_F(PriceFiles, LastLineBecomesTheFirstDay) {
     EXPECT_TRUE(ui.mainLog.empty());
 }
 
-TEST_F(PriceFiles, LineOfTwoFieldsGivesTheSecondToBothFunds) {
-    const fs::path file = home.Write("p/price_i.txt", "03.01.2012\t1.0123\r\n");
-    TArrPriceData series;
-    ASSERT_TRUE(LoadPriceFile(s, series, file));
-    EXPECT_EQ(series.VOORatio[0], 1.0123);
-    EXPECT_EQ(series.UPRORatio[0], 1.0123);
-}
-
-TEST_F(PriceFiles, BadLineEndsTheReadingWithTheLinesBeforeItKept) {
+// No day of a damaged file is drawn: the series is left empty (the calculations then refuse to
+// run) and the log names the file and the line.
+TEST_F(PriceFiles, DamagedFileLeavesNoDaysAndNamesItsLine) {
+    const std::string good = "02.01.2012\t1.01\t1.02\r\n";
     struct Case {
-        const char* name;
-        const char* text;
-        std::vector<double> voo;  // element by element after the read
+        std::string text;
+        std::string problem;
     } cases[] = {
-        {"date with dashes", "2012-01-03\t1.01\t1.02\r\n04.01.2012\t1.03\t1.04\r\n", {0, 0}},
-        {"bad number in the middle",
-         "02.01.2012\t1.01\t1.02\r\n03.01.2012\t1,02\t1.04\r\n04.01.2012\t1.03\t1.04\r\n", {0, 0, 1.01}},
-        {"empty line", "02.01.2012\t1.01\t1.02\r\n\r\n04.01.2012\t1.03\t1.04\r\n", {0, 0, 1.01}},
-        {"missing UPRO ratio", "02.01.2012\t1.01\t\r\n", {0}},
+        {"2012-01-03\t1.01\t1.02\r\n", "line 1: the date \"2012-01-03\" is not a date dd.mm.yyyy"},
+        {good + "03.01.2012\t1,02\t1.04\r\n" + good, "line 2: the VOO ratio \"1,02\" is not a number"},
+        {good + "\r\n" + good, "line 2: an empty line where a day belongs"},
+        {good + "#junk line\r\n", "line 2: fewer than three fields (date, VOO ratio, UPRO ratio) separated by tabs"},
+        // Two fields would give the VOO ratio to UPRO too.
+        {"03.01.2012\t1.0123\r\n", "line 1: fewer than three fields (date, VOO ratio, UPRO ratio) separated by tabs"},
+        {"02.01.2012\t1.01\t\r\n", "line 1: the UPRO ratio \"\" is not a number"},
+        {"02.01.2012\tnan\t1.02\r\n", "line 1: the VOO ratio \"nan\" is not a number"},
+        {"02.01.2012\t1.01\t0\r\n", "line 1: the UPRO ratio 0 is not above 0"},
+        {"02.01.2012\t-1.01\t1.02\r\n", "line 1: the VOO ratio -1.01 is not above 0"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.problem);
         ui.mainLog.clear();
         ui.status.clear();
         const fs::path file = home.Write("bad/price_i.txt", c.text);
         TArrPriceData series;
+        series.resize(2);
         EXPECT_FALSE(LoadPriceFile(s, series, file));
-        EXPECT_EQ(series.VOORatio, c.voo);
-        EXPECT_EQ(ui.mainLog, std::vector<std::string>{"File " + file.string() + " not found."});
+        EXPECT_TRUE(series.empty());
+        EXPECT_EQ(ui.mainLog, std::vector<std::string>{file.string() + " " + c.problem + "."});
         EXPECT_TRUE(ui.status.empty());
     }
 }

@@ -1,0 +1,210 @@
+// Every file a user can touch, damaged as it was found damaged, on a copy of the bundled
+// installation: each command that reads it is refused with the file (and the line) named, and
+// nothing in the installation is written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "CliRun.h"
+#include "cli/ProfileCase.h"
+#include "model/AtomicFile.h"
+#include "model/Dates.h"
+#include "model/FrontEnd.h"
+#include "model/Session.h"
+#include "support/TempDir.h"
+
+namespace morv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Line n (1-based) of text replaced by line, the line ends kept.
+std::string WithLine(const std::string& text, std::size_t n, const std::string& line) {
+    std::size_t at = 0;
+    for (std::size_t i = 1; i < n; ++i) at = text.find('\n', at) + 1;
+    const std::size_t end = text.find_first_of("\r\n", at);
+    return text.substr(0, at) + line + text.substr(end);
+}
+
+std::string RandomBytes(std::size_t n) {
+    std::mt19937 gen(7);
+    std::string bytes(n, '\0');
+    for (char& c : bytes) c = static_cast<char>(gen() & 0xff);
+    return bytes;
+}
+
+// Every file under dir with its content (a link by its target), lock files left out: they hold
+// no data and a writer's lock says nothing about what it wrote.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string rel = fs::relative(it->path(), dir).string();
+        if (rel.size() > 5 && rel.compare(rel.size() - 5, 5, ".lock") == 0) continue;
+        if (it->is_symlink())
+            files[rel] = "-> " + fs::read_symlink(it->path()).string();
+        else if (it->is_regular_file())
+            files[rel] = TempDir::Read(it->path());
+        else
+            files[rel] = "<not a file>";
+    }
+    return files;
+}
+
+// The names whose content differs between two snapshots, or that only one of them holds.
+std::vector<std::string> Changed(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b) {
+    std::vector<std::string> names;
+    for (const auto& [name, content] : a)
+        if (auto it = b.find(name); it == b.end() || it->second != content) names.push_back(name);
+    for (const auto& [name, content] : b)
+        if (!a.count(name)) names.push_back(name);
+    return names;
+}
+
+struct Damage {
+    std::string name;
+    std::string file;  // under the installation
+    // The damaged file from the good one; empty: the damage is done by make.
+    std::function<std::string(const std::string&)> edit;
+    std::function<void(const fs::path&)> make;
+    std::vector<std::string> command;
+    std::string message;  // what the output must hold, after the file's path
+    std::string whole = {};  // or the whole of it, when it names the profile rather than the file
+};
+
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
+class DamagedFilesTest : public ::testing::TestWithParam<Damage> {
+protected:
+    // The history and the profile copied, the price series and the tables linked one by one (the
+    // damaged one is copied before it is damaged), the profile as a close of the main window
+    // stores it, and a file of closes to import.
+    void SetUp() override {
+        const fs::path install = MORV_INSTALL_DIR;
+        for (const char* item : {"SNP_500.txt", "price_i.txt", "Profiles"})
+            fs::copy(install / item, home / item, fs::copy_options::recursive);
+        for (const char* folder : {"Prices", "Prob_Death"}) {
+            fs::create_directory(home / folder);
+            for (const auto& e : fs::directory_iterator(install / folder))
+                fs::create_symlink(e.path(), home / folder / e.path().filename());
+        }
+        home.Write("closes.csv", "Date,Close\n2001-01-03,1347.56\n");
+        NullFrontEnd none;
+        Session s(home.path(), home.path(), none);
+        s.NowSource = [] { return Today; };
+        PanelTexts panel = cli::LoadProfilePanel(s, "Demo");
+        cli::StoreProfileOnClose(s, panel);
+    }
+    // The file itself, and the folder it is in, a copy instead of a link.
+    void OwnCopy(const fs::path& file) const {
+        for (const fs::path& p : {file.parent_path(), file}) {
+            if (!fs::is_symlink(p)) continue;
+            const fs::path target = fs::read_symlink(p);
+            fs::remove(p);
+            fs::copy(target, p, fs::copy_options::recursive);
+        }
+    }
+    static inline const double Today = EncodeDate(2026, 12, 1);
+    TempDir home;
+};
+
+const std::vector<std::string> Advise{"advise", "--profile", "Demo"};
+const std::vector<std::string> BestRatio{"best-ratio", "--profile", "Demo"};
+const std::vector<std::string> Ev{"ev", "--profile", "Demo"};
+const std::vector<std::string> Import{"import-closes", "closes.csv"};
+
+std::function<std::string(const std::string&)> Line(std::size_t n, const std::string& line) {
+    return [=](const std::string& text) { return WithLine(text, n, line); };
+}
+std::function<std::string(const std::string&)> Text(const std::string& replacement) {
+    return [=](const std::string&) { return replacement; };
+}
+std::function<std::string(const std::string&)> Append(const std::string& tail) {
+    return [=](const std::string& text) { return text + tail; };
+}
+// The key's line of profile.ini replaced.
+std::function<std::string(const std::string&)> Key(const std::string& key, const std::string& value) {
+    return [=](const std::string& text) {
+        std::string t = text;
+        const std::size_t at = t.find("\n" + key + "=") + 1;
+        return t.replace(at, t.find('\r', at) - at, key + "=" + value);
+    };
+}
+
+const std::string ProfileIni = "Profiles/Demo/profile.ini";
+const std::string Table = "Profiles/Demo/TableDayRisk.txt";
+const std::string Ratios = "Profiles/Demo/Archive Ratio";  // its one file
+const std::string Group5 = "Prices/5) quiet/price_i.txt";
+const std::string Age66 = "Prob_Death/66).txt";
+
+const Damage Cases[] = {
+    {"history_empty_line_appended", "SNP_500.txt", Append("\r\n"), {}, Advise,
+     " line 301: an empty line where a day belongs."},
+    {"history_garbage_line", "SNP_500.txt", Line(150, "x7#@!garbage"), {}, Advise, " line 150: no \"Date=\" on the line."},
+    {"history_random_bytes", "SNP_500.txt", Text(RandomBytes(30 << 10)), {}, Advise, " line 1: no \"Date=\" on the line."},
+    {"history_close_nan", "SNP_500.txt", Line(300, " Date=02.01.2001; Close=nan;"), {}, Advise,
+     " line 300: the close \"nan\" is not a number."},
+    {"history_garbage_import", "SNP_500.txt", Line(150, "x7#@!garbage"), {}, Import,
+     " line 150: no \"Date=\" on the line. Nothing was imported."},
+    {"profile_cut_to_100_bytes", ProfileIni, [](const std::string& t) { return t.substr(0, 100); }, {}, Advise,
+     ": the key TodayRisk holds \"\", not a percent from 0 to 100."},
+    {"profile_stocks_nan", ProfileIni, Key("StocksCapital", "nan"), {}, BestRatio,
+     ": the key StocksCapital holds \"nan\", not an amount from -1000000000000 to 1000000000000."},
+    {"profile_stocks_1e400", ProfileIni, Key("StocksCapital", "1e400"), {}, Ev,
+     ": the key StocksCapital holds \"1e400\", not an amount from -1000000000000 to 1000000000000."},
+    {"profile_no_expenses", ProfileIni, Key("MonthlyExpences", "0"), {}, Ev,
+     ": the key MonthlyExpences holds \"0\": Field Monthly Expences should be greater then 0!."},
+    {"profile_fifo", ProfileIni, {}, [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, Advise,
+     "", "The profile Demo is damaged (profile.ini that is not a regular file)"},
+    {"group_prices_junk_line", Group5, Line(3, "junk"), {}, BestRatio,
+     " line 3: fewer than three fields (date, VOO ratio, UPRO ratio) separated by tabs."},
+    {"group_prices_ratio_nan", Group5, Line(3, "01.10.1926\t1.00943957437944\tnan"), {}, BestRatio,
+     " line 3: the UPRO ratio \"nan\" is not a number."},
+    {"ratio_archive_junk", Ratios, Line(4, "junk"), {}, Advise, " line 4: no \":\" after the group."},
+    {"ratio_archive_empty", Ratios, Text(""), {}, Advise, " line 1: the share of group 1 is missing."},
+    {"ratio_archive_share_1e308", Ratios, Line(1, "  1:  1e308"), {}, Ev,
+     " line 1: the share \"  1e308\" is not a percent from 0 to 100."},
+    {"mortality_junk_line", Age66, Line(5, "junk"), {}, Ev, " line 5: \"junk\" is not a number."},
+    {"mortality_survival_5", Age66, Line(5, "5"), {}, Ev, " line 5: the survival probability 5 is outside 0 to 1."},
+    {"mortality_survival_minus_1", Age66, Line(5, "-1"), {}, Ev, " line 5: the survival probability -1 is outside 0 to 1."},
+    {"table_junk_line", Table, Line(2, "junk"), {}, Ev, " line 2: no \"=\" between the days left and the risk."},
+    {"table_is_dev_zero", Table, {}, [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, Advise,
+     "", "The profile Demo is damaged (TableDayRisk.txt that is not a regular file)"},
+};
+
+TEST_P(DamagedFilesTest, IsRefusedNamingTheFileAndNothingIsWritten) {
+    const Damage& d = GetParam();
+    fs::path file = home / d.file;
+    if (fs::is_directory(file)) file = fs::directory_iterator(file)->path();
+    OwnCopy(file);
+    if (d.edit) {
+        home.Write(fs::relative(file, home.path()).string(), d.edit(TempDir::Read(file)));
+    } else {
+        fs::remove(file);
+        d.make(file);
+    }
+    const auto before = Snapshot(home.path());
+
+    std::vector<std::string> args = d.command;
+    if (args.front() == "import-closes") args.back() = (home / args.back()).string();
+    for (const char* a : {"--home", "", "--today", "01.12.2026", "--seed", "3", "--threads", "2"}) args.emplace_back(a);
+    args[args.size() - 7] = home.path().string();
+    const CliResult r = RunMorvCli(args);
+
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    const std::string message = d.whole.empty() ? file.string() + d.message : d.whole;
+    EXPECT_NE((r.out + r.err).find(message), std::string::npos) << "expected: " << message << "\n" << r.out << r.err;
+    EXPECT_EQ(Changed(before, Snapshot(home.path())), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedFilesTest, ::testing::ValuesIn(Cases),
+                         [](const ::testing::TestParamInfo<Damage>& i) { return i.param.name; });
+
+}  // namespace
+}  // namespace morv::test
