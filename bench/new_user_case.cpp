@@ -158,6 +158,30 @@ void BM_NewUserCaseEngine(benchmark::State& state) {
     }
 }
 
+// The engine on all threads with waits that spin Arg microseconds before they sleep (0: sleep at
+// once), interleaved rounds: whether the spin pays in wall time, and what it costs in CPU.
+void BM_NewUserCaseSpin(benchmark::State& state) {
+    NewUserCaseSetup setup;
+    setup.numSim = 2000;
+    setup.age = 75;
+    setup.cpuCount = Processors();
+    const int rounds = EnvInt("MORV_BENCH_ROUNDS", 5);
+    const int32_t spins[] = {0, static_cast<int32_t>(state.range(0))};
+    std::vector<double> wall[2], cpu[2];
+    for (auto _ : state)
+        for (int r = 0; r < rounds; ++r)
+            for (int i = 0; i < 2; ++i) {
+                setup.engineSpinMicros = spins[i];
+                const Timed t = Run(nullptr, setup);
+                wall[i].push_back(t.wall);
+                cpu[i].push_back(t.cpu);
+            }
+    state.counters["sleep_s"] = Median(wall[0]);
+    state.counters["sleep_cpu_s"] = Median(cpu[0]);
+    state.counters["spin_s"] = Median(wall[1]);
+    state.counters["spin_cpu_s"] = Median(cpu[1]);
+}
+
 // The same comparison, small enough for the test run.
 void BM_NewUserCaseSmoke(benchmark::State& state) {
     NewUserCaseSetup setup;
@@ -171,4 +195,5 @@ void BM_NewUserCaseSmoke(benchmark::State& state) {
 
 BENCHMARK(BM_NewUserCase)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_NewUserCaseEngine)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NewUserCaseSpin)->Arg(25)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_NewUserCaseSmoke)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

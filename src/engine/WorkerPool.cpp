@@ -17,10 +17,6 @@ namespace {
 constexpr int CountBits = 20;
 constexpr uint64_t CountMask = (uint64_t{1} << CountBits) - 1;
 
-// A wait spins at most about as long as waking a sleeping thread costs, then sleeps: a wait that
-// ends sooner is cheaper spun, and one that lasts longer then costs at most twice what it had to.
-// Batches of a search follow each other after a few microseconds of work on the calling thread.
-constexpr auto SpinFor = std::chrono::microseconds(25);
 // After a short first spin the thread yields between looks, so a thread that shares its core
 // (another program's, or one of ours still working) runs instead.
 constexpr auto YieldAfter = std::chrono::microseconds(3);
@@ -33,7 +29,7 @@ inline void Pause() {
 
 // Spins until pred() holds or the spin time is used up; whether it holds.
 template <class Pred>
-bool SpinUntil(Pred pred) {
+bool SpinUntil(std::chrono::microseconds spinFor, Pred pred) {
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
         for (int i = 0; i < 32; ++i) {
@@ -41,14 +37,14 @@ bool SpinUntil(Pred pred) {
             Pause();
         }
         const auto spent = std::chrono::steady_clock::now() - start;
-        if (spent >= SpinFor) return pred();
+        if (spent >= spinFor) return pred();
         if (spent >= YieldAfter) std::this_thread::yield();
     }
 }
 
 }  // namespace
 
-WorkerPool::WorkerPool(int32_t threads) {
+WorkerPool::WorkerPool(int32_t threads, int32_t spinMicros) : spinMicros_(spinMicros) {
     for (int32_t k = 1; k < threads; ++k) threads_.emplace_back([this] { Loop(); });
 }
 
@@ -92,7 +88,7 @@ void WorkerPool::RunErased(int32_t n, Call call, void* body, Call besideCall, vo
     if (besideCall != nullptr) besideCall(beside, 0);
     TakeUnits();
     const auto all = static_cast<uint32_t>(n);
-    if (SpinUntil([&] { return finished_.load(std::memory_order_acquire) == all; })) return;
+    if (SpinUntil(std::chrono::microseconds(spinMicros_), [&] { return finished_.load(std::memory_order_acquire) == all; })) return;
     callerAsleep_.store(true, std::memory_order_seq_cst);
     for (uint32_t f = finished_.load(std::memory_order_seq_cst); f != all; f = finished_.load(std::memory_order_seq_cst))
         finished_.wait(f, std::memory_order_seq_cst);
@@ -105,14 +101,16 @@ WorkerPool& PoolFor(const Session& s) {
         const unsigned n = std::thread::hardware_concurrency();
         threads = n > 0 ? static_cast<int32_t>(n) : 1;
     }
-    if (!s.EngineWorkers || s.EngineWorkers->Threads() != threads) s.EngineWorkers = std::make_shared<WorkerPool>(threads);
+    const int32_t spin = s.EngineSpinMicros >= 0 ? s.EngineSpinMicros : WorkerPool::DefaultSpinMicros;
+    if (!s.EngineWorkers || s.EngineWorkers->Threads() != threads || s.EngineWorkers->SpinMicros() != spin)
+        s.EngineWorkers = std::make_shared<WorkerPool>(threads, spin);
     return *s.EngineWorkers;
 }
 
 void WorkerPool::Loop() {
     uint32_t seen = 0;
     for (;;) {
-        if (!SpinUntil([&] { return generation_.load(std::memory_order_acquire) != seen; })) {
+        if (!SpinUntil(std::chrono::microseconds(spinMicros_), [&] { return generation_.load(std::memory_order_acquire) != seen; })) {
             sleepers_.fetch_add(1, std::memory_order_seq_cst);
             while (generation_.load(std::memory_order_seq_cst) == seen) generation_.wait(seen, std::memory_order_seq_cst);
             sleepers_.fetch_sub(1, std::memory_order_relaxed);

@@ -12,12 +12,19 @@ namespace morv {
 class WorkerPool {
 public:
     // `threads` threads take part in a run (at least 1): the caller of Run and threads - 1 others.
-    explicit WorkerPool(int32_t threads);
+    // A wait spins up to spinMicros before it sleeps.
+    explicit WorkerPool(int32_t threads, int32_t spinMicros = DefaultSpinMicros);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     int32_t Threads() const { return static_cast<int32_t>(threads_.size()) + 1; }
+    int32_t SpinMicros() const { return spinMicros_; }
+
+    // About what waking a sleeping thread costs here: a wait that ends sooner is cheaper spun,
+    // and one that lasts longer then costs at most twice what it had to. Batches of a search
+    // follow each other after a few microseconds of work on the calling thread.
+    static constexpr int32_t DefaultSpinMicros = 25;
 
     // Runs body(k) once for every k = 0..n-1, each on whichever thread takes it first (the caller
     // takes units too), and returns when all have finished. One Run at a time; bodies must not
@@ -47,6 +54,7 @@ private:
     // Takes and runs units until none is left; how many it ran.
     int32_t TakeUnits();
 
+    int32_t spinMicros_;
     std::vector<std::thread> threads_;
     // The run's unit count (high bits) and next unit to take (low 20 bits) in one word, so that a
     // thread that comes late takes a unit of the run it reads, or none.

@@ -110,6 +110,8 @@ public:
     // The threads that run those workers, whichever is free taking the next: 0 for one per
     // processor. Results never depend on it.
     int32_t EngineThreads = 0;
+    // How long a waiting thread of theirs spins before it sleeps, in microseconds; -1: the default.
+    int32_t EngineSpinMicros = -1;
     // The widest vector instructions the walk may use: 0 none, 1 AVX2, 2 AVX-512, and -1 for the
     // widest the processor has (or the MORV_SIMD environment variable: plain, avx2, avx512).
     // Results never depend on it.

@@ -31,6 +31,7 @@ struct NewUserCaseSetup {
     int32_t cpuCount = 3;
     int32_t engineThreads = 0;  // the threads that run the workers; 0: one per processor
     int32_t engineSimd = -1;    // the walk's vector instructions; -1: the processor's widest
+    int32_t engineSpinMicros = -1;
     int32_t age = 80;
     std::string stocks = "1000000", monthlyExpences = "2000";
 };
@@ -74,6 +75,7 @@ inline NewUserCaseResult RunNewUserCase(SimulationBackend* backend, const NewUse
     s.CpuCount = setup.cpuCount;
     s.EngineThreads = setup.engineThreads;
     s.EngineSimd = setup.engineSimd;
+    s.EngineSpinMicros = setup.engineSpinMicros;
     s.Backend = backend;
     LoadAllPrices(s);
     LoadProbDeath(s);
