@@ -23,6 +23,18 @@ struct alignas(64) WideLanes {
     uint32_t Alive;                        // bit j: lane j still walks
 };
 
+// Records the lanes that went bankrupt on day d and returns the lanes still walking; with
+// stopEarly a bankruptcy also ends every lane after it, as in WalkLanes.
+inline uint32_t EndBankruptLanes(WideLanes& w, uint32_t alive, uint32_t died, int32_t d, bool stopEarly) {
+    for (int j = 0; j < WideMaxLanes; ++j) {
+        if (!(died >> j & 1u) || !(alive >> j & 1u)) continue;
+        w.BankruptDay[j] = d;
+        alive &= ~(1u << j);
+        if (stopEarly) alive &= (1u << j) - 1u;
+    }
+    return alive;
+}
+
 // Days 13..Days of lanes 0..lanes-1 (the others are ignored). window: the groups follow the
 // window; otherwise days come from the fixed group. stopAfterEarly: as for WalkLanes.
 void WideDaysAvx2(const WideView& v, WideLanes& w, int lanes, bool window, bool wipe, bool stopAfterEarly);

@@ -116,12 +116,7 @@ MORV_AVX2 void Days(const WideView& v, WideLanes& w, bool stopAfterEarly) {
             if (alive >> (4 * q) & 0xFu) died |= static_cast<uint32_t>(Step<Window, Wipe>(v, c, l[q], w.Ring[k] + 4 * q)) << (4 * q);
         if (++k == MaxWindow) k = 0;
         if (died == 0) continue;
-        for (int j = 0; j < 4 * V; ++j) {
-            if (!(died >> j & 1u) || !(alive >> j & 1u)) continue;
-            w.BankruptDay[j] = d;
-            alive &= ~(1u << j);
-            if (stopAfterEarly && d < days) alive &= (1u << j) - 1u;
-        }
+        alive = EndBankruptLanes(w, alive, died, d, stopAfterEarly && d < days);
         if (alive == 0) break;
         for (int q = 0; q < V; ++q) l[q].alive = AliveMask(alive, q);
     }

@@ -106,12 +106,7 @@ MORV_AVX512 void Days(const WideView& v, WideLanes& w, bool stopAfterEarly) {
             if (alive >> (8 * q) & 0xFFu) died |= static_cast<uint32_t>(Step<Window, Wipe>(v, c, l[q], w.Ring[k] + 8 * q)) << (8 * q);
         if (++k == MaxWindow) k = 0;
         if (died == 0) continue;
-        for (int j = 0; j < 8 * V; ++j) {
-            if (!(died >> j & 1u) || !(alive >> j & 1u)) continue;
-            w.BankruptDay[j] = d;
-            alive &= ~(1u << j);
-            if (stopAfterEarly && d < days) alive &= (1u << j) - 1u;
-        }
+        alive = EndBankruptLanes(w, alive, died, d, stopAfterEarly && d < days);
         if (alive == 0) break;
         for (int q = 0; q < V; ++q) l[q].alive = static_cast<__mmask8>(alive >> (8 * q));
     }
