@@ -45,15 +45,22 @@ void PrepareWide(const Session& s, BatchData& b, const std::array<int64_t, Group
         v.FixedSeries = SeriesCode(offset[b.FixedGroup], b.Groups[b.FixedGroup].Size);
         return;
     }
-    for (int g = 0; g < GroupCount; ++g)
-        b.FlatVolat.insert(b.FlatVolat.end(), s.GroupPrices[g].Volat.begin(), s.GroupPrices[g].Volat.end());
+    b.FlatPairs.resize(2 * b.Factors.size());
+    for (int g = 0; g < GroupCount; ++g) {
+        const std::vector<double>& volat = s.GroupPrices[g].Volat;
+        for (std::size_t i = 0; i < volat.size(); ++i) {
+            const auto at = 2 * (static_cast<std::size_t>(offset[g]) + i);
+            b.FlatPairs[at] = volat[i];
+            b.FlatPairs[at + 1] = b.Factors[at / 2].Factor;
+        }
+    }
     const WindowGroups& w = WindowBuckets();
     for (const WindowBucket& k : w.Buckets()) {
         b.FlatCut.push_back(k.CutBits);
         b.FlatSeries.push_back(SeriesCode(offset[k.GroupLo], b.Groups[k.GroupLo].Size));
         b.FlatSeries.push_back(SeriesCode(offset[k.GroupHi], b.Groups[k.GroupHi].Size));
     }
-    v.Volat = b.FlatVolat.data();
+    v.Pairs = b.FlatPairs.data();
     v.CutBits = b.FlatCut.data();
     v.SeriesOf = b.FlatSeries.data();
     v.Shift = w.Shift();

@@ -34,7 +34,7 @@ struct BaseSeries {
 // The batch's tables as the vector walk reads them: plain pointers into BatchData, and each
 // series as one code, its offset in the flat arrays << 32 | its size.
 struct WideView {
-    const double* Volat = nullptr;      // window batches: every group's days, group after group
+    const double* Pairs = nullptr;      // window batches: Volat, Factor of the days, so one line holds both
     const double* Factors = nullptr;    // Factor, WipedFactor of the drawn groups' days, the same way
     const int64_t* CutBits = nullptr;   // per window bucket
     const int64_t* SeriesOf = nullptr;  // per bucket: [2i] the series below its cut, [2i + 1] above
@@ -72,7 +72,7 @@ struct BatchData {
     std::vector<DayFactors> Factors;  // the drawn groups' days, group after group
     std::array<GroupSeries, GroupCount> Groups{};
     SimdLevel Simd = SimdLevel::Plain;  // what the walk of days 13.. uses
-    std::vector<double> FlatVolat;      // for the vector walk of a window batch
+    std::vector<double> FlatPairs;      // for the vector walk of a window batch
     std::vector<int64_t> FlatCut, FlatSeries;
     WideView Wide;
 };

@@ -58,12 +58,15 @@ MORV_AVX2_INLINE int Step(const WideView& v, const Consts& c, Lanes4& l, double*
     const __m256i ps = NextSeed(c, l.ps);
     const __m256i day = _mm256_add_epi64(_mm256_srli_epi64(series, 32), Below(ps, series));
     const __m256i at = _mm256_add_epi64(day, day);
-    __m256d f = _mm256_i64gather_pd(v.Factors, at, 8);
+    __m256d f;
     if constexpr (Window) {
-        const __m256d vol = _mm256_i64gather_pd(v.Volat, day, 8);
+        const __m256d vol = _mm256_i64gather_pd(v.Pairs, at, 8);
+        f = _mm256_i64gather_pd(v.Pairs + 1, at, 8);
         const __m256d old = _mm256_load_pd(ring);
         l.sum = Blend(l.sum, _mm256_add_pd(_mm256_sub_pd(l.sum, old), vol), l.alive);
         _mm256_store_pd(ring, Blend(old, vol, l.alive));
+    } else {
+        f = _mm256_i64gather_pd(v.Factors, at, 8);
     }
     if constexpr (Wipe) {
         const __m256i ws = NextSeed(c, l.ws);

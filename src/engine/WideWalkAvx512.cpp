@@ -56,12 +56,15 @@ MORV_AVX512_INLINE __mmask8 Step(const WideView& v, const Consts& c, Lanes8& l, 
     const __m512i ps = NextSeed(c, l.ps);
     const __m512i day = _mm512_add_epi64(_mm512_srli_epi64(series, 32), Below(ps, series));
     const __m512i at = _mm512_add_epi64(day, day);
-    __m512d f = _mm512_i64gather_pd(at, v.Factors, 8);
+    __m512d f;
     if constexpr (Window) {
-        const __m512d vol = _mm512_i64gather_pd(day, v.Volat, 8);
+        const __m512d vol = _mm512_i64gather_pd(at, v.Pairs, 8);
+        f = _mm512_i64gather_pd(at, v.Pairs + 1, 8);
         const __m512d old = _mm512_load_pd(ring);
         l.sum = _mm512_mask_mov_pd(l.sum, a, _mm512_add_pd(_mm512_sub_pd(l.sum, old), vol));
         _mm512_mask_store_pd(ring, a, vol);
+    } else {
+        f = _mm512_i64gather_pd(at, v.Factors, 8);
     }
     if constexpr (Wipe) {
         const __m512i ws = NextSeed(c, l.ws);
