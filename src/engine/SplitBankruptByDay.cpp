@@ -94,7 +94,8 @@ struct ZeroIndex {
 // It runs on one thread: a re-walked path that goes bankrupt on another day ends its round, and
 // that is most of them when the shares are high, so rounds spread over all workers cost a
 // barrier for about one path each.
-// It may start before the first walk has ended: ready(p) returns once path p's walk has.
+// It may start before the first walk has ended: ready(p) returns once path p's walk has, true,
+// or false once the run is stopped.
 template <class Zeros, class ReadyPath>
 class WipePlacement {
 public:
@@ -104,7 +105,8 @@ public:
     // Offsets up to the next path that holds a zero, then the round's paths; false when done.
     bool NextRound() {
         const auto n = static_cast<int64_t>(bankruptDay_.size());
-        while (next_ < n && !zeros_.Any(offset_, offset_ + WalkedOf(next_))) offset_ += WalkedOf(next_++);
+        while (next_ < n && !stopped_ && !zeros_.Any(offset_, offset_ + WalkedOf(next_))) offset_ += WalkedOf(next_++);
+        if (stopped_) return false;
         round_.clear();
         int64_t at = offset_;
         // With a weak prior of one change in two.
@@ -156,7 +158,7 @@ private:
         PathOutcome Outcome;
     };
     int64_t WalkedOf(int64_t p) {
-        ready_(p);
+        if (!ready_(p)) stopped_ = true;
         return bankruptDay_[p] > 0 ? bankruptDay_[p] : b_.Days;
     }
     uint32_t PathSeedOf(const Slot& c) const {
@@ -187,6 +189,7 @@ private:
     int64_t offset_ = 0;  // its offset in the wipe-out stream
     int64_t accepted_ = 0;  // re-walked paths taken so far
     int64_t changed_ = 0;   // of them, those whose walked days changed
+    bool stopped_ = false;
 };
 
 // Runs the rounds one after the other; false when stopped by closing.
@@ -221,20 +224,23 @@ bool Split(Session& s, const BatchData& b, uint32_t seed, int32_t n, TArrayInt& 
         if (!WalkWithoutWipes<Window>(s, b, seed, c * Chunk, std::min(n, (c + 1) * Chunk), bankruptDay)) stopped = true;
         walked[static_cast<std::size_t>(c)].store(true, std::memory_order_release);
     };
-    // Waits by running units meanwhile, or by spinning on those that run elsewhere.
+    // Waits by running units meanwhile, or by yielding to those that run elsewhere; false when
+    // stopped by closing.
     auto await = [&](auto done) {
         while (!done()) {
-            if (s.AppClosing.load(std::memory_order_relaxed)) return;
+            if (s.AppClosing.load(std::memory_order_relaxed)) return false;
             if (!pool.RunOne()) std::this_thread::yield();
         }
+        return true;
     };
     auto waitPart = [&](int32_t k) { await([&] { return zeroParts.Found(k); }); };
     int64_t readyUpTo = 0;  // paths below it have been walked
     auto readyPath = [&](int64_t p) {
-        if (p < readyUpTo) return;
+        if (p < readyUpTo) return true;
         const auto c = static_cast<std::size_t>(p / Chunk);
-        await([&] { return walked[c].load(std::memory_order_acquire); });
+        if (!await([&] { return walked[c].load(std::memory_order_acquire); })) return false;
         readyUpTo = std::min<int64_t>(n, static_cast<int64_t>(c + 1) * Chunk);
+        return true;
     };
     ZeroIndex<decltype(waitPart)> zeros{s.RandSeed, b.UPROBankr, zeroParts, most, waitPart, {}, 0};
     WipePlacement place(b, seed, zeros, bankruptDay, readyPath);
