@@ -1,5 +1,6 @@
 #include "engine/BatchData.h"
 
+#include "engine/Workers.h"
 #include "model/Session.h"
 
 namespace morv {
@@ -35,7 +36,7 @@ bool FitsWide(std::size_t total) { return total < (std::size_t{1} << 31); }
 int64_t SeriesCode(int64_t offset, uint32_t size) { return offset << 32 | size; }
 
 // The flat tables of the vector walk.
-void PrepareWide(const Session& s, BatchData& b, const std::array<int64_t, GroupCount>& offset) {
+void PrepareWide(BatchData& b, const std::array<int64_t, GroupCount>& offset) {
     WideView& v = b.Wide;
     v.Factors = reinterpret_cast<const double*>(b.Factors.data());
     v.Days = b.Days;
@@ -44,15 +45,6 @@ void PrepareWide(const Session& s, BatchData& b, const std::array<int64_t, Group
     if (b.FixedGroup >= 0) {
         v.FixedSeries = SeriesCode(offset[b.FixedGroup], b.Groups[b.FixedGroup].Size);
         return;
-    }
-    b.FlatPairs.resize(2 * b.Factors.size());
-    for (int g = 0; g < GroupCount; ++g) {
-        const std::vector<double>& volat = s.GroupPrices[g].Volat;
-        for (std::size_t i = 0; i < volat.size(); ++i) {
-            const auto at = 2 * (static_cast<std::size_t>(offset[g]) + i);
-            b.FlatPairs[at] = volat[i];
-            b.FlatPairs[at + 1] = b.Factors[at / 2].Factor;
-        }
     }
     const WindowGroups& w = WindowBuckets();
     for (const WindowBucket& k : w.Buckets()) {
@@ -98,19 +90,34 @@ BatchData PrepareBatch(const Session& s, int32_t days, double capital, double da
         offset[g] = static_cast<int64_t>(total);
         if (drawn(g)) total += s.GroupPrices[g].size();
     }
-    b.Factors.resize(total);
-    for (int g = 0; g < GroupCount; ++g) {
-        if (!drawn(g)) continue;
-        DayFactors* out = b.Factors.data() + offset[g];
-        if (b.FixedShares)
-            PrepareGroup(out, s.GroupPrices[g], fixedShares->UPROPart, fixedShares->VOOPart);
-        else
-            PrepareGroup(out, s.GroupPrices[g], b.Ratios[g], 1.0 - b.Ratios[g]);
-        b.Groups[g] = {s.GroupPrices[g].Volat.data(), out, static_cast<uint32_t>(s.GroupPrices[g].size())};
-    }
-    b.Window = WindowBuckets().WithSeries(b.Groups.data());
     b.Simd = days > MaxWindow && FitsWide(total) ? ChooseSimd(s.EngineSimd) : SimdLevel::Plain;
-    if (b.Simd != SimdLevel::Plain) PrepareWide(s, b, offset);
+    const bool pairs = b.Simd != SimdLevel::Plain && b.FixedGroup < 0;
+    b.Factors.resize(total);
+    if (pairs) b.FlatPairs.resize(2 * total);
+    auto prepare = [&](int32_t g) {
+        if (!drawn(g)) return;
+        DayFactors* out = b.Factors.data() + offset[g];
+        const TArrPriceData& src = s.GroupPrices[g];
+        if (b.FixedShares)
+            PrepareGroup(out, src, fixedShares->UPROPart, fixedShares->VOOPart);
+        else
+            PrepareGroup(out, src, b.Ratios[g], 1.0 - b.Ratios[g]);
+        b.Groups[g] = {src.Volat.data(), out, static_cast<uint32_t>(src.size())};
+        if (!pairs) return;
+        double* p = b.FlatPairs.data() + 2 * offset[g];
+        for (std::size_t i = 0; i < src.size(); ++i) {
+            p[2 * i] = src.Volat[i];
+            p[2 * i + 1] = out[i].Factor;
+        }
+    };
+    // Every group of a window batch is tens of microseconds on one thread: the threads that
+    // wait for the batch do it (and are awake when its walk starts).
+    if (total >= 4096)
+        RunWorkers(s, GroupCount, prepare);
+    else
+        for (int32_t g = 0; g < GroupCount; ++g) prepare(g);
+    b.Window = WindowBuckets().WithSeries(b.Groups.data());
+    if (b.Simd != SimdLevel::Plain) PrepareWide(b, offset);
     return b;
 }
 
