@@ -3,6 +3,8 @@
 #include "cli/PriceFiles.h"
 #include "cli/SourceTables.h"
 #include "cli/SurvivalTables.h"
+#include "market/BundledDays.h"
+#include "market/VolGroups.h"
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
 
@@ -14,7 +16,7 @@ BuildDataSummary BuildInstallationData(const BuildDataRequest& request) {
     std::filesystem::create_directories(request.home);
 
     BuildDataSummary summary;
-    PriceDays days = MakePriceDays(returns, request.model, EncodeDate(2001, 1, 2));
+    PriceDays days = MakePriceDays(returns, request.model, BundledNewestDate());
     summary.days = days.size();
     summary.groupDays = WritePriceFiles(request.home, days, GroupsOfDays(days.voo));
     summary.mortalityFiles = WriteSurvivalTables(request.home, rates);

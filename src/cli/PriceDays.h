@@ -29,11 +29,5 @@ struct PriceDays {
 };
 PriceDays MakePriceDays(const std::vector<double>& logReturns, const UproModel& model, double newestDate);
 
-// Weekday day counts ending on newest, one per day, oldest first; Saturdays and Sundays skipped.
-std::vector<double> WeekdayLabels(std::size_t count, double newestDate);
-
-inline constexpr std::size_t GroupWindow = 12;
-// The group index of each day from the mean Volat of the 12 days before it; -1 for the first 12.
-std::vector<int32_t> GroupsOfDays(const std::vector<double>& vooRatios);
 
 }  // namespace morv::cli

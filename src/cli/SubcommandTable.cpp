@@ -11,6 +11,7 @@ int RunRecalcRisks(Invocation& inv);
 int RunEv(Invocation& inv);
 int RunImportCloses(Invocation& inv);
 int RunNewUser(Invocation& inv);
+int RunReplay(Invocation& inv);
 
 const std::vector<Subcommand>& Subcommands() {
     static const std::vector<Subcommand> table{
@@ -61,6 +62,11 @@ const std::vector<Subcommand>& Subcommands() {
           {"--no-bankruptcy", "", false, "simulate without UPRO wipe-outs"},
           {"--min-capital", "yes|no", false, "whether to search the minimum capital when it is too low (default no)"}},
          RunNewUser},
+        {"replay",
+         "walks a profile's plan, its advice beside all VOO and all UPRO, through the real days of the price "
+         "series from every start one year apart",
+         {{"--profile", "NAME", true, "the profile under <home>/Profiles"}},
+         RunReplay},
     };
     return table;
 }

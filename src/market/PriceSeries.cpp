@@ -48,6 +48,8 @@ std::optional<std::string> ParsePriceLine(std::string line, TPriceData& d) {
     return std::nullopt;
 }
 
+}  // namespace
+
 // The base series lives in the working folder; a program started elsewhere falls back to the
 // installation's copy rather than running without any days.
 fs::path BasePriceFile(const Session& s) {
@@ -57,8 +59,6 @@ fs::path BasePriceFile(const Session& s) {
     if (!fs::is_regular_file(inWorkDir, ec) && fs::is_regular_file(inHome, ec)) return inHome;
     return inWorkDir;
 }
-
-}  // namespace
 
 std::string NextTabField(std::string& line) {
     const std::size_t tab = line.find('\t');

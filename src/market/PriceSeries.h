@@ -21,6 +21,10 @@ std::filesystem::path FindGroupFolder(Session& s, int n);
 // line naming the file and the line, and leaves target empty. Both return false.
 bool LoadPriceFile(Session& s, TArrPriceData& target, const std::filesystem::path& file);
 
+// The file of BasePrices: price_i.txt of the working folder, or the installation folder's when
+// the working folder has none.
+std::filesystem::path BasePriceFile(const Session& s);
+
 // BasePrices from the working folder (or the installation folder when it has none there),
 // then the 23 group series.
 void LoadAllPrices(Session& s);

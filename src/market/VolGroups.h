@@ -1,7 +1,9 @@
 #pragma once
 // The 23 volatility groups: a day's mean volatility measured from RefDayRatio.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace morv {
 
@@ -20,5 +22,10 @@ int32_t FindVolGroup(double x);
 
 // |ratio - RefDayRatio| computed in extended precision, stored as a double.
 double VolatOf(double ratio);
+
+inline constexpr std::size_t GroupWindow = 12;
+// The group index of each day of a series (oldest first) from the mean Volat of the 12 days
+// before it; -1 for the first 12. The days of the group files are sorted by it.
+std::vector<int32_t> GroupsOfDays(const std::vector<double>& vooRatios);
 
 }  // namespace morv

@@ -1,0 +1,50 @@
+// replay: a profile's plan walked through the real days of the all-days price series.
+#include "cli/CliErrors.h"
+#include "cli/LoadInstallation.h"
+#include "cli/Subcommand.h"
+#include "jobs/Replay.h"
+#include "jobs/ReplayReport.h"
+#include "market/PriceSeries.h"
+#include "model/Dates.h"
+#include "model/Params.h"
+#include "model/Session.h"
+
+namespace morv::cli {
+
+namespace {
+
+// The plan for today, as the calculations take it; refused where they would refuse.
+void DerivePlanForToday(Session& s, const std::string& profile) {
+    TParameter& p = s.UserParams;
+    try {
+        CalcDerivedParams(p, s.Today());
+    } catch (const CalcError& e) {
+        throw Refusal("Profile " + profile + ": " + e.what());
+    }
+    if (p.TodayDayLeft < 1)
+        throw Refusal("Profile " + profile + " has no business days left to cover on " + FormatDateDMY(s.Today()) +
+                      ": there is nothing to replay.");
+}
+
+}  // namespace
+
+int RunReplay(Invocation& inv) {
+    Session& s = inv.session;
+    const std::string& profile = inv.Value("--profile");
+    const LoadedProfile loaded = LoadInstallation(s, profile, {.prices = false, .mortality = false});
+    if (!loaded.hasRatios) throw Refusal("Profile " + profile + " has no ratios yet: run a calculation first.");
+    DerivePlanForToday(s, profile);
+    // Only the all-days series is walked; a file that does not read must not replay as a shorter one.
+    const auto file = BasePriceFile(s);
+    if (!LoadPriceFile(s, s.BasePrices, file)) throw Refusal("The price series " + file.string() + " cannot be read.");
+    ReplayResult result;
+    try {
+        result = ReplayHistory(ReplayPlanOf(s), OldestFirst(s.BasePrices));
+    } catch (const ReplayError& e) {
+        throw Refusal(std::string(e.what()) + " (" + file.string() + ").");
+    }
+    for (const std::string& line : ReplayReportLines(result)) s.Ui().AddLogLine(line);
+    return 0;
+}
+
+}  // namespace morv::cli
