@@ -31,8 +31,8 @@ void DerivePlanForToday(Session& s, const std::string& profile) {
 int RunReplay(Invocation& inv) {
     Session& s = inv.session;
     const std::string& profile = inv.Value("--profile");
-    const LoadedProfile loaded = LoadInstallation(s, profile, {.prices = false, .mortality = false});
-    if (!loaded.hasRatios) throw Refusal("Profile " + profile + " has no ratios yet: run a calculation first.");
+    // A profile without its ratio file is refused here as damaged.
+    LoadInstallation(s, profile, {.prices = false, .mortality = false});
     DerivePlanForToday(s, profile);
     // Only the all-days series is walked; a file that does not read must not replay as a shorter one.
     const auto file = BasePriceFile(s);
