@@ -1,5 +1,7 @@
 #include "engine/BatchData.h"
 
+#include <bit>
+
 #include "engine/Workers.h"
 #include "model/Session.h"
 
@@ -30,6 +32,42 @@ const WindowGroups& WindowBuckets() {
     return w;
 }
 
+// The groups of window sums in buckets 64 times finer than WindowBuckets' (bits >> Shift), where
+// a bucket that holds no threshold has one group for all its sums; -1 where it holds one.
+struct FineBuckets {
+    int Shift = 0;
+    int64_t Base = 0, Last = 0;
+    std::vector<int8_t> Group;
+};
+const FineBuckets& FineWindowBuckets() {
+    static const FineBuckets fine = [] {
+        const WindowGroups& coarse = WindowBuckets();
+        const ThresholdRow& row = Thresholds().Rows[MaxWindow];
+        FineBuckets f;
+        int refine = 6;
+        while (refine > 0 && ((coarse.Last() + 1) << refine) > 8192) --refine;
+        f.Shift = coarse.Shift() - refine;
+        auto key = [&](double x) { return std::bit_cast<int64_t>(x) >> f.Shift; };
+        // Bucket 0 takes every sum below the first threshold's bucket, the last every sum above
+        // the last threshold's bucket (and NaN), as in WindowGroups.
+        f.Base = key(row.T[0]) - 1;
+        f.Last = key(row.T[ComparedBounds - 1]) - f.Base + 1;
+        f.Group.resize(static_cast<std::size_t>(f.Last) + 1);
+        for (int64_t i = 0; i <= f.Last; ++i) {
+            int below = 0;
+            bool holds = false;
+            for (int t = 0; t < ComparedBounds; ++t) {
+                const int64_t k = key(row.T[t]);
+                if (i > 0 && k < f.Base + i) ++below;
+                if (i > 0 && k == f.Base + i) holds = true;
+            }
+            f.Group[static_cast<std::size_t>(i)] = static_cast<int8_t>(holds ? -1 : below);
+        }
+        return f;
+    }();
+    return fine;
+}
+
 // The vector walk holds offsets in 32 bits.
 bool FitsWide(std::size_t total) { return total < (std::size_t{1} << 31); }
 
@@ -52,6 +90,12 @@ void PrepareWide(BatchData& b, const std::array<int64_t, GroupCount>& offset) {
         b.FlatSeries.push_back(SeriesCode(offset[k.GroupLo], b.Groups[k.GroupLo].Size));
         b.FlatSeries.push_back(SeriesCode(offset[k.GroupHi], b.Groups[k.GroupHi].Size));
     }
+    const FineBuckets& fine = FineWindowBuckets();
+    for (int8_t g : fine.Group) b.FlatFine.push_back(g < 0 ? -1 : SeriesCode(offset[g], b.Groups[g].Size));
+    v.FineSeries = b.FlatFine.data();
+    v.FineShift = fine.Shift;
+    v.FineBase = fine.Base;
+    v.FineLast = fine.Last;
     v.Pairs = b.FlatPairs.data();
     v.CutBits = b.FlatCut.data();
     v.SeriesOf = b.FlatSeries.data();

@@ -41,6 +41,12 @@ struct WideView {
     int32_t Shift = 0;
     int64_t Base = 0;
     int64_t Last = 0;
+    // The same over buckets fine enough that most hold no threshold: the series of the bucket's
+    // group, or -1 where the bucket holds a threshold and the coarse buckets decide.
+    const int64_t* FineSeries = nullptr;
+    int32_t FineShift = 0;
+    int64_t FineBase = 0;
+    int64_t FineLast = 0;
     int64_t FixedSeries = 0;            // the fixed group's series
     int32_t Days = 0;
     double Expense = 0;
@@ -73,7 +79,7 @@ struct BatchData {
     std::array<GroupSeries, GroupCount> Groups{};
     SimdLevel Simd = SimdLevel::Plain;  // what the walk of days 13.. uses
     std::vector<double> FlatPairs;      // for the vector walk of a window batch
-    std::vector<int64_t> FlatCut, FlatSeries;
+    std::vector<int64_t> FlatCut, FlatSeries, FlatFine;
     WideView Wide;
 };
 

@@ -12,8 +12,8 @@ namespace {
 #define MORV_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 
 struct Consts {
-    __m256i mul, one, zero, bankr, base, last, fixedSeries;
-    __m128i shift;
+    __m256i mul, one, zero, bankr, base, last, fixedSeries, fineBase, fineLast;
+    __m128i shift, fineShift;
     __m256d expense, zerod;
 };
 
@@ -34,21 +34,30 @@ MORV_AVX2_INLINE __m256i NextSeed(const Consts& c, __m256i s) { return _mm256_ad
 // RandomBelow's result for the advanced state s and the bound in the low 32 bits of n.
 MORV_AVX2_INLINE __m256i Below(__m256i s, __m256i n) { return _mm256_srli_epi64(_mm256_mul_epu32(s, n), 32); }
 
-// The series code (offset << 32 | size) of the group of each lane's window sum.
+// The bucket of each lane's window sum in buckets of (bits >> shift) - base, 0..last: negative
+// sums, and those below the first bucket, take bucket 0; NaN and those above, the last.
+MORV_AVX2_INLINE __m256i BucketOf(__m256d sum, __m256i bits, __m128i shift, __m256i base, __m256i last, __m256i zero) {
+    __m256i i = _mm256_sub_epi64(_mm256_srl_epi64(bits, shift), base);
+    i = Blend(i, zero, _mm256_or_si256(_mm256_cmpgt_epi64(zero, bits), _mm256_cmpgt_epi64(zero, i)));
+    i = Blend(i, last, _mm256_cmpgt_epi64(i, last));
+    return Blend(i, last, _mm256_castpd_si256(_mm256_cmp_pd(sum, sum, _CMP_UNORD_Q)));
+}
+
+// The series code (offset << 32 | size) of the group of each lane's window sum: one load from the
+// fine buckets, and only where a lane's fine bucket holds a threshold, the coarse buckets' cut.
 MORV_AVX2_INLINE __m256i SeriesOfSum(const WideView& v, const Consts& c, __m256d sum) {
     const __m256i bits = _mm256_castpd_si256(sum);
-    __m256i i = _mm256_sub_epi64(_mm256_srl_epi64(bits, c.shift), c.base);
-    // Negative sums, and those below the first bucket, take bucket 0; NaN and those above, the last.
-    i = Blend(i, c.zero, _mm256_or_si256(_mm256_cmpgt_epi64(c.zero, bits), _mm256_cmpgt_epi64(c.zero, i)));
-    i = Blend(i, c.last, _mm256_cmpgt_epi64(i, c.last));
-    i = Blend(i, c.last, _mm256_castpd_si256(_mm256_cmp_pd(sum, sum, _CMP_UNORD_Q)));
-    // Both candidate series are loaded beside the cut, so the draw waits for one load, not two.
+    const __m256i f = BucketOf(sum, bits, c.fineShift, c.fineBase, c.fineLast, c.zero);
+    const __m256i fine = _mm256_i64gather_epi64(reinterpret_cast<const long long*>(v.FineSeries), f, 8);
+    const __m256i open = _mm256_cmpgt_epi64(c.zero, fine);
+    if (_mm256_testz_si256(open, open)) return fine;
+    const __m256i i = BucketOf(sum, bits, c.shift, c.base, c.last, c.zero);
     const auto* series = reinterpret_cast<const long long*>(v.SeriesOf);
     const __m256i twice = _mm256_add_epi64(i, i);
     const __m256i cut = _mm256_i64gather_epi64(reinterpret_cast<const long long*>(v.CutBits), i, 8);
     const __m256i lower = _mm256_i64gather_epi64(series, twice, 8);
     const __m256i upper = _mm256_i64gather_epi64(series + 1, twice, 8);
-    return Blend(lower, upper, _mm256_cmpgt_epi64(bits, cut));
+    return Blend(fine, Blend(lower, upper, _mm256_cmpgt_epi64(bits, cut)), open);
 }
 
 // One day of four lanes; returns the lanes that went bankrupt on it (bit per lane).
@@ -98,6 +107,9 @@ MORV_AVX2 void Days(const WideView& v, WideLanes& w, bool stopAfterEarly) {
     c.last = _mm256_set1_epi64x(v.Last);
     c.fixedSeries = _mm256_set1_epi64x(v.FixedSeries);
     c.shift = _mm_cvtsi32_si128(v.Shift);
+    c.fineBase = _mm256_set1_epi64x(v.FineBase);
+    c.fineLast = _mm256_set1_epi64x(v.FineLast);
+    c.fineShift = _mm_cvtsi32_si128(v.FineShift);
     c.expense = _mm256_set1_pd(v.Expense);
     c.zerod = _mm256_setzero_pd();
     Lanes4 l[V];

@@ -17,8 +17,8 @@ namespace {
 #define MORV_AVX512_INLINE __attribute__((target("avx512f"), always_inline)) inline
 
 struct Consts {
-    __m512i mul, one, zero, bankr, base, last, fixedSeries;
-    __m128i shift;
+    __m512i mul, one, zero, bankr, base, last, fixedSeries, fineBase, fineLast;
+    __m128i shift, fineShift;
     __m512d expense, zerod;
 };
 
@@ -34,18 +34,26 @@ MORV_AVX512_INLINE __m512i NextSeed(const Consts& c, __m512i s) { return _mm512_
 // RandomBelow's result for the advanced state s and the bound in the low 32 bits of n.
 MORV_AVX512_INLINE __m512i Below(__m512i s, __m512i n) { return _mm512_srli_epi64(_mm512_mul_epu32(s, n), 32); }
 
-// The series code (offset << 32 | size) of the group of each lane's window sum.
+// The bucket of each lane's window sum in buckets of (bits >> shift) - base, 0..last: negative
+// sums, and those below the first bucket, take bucket 0; NaN and those above, the last.
+MORV_AVX512_INLINE __m512i BucketOf(__m512d sum, __m512i bits, __m128i shift, __m512i base, __m512i last, __m512i zero) {
+    const __m512i i = _mm512_min_epi64(_mm512_max_epi64(_mm512_sub_epi64(_mm512_sra_epi64(bits, shift), base), zero), last);
+    return _mm512_mask_mov_epi64(i, _mm512_cmp_pd_mask(sum, sum, _CMP_UNORD_Q), last);
+}
+
+// The series code (offset << 32 | size) of the group of each lane's window sum: one load from the
+// fine buckets, and only where a lane's fine bucket holds a threshold, the coarse buckets' cut.
 MORV_AVX512_INLINE __m512i SeriesOfSum(const WideView& v, const Consts& c, __m512d sum) {
     const __m512i bits = _mm512_castpd_si512(sum);
-    __m512i i = _mm512_sub_epi64(_mm512_sra_epi64(bits, c.shift), c.base);
-    i = _mm512_min_epi64(_mm512_max_epi64(i, c.zero), c.last);
-    i = _mm512_mask_mov_epi64(i, _mm512_cmp_pd_mask(sum, sum, _CMP_UNORD_Q), c.last);
-    // Both candidate series are loaded beside the cut, so the draw waits for one load, not two.
+    const __m512i fine = _mm512_i64gather_epi64(BucketOf(sum, bits, c.fineShift, c.fineBase, c.fineLast, c.zero), v.FineSeries, 8);
+    const __mmask8 open = _mm512_cmplt_epi64_mask(fine, c.zero);
+    if (open == 0) return fine;
+    const __m512i i = BucketOf(sum, bits, c.shift, c.base, c.last, c.zero);
     const __m512i twice = _mm512_add_epi64(i, i);
     const __m512i cut = _mm512_i64gather_epi64(i, v.CutBits, 8);
     const __m512i lower = _mm512_i64gather_epi64(twice, v.SeriesOf, 8);
     const __m512i upper = _mm512_i64gather_epi64(twice, v.SeriesOf + 1, 8);
-    return _mm512_mask_mov_epi64(lower, _mm512_cmpgt_epi64_mask(bits, cut), upper);
+    return _mm512_mask_mov_epi64(fine, open, _mm512_mask_mov_epi64(lower, _mm512_cmpgt_epi64_mask(bits, cut), upper));
 }
 
 // One day of eight lanes; returns the lanes that went bankrupt on it.
@@ -88,6 +96,9 @@ MORV_AVX512 void Days(const WideView& v, WideLanes& w, bool stopAfterEarly) {
     c.last = _mm512_set1_epi64(v.Last);
     c.fixedSeries = _mm512_set1_epi64(v.FixedSeries);
     c.shift = _mm_cvtsi32_si128(v.Shift);
+    c.fineBase = _mm512_set1_epi64(v.FineBase);
+    c.fineLast = _mm512_set1_epi64(v.FineLast);
+    c.fineShift = _mm_cvtsi32_si128(v.FineShift);
     c.expense = _mm512_set1_pd(v.Expense);
     c.zerod = _mm512_setzero_pd();
     Lanes8 l[V];
