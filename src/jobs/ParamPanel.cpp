@@ -1,6 +1,7 @@
 #include "jobs/ParamPanel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -41,13 +42,62 @@ void LogNoNeedForMorv(Session& s) {
     s.Ui().AddLogLine("YOU DON'T NEED MORV.");
 }
 
-bool CheckNumSimFits(Session& s, const std::string& text) {
-    auto v = ParseReal(text);
-    if (v && *v > static_cast<double>(NumSimLimit)) {
-        s.Ui().ShowMessage(NumSimTooLargeText());
+// The range of one field beyond CheckNumberAbove's lower bound: the upper bound, and whether only
+// whole numbers are taken (the integer fields).
+struct FieldRange {
+    const std::string& name;
+    int32_t above;
+    double atMost;
+    bool whole;
+};
+
+// Amounts are dollars; the counts are 32-bit fields (NumSim also times ten, in the run counters).
+FieldRange StocksRange() { static const std::string n = "Stocks"; return {n, 0, MaxAmount, false}; }
+FieldRange GoldRange() { static const std::string n = "Gold"; return {n, -1, MaxAmount, false}; }
+FieldRange ExpencesRange() { static const std::string n = "Monthly Expences"; return {n, 0, MaxAmount, false}; }
+FieldRange NumSimRange() { return {NumSimField, 999, static_cast<double>(NumSimLimit), true}; }
+FieldRange BankrRange() {
+    static const std::string n = "UPRO Daily Fail";
+    return {n, 0, static_cast<double>(std::numeric_limits<int32_t>::max()), true};
+}
+
+std::optional<std::string> CheckRangeText(const std::string& text, const FieldRange& r) {
+    if (auto e = CheckNumberAboveText(text, r.name, r.above)) return e;
+    if (r.whole && !ParseInt(text)) return "Field " + r.name + " should be a whole number!";
+    if (!(RealOr(text, 0) <= r.atMost))
+        return "Field " + r.name + " should not be greater then " + FormatGeneral(r.atMost) + "!";
+    return std::nullopt;
+}
+
+bool CheckRange(Session& s, const std::string& text, const FieldRange& r) {
+    if (auto e = CheckRangeText(text, r)) {
+        s.Ui().ShowMessage(*e);
         return false;
     }
     return true;
+}
+
+// The gold and the expenses must give the daily figures before anything is read from them.
+bool CheckDerivedFields(Session& s, const std::string& gold, const std::string& monthlyExpences) {
+    if (auto problem = DerivedParamsProblem(RealOr(monthlyExpences, 0), RealOr(gold, 0))) {
+        s.Ui().ShowMessage(problem->message);
+        return false;
+    }
+    return true;
+}
+
+// The five money and simulation fields, in the order of the panel.
+bool CheckFigures(Session& s, const std::string& stocks, const std::string& gold, const std::string& monthly,
+                  const std::string& numSim, const std::string& bankr) {
+    return CheckRange(s, stocks, StocksRange()) && CheckRange(s, gold, GoldRange()) &&
+           CheckRange(s, monthly, ExpencesRange()) && CheckRange(s, numSim, NumSimRange()) &&
+           CheckRange(s, bankr, BankrRange()) && CheckDerivedFields(s, gold, monthly);
+}
+
+// An amount beyond what a field takes is no figure to store.
+bool IsFigure(const std::string& text) {
+    const double v = RealOr(text, -1);
+    return v != -1 && std::fabs(v) <= MaxAmount;
 }
 
 }  // namespace
@@ -86,14 +136,13 @@ bool CheckNumberAbove(Session& s, const std::string& text, const std::string& na
 }
 
 bool CheckCalcFields(Session& s, const CalcFieldTexts& f) {
-    return CheckNumberAbove(s, f.Stocks, "Stocks", 0) && CheckNumberAbove(s, f.Gold, "Gold", -1) &&
-           CheckNumberAbove(s, f.MonthlyExpences, "Monthly Expences", 0) &&
-           CheckNumberAbove(s, f.NumSim, NumSimField, 999) && CheckNumSimFits(s, f.NumSim) &&
-           CheckNumberAbove(s, f.UPROBankr, "UPRO Daily Fail", 0);
+    return CheckFigures(s, f.Stocks, f.Gold, f.MonthlyExpences, f.NumSim, f.UPROBankr);
 }
 
 bool ReadParamPanel(Session& s, PanelTexts& panel) {
-    for (const std::string* t : {&panel.Stocks, &panel.Gold, &panel.MonthlyExpences, &panel.NumSim, &panel.UPROBankr})
+    for (const std::string* t : {&panel.Stocks, &panel.Gold, &panel.MonthlyExpences})
+        if (!IsFigure(*t)) return false;
+    for (const std::string* t : {&panel.NumSim, &panel.UPROBankr})
         if (RealOr(*t, -1) == -1) return false;
 
     TParameter& p = s.UserParams;
@@ -190,10 +239,7 @@ bool ReadNewUserFields(Session& s, NewUserTexts& f) {
 
 bool CheckNewUserFields(Session& s, const NewUserTexts& f) {
     return CheckNotEmpty(s, f.ScreenName, "Screen Name") && CheckNumberAbove(s, f.TargetRisk, "Target Risk", 0) &&
-           CheckNumberAbove(s, f.Stocks, "Stocks", 0) && CheckNumberAbove(s, f.Gold, "Gold", -1) &&
-           CheckNumberAbove(s, f.MonthlyExpences, "Monthly Expences", 0) &&
-           CheckNumberAbove(s, f.NumSim, NumSimField, 999) && CheckNumSimFits(s, f.NumSim) &&
-           CheckNumberAbove(s, f.UPROBankr, "UPRO Daily Fail", 0);
+           CheckFigures(s, f.Stocks, f.Gold, f.MonthlyExpences, f.NumSim, f.UPROBankr);
 }
 
 bool CheckNewScreenName(Session& s, const std::string& name) {

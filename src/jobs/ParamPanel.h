@@ -21,8 +21,10 @@ bool CheckNumberAbove(Session& s, const std::string& text, const std::string& na
 // The refusal of a simulation count whose tenfold would not fit the 32-bit run counters.
 std::string NumSimTooLargeText();
 
-// The five checks of the calculation buttons, stopping at the first that fails; a NumSim
-// above 214748364 is refused too.
+// The five checks of the calculation buttons, stopping at the first that fails, each also with
+// its upper bound (amounts up to 1000000000000 dollars, NumSim up to 214748364, UPRO Daily Fail
+// up to 2147483647) and the two counts whole numbers only; then the gold and the expenses must
+// give the daily figures (DerivedParamsProblem). Each refusal names the field and its range.
 struct CalcFieldTexts {
     std::string Stocks, Gold, MonthlyExpences, NumSim, UPROBankr;
 };
@@ -38,8 +40,9 @@ struct PanelTexts {
     std::string TotalBankroll, BusinessDaysLeft, TodayDayLeft;
     std::optional<std::string> TodayRisk;  // set only when today's risk was found
 };
-// panel -> UserParams, derived values and today's risk; logs its refusals with AddLogLine.
-// Throws CalcError when the monthly expenses are 0.
+// panel -> UserParams, derived values and today's risk; logs its refusals with AddLogLine. An
+// amount that is not a number or beyond 1000000000000 fails silently, as a count that is no number.
+// Throws CalcError when the expenses and the gold give no daily figures.
 bool ReadParamPanel(Session& s, PanelTexts& panel);
 
 // The texts ShowParamPanel puts into the panel from UserParams (derived values for pickerDate).

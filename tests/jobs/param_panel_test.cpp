@@ -117,6 +117,14 @@ TEST_F(PanelTest, CalcFieldChecksStopAtTheFirstFailure) {
         {"sims too many", with([](CalcFieldTexts& f) { f.NumSim = "214748365"; }), {NumSimTooLargeText()}},
         {"sims as large as allowed", with([](CalcFieldTexts& f) { f.NumSim = "214748364"; }), {}},
         {"wipe-out", with([](CalcFieldTexts& f) { f.UPROBankr = "0"; }), {"Field UPRO Daily Fail should be greater then 0!"}},
+        {"sims not whole", with([](CalcFieldTexts& f) { f.NumSim = "1500.5"; }),
+         {"Field Number of Simulations should be a whole number!"}},
+        {"wipe-out beyond 32 bits", with([](CalcFieldTexts& f) { f.UPROBankr = "2147483648"; }),
+         {"Field UPRO Daily Fail should not be greater then 2147483647!"}},
+        {"stocks beyond any portfolio", with([](CalcFieldTexts& f) { f.Stocks = "1e13"; }),
+         {"Field Stocks should not be greater then 1000000000000!"}},
+        {"gold for more days than a count holds", with([](CalcFieldTexts& f) { f.Gold = "1e12"; }),
+         {DerivedParamsProblem(20, 1e12)->message}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
