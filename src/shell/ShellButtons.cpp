@@ -14,6 +14,7 @@
 #include "shell/MessageBoxes.h"
 #include "shell/NewUserWizard.h"
 #include "shell/Shell.h"
+#include "shell/Widgets.h"
 
 namespace morv {
 
@@ -90,6 +91,7 @@ void Shell::BtnCreditsClick() { credits_->exec(); }
 void Shell::ButtonChartsClick() {
     // The results are still being written while a calculation runs; its end refreshes the charts.
     if (!CalculationRunning()) charts_->Refresh();
+    if (!charts_->isVisible()) CentreOver(charts_.get(), main_.get());
     charts_->show();
     charts_->raise();
     charts_->activateWindow();

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 namespace morv {
 
@@ -63,6 +64,18 @@ void CentreOnScreen(QWidget* window) {
     if (!screen) return;
     const QRect area = screen->availableGeometry();
     window->move(area.x() + (area.width() - window->width()) / 2, area.y() + (area.height() - window->height()) / 2);
+}
+
+void CentreOver(QWidget* window, const QWidget* anchor) {
+    const QSize size = window->frameGeometry().size();
+    QPoint topLeft = anchor->frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2);
+    if (QScreen* screen = anchor->screen()) {
+        // A window larger than the screen keeps its title bar reachable.
+        const QRect area = screen->availableGeometry();
+        topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+        topLeft.setY(std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+    }
+    window->move(topLeft);
 }
 
 }  // namespace morv

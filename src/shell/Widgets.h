@@ -25,5 +25,8 @@ QDateEdit* MakeDatePicker(QWidget* parent, const char* name);
 QLabel* AddFieldRow(QGridLayout* grid, int row, const char* caption, QWidget* field);
 // Moves a top-level window to the middle of its screen.
 void CentreOnScreen(QWidget* window);
+// Moves a top-level window so that its middle lies over anchor's middle, its top left corner kept
+// on anchor's screen.
+void CentreOver(QWidget* window, const QWidget* anchor);
 
 }  // namespace morv

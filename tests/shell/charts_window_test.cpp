@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QStackedBarSeries>
+#include <QScreen>
 #include <QTabWidget>
 #include <QtTest>
 #include <sys/stat.h>
@@ -58,6 +59,8 @@ private slots:
     void savePng_data();
     void savePng();
     void saveButtonAsksForTheFile();
+    void opensCentredOverTheMainWindow_data();
+    void opensCentredOverTheMainWindow();
 };
 
 void ChartsWindowTest::opensWithTheSessionsCharts() {
@@ -180,6 +183,36 @@ void ChartsWindowTest::saveButtonAsksForTheFile() {
     QCOMPARE(asked, 2);
     QVERIFY(!QImage(QString::fromStdString(file.string())).isNull());
     QVERIFY(app.rig.boxes.messages.empty());
+}
+
+void ChartsWindowTest::opensCentredOverTheMainWindow_data() {
+    QTest::addColumn<bool>("mainInTheCorner");  // the main window's middle on the screen's top left corner
+    QTest::newRow("over the main window") << false;
+    QTest::newRow("kept on the screen") << true;
+}
+
+void ChartsWindowTest::opensCentredOverTheMainWindow() {
+    QFETCH(bool, mainInTheCorner);
+    LoggedIn app;
+    ChartsWindow& w = app.Charts();
+    MainWindow& m = app.rig.shell->Main();
+    w.hide();
+    w.resize(400, 300);
+    const QRect area = m.screen()->availableGeometry();
+    const QPoint middle = mainInTheCorner ? area.topLeft() : area.center();
+    m.move(middle - QPoint(m.frameGeometry().width() / 2, m.frameGeometry().height() / 2));
+    m.ButtonCharts->click();
+    QVERIFY(w.isVisible());
+    if (mainInTheCorner)
+        QCOMPARE(w.frameGeometry().topLeft(), area.topLeft());
+    else
+        QVERIFY2((w.frameGeometry().center() - m.frameGeometry().center()).manhattanLength() <= 2,
+                 qPrintable(QString("%1,%2").arg(w.frameGeometry().center().x()).arg(w.frameGeometry().center().y())));
+    // An open window stays where the user put it.
+    const QPoint moved = area.topLeft() + QPoint(7, 9);
+    w.move(moved);
+    m.ButtonCharts->click();
+    QCOMPARE(w.frameGeometry().topLeft(), moved);
 }
 
 QTEST_MAIN(ChartsWindowTest)
