@@ -245,7 +245,7 @@ bool CheckNewUserFields(Session& s, const NewUserTexts& f) {
 bool CheckNewScreenName(Session& s, const std::string& name) {
     const std::string taken = "Your screenname already exists. Please choose another.";
     if (std::find(s.ProfileList.begin(), s.ProfileList.end(), name) != s.ProfileList.end()) {
-        s.Ui().ShowError(taken);
+        s.Ui().ShowErrorYes(taken);
         return false;
     }
     if (auto e = CheckScreenName(name)) {
@@ -258,7 +258,10 @@ bool CheckNewScreenName(Session& s, const std::string& name) {
     std::error_code ec;
     const fs::file_type type = fs::symlink_status(folder, ec).type();
     if (type != fs::file_type::not_found) {
-        s.Ui().ShowError(ec ? "The folder " + folder.string() + " cannot be checked: " + ec.message() : taken);
+        if (ec)
+            s.Ui().ShowError("The folder " + folder.string() + " cannot be checked: " + ec.message());
+        else
+            s.Ui().ShowErrorYes(taken);
         return false;
     }
     return true;

@@ -23,6 +23,8 @@ public:
     virtual void ShowMessage(const std::string& text) = 0;
     // An error message box with an OK button.
     virtual void ShowError(const std::string& text) = 0;
+    // An error message box whose one button is Yes (the program's answer to a taken screen name).
+    virtual void ShowErrorYes(const std::string& text) { ShowError(text); }
     // A Yes/No question; the caller waits for the answer. Returns No once closing has begun.
     virtual bool AskYesNo(const std::string& text, const std::string& caption) = 0;
     virtual void ShowGroupRatios(GroupArray ratios) = 0;

@@ -25,6 +25,11 @@ void QtMessageBoxes::Error(const std::string& text) {
     box.exec();
 }
 
+void QtMessageBoxes::ErrorYes(const std::string& text) {
+    QMessageBox box(QMessageBox::Critical, Title, ToQ(text), QMessageBox::Yes, Parent());
+    box.exec();
+}
+
 bool QtMessageBoxes::YesNo(const std::string& text, const std::string& caption) {
     QMessageBox box(QMessageBox::NoIcon, caption.empty() ? Title : ToQ(caption), ToQ(text),
                     QMessageBox::Yes | QMessageBox::No, Parent());

@@ -13,6 +13,8 @@ public:
     virtual void Message(const std::string& text) = 0;
     // An error with an OK button.
     virtual void Error(const std::string& text) = 0;
+    // An error with a Yes button.
+    virtual void ErrorYes(const std::string& text) = 0;
     // A plain question with the buttons Yes and No; true for Yes.
     virtual bool YesNo(const std::string& text, const std::string& caption) = 0;
     // A warning with the buttons "Quit Without Saving" and "Stay Open" (the default); true to quit.
@@ -24,6 +26,7 @@ class QtMessageBoxes : public MessageBoxes {
 public:
     void Message(const std::string& text) override;
     void Error(const std::string& text) override;
+    void ErrorYes(const std::string& text) override;
     bool YesNo(const std::string& text, const std::string& caption) override;
     bool QuitWithoutSaving(const std::string& text) override;
 };

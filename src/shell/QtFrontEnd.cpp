@@ -107,6 +107,12 @@ void QtFrontEnd::ShowError(const std::string& text) {
     });
 }
 
+void QtFrontEnd::ShowErrorYes(const std::string& text) {
+    Post([this, text] {
+        if (!s_.AppClosing) boxes_.ErrorYes(text);
+    });
+}
+
 bool QtFrontEnd::AskYesNo(const std::string& text, const std::string& caption) {
     auto answer = std::make_shared<bool>(false);
     const bool asked = Wait([this, text, caption, answer] {

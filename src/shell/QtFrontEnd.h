@@ -26,6 +26,7 @@ public:
     void FinishCalcStatus(const std::string& text) override;
     void ShowMessage(const std::string& text) override;
     void ShowError(const std::string& text) override;
+    void ShowErrorYes(const std::string& text) override;
     bool AskYesNo(const std::string& text, const std::string& caption) override;
     void ShowGroupRatios(GroupArray ratios) override;
     void EnableControls(bool enable) override;

@@ -24,7 +24,8 @@ namespace morv::test {
 // Message boxes that answer questions from a queue (No when it is empty) and keep every text.
 class ScriptedBoxes : public MessageBoxes {
 public:
-    std::vector<std::string> messages;   // Message and Error, in order
+    std::vector<std::string> messages;   // Message, Error and ErrorYes, in order
+    std::vector<std::string> yesErrors;  // ErrorYes
     std::vector<std::string> questions;  // YesNo and QuitWithoutSaving
     std::deque<bool> answers;            // true: Yes, or quit without saving
     // Runs while a question is on screen, before it is answered.
@@ -32,6 +33,10 @@ public:
 
     void Message(const std::string& text) override { messages.push_back(text); }
     void Error(const std::string& text) override { messages.push_back(text); }
+    void ErrorYes(const std::string& text) override {
+        messages.push_back(text);
+        yesErrors.push_back(text);
+    }
     bool YesNo(const std::string& text, const std::string&) override { return Answer(text); }
     bool QuitWithoutSaving(const std::string& text) override { return Answer(text); }
 

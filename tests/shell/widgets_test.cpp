@@ -140,6 +140,7 @@ private slots:
     void enableControlsFollowsTheAdvancedBox_data();
     void enableControlsFollowsTheAdvancedBox();
     void creditLinksOpenInstalledPages();
+    void takenNameBoxHasOneYesButton();
     void quitWithoutSavingBox_data();
     void quitWithoutSavingBox();
 };
@@ -380,7 +381,10 @@ void WidgetsTest::enterInTheWizardPressesAddNewUser() {
     auto* target = w.findChild<QWidget*>(focus);
     QVERIFY(target);
     QTest::keyClick(target, Qt::Key_Return);
-    QCOMPARE(rig.boxes.messages, std::vector<std::string>{"Your screenname already exists. Please choose another."});
+    const std::vector<std::string> taken{"Your screenname already exists. Please choose another."};
+    QCOMPARE(rig.boxes.messages, taken);
+    // Its box is the one with a Yes button.
+    QCOMPARE(rig.boxes.yesErrors, taken);
 }
 
 void WidgetsTest::newUserRiskOutsideRangeIsLogged_data() {
@@ -743,6 +747,23 @@ void WidgetsTest::creditLinksOpenInstalledPages() {
     auto* dev1 = d.findChild<LinkLabel*>("LabelDevName1");
     auto* math1 = d.findChild<LinkLabel*>("LabelMathName1");
     QCOMPARE(dev1->text(), math1->text());
+}
+
+void WidgetsTest::takenNameBoxHasOneYesButton() {
+    QStringList buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    BoxHand hand([&](QMessageBox& box) {
+        buttons = ButtonTexts(box);
+        icon = box.icon();
+        if (QAbstractButton* yes = box.button(QMessageBox::Yes))
+            yes->click();
+        else
+            box.close();
+    });
+    QtMessageBoxes boxes;
+    boxes.ErrorYes("Your screenname already exists. Please choose another.");
+    QCOMPARE(buttons, QStringList{"Yes"});
+    QCOMPARE(icon, QMessageBox::Critical);
 }
 
 void WidgetsTest::quitWithoutSavingBox_data() {
