@@ -91,11 +91,10 @@ struct ZeroIndex {
 // walked days change makes the offsets after it wrong, so the next round starts right after it.
 // How many go side by side follows the share of changed paths seen so far: where most change
 // (high shares), the paths beside the first are nearly always walked in vain.
-// It runs on one thread: a re-walked path that goes bankrupt on another day ends its round, and
-// that is most of them when the shares are high, so rounds spread over all workers cost a
-// barrier for about one path each.
-// It may start before the first walk has ended: ready(p) returns once path p's walk has, true,
-// or false once the run is stopped.
+// It runs on one thread (a re-walked path that goes bankrupt on another day ends its round, and
+// that is most of them when the shares are high, so rounds spread over all threads would cost a
+// barrier for about one path each), and it starts before the first walk has ended: ready(p)
+// returns once path p's walk has, true, or false once the run is stopped.
 template <class Zeros, class ReadyPath>
 class WipePlacement {
 public:

@@ -1,13 +1,15 @@
 #pragma once
 // The single-stream simulation with the results of the one-thread order of draws, but walked
-// side by side and spread over CpuCount workers. The path draws of path p start at a known place
+// side by side by all of the pool's threads. The path draws of path p start at a known place
 // (the local seed advanced by p x Days), and the process-wide wipe-out stream changes a path only
 // where one of its draws gives 0. So:
-// (1) every path is walked, in parallel, as if nothing were wiped out, giving its walked days;
-// (2) the places of the zero draws in the wipe-out stream are found, in parallel, by jumping;
-// (3) in path order, each path's offset in the wipe-out stream is the sum of the walked days
-//     before it, and only the paths whose range holds a zero are walked again with the real
-//     draws. The process-wide generator ends advanced by the total walked days.
+// (1) every path is walked, in chunks taken by the threads, as if nothing were wiped out, giving
+//     its walked days;
+// (2) in the same run, the places of the zero draws in the wipe-out stream are found by jumping;
+// (3) meanwhile, in path order on the calling thread, each path's offset in the wipe-out stream
+//     is the sum of the walked days before it, and only the paths whose range holds a zero are
+//     walked again with the real draws. The process-wide generator ends advanced by the total
+//     walked days.
 #include <cstdint>
 
 #include "engine/BatchData.h"
