@@ -268,6 +268,30 @@ TEST_F(CalculationCommandsTest, ProfileCommandsRunTheButtonsChecks) {
     EXPECT_EQ(Run({"ev", "--profile", "Nobody"}).code, 1);
 }
 
+// Two new users of one name started at once, as from two terminals: one profile is made, whole,
+// and the other is refused; neither replaces the other.
+TEST_F(CalculationCommandsTest, TwoNewUsersOfOneNameAtOnceMakeOneProfile) {
+    constexpr int Rounds = 3;
+    for (int round = 0; round < Rounds; ++round) {
+        SCOPED_TRACE(round);
+        const std::string name = "Twin" + std::to_string(round);
+        std::vector<std::string> args = {"new-user", "--name", name, "--born", "01.01.1944", "--stocks", "1000000",
+                                         "--expenses", "2000", "--sims", "1000"};
+        for (const auto& a : Common()) args.push_back(a);
+        CliProcess a(args, home / "a.out", home / "a.err");
+        CliProcess b(args, home / "b.out", home / "b.err");
+        const CliResult ra = a.Wait(), rb = b.Wait();
+        EXPECT_EQ((ra.code == 0) + (rb.code == 0), 1) << ra.err << rb.err;
+        const CliResult& refused = ra.code == 0 ? rb : ra;
+        EXPECT_EQ(refused.code, 1);
+        EXPECT_TRUE(Has(refused.err, "Your screenname already exists. Please choose another.")) << refused.err;
+        EXPECT_TRUE(fs::exists(home / ("Profiles/" + name + "/profile.ini")));
+        EXPECT_TRUE(fs::exists(home / ("Profiles/" + name + "/TableDayRisk.txt")));
+        EXPECT_EQ(FilesIn(name, "Archive Ratio"), 1u);
+        EXPECT_EQ(FilesIn(name, "Archive Tables"), 1u);
+    }
+}
+
 // A search and a recalculation of one profile started at once, as from two terminals, store
 // archives of the same parameters within the same second: every one of them stays.
 TEST_F(CalculationCommandsTest, TwoCalculationsAtOnceKeepEveryArchiveFile) {

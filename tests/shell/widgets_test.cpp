@@ -335,6 +335,10 @@ void WidgetsTest::newUserChecks_data() {
     QTest::newRow("name with a separator") << "EditScreenName" << "a/b"
                                            << QString::fromStdString(CheckScreenName("a/b").value_or("?"));
     QTest::newRow("name in other letter case") << "EditScreenName" << "kim" << "";
+    QTest::newRow("hidden name") << "EditScreenName" << ".Kim"
+                                 << QString::fromStdString(CheckScreenName(".Kim").value_or("?"));
+    QTest::newRow("folder made after start-up") << "EditScreenName" << "Late"
+                                                << "Your screenname already exists. Please choose another.";
     QTest::newRow("simulations 1000 pass") << "EditNumSim" << "1000" << "";
 }
 
@@ -345,6 +349,9 @@ void WidgetsTest::newUserChecks() {
     ShellRig rig;
     rig.AddProfile("Kim", EncodeDate(1962, 4, 5), EncodeDate(2021, 3, 4));
     NewUserWizard& w = OpenWizard(rig);
+    // Made by another process once the list of profiles was read.
+    std::filesystem::create_directories(rig.install.Home() / "Profiles/Late");
+    std::filesystem::create_directories(rig.install.Home() / "Profiles/.Kim");
     w.CheckBoxAdvanced->setChecked(true);
     w.EditNumSim->setText("1000");
     w.DateTimePicker1->setDate(w.DateTimePicker1->minimumDate().addDays(1500));
