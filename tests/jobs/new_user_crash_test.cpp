@@ -28,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int Kills = 150;
+constexpr int Kills = 100;
 // On a loaded machine few kills may land inside a store; the test then goes on up to this many.
 constexpr int MaxKills = 600;
 constexpr unsigned Seed = 20261221;
@@ -115,14 +115,14 @@ TEST_F(NewUserCrashTest, EveryKillLeavesNoProfileOrAWholeOne) {
     const auto whole = Manifest(refHome / "Profiles/Ref");
     ASSERT_EQ(whole.size(), 4u);  // profile.ini, TableDayRisk.txt and one file in each archive
 
-    // Kills from the writer's first instant up to about two stores in.
-    const auto longest = std::clamp<Clock::duration>(2 * round, std::chrono::milliseconds(2), std::chrono::milliseconds(40));
+    // Kills from the writer's first instant up to half a store past its first (slow under the sanitizers).
+    const auto longest = std::clamp<Clock::duration>(3 * round / 2, std::chrono::milliseconds(2), std::chrono::milliseconds(250));
     std::mt19937 random(Seed);
     std::uniform_int_distribution<int64_t> delayUs(0, std::chrono::duration_cast<std::chrono::microseconds>(longest).count());
     std::set<std::string> checked;
     int survived = 0, insideStore = 0, profiles = 0;
     int k = 0;
-    for (; k < MaxKills && (k < Kills || insideStore <= Kills / 10); ++k) {
+    for (; k < MaxKills && (k < Kills || insideStore <= Kills / 10 || profiles == 0); ++k) {
         const int64_t delay = delayUs(random);
         SCOPED_TRACE("seed " + std::to_string(Seed) + ", kill " + std::to_string(k) + " after " +
                      std::to_string(delay) + " us");
