@@ -19,7 +19,7 @@ namespace {
 template <bool Window, bool FixedShares, bool Wipe>
 int32_t RunBankruptcySims(const Session& s, const BatchData& b, uint32_t seed, int32_t count) {
     int32_t bankrupt = 0;
-    WalkWorkerStream<Window, FixedShares, Wipe>(s, b, seed, count, [&](int32_t, const PathOutcome& o) {
+    WalkWorkerStream<Window, FixedShares, Wipe>(s, b, seed, count, [&](int32_t, const PathOutcome& o, MarkedCapitals) {
         bankrupt += o.BankruptDay > 0 ? 1 : 0;
     });
     return bankrupt;

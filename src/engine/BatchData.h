@@ -16,6 +16,11 @@ namespace morv {
 
 class Session;
 
+// The days on which a walk records each path's capital, ascending and all after day 12, ended
+// by NoMark. Only the EV run sets any: every other walk meets NoMark and records nothing.
+inline constexpr int32_t NoMark = INT32_MAX;
+inline constexpr int32_t NoMarks[1] = {NoMark};
+
 // The growth of a group day. Factor = (1 - s) * VOORatio + s * UPRORatio for the share s that
 // any day of its series is walked with; WipedFactor is the same with the UPRO term 0.
 struct DayFactors {
@@ -51,6 +56,7 @@ struct WideView {
     int32_t Days = 0;
     double Expense = 0;
     uint32_t UPROBankr = 0;
+    const int32_t* Marks = NoMarks;
 };
 
 struct BatchData {
@@ -81,6 +87,8 @@ struct BatchData {
     std::vector<double> FlatPairs;      // for the vector walk of a window batch
     std::vector<int64_t> FlatCut, FlatSeries, FlatFine;
     WideView Wide;
+    const int32_t* Marks = NoMarks;  // also in Wide
+    int32_t MarkCount = 0;
 };
 
 // Prepares a batch of paths of `days` days. The batch reads the session's price series in

@@ -15,27 +15,52 @@ namespace morv {
 
 namespace {
 
+// Path `path`'s row of the year-end wealth, when the sample takes it.
+void StoreYears(YearWealth& years, int32_t path, const PathOutcome& o, MarkedCapitals m) {
+    if (path % years.Stride != 0) return;
+    const std::size_t n = years.Ends.size();
+    float* row = years.Wealth.data() + static_cast<std::size_t>(path / years.Stride) * n;
+    for (std::size_t y = 0; y < n; ++y)
+        row[y] = o.BankruptDay > 0 && o.BankruptDay <= years.Ends[y] ? 0.0f : m.At[y * m.Stride];
+}
+
 template <bool Window, bool FixedShares, bool Wipe>
 void SimulateEvPaths(const Session& s, const BatchData& b, uint32_t seed, int32_t first, int32_t end,
-                     TArrayInt& bankruptByDay, TArrayReal& finalWealth) {
-    WalkWorkerStream<Window, FixedShares, Wipe>(s, b, seed, end - first, [&](int32_t k, const PathOutcome& o) {
+                     TArrayInt& bankruptByDay, TArrayReal& finalWealth, YearWealth* years) {
+    WalkWorkerStream<Window, FixedShares, Wipe>(s, b, seed, end - first,
+                                                [&](int32_t k, const PathOutcome& o, MarkedCapitals m) {
         if (o.BankruptDay > 0) ++bankruptByDay[o.BankruptDay];
         finalWealth[first + k] = o.BankruptDay > 0 ? 0.0 : o.Capital;
+        if (years != nullptr) StoreYears(*years, first + k, o, m);
     });
 }
 
 }  // namespace
 
 void EngineRunEvPaths(Session& s, int32_t days, int32_t sims, double capital, double dailyExpences,
-                      TArrayInt& bankruptByDay, TArrayReal& finalWealth) {
+                      TArrayInt& bankruptByDay, TArrayReal& finalWealth, YearWealth* years) {
     const auto dayCount = static_cast<std::size_t>(std::max(days, 0)) + 1;
     finalWealth.assign(static_cast<std::size_t>(std::max(sims, 0)), 0.0);
     bankruptByDay.assign(dayCount, 0);
+    // Without ends there is nothing to record: the walk then runs exactly as without years.
+    if (years != nullptr && years->Ends.empty()) years = nullptr;
+    if (years != nullptr) {
+        years->Stride = std::max(years->Stride, 1);
+        const int32_t rows = sims < 1 ? 0 : (sims - 1) / years->Stride + 1;
+        years->Wealth.assign(static_cast<std::size_t>(rows) * years->Ends.size(), 0.0f);
+    }
     const uint32_t seed0 = s.TickCount();
     if (sims < 1 || FindEmptySeries(s, days)) return;
     const int32_t n = std::min(std::max(s.CpuCount, 1), sims);
     const int32_t chunk = sims / n;
-    const BatchData b = PrepareBatch(s, days, capital, dailyExpences, nullptr);
+    BatchData b = PrepareBatch(s, days, capital, dailyExpences, nullptr);
+    std::vector<int32_t> marks;
+    if (years != nullptr) {
+        marks = years->Ends;
+        marks.push_back(NoMark);
+        b.Marks = b.Wide.Marks = marks.data();
+        b.MarkCount = static_cast<int32_t>(years->Ends.size());
+    }
     // Each worker counts into its own array; the counts are added once all have finished.
     std::vector<TArrayInt> counts(static_cast<std::size_t>(n), TArrayInt(dayCount, 0));
     RunWorkers(s, n, [&](int32_t k) {
@@ -44,7 +69,7 @@ void EngineRunEvPaths(Session& s, int32_t days, int32_t sims, double capital, do
         const int32_t end = k == n - 1 ? sims : chunk * (k + 1);
         const uint32_t seed = seed0 + static_cast<uint32_t>(k);
         WithWalkMode(b, [&]<bool W, bool F, bool X>() {
-            SimulateEvPaths<W, F, X>(s, b, seed, first, end, counts[k], finalWealth);
+            SimulateEvPaths<W, F, X>(s, b, seed, first, end, counts[k], finalWealth, years);
         });
     });
     for (const TArrayInt& c : counts)

@@ -79,11 +79,20 @@ inline bool StepFixedGroupDay(const BatchData& b, PathState& p, const GroupSerie
     return p.Capital > 0;
 }
 
+// On a day of the batch's marks, stores each lane's capital into rec (row of the mark, one
+// column per lane); a lane that has ended leaves a value the caller ignores. Only reads.
+template <int K>
+inline void RecordMark(const BatchData& b, const int32_t*& mark, const PathState* p, float* rec) {
+    if (rec != nullptr)
+        for (int j = 0; j < K; ++j) rec[(mark - b.Marks) * K + j] = static_cast<float>(p[j].Capital);
+    ++mark;
+}
+
 // Window: groups of days 13.. follow the window (FixedGroup = -1); otherwise they come from
 // FixedGroup. FixedShares: the batch's ratio under test on every day. Wipe: one wipe-out draw
-// per walked day from wipeSeed, which is left after the last one.
+// per walked day from wipeSeed, which is left after the last one. rec: the capital on each mark.
 template <bool Window, bool FixedShares, bool Wipe>
-inline PathOutcome WalkPath(const BatchData& b, uint32_t pathSeed, uint32_t& wipeSeed) {
+inline PathOutcome WalkPath(const BatchData& b, uint32_t pathSeed, uint32_t& wipeSeed, float* rec = nullptr) {
     static_assert(!(Window && FixedShares), "a fixed share comes only with a fixed group");
     PathState p{pathSeed, wipeSeed, b.Capital};
     PathOutcome out;
@@ -91,16 +100,21 @@ inline PathOutcome WalkPath(const BatchData& b, uint32_t pathSeed, uint32_t& wip
     const int32_t first = days < MaxWindow ? days : MaxWindow;
     int32_t d = 1;
     bool alive = true;
+    const int32_t* mark = b.Marks;
     for (; alive && d <= first; ++d) alive = StepBaseDay<FixedShares, Wipe>(b, p, d);
     if constexpr (Window) {
         int k = 0;
         for (; alive && d <= days; ++d) {
             alive = StepWindowDay<Wipe>(b, p, k);
             if (++k == MaxWindow) k = 0;
+            if (d == *mark) RecordMark<1>(b, mark, &p, rec);
         }
     } else if (days > MaxWindow) {
         const GroupSeries g = b.Groups[b.FixedGroup];
-        for (; alive && d <= days; ++d) alive = StepFixedGroupDay<Wipe>(b, p, g);
+        for (; alive && d <= days; ++d) {
+            alive = StepFixedGroupDay<Wipe>(b, p, g);
+            if (d == *mark) RecordMark<1>(b, mark, &p, rec);
+        }
     }
     wipeSeed = p.WipeSeed;
     if (alive) out.Capital = p.Capital;
@@ -111,9 +125,10 @@ inline PathOutcome WalkPath(const BatchData& b, uint32_t pathSeed, uint32_t& wip
 // Walks lanes 0..active-1 side by side, lane j from pathSeed[j] and wipeSeed[j] (left after its
 // last draw). With stopAfterEarly, a lane that goes bankrupt before the last day ends the walk
 // of every lane after it (their results are then of no use to the caller and left unfinished).
+// rec: the lanes' capitals on each mark, K to a row.
 template <int K, bool Window, bool FixedShares, bool Wipe>
 inline void WalkLanes(const BatchData& b, const uint32_t (&pathSeed)[K], uint32_t (&wipeSeed)[K], int active,
-                      bool stopAfterEarly, PathOutcome (&out)[K]) {
+                      bool stopAfterEarly, PathOutcome (&out)[K], float* rec = nullptr) {
     static_assert(!(Window && FixedShares), "a fixed share comes only with a fixed group");
     PathState p[K];
     for (int j = 0; j < K; ++j) {
@@ -147,16 +162,20 @@ inline void WalkLanes(const BatchData& b, const uint32_t (&pathSeed)[K], uint32_
                 if ((alive >> j & 1u) && !step(p[j])) bankrupt(j, d);
         }
     };
+    const int32_t* mark = b.Marks;
     if constexpr (Window) {
         int k = 0;
         for (int32_t d = MaxWindow + 1; d <= days && alive != 0; ++d) {
             day(d, [&](PathState& q) { return StepWindowDay<Wipe>(b, q, k); });
             if (++k == MaxWindow) k = 0;
+            if (d == *mark) RecordMark<K>(b, mark, p, rec);
         }
     } else if (days > MaxWindow) {
         const GroupSeries g = b.Groups[b.FixedGroup];
-        for (int32_t d = MaxWindow + 1; d <= days && alive != 0; ++d)
+        for (int32_t d = MaxWindow + 1; d <= days && alive != 0; ++d) {
             day(d, [&](PathState& q) { return StepFixedGroupDay<Wipe>(b, q, g); });
+            if (d == *mark) RecordMark<K>(b, mark, p, rec);
+        }
     }
     for (int j = 0; j < K; ++j) {
         wipeSeed[j] = p[j].WipeSeed;

@@ -44,10 +44,10 @@ bool SimulateBankruptByDay(Session& s, int32_t days, int32_t n, double capital, 
 }
 
 void RunEvPaths(Session& s, int32_t days, int32_t sims, double capital, double dailyExpences, TArrayInt& bankruptByDay,
-                TArrayReal& finalWealth) {
+                TArrayReal& finalWealth, YearWealth* years) {
     if (s.Backend != nullptr)
-        return s.Backend->RunEvPaths(s, days, sims, capital, dailyExpences, bankruptByDay, finalWealth);
-    EngineRunEvPaths(s, days, sims, capital, dailyExpences, bankruptByDay, finalWealth);
+        return s.Backend->RunEvPaths(s, days, sims, capital, dailyExpences, bankruptByDay, finalWealth, years);
+    EngineRunEvPaths(s, days, sims, capital, dailyExpences, bankruptByDay, finalWealth, years);
 }
 
 }  // namespace morv

@@ -5,12 +5,23 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/Types.h"
 
 namespace morv {
 
 class Session;
+
+// The stock wealth of a fixed sample of an EV run's paths at the end of each year before its
+// last day. Path i is recorded when i % Stride == 0, as row i / Stride of Ends.size() values;
+// a path that ran out on or before an end has 0 there. Kept in float: one value per path and
+// year is the bulk of the run's memory, and the bands drawn from it need no more.
+struct YearWealth {
+    std::vector<int32_t> Ends;  // business days, ascending, each after day 12 and before the last
+    int32_t Stride = 1;
+    std::vector<float> Wealth;  // sized and filled by the run
+};
 
 // The three runs behind one interface, so that tests and benchmarks can put the plain
 // transcription (tests/support) in place of the fast engine and compare them.
@@ -22,7 +33,7 @@ public:
     virtual bool SimulateBankruptByDay(Session& s, int32_t days, int32_t n, double capital, double dailyExpences,
                                        TArrayInt& bankruptByDay) = 0;
     virtual void RunEvPaths(Session& s, int32_t days, int32_t sims, double capital, double dailyExpences,
-                            TArrayInt& bankruptByDay, TArrayReal& finalWealth) = 0;
+                            TArrayInt& bankruptByDay, TArrayReal& finalWealth, YearWealth* years) = 0;
 };
 
 // The message naming the first empty series (all days, then groups 1..23) that some simulation
@@ -47,8 +58,9 @@ bool SimulateBankruptByDay(Session& s, int32_t days, int32_t n, double capital, 
                            TArrayInt& bankruptByDay);
 
 // The EV run's workers: `sims` paths on CpuCount workers seeded tick count + k, each generator
-// serving its worker's path and wipe-out draws. Sizes and fills both arrays.
+// serving its worker's path and wipe-out draws. Sizes and fills both arrays, and years' Wealth
+// when years is given.
 void RunEvPaths(Session& s, int32_t days, int32_t sims, double capital, double dailyExpences, TArrayInt& bankruptByDay,
-                TArrayReal& finalWealth);
+                TArrayReal& finalWealth, YearWealth* years = nullptr);
 
 }  // namespace morv

@@ -21,6 +21,7 @@ struct alignas(64) WideLanes {
     double Ring[MaxWindow][WideMaxLanes];  // slot 0 holds day 1's Volat when day 13 is walked
     int32_t BankruptDay[WideMaxLanes];     // 0 until the lane goes bankrupt
     uint32_t Alive;                        // bit j: lane j still walks
+    float* Rec;                            // null, or the capitals on the marks, WideMaxLanes a row
 };
 
 // Records the lanes that went bankrupt on day d and returns the lanes still walking; with
@@ -53,7 +54,7 @@ inline int WideLaneCount(const BatchData& b) {
 // Plain): the same results, lane for lane.
 template <bool Window, bool FixedShares, bool Wipe>
 inline void WalkWide(const BatchData& b, const uint32_t* pathSeed, uint32_t* wipeSeed, int active,
-                     bool stopAfterEarly, PathOutcome* out) {
+                     bool stopAfterEarly, PathOutcome* out, float* rec = nullptr) {
     static_assert(!(Window && FixedShares), "a fixed share comes only with a fixed group");
     PathState p[WideMaxLanes];
     for (int j = 0; j < active; ++j) {
@@ -82,6 +83,7 @@ inline void WalkWide(const BatchData& b, const uint32_t* pathSeed, uint32_t* wip
             }
         }
         w.Alive = alive;
+        w.Rec = rec;
         if (b.Simd == SimdLevel::Avx512)
             WideDaysAvx512(b.Wide, w, active, Window, Wipe, stopAfterEarly);
         else

@@ -123,6 +123,7 @@ MORV_AVX2 void Days(const WideView& v, WideLanes& w, bool stopAfterEarly) {
     uint32_t alive = w.Alive;
     const int32_t days = v.Days;
     int k = 0;
+    const int32_t* mark = v.Marks;
     for (int32_t d = MaxWindow + 1; d <= days; ++d) {
         uint32_t died = 0;
         // A register whose lanes have all ended is not walked (lanes end from the top when
@@ -130,6 +131,13 @@ MORV_AVX2 void Days(const WideView& v, WideLanes& w, bool stopAfterEarly) {
         for (int q = 0; q < V; ++q)
             if (alive >> (4 * q) & 0xFu) died |= static_cast<uint32_t>(Step<Window, Wipe>(v, c, l[q], w.Ring[k] + 4 * q)) << (4 * q);
         if (++k == MaxWindow) k = 0;
+        // Ended lanes keep their last capital; the caller ignores it.
+        if (d == *mark) {
+            const auto row = (mark - v.Marks) * WideMaxLanes;
+            if (w.Rec != nullptr)
+                for (int q = 0; q < V; ++q) _mm_storeu_ps(w.Rec + row + 4 * q, _mm256_cvtpd_ps(l[q].cap));
+            ++mark;
+        }
         if (died == 0) continue;
         alive = EndBankruptLanes(w, alive, died, d, stopAfterEarly && d < days);
         if (alive == 0) break;

@@ -6,6 +6,7 @@
 
 #include "engine/ResultFiles.h"
 #include "jobs/EvSimulation.h"
+#include "jobs/WealthBands.h"
 #include "market/Mortality.h"
 #include "model/Calendar.h"
 #include "model/Session.h"
@@ -31,11 +32,6 @@ std::vector<HistogramBin> WealthBins(const TArrayReal& sorted, int32_t binCount)
         ++bins[static_cast<std::size_t>(std::clamp(b, 0, binCount - 1))].Count;
     }
     return bins;
-}
-
-// The last business day of year y from today, never past the run.
-int32_t YearEnd(int32_t year, int32_t days) {
-    return std::min(days, static_cast<int32_t>(std::trunc(year * BusinessDaysPerYear)));
 }
 
 std::vector<YearBankruptcy> BankruptcyByYear(const TEvOutcome& ev, const std::optional<DeathWeight>& weight) {

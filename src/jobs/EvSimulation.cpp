@@ -8,6 +8,7 @@
 #include "engine/Simulation.h"
 #include "jobs/CaseInputs.h"
 #include "jobs/Cases.h"
+#include "jobs/WealthBands.h"
 #include "market/Mortality.h"
 #include "model/Format.h"
 #include "model/Session.h"
@@ -38,10 +39,10 @@ void LogPercentiles(Session& s, const TArrayReal& sorted, double ev) {
 }  // namespace
 
 void RunEvSimulation(Session& s, int32_t days, int32_t sims, double capital, double dailyExpences,
-                     TArrayInt& bankruptByDay, TArrayReal& finalWealth) {
+                     TArrayInt& bankruptByDay, TArrayReal& finalWealth, YearWealth* years) {
     s.GroupRatios = s.SavedGroupRatios;
     s.FixedGroup = -1;
-    RunEvPaths(s, days, sims, capital, dailyExpences, bankruptByDay, finalWealth);
+    RunEvPaths(s, days, sims, capital, dailyExpences, bankruptByDay, finalWealth, years);
 }
 
 void SortReals(TArrayReal& a, int64_t lo, int64_t hi) {
@@ -76,8 +77,14 @@ bool CalculateEV(Session& s, int32_t days, int32_t simulations, double capital, 
     s.Ui().StartCalcStatus("Calculate EV ...");
     TArrayInt bankruptByDay;
     TArrayReal finalWealth;
-    RunEvSimulation(s, days, simulations, capital, dailyExpences, bankruptByDay, finalWealth);
-    if (s.AppClosing) return false;
+    TWealthBands bands;
+    {
+        YearWealth years = PlanYearWealth(days, simulations);
+        RunEvSimulation(s, days, simulations, capital, dailyExpences, bankruptByDay, finalWealth, &years);
+        if (s.AppClosing) return false;
+        // Taken while finalWealth is still in path order; the recorded wealth is freed here.
+        bands = WealthBandsOf(years, finalWealth, days, simulations);
+    }
 
     SortReals(finalWealth, 0, static_cast<int64_t>(finalWealth.size()) - 1);
     double sum = 0;
@@ -92,7 +99,7 @@ bool CalculateEV(Session& s, int32_t days, int32_t simulations, double capital, 
                                  {int64_t{days}, sums.total * 100 / simulations, sums.weighted * 100 / simulations}));
     }
     s.LastEv = TEvOutcome{std::move(finalWealth), std::move(bankruptByDay), days, simulations, ev, capital,
-                          today, s.UserParams.DateOfBirth};
+                          today, s.UserParams.DateOfBirth, std::move(bands)};
     s.Ui().FinishCalcStatus("Calculate EV Finished.");
     return true;
 }

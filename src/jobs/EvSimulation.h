@@ -8,11 +8,12 @@
 namespace morv {
 
 class Session;
+struct YearWealth;
 
 // Copies SavedGroupRatios into GroupRatios, lets every day follow the rolling volatility
-// (FixedGroup -1) and runs the paths; sizes and fills both arrays.
+// (FixedGroup -1) and runs the paths; sizes and fills both arrays, and years when given.
 void RunEvSimulation(Session& s, int32_t days, int32_t sims, double capital, double dailyExpences,
-                     TArrayInt& bankruptByDay, TArrayReal& finalWealth);
+                     TArrayInt& bankruptByDay, TArrayReal& finalWealth, YearWealth* years = nullptr);
 
 // Sorts a[lo..hi] ascending in place; equal entries stop both scans, so the many zeros of
 // bankrupt paths split evenly.

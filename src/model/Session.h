@@ -21,6 +21,25 @@ namespace morv {
 class SimulationBackend;
 class WorkerPool;
 
+// The percentiles of the wealth bands, in the order of TWealthBand::Wealth.
+inline constexpr std::array<int32_t, 5> BandPercents{10, 25, 50, 75, 90};
+
+// One year of the wealth bands of an EV run: the percentiles of the paths' stock wealth at the
+// end of the year, paths that ran out counted as 0.
+struct TWealthBand {
+    int32_t Year = 0;  // 1 = the first year from today
+    int32_t Day = 0;   // its last business day; the last year ends on the run's last day
+    std::array<double, 5> Wealth{};
+};
+struct TWealthBands {
+    std::vector<TWealthBand> Years;
+    // The paths the bands are taken from: all Sims of the run, or a fixed sample of them when
+    // recording all would take too much memory.
+    int32_t Paths = 0;
+    int32_t Sims = 0;
+    bool Sampled() const { return Paths < Sims; }
+};
+
 // The outcome of the last finished "Calculate EV", kept for the charts of its result.
 struct TEvOutcome {
     TArrayReal SortedWealth;   // final stock wealth of every path, ascending
@@ -33,6 +52,7 @@ struct TEvOutcome {
     // (after midnight, or a birthday) weigh the same bankruptcies the same way.
     double Today = 0;
     double DateOfBirth = 0;
+    TWealthBands Bands;
 };
 
 class Session {

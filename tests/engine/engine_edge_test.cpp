@@ -337,7 +337,9 @@ struct CountingBackend : SimulationBackend {
         ++calls;
         return false;
     }
-    void RunEvPaths(Session&, int32_t, int32_t, double, double, TArrayInt&, TArrayReal&) override { ++calls; }
+    void RunEvPaths(Session&, int32_t, int32_t, double, double, TArrayInt&, TArrayReal&, YearWealth*) override {
+        ++calls;
+    }
 };
 
 TEST(EngineEdges, ASetBackendTakesEveryRun) {

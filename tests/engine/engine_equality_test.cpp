@@ -128,6 +128,41 @@ TEST_P(EngineEquality, EvPathsMatch) {
     EXPECT_EQ(fast->RandSeed, plain->RandSeed);  // untouched by the EV workers
 }
 
+// The year-end wealth of a sample of the paths (every third, with ends early, in the middle and
+// on the day before the last) equals the plain walk's capital on those days, and recording it
+// leaves every other result of the run as it was.
+TEST_P(EngineEquality, EvYearWealthMatchesAndChangesNothingElse) {
+    const Case& c = GetCase();
+    EngineSession fast(PricesOf(c.prices), c.tick, c.randSeed), bare(PricesOf(c.prices), c.tick, c.randSeed),
+        plain(PricesOf(c.prices), c.tick, c.randSeed);
+    ReferenceBackend ref;
+    ApplyCase(*fast, c);
+    ApplyEngine(*fast);
+    ApplyCase(*bare, c);
+    ApplyEngine(*bare);
+    ApplyCase(*plain, c);
+    plain->Backend = &ref;
+    YearWealth ya, yb;
+    for (int32_t e : {13, c.days / 2, c.days - 1})
+        if (e > 12 && e < c.days && (ya.Ends.empty() || e > ya.Ends.back())) ya.Ends.push_back(e);
+    ya.Stride = 3;
+    yb.Ends = ya.Ends;
+    yb.Stride = ya.Stride;
+    TArrayInt da, db, dc;
+    TArrayReal wa, wb, wc;
+    RunEvPaths(*fast, c.days, c.count, c.capital, c.expense, da, wa, &ya);
+    RunEvPaths(*plain, c.days, c.count, c.capital, c.expense, db, wb, &yb);
+    RunEvPaths(*bare, c.days, c.count, c.capital, c.expense, dc, wc);
+    const std::size_t rows = ya.Ends.empty() ? 0 : (static_cast<std::size_t>(c.count) + 2) / 3;
+    ASSERT_EQ(ya.Wealth.size(), rows * ya.Ends.size());
+    ASSERT_EQ(yb.Wealth.size(), ya.Wealth.size());
+    for (std::size_t i = 0; i < ya.Wealth.size(); ++i)
+        EXPECT_TRUE(std::memcmp(&ya.Wealth[i], &yb.Wealth[i], sizeof(float)) == 0) << "value " << i;
+    ASSERT_EQ(wa.size(), wc.size());
+    for (std::size_t p = 0; p < wa.size(); ++p) EXPECT_TRUE(SameBits(wa[p], wc[p])) << "path " << p;
+    EXPECT_EQ(da, dc);
+}
+
 // Enough bankruptcies on both series that a wrong day, share or draw shows: the tiny series
 // goes bankrupt within days, the bundled one spreads its bankruptcies over the horizon.
 const Case kCases[] = {

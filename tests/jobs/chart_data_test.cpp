@@ -162,7 +162,7 @@ TEST_F(ChartDataTest, BankruptcyIsCountedPerYearFromToday) {
         byDay[251] = 1;
         byDay[252] = 1;
         byDay[600] = 2;
-        s.LastEv = TEvOutcome{TArrayReal(100, 1.0), byDay, 600, 100, 1.0, 1.0, s.Today(), s.UserParams.DateOfBirth};
+        s.LastEv = TEvOutcome{TArrayReal(100, 1.0), byDay, 600, 100, 1.0, 1.0, s.Today(), s.UserParams.DateOfBirth, {}};
         const EvChartData data = *EvChartOf(s);
         EXPECT_EQ(data.Weighted, c.weighted);
         ASSERT_EQ(data.Years.size(), c.years.size());
@@ -196,7 +196,7 @@ TEST_F(ChartDataTest, WealthBinsCoverEveryPath) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         s.LastEv = TEvOutcome{c.sorted, TArrayInt(2, 0), 1, static_cast<int32_t>(c.sorted.size()), 1.0, 1.0,
-                              s.Today(), s.UserParams.DateOfBirth};
+                              s.Today(), s.UserParams.DateOfBirth, {}};
         const EvChartData data = *EvChartOf(s, 7);
         ASSERT_EQ(data.Bins.size(), c.bins);
         EXPECT_EQ(data.Bins.front().Low, c.low);

@@ -54,8 +54,11 @@ struct WalkOutcome {
 
 // The day rule of the capital. fixedShares: the ratio under test of a bankruptcy worker, or
 // null for the shares of GroupRatios by the day's group. wipe: the wipe-out generator.
+// trail: when given, gets the capital after each walked day (index d - 1).
 inline WalkOutcome CapitalWalk(const Session& s, const std::vector<TPriceData>& path, int32_t days, double c0,
-                               double e, const TRatioEntry* fixedShares, uint32_t& wipe) {
+                               double e, const TRatioEntry* fixedShares, uint32_t& wipe,
+                               std::vector<double>* trail = nullptr) {
+    if (trail != nullptr) trail->clear();
     WalkOutcome out;
     double capital = c0;
     for (int32_t d = 1; d <= days; ++d) {
@@ -77,6 +80,7 @@ inline WalkOutcome CapitalWalk(const Session& s, const std::vector<TPriceData>& 
             if (RandomBelow(wipe, static_cast<uint32_t>(s.UserParams.UPROBankr)) == 0) u = 0;
         }
         capital = (v * rec.VOORatio + u) * capital - e;
+        if (trail != nullptr) trail->push_back(capital);
         if (!(capital > 0)) {
             out.BankruptDay = d;
             return out;
@@ -142,9 +146,15 @@ public:
     }
 
     void RunEvPaths(Session& s, int32_t days, int32_t sims, double capital, double dailyExpences,
-                    TArrayInt& bankruptByDay, TArrayReal& finalWealth) override {
+                    TArrayInt& bankruptByDay, TArrayReal& finalWealth, YearWealth* years) override {
         finalWealth.assign(static_cast<std::size_t>(std::max(sims, 0)), 0.0);
         bankruptByDay.assign(static_cast<std::size_t>(days) + 1, 0);
+        if (years != nullptr && years->Ends.empty()) years = nullptr;
+        if (years != nullptr) {
+            years->Stride = std::max(years->Stride, 1);
+            const int32_t rows = sims < 1 ? 0 : (sims - 1) / years->Stride + 1;
+            years->Wealth.assign(static_cast<std::size_t>(rows) * years->Ends.size(), 0.0f);
+        }
         const uint32_t seed0 = s.TickCount();
         if (sims < 1) return;
         const int32_t n = std::min(std::max(s.CpuCount, 1), sims);
@@ -154,21 +164,31 @@ public:
             const int32_t first = chunk * k;
             const int32_t end = k == n - 1 ? sims : chunk * (k + 1);
             SimulateEvPaths(s, seed0 + static_cast<uint32_t>(k), days, capital, dailyExpences, first, end,
-                            bankruptByDay, finalWealth);
+                            bankruptByDay, finalWealth, years);
         }
     }
 
     void SimulateEvPaths(Session& s, uint32_t seed, int32_t days, double capital, double dailyExpences,
-                         int32_t first, int32_t end, TArrayInt& bankruptByDay, TArrayReal& finalWealth) {
+                         int32_t first, int32_t end, TArrayInt& bankruptByDay, TArrayReal& finalWealth,
+                         YearWealth* years) {
         uint32_t g = seed;
+        std::vector<double> trail;
         for (int32_t p = first; p < end; ++p) {
             if (s.AppClosing.load()) return;
             auto path = SimulatePath(s, days, g);
-            WalkOutcome w = CapitalWalk(s, path, days, capital, dailyExpences, nullptr, g);
+            WalkOutcome w = CapitalWalk(s, path, days, capital, dailyExpences, nullptr, g, &trail);
             if (w.Stopped) return;
             Count(w, days);
             if (w.BankruptDay > 0) ++bankruptByDay[w.BankruptDay];
             finalWealth[p] = w.BankruptDay > 0 ? 0.0 : w.Capital;
+            if (years == nullptr || p % years->Stride != 0) continue;
+            const std::size_t n = years->Ends.size();
+            for (std::size_t y = 0; y < n; ++y) {
+                const int32_t day = years->Ends[y];
+                const bool ranOut = w.BankruptDay > 0 && w.BankruptDay <= day;
+                years->Wealth[static_cast<std::size_t>(p / years->Stride) * n + y] =
+                    ranOut ? 0.0f : static_cast<float>(trail[static_cast<std::size_t>(day) - 1]);
+            }
         }
     }
 };

@@ -50,7 +50,8 @@ public:
         return !s.AppClosing;
     }
     void RunEvPaths(Session& s, int32_t days, int32_t sims, double capital, double, TArrayInt& b,
-                    TArrayReal& w) override {
+                    TArrayReal& w, YearWealth* years) override {
+        if (years != nullptr) years->Wealth.clear();
         evCapitals.push_back(capital);
         b.assign(static_cast<std::size_t>(days) + 1, 0);
         w.assign(static_cast<std::size_t>(sims), 0.0);
