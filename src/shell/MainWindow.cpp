@@ -10,6 +10,7 @@
 #include "model/Session.h"
 #include "shell/KeyFilters.h"
 #include "shell/LogView.h"
+#include "shell/NumberField.h"
 #include "shell/QtText.h"
 #include "shell/QuotePanel.h"
 #include "shell/QuoteGridView.h"
@@ -100,7 +101,7 @@ QWidget* MainWindow::BuildParamPanel() {
 
     EditScreenName = MakeEdit(box, "EditScreenName", "User1", false);
     DateTimePicker1 = MakeDatePicker(box, "DateTimePicker1");
-    EditTodayRisk = MakeEdit(box, "EditTodayRisk", "5", false);
+    EditTodayRisk = new NumberField(box, "EditTodayRisk", "5", false);
     EditStocks = MakeEdit(box, "EditStocks", "20000");
     EditGold = MakeEdit(box, "EditGold", "2000");
     EditTotalBankroll = MakeEdit(box, "EditTotalBankroll", "0", false);
@@ -219,7 +220,7 @@ void MainWindow::WriteBack(const PanelTexts& t) {
     EditTotalBankroll->setText(ToQ(t.TotalBankroll));
     EditBusinessDaysLeft->setText(ToQ(t.BusinessDaysLeft));
     EditTodayDayLeft->setText(ToQ(t.TodayDayLeft));
-    if (t.TodayRisk) EditTodayRisk->setText(ToQ(*t.TodayRisk));
+    if (t.TodayRisk) EditTodayRisk->SetNumber(ToQ(*t.TodayRisk));
 }
 
 CalcFieldTexts MainWindow::CalcFields() const {
@@ -231,7 +232,7 @@ void MainWindow::ShowPanel(const PanelView& v) {
     EditScreenName->setText(ToQ(v.ScreenName));
     DateTimePicker1->setDateRange(ToQDate(v.PickerMin), ToQDate(v.PickerMax));
     DateTimePicker1->setDate(ToQDate(v.PickerDate));
-    EditTodayRisk->setText(ToQ(v.TodayRisk));
+    EditTodayRisk->SetNumber(ToQ(v.TodayRisk));
     EditStocks->setText(ToQ(v.Stocks));
     EditGold->setText(ToQ(v.Gold));
     EditTotalBankroll->setText(ToQ(v.TotalBankroll));

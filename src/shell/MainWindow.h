@@ -19,6 +19,7 @@ class QTimer;
 namespace morv {
 
 class LogView;
+class NumberField;
 class QuotePanel;
 class Session;
 class StatusLine;
@@ -52,7 +53,7 @@ public:
     StatusLine* StatusBar1;
     QLineEdit* EditScreenName;
     QDateEdit* DateTimePicker1;
-    QLineEdit* EditTodayRisk;
+    NumberField* EditTodayRisk;
     QLineEdit* EditStocks;
     QLineEdit* EditGold;
     QLineEdit* EditTotalBankroll;

@@ -37,7 +37,7 @@ bool ShellRig::TakeOldHistoryWarning() {
 
 std::string OldHistoryWarning(const Session& s) { return AdviceAgeWarning(s.SnP500Data, s.Today()).value_or(""); }
 
-void ShellRig::AddProfile(const std::string& name, double dateOfBirth, double startDate) {
+void ShellRig::AddProfile(const std::string& name, double dateOfBirth, double startDate, std::size_t tableDays) {
     const std::string current = s.CurrentProfile;
     const TParameter params = s.UserParams;
     s.CurrentProfile = name;
@@ -56,7 +56,7 @@ void ShellRig::AddProfile(const std::string& name, double dateOfBirth, double st
     p.UPROBankr = 50000;
     fs::create_directories(s.ProfileDir());
     SaveProfile(s);
-    SaveTableDayRisk(s, TArrayReal(20000, 0.04));
+    SaveTableDayRisk(s, TArrayReal(tableDays, 0.04));
     GroupArray ratios{};
     for (int i = 0; i < GroupCount; ++i) ratios[i] = 1.0 - i / 25.0;
     SaveArchiveRatio(s, ratios);

@@ -66,7 +66,8 @@ private:
 struct ShellRig {
     ShellRig();
     // A stored profile born dateOfBirth with a table of daily risk and one ratio file.
-    void AddProfile(const std::string& name, double dateOfBirth, double startDate);
+    // tableDays: the entries of its table (too few leave today without a limit).
+    void AddProfile(const std::string& name, double dateOfBirth, double startDate, std::size_t tableDays = 20000);
     // A copy of a profile of the bundled installation (the build makes "Demo").
     void CopyBundledProfile(const std::string& name);
     // The bundled history ends in 2001, so a login warns once that the advice is old: tests of

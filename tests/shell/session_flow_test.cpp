@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <filesystem>
+#include <cmath>
 #include <fstream>
 #include <map>
 
@@ -22,6 +23,7 @@
 #include "shell/QuotePanel.h"
 #include "shell/LogView.h"
 #include "shell/MainWindow.h"
+#include "shell/NumberField.h"
 #include "shell/NewUserWizard.h"
 
 using namespace morv;
@@ -70,6 +72,8 @@ private slots:
     void keysAndDoubleClickInTheProfileChoice();
     void loginShowsTheSessionWithItsCaption();
     void theBundledDemoOpensWithTodaysAdvice();
+    void todaysRiskShowsWhatFitsItsField_data();
+    void todaysRiskShowsWhatFitsItsField();
     void aDamagedProfileIsListedAsSuchAndNotOpened();
     void aCopiedOrRenamedFolderIsItsOwnProfile_data();
     void aCopiedOrRenamedFolderIsItsOwnProfile();
@@ -157,6 +161,43 @@ void SessionFlowTest::keysAndDoubleClickInTheProfileChoice() {
     QCOMPARE(int(rig.shell->Start()), outcome);
     QVERIFY(script.Done());
     if (chosen >= 0) QCOMPARE(rig.s.CurrentProfile, rig.s.ProfileList[static_cast<size_t>(chosen)]);
+}
+
+void SessionFlowTest::todaysRiskShowsWhatFitsItsField_data() {
+    QTest::addColumn<QString>("stored");  // TodayRisk in profile.ini, in percent
+    QTest::newRow("15 digits") << "1.23456789012345";
+    QTest::newRow("rounding up to a whole number") << "4.99999999999999";
+    QTest::newRow("fits as it is") << "5";
+}
+
+void SessionFlowTest::todaysRiskShowsWhatFitsItsField() {
+    QFETCH(QString, stored);
+    ShellRig rig;
+    // Without a limit for today in the table, the field keeps the limit profile.ini holds.
+    rig.AddProfile("Risa", EncodeDate(1965, 2, 3), EncodeDate(2021, 5, 6), 10);
+    const fs::path ini = rig.install.Home() / "Profiles/Risa/profile.ini";
+    std::string text = rig.install.Read("Profiles/Risa/profile.ini");
+    const std::size_t at = text.find("TodayRisk=");
+    QVERIFY(at != std::string::npos);
+    text.replace(at, text.find("\r\n", at) - at, "TodayRisk=" + stored.toStdString());
+    std::ofstream(ini, std::ios::binary) << text;
+    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
+    QCOMPARE(rig.shell->Start(), StartOutcome::Login);
+
+    NumberField* field = rig.shell->Main().EditTodayRisk;
+    const QString full = ToQ(FormatGeneral(ParseReal(stored.toStdString()).value()));
+    QCOMPARE(field->Number(), full);
+    const QString shown = field->text();
+    // All of it in view: its first digit at the left edge, its last one at the right.
+    field->grab();
+    const int middle = field->height() / 2;
+    QCOMPARE(field->cursorPositionAt(QPoint(4, middle)), 0);
+    QCOMPARE(field->cursorPositionAt(QPoint(field->width() - 4, middle)), int(shown.size()));
+    // Rounded, not cut: within half a unit of its last digit.
+    const int decimals = shown.contains('.') ? static_cast<int>(shown.size() - shown.indexOf('.') - 1) : 0;
+    QVERIFY2(std::fabs(shown.toDouble() - full.toDouble()) <= 0.5 * std::pow(10.0, -decimals) + 1e-12,
+             qPrintable(shown + " of " + full));
+    QCOMPARE(field->toolTip(), shown == full ? QString() : full);
 }
 
 void SessionFlowTest::loginShowsTheSessionWithItsCaption() {
