@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "charts/ChartTheme.h"
 #include "charts/GroupPalette.h"
 
 namespace morv::charts {
@@ -150,12 +151,63 @@ std::unique_ptr<QChart> EvHistogramChart(const std::optional<EvChartData>& data)
     QPen percentilePen(QColor(70, 70, 70), 1.5, Qt::DashLine);
     for (const PercentileValue& p : data->Percentiles) {
         auto* line = VerticalLine(p.Value / Thousand, lineTop, QStringLiteral("P%1").arg(p.Percent), percentilePen);
+        MarkInk(*line);
         Attach(*chart, line, x, y);
         // One legend entry stands for all five percentiles.
         if (p.Percent != data->Percentiles.front().Percent) chart->legend()->markers(line).front()->setVisible(false);
         else line->setName(QStringLiteral("Percentiles 10, 25, 50, 75, 90"));
     }
     Attach(*chart, VerticalLine(data->EV / Thousand, lineTop, QStringLiteral("EV"), QPen(QColor(210, 30, 30), 2.5)), x, y);
+    return chart;
+}
+
+std::unique_ptr<QChart> WealthBandsChart(const std::optional<EvChartData>& data) {
+    auto chart = NewChart(QStringLiteral("Stock wealth by year"));
+    if (!data || data->Bands.Years.empty()) {
+        chart->setTitle(data ? QStringLiteral("No business day in the EV run: no wealth by year to show") : NoEvCaption);
+        return chart;
+    }
+    const TWealthBands& b = data->Bands;
+    const QString paths = b.Sampled() ? QStringLiteral("a fixed sample of %1 of the %2 paths").arg(b.Paths).arg(b.Sims)
+                                      : QStringLiteral("all %1 paths").arg(b.Sims);
+    chart->setTitle(QStringLiteral("Stock wealth by year from today, %1 (ran out: 0)").arg(paths));
+    double top = data->Capital;
+    // Year 0 is today, when every path holds the capital.
+    auto percentile = [&](std::size_t k) {
+        auto* line = new QLineSeries;
+        line->append(0, data->Capital / Thousand);
+        for (const TWealthBand& y : b.Years) {
+            line->append(y.Year, y.Wealth[k] / Thousand);
+            top = std::max(top, y.Wealth[k]);
+        }
+        return line;
+    };
+    const QColor ink = BandColor();
+    auto* outer = new QAreaSeries(percentile(4), percentile(0));
+    outer->setName(QStringLiteral("10th to 90th percentile"));
+    auto* inner = new QAreaSeries(percentile(3), percentile(1));
+    inner->setName(QStringLiteral("25th to 75th percentile"));
+    QColor light = ink, mid = ink;
+    light.setAlpha(70);
+    mid.setAlpha(150);
+    outer->setColor(light);
+    outer->setBorderColor(light);
+    inner->setColor(mid);
+    inner->setBorderColor(mid);
+    QLineSeries* median = percentile(2);
+    median->setName(QStringLiteral("Median"));
+    median->setPen(QPen(ink.darker(140), 2.5));
+    auto* x = new QValueAxis;
+    x->setTitleText(QStringLiteral("Years from today"));
+    x->setRange(0, b.Years.back().Year);
+    x->setLabelFormat(QStringLiteral("%.0f"));
+    chart->addAxis(x, Qt::AlignBottom);
+    x->setTickType(QValueAxis::TicksDynamic);
+    x->setTickInterval(std::max(1.0, std::ceil(b.Years.back().Year / 10.0)));
+    auto* y = ValueAxis(*chart, Qt::AlignLeft, QStringLiteral("Stock wealth (thousand $)"), 0, Headroom(top / Thousand));
+    Attach(*chart, outer, x, y);
+    Attach(*chart, inner, x, y);
+    Attach(*chart, median, x, y);
     return chart;
 }
 
@@ -178,8 +230,9 @@ std::unique_ptr<QChart> BankruptcyChart(const std::optional<EvChartData>& data) 
         top = std::max(top, y.Plain);
     }
     for (QLineSeries* s : {plain, weighted}) s->setPointsVisible(data->Years.size() <= 40);
-    plain->setPen(QPen(QColor(200, 60, 40), 2));
-    weighted->setPen(QPen(QColor(40, 110, 60), 2));
+    plain->setPen(QPen(PlainLineColor(), 2));
+    // A dash as well as a colour tells the two lines apart.
+    weighted->setPen(QPen(WeightedLineColor(), 2.5, Qt::DashLine));
     auto* x = new QValueAxis;
     x->setTitleText(QStringLiteral("Years from today"));
     x->setRange(0, data->Years.back().Year);
@@ -211,6 +264,7 @@ std::unique_ptr<QChart> GroupSharesChart(const GroupSharesData& data) {
             set->setSelectedColor(GroupColor(g).darker(150));
             set->selectBar(g);
             set->setPen(QPen(Qt::black, 2.5));
+            MarkInk(*set);
         }
         series->append(set);
         groups << QString::number(g + 1);
@@ -239,6 +293,7 @@ std::unique_ptr<QChart> GroupSharesChart(const GroupSharesData& data) {
         marker->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
         marker->setMarkerSize(18);
         marker->setColor(Qt::black);
+        MarkInk(*marker);
         marker->append(data.TodayGroup, data.Percent[data.TodayGroup] + 5);
         Attach(*chart, marker, x, y);
     }
@@ -247,8 +302,8 @@ std::unique_ptr<QChart> GroupSharesChart(const GroupSharesData& data) {
 }
 
 std::unique_ptr<QChart> HistoryChart(const HistoryByGroup& data) {
-    auto chart = NewChart(QStringLiteral("S&P 500 history, each day in its volatility group's colour (green calm, "
-                                         "red wild)"));
+    auto chart = NewChart(QStringLiteral("S&P 500 history, each day in its volatility group's colour (blue calm, "
+                                         "yellow wild)"));
     double first = 0, last = 0, lo = 0, hi = 0;
     bool any = false;
     for (const auto& days : data)

@@ -17,6 +17,8 @@ inline const QString NoEvCaption = QStringLiteral("No EV yet: press \"Calculate 
 std::unique_ptr<QChart> RiskBudgetChart(const RiskBudgetData& data);
 // The distribution of final stock wealth with its percentiles and the EV.
 std::unique_ptr<QChart> EvHistogramChart(const std::optional<EvChartData>& data);
+// The 10th to 90th percentile of stock wealth at the end of each year from today.
+std::unique_ptr<QChart> WealthBandsChart(const std::optional<EvChartData>& data);
 // The share of paths bankrupt by the end of each year, plain and weighted by mortality.
 std::unique_ptr<QChart> BankruptcyChart(const std::optional<EvChartData>& data);
 // One bar per volatility group; today's group is the selected bar.

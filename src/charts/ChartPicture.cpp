@@ -55,6 +55,7 @@ QImage AllChartsPicture(const Session& s) {
     charts.push_back(GroupSharesChart(GroupSharesOf(s)));
     const auto ev = EvChartOf(s);
     charts.push_back(EvHistogramChart(ev));
+    charts.push_back(WealthBandsChart(ev));
     charts.push_back(BankruptcyChart(ev));
     charts.push_back(HistoryChart(HistoryByGroupOf(s)));
     return Render(charts, 2);
@@ -64,6 +65,7 @@ QImage EvPicture(const Session& s) {
     ChartList charts;
     const auto ev = EvChartOf(s);
     charts.push_back(EvHistogramChart(ev));
+    charts.push_back(WealthBandsChart(ev));
     charts.push_back(BankruptcyChart(ev));
     return Render(charts, 1);
 }

@@ -20,8 +20,8 @@ inline constexpr QSize ChartCell{900, 520};
 // The charts in rows of `columns`, each drawn into a cell of `cell` pixels on white.
 QImage RenderCharts(const std::vector<QChart*>& charts, int columns, QSize cell = ChartCell);
 
-// The picture sets: every chart of the charts window; the EV run's (wealth and bankruptcy by
-// year); the recalculation's (risk budget and UPRO shares).
+// The picture sets: every chart of the charts window; the EV run's (wealth, wealth by year and
+// bankruptcy by year); the recalculation's (risk budget and UPRO shares).
 QImage AllChartsPicture(const Session& s);
 QImage EvPicture(const Session& s);
 QImage RiskPicture(const Session& s);

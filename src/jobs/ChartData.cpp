@@ -89,6 +89,7 @@ std::optional<EvChartData> EvChartOf(const Session& s, int32_t binCount) {
         DeathWeight::For(s.ProbDeathTables, ev.Today, ev.DateOfBirth, ev.Days, error);
     data.Weighted = weight.has_value();
     data.Years = BankruptcyByYear(ev, weight);
+    data.Bands = ev.Bands;
     return data;
 }
 

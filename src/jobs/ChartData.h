@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "model/Session.h"
 #include "model/Types.h"
 
 namespace morv {
@@ -52,6 +53,8 @@ struct EvChartData {
     std::vector<YearBankruptcy> Years;
     // False when no mortality table covers the run: Weighted is 0 then.
     bool Weighted = false;
+    // The percentiles of stock wealth at the end of each year; no years before a run that kept them.
+    TWealthBands Bands;
 };
 // nullopt before the first EV run of the session.
 std::optional<EvChartData> EvChartOf(const Session& s, int32_t binCount = 30);

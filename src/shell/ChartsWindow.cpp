@@ -11,6 +11,7 @@
 
 #include "charts/ChartBuilders.h"
 #include "charts/ChartPicture.h"
+#include "charts/ChartTheme.h"
 #include "jobs/ChartData.h"
 #include "model/Session.h"
 #include "shell/MessageBoxes.h"
@@ -26,8 +27,10 @@ QChartView* NewView(QWidget* parent) {
     return view;
 }
 
-// The view takes the new chart; the one it showed before is its caller's to delete.
+// The view takes the new chart, coloured for the window; the one it showed before is its
+// caller's to delete.
 void Show(QChartView* view, std::unique_ptr<QChart> chart) {
+    charts::ApplyPalette(*chart, view->palette());
     QChart* old = view->chart();
     view->setChart(chart.release());
     delete old;
@@ -49,10 +52,12 @@ ChartsWindow::ChartsWindow(Session& s, MessageBoxes& boxes) : QWidget(nullptr), 
     EvBankruptcyView = NewView(ev);
     evColumn->addWidget(EvWealthView);
     evColumn->addWidget(EvBankruptcyView);
+    EvBandsView = NewView(this);
     SharesView = NewView(this);
     HistoryView = NewView(this);
     Tabs->addTab(RiskView, "Risk budget");
     Tabs->addTab(ev, "EV");
+    Tabs->addTab(EvBandsView, "Wealth by year");
     Tabs->addTab(SharesView, "UPRO shares");
     Tabs->addTab(HistoryView, "S&&P 500 history");
 
@@ -77,6 +82,7 @@ void ChartsWindow::Refresh() {
     const std::optional<EvChartData> ev = EvChartOf(s_);
     Show(EvWealthView, charts::EvHistogramChart(ev));
     Show(EvBankruptcyView, charts::BankruptcyChart(ev));
+    Show(EvBandsView, charts::WealthBandsChart(ev));
     Show(SharesView, charts::GroupSharesChart(GroupSharesOf(s_)));
     Show(HistoryView, charts::HistoryChart(HistoryByGroupOf(s_)));
 }

@@ -29,6 +29,7 @@ public:
     QChartView* RiskView;
     QChartView* EvWealthView;
     QChartView* EvBankruptcyView;
+    QChartView* EvBandsView;
     QChartView* SharesView;
     QChartView* HistoryView;
     QPushButton* ButtonSavePng;

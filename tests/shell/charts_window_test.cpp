@@ -13,11 +13,16 @@
 #include <QTabWidget>
 #include <QtTest>
 #include <sys/stat.h>
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 
 #include "ShellHarness.h"
 #include "charts/ChartBuilders.h"
 #include "charts/ChartPicture.h"
+#include "charts/GroupPalette.h"
+#include "jobs/EvSimulation.h"
 #include "engine/ResultFiles.h"
 #include "shell/ChartsWindow.h"
 #include "shell/MainWindow.h"
@@ -56,6 +61,10 @@ class ChartsWindowTest : public QObject {
 private slots:
     void opensWithTheSessionsCharts();
     void evTabFillsWhenTheEvRunEnds();
+    void bandsChartNamesItsSample();
+    void chartsFollowTheWindowsPalette();
+    void paletteStaysApartForRedGreenBlindness_data();
+    void paletteStaysApartForRedGreenBlindness();
     void savePng_data();
     void savePng();
     void saveButtonAsksForTheFile();
@@ -70,7 +79,7 @@ void ChartsWindowTest::opensWithTheSessionsCharts() {
     QVERIFY(w.isVisible());
     QStringList tabs;
     for (int i = 0; i < w.Tabs->count(); ++i) tabs << w.Tabs->tabText(i);
-    QCOMPARE(tabs, (QStringList{"Risk budget", "EV", "UPRO shares", "S&&P 500 history"}));
+    QCOMPARE(tabs, (QStringList{"Risk budget", "EV", "Wealth by year", "UPRO shares", "S&&P 500 history"}));
 
     const QList<QStackedBarSeries*> bars = SeriesOf<QStackedBarSeries>(w.SharesView);
     QCOMPARE(bars.size(), 1);
@@ -103,7 +112,7 @@ void ChartsWindowTest::opensWithTheSessionsCharts() {
         QCOMPARE(history[g]->count(), days);
     }
 
-    for (QChartView* ev : {w.EvWealthView, w.EvBankruptcyView}) {
+    for (QChartView* ev : {w.EvWealthView, w.EvBankruptcyView, w.EvBandsView}) {
         QVERIFY(ev->chart()->series().isEmpty());
         QCOMPARE(ev->chart()->title(), charts::NoEvCaption);
     }
@@ -132,6 +141,101 @@ void ChartsWindowTest::evTabFillsWhenTheEvRunEnds() {
     QVERIFY(!years.isEmpty());
     // The origin and one point per year of the run's business days.
     QCOMPARE(years.front()->count(), 1 + static_cast<int>(std::ceil(ev.Days / 251.2)));
+
+    // The bands: 10th to 90th and 25th to 75th around the median, today's capital at year 0, the
+    // last year's median the run's 50th percentile; every path is in them at this size.
+    QCOMPARE(SeriesOf<QAreaSeries>(w.EvBandsView).size(), 2);
+    QLineSeries* median = nullptr;
+    for (QLineSeries* l : SeriesOf<QLineSeries>(w.EvBandsView))
+        if (l->name() == "Median") median = l;
+    QVERIFY(median);
+    QCOMPARE(median->count(), 1 + static_cast<int>(ev.Bands.Years.size()));
+    QCOMPARE(median->at(0).y(), ev.Capital / 1000);
+    const auto p50 = static_cast<std::size_t>(PercentileIndex(ev.Sims, 50));
+    QCOMPARE(median->at(median->count() - 1).y(), ev.SortedWealth[p50] / 1000);
+    QVERIFY2(w.EvBandsView->chart()->title().contains(QStringLiteral("all %1 paths").arg(ev.Sims)),
+             qPrintable(w.EvBandsView->chart()->title()));
+}
+
+// A sample of the paths is named in the title, with how many of how many.
+void ChartsWindowTest::bandsChartNamesItsSample() {
+    EvChartData data;
+    data.Capital = 1000;
+    data.Bands.Paths = 400;
+    data.Bands.Sims = 1000;
+    data.Bands.Years = {{1, 251, {100, 500, 1000, 1500, 2000}}};
+    const auto chart = charts::WealthBandsChart(data);
+    QCOMPARE(chart->title(), QStringLiteral("Stock wealth by year from today, a fixed sample of 400 of the 1000 "
+                                            "paths (ran out: 0)"));
+}
+
+// The window's palette colours the charts: a dark one gives a dark background with light text,
+// and the lines drawn in the colour of text follow it.
+void ChartsWindowTest::chartsFollowTheWindowsPalette() {
+    LoggedIn app;
+    ChartsWindow& w = app.Charts();
+    QPalette dark = w.palette();
+    dark.setColor(QPalette::Base, QColor(30, 30, 34));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    w.setPalette(dark);
+    w.Refresh();
+    for (QChartView* view : {w.RiskView, w.SharesView, w.HistoryView}) {
+        QCOMPARE(view->chart()->backgroundBrush().color(), QColor(30, 30, 34));
+        QCOMPARE(view->chart()->titleBrush().color(), QColor(230, 230, 230));
+        for (QAbstractAxis* axis : view->chart()->axes()) QCOMPARE(axis->labelsColor(), QColor(230, 230, 230));
+    }
+    const QList<QScatterSeries*> marker = SeriesOf<QScatterSeries>(w.SharesView);
+    QCOMPARE(marker.size(), 1);
+    QCOMPARE(marker.front()->color(), QColor(230, 230, 230));
+    // A saved picture keeps the light look.
+    const QImage picture = charts::RiskPicture(app.rig.s);
+    QCOMPARE(picture.pixelColor(2, 2), QColor(Qt::white));
+}
+
+namespace {
+
+// CIELAB of an sRGB colour seen through a colour-vision matrix on linear RGB (identity: normal).
+std::array<double, 3> SeenLab(const QColor& c, const std::array<double, 9>& m) {
+    auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const double in[3] = {linear(c.redF()), linear(c.greenF()), linear(c.blueF())};
+    double rgb[3];
+    for (int i = 0; i < 3; ++i) rgb[i] = std::clamp(m[3 * i] * in[0] + m[3 * i + 1] * in[1] + m[3 * i + 2] * in[2], 0.0, 1.0);
+    const double x = (0.4124 * rgb[0] + 0.3576 * rgb[1] + 0.1805 * rgb[2]) / 0.95047;
+    const double y = 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2];
+    const double z = (0.0193 * rgb[0] + 0.1192 * rgb[1] + 0.9505 * rgb[2]) / 1.08883;
+    auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+    return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+
+double Distance(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
+}  // namespace
+
+void ChartsWindowTest::paletteStaysApartForRedGreenBlindness_data() {
+    QTest::addColumn<QList<double>>("vision");
+    // Full protanopia and deuteranopia (the matrices of Machado, Oliveira and Fernandes, 2009).
+    QTest::newRow("normal") << QList<double>{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    QTest::newRow("protanopia") << QList<double>{0.152286, 1.052583, -0.204868, 0.114503, 0.786281,
+                                                 0.099216, -0.003882, -0.048116, 1.051998};
+    QTest::newRow("deuteranopia") << QList<double>{0.367322, 0.860646, -0.227968, 0.280085, 0.672501,
+                                                   0.047413, -0.011820, 0.042940, 0.968881};
+}
+
+// Neighbouring groups differ by more than a just noticeable difference (about 2.3 in CIELAB),
+// the calmest and the wildest by far more, and the two bankruptcy lines by a clear step; a
+// green-to-red hue ramp fails all three for these readers.
+void ChartsWindowTest::paletteStaysApartForRedGreenBlindness() {
+    QFETCH(QList<double>, vision);
+    std::array<double, 9> m{};
+    std::copy(vision.begin(), vision.end(), m.begin());
+    double closest = 1e9;
+    for (int g = 0; g + 1 < GroupCount; ++g)
+        closest = std::min(closest, Distance(SeenLab(charts::GroupColor(g), m), SeenLab(charts::GroupColor(g + 1), m)));
+    QVERIFY2(closest >= 2.3, qPrintable(QString::number(closest)));
+    QVERIFY(Distance(SeenLab(charts::GroupColor(0), m), SeenLab(charts::GroupColor(GroupCount - 1), m)) >= 100);
+    QVERIFY(Distance(SeenLab(charts::PlainLineColor(), m), SeenLab(charts::WeightedLineColor(), m)) >= 20);
 }
 
 void ChartsWindowTest::savePng_data() {

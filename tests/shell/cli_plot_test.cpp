@@ -91,8 +91,9 @@ void CliPlotTest::plotAfterTheRun() {
     }
     const QImage picture(path);
     QVERIFY(!picture.isNull());
-    // Two charts, one above the other, each 900 x 520.
-    QCOMPARE(picture.size(), QSize(900, 1040));
+    // The charts one above the other, each 900 x 520: the EV run's three (wealth, wealth by year,
+    // bankruptcy by year), the recalculation's two.
+    QCOMPARE(picture.size(), QSize(900, command.front() == "ev" ? 1560 : 1040));
 }
 
 QTEST_GUILESS_MAIN(CliPlotTest)
