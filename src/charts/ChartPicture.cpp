@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "charts/ChartBuilders.h"
+#include "charts/ReplayChart.h"
 #include "model/AtomicFile.h"
 
 namespace morv::charts {
@@ -58,6 +59,7 @@ QImage AllChartsPicture(const Session& s) {
     charts.push_back(WealthBandsChart(ev));
     charts.push_back(BankruptcyChart(ev));
     charts.push_back(HistoryChart(HistoryByGroupOf(s)));
+    charts.push_back(ReplayChartOf(s));
     return Render(charts, 2);
 }
 
@@ -74,6 +76,12 @@ QImage RiskPicture(const Session& s) {
     ChartList charts;
     charts.push_back(RiskBudgetChart(RiskBudgetOf(s)));
     charts.push_back(GroupSharesChart(GroupSharesOf(s)));
+    return Render(charts, 1);
+}
+
+QImage ReplayPicture(const Session& s) {
+    ChartList charts;
+    charts.push_back(ReplayChartOf(s));
     return Render(charts, 1);
 }
 

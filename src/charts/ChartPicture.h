@@ -21,10 +21,12 @@ inline constexpr QSize ChartCell{900, 520};
 QImage RenderCharts(const std::vector<QChart*>& charts, int columns, QSize cell = ChartCell);
 
 // The picture sets: every chart of the charts window; the EV run's (wealth, wealth by year and
-// bankruptcy by year); the recalculation's (risk budget and UPRO shares).
+// bankruptcy by year); the recalculation's (risk budget and UPRO shares); the replay of the
+// profile's plan.
 QImage AllChartsPicture(const Session& s);
 QImage EvPicture(const Session& s);
 QImage RiskPicture(const Session& s);
+QImage ReplayPicture(const Session& s);
 
 // Stores the picture as a PNG file through the atomic writer; the message naming the file when
 // that fails, else nullopt.

@@ -38,4 +38,8 @@ std::string PlotRisksHeadless(const Session& s, const std::string& file) {
     return Plot([&] { return RiskPicture(s); }, file);
 }
 
+std::string PlotReplayHeadless(const Session& s, const std::string& file) {
+    return Plot([&] { return ReplayPicture(s); }, file);
+}
+
 }  // namespace morv::charts

@@ -9,9 +9,10 @@ class Session;
 
 namespace morv::charts {
 
-// Writes the EV run's charts (EvPicture) or the recalculation's (RiskPicture) into file; returns
-// the message naming the file when that fails, else an empty text.
+// Writes the EV run's charts (EvPicture), the recalculation's (RiskPicture) or the replay's
+// (ReplayPicture) into file; returns the message naming the file when that fails, else an empty text.
 std::string PlotEvHeadless(const Session& s, const std::string& file);
 std::string PlotRisksHeadless(const Session& s, const std::string& file);
+std::string PlotReplayHeadless(const Session& s, const std::string& file);
 
 }  // namespace morv::charts

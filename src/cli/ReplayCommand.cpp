@@ -30,6 +30,7 @@ void DerivePlanForToday(Session& s, const std::string& profile) {
 
 int RunReplay(Invocation& inv) {
     Session& s = inv.session;
+    CheckPlotOption(inv);
     const std::string& profile = inv.Value("--profile");
     // A profile without its ratio file is refused here as damaged.
     LoadInstallation(s, profile, {.prices = false, .mortality = false});
@@ -44,7 +45,8 @@ int RunReplay(Invocation& inv) {
         throw Refusal(std::string(e.what()) + " (" + file.string() + ").");
     }
     for (const std::string& line : ReplayReportLines(result)) s.Ui().AddLogLine(line);
-    return 0;
+    // The picture replays the same plan through the same days from the session.
+    return PlotAfterRun(inv, PlotSet::Replay, 0);
 }
 
 }  // namespace morv::cli

@@ -65,7 +65,8 @@ const std::vector<Subcommand>& Subcommands() {
         {"replay",
          "walks a profile's plan, its advice beside all VOO and all UPRO, through the real days of the price "
          "series from every start one year apart",
-         {{"--profile", "NAME", true, "the profile under <home>/Profiles"}},
+         {{"--profile", "NAME", true, "the profile under <home>/Profiles"},
+          {"--plot", "FILE.png", false, "draws the final wealth of each start by start year into FILE.png"}},
          RunReplay},
     };
     return table;

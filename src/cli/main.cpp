@@ -22,8 +22,12 @@ std::string ExecutableDir(const char* argv0) {
 morv::cli::PlotHook Plotter() {
 #ifdef MORV_WITH_CHARTS
     return [](const morv::Session& s, morv::cli::PlotSet set, const std::string& file) {
-        return set == morv::cli::PlotSet::Ev ? morv::charts::PlotEvHeadless(s, file)
-                                             : morv::charts::PlotRisksHeadless(s, file);
+        switch (set) {
+            case morv::cli::PlotSet::Ev: return morv::charts::PlotEvHeadless(s, file);
+            case morv::cli::PlotSet::Risks: return morv::charts::PlotRisksHeadless(s, file);
+            case morv::cli::PlotSet::Replay: return morv::charts::PlotReplayHeadless(s, file);
+        }
+        return std::string("Cannot draw " + file + ".");
     };
 #else
     return {};

@@ -12,6 +12,7 @@
 #include "charts/ChartBuilders.h"
 #include "charts/ChartPicture.h"
 #include "charts/ChartTheme.h"
+#include "charts/ReplayChart.h"
 #include "jobs/ChartData.h"
 #include "model/Session.h"
 #include "shell/MessageBoxes.h"
@@ -55,11 +56,13 @@ ChartsWindow::ChartsWindow(Session& s, MessageBoxes& boxes) : QWidget(nullptr), 
     EvBandsView = NewView(this);
     SharesView = NewView(this);
     HistoryView = NewView(this);
+    ReplayView = NewView(this);
     Tabs->addTab(RiskView, "Risk budget");
     Tabs->addTab(ev, "EV");
     Tabs->addTab(EvBandsView, "Wealth by year");
     Tabs->addTab(SharesView, "UPRO shares");
     Tabs->addTab(HistoryView, "S&&P 500 history");
+    Tabs->addTab(ReplayView, "Replay");
 
     ButtonSavePng = new QPushButton("Save PNG...", this);
     ButtonSavePng->setObjectName("ButtonSavePng");
@@ -85,6 +88,7 @@ void ChartsWindow::Refresh() {
     Show(EvBandsView, charts::WealthBandsChart(ev));
     Show(SharesView, charts::GroupSharesChart(GroupSharesOf(s_)));
     Show(HistoryView, charts::HistoryChart(HistoryByGroupOf(s_)));
+    Show(ReplayView, charts::ReplayChartOf(s_));
 }
 
 bool ChartsWindow::SavePng(const QString& file) {

@@ -32,6 +32,7 @@ public:
     QChartView* EvBandsView;
     QChartView* SharesView;
     QChartView* HistoryView;
+    QChartView* ReplayView;
     QPushButton* ButtonSavePng;
 
 private:

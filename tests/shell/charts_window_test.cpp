@@ -24,6 +24,7 @@
 #include "charts/GroupPalette.h"
 #include "jobs/EvSimulation.h"
 #include "engine/ResultFiles.h"
+#include "jobs/Replay.h"
 #include "shell/ChartsWindow.h"
 #include "shell/MainWindow.h"
 
@@ -79,7 +80,7 @@ void ChartsWindowTest::opensWithTheSessionsCharts() {
     QVERIFY(w.isVisible());
     QStringList tabs;
     for (int i = 0; i < w.Tabs->count(); ++i) tabs << w.Tabs->tabText(i);
-    QCOMPARE(tabs, (QStringList{"Risk budget", "EV", "Wealth by year", "UPRO shares", "S&&P 500 history"}));
+    QCOMPARE(tabs, (QStringList{"Risk budget", "EV", "Wealth by year", "UPRO shares", "S&&P 500 history", "Replay"}));
 
     const QList<QStackedBarSeries*> bars = SeriesOf<QStackedBarSeries>(w.SharesView);
     QCOMPARE(bars.size(), 1);
@@ -110,6 +111,22 @@ void ChartsWindowTest::opensWithTheSessionsCharts() {
         int days = 0;
         for (const TSnP500Day& d : s.SnP500Data) days += d.Group == g && d.Close > 0 ? 1 : 0;
         QCOMPARE(history[g]->count(), days);
+    }
+
+    // Every start of the replay once for each plan: a point on a line when it lasted, a mark when
+    // it ran out.
+    const ReplayResult replay = ReplayHistory(ReplayPlanOf(s), OldestFirst(s.BasePrices));
+    QVERIFY(replay.Rows.size() > 1);
+    for (int k = 0; k < ReplayKinds; ++k) {
+        const QString name = ReplayKindName(static_cast<ReplayKind>(k));
+        int points = 0;
+        for (QLineSeries* l : SeriesOf<QLineSeries>(w.ReplayView))
+            if (l->name() == name) points += l->count();
+        int marks = 0;
+        for (QScatterSeries* m : SeriesOf<QScatterSeries>(w.ReplayView))
+            if (m->name().startsWith(name + " ran out")) marks += m->count();
+        QCOMPARE(marks, replay.Summary.RanOut[static_cast<std::size_t>(k)]);
+        QCOMPARE(static_cast<std::size_t>(points + marks), replay.Rows.size());
     }
 
     for (QChartView* ev : {w.EvWealthView, w.EvBankruptcyView, w.EvBandsView}) {
@@ -262,8 +279,8 @@ void ChartsWindowTest::savePng() {
         QVERIFY(app.rig.boxes.messages.empty());
         QCOMPARE(fs::is_symlink(file), before == "link");
         const QImage picture(QString::fromStdString(file.string()));
-        // Five charts in two columns.
-        QCOMPARE(picture.size(), QSize(2 * charts::ChartCell.width(), 3 * charts::ChartCell.height()));
+        // Seven charts in two columns.
+        QCOMPARE(picture.size(), QSize(2 * charts::ChartCell.width(), 4 * charts::ChartCell.height()));
     } else {
         QCOMPARE(fs::exists(file), before == "pipe");
         if (before == "pipe") QVERIFY(fs::is_fifo(file));

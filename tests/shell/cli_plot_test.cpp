@@ -64,17 +64,21 @@ void CliPlotTest::plotAfterTheRun_data() {
     QTest::addColumn<QStringList>("command");
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("code");
-    QTest::newRow("ev") << QStringList{"ev", "--profile", "Ed"} << "ev.png" << 0;
-    QTest::newRow("recalc-risks") << QStringList{"recalc-risks", "--profile", "Ed", "--yes"} << "risks.png" << 0;
-    QTest::newRow("folder missing") << QStringList{"ev", "--profile", "Ed"} << "no-such-folder/ev.png" << 1;
+    QTest::addColumn<int>("charts");  // one above the other
+    QTest::newRow("ev") << QStringList{"ev", "--profile", "Ed"} << "ev.png" << 0 << 3;
+    QTest::newRow("recalc-risks") << QStringList{"recalc-risks", "--profile", "Ed", "--yes"} << "risks.png" << 0 << 2;
+    QTest::newRow("replay") << QStringList{"replay", "--profile", "Ed"} << "replay.png" << 0 << 1;
+    QTest::newRow("folder missing") << QStringList{"ev", "--profile", "Ed"} << "no-such-folder/ev.png" << 1 << 0;
     // A pipe stands for a device such as /dev/full: refused before the run, and kept.
-    QTest::newRow("over a pipe") << QStringList{"ev", "--profile", "Ed"} << "pipe" << 1;
+    QTest::newRow("over a pipe") << QStringList{"ev", "--profile", "Ed"} << "pipe" << 1 << 0;
+    QTest::newRow("replay over a pipe") << QStringList{"replay", "--profile", "Ed"} << "pipe" << 1 << 0;
 }
 
 void CliPlotTest::plotAfterTheRun() {
     QFETCH(QStringList, command);
     QFETCH(QString, file);
     QFETCH(int, code);
+    QFETCH(int, charts);
     TempDir out;
     const fs::path target = out / file.toStdString();
     const QString path = QString::fromStdString(target.string());
@@ -91,9 +95,8 @@ void CliPlotTest::plotAfterTheRun() {
     }
     const QImage picture(path);
     QVERIFY(!picture.isNull());
-    // The charts one above the other, each 900 x 520: the EV run's three (wealth, wealth by year,
-    // bankruptcy by year), the recalculation's two.
-    QCOMPARE(picture.size(), QSize(900, command.front() == "ev" ? 1560 : 1040));
+    // The charts one above the other, each 900 x 520.
+    QCOMPARE(picture.size(), QSize(900, 520 * charts));
 }
 
 QTEST_GUILESS_MAIN(CliPlotTest)

@@ -1,0 +1,22 @@
+#pragma once
+// The replay chart: the final stock wealth of each start for the advice, all VOO and all UPRO,
+// by start year on a logarithmic axis, with the starts that ran out marked below the lowest
+// wealth (a log axis has no 0).
+#include <memory>
+
+#include "jobs/Replay.h"
+
+class QChart;
+
+namespace morv {
+class Session;
+}
+
+namespace morv::charts {
+
+std::unique_ptr<QChart> ReplayChart(const ReplayResult& r);
+// The chart of the session's plan replayed through its all-days series, or one whose caption
+// says why there is no replay.
+std::unique_ptr<QChart> ReplayChartOf(const Session& s);
+
+}  // namespace morv::charts
