@@ -24,18 +24,6 @@ namespace {
 
 constexpr double Thousand = 1000.0;
 
-std::unique_ptr<QChart> NewChart(const QString& title) {
-    auto chart = std::make_unique<QChart>();
-    chart->setTitle(title);
-    QFont font = chart->titleFont();
-    font.setPointSize(11);
-    font.setBold(true);
-    chart->setTitleFont(font);
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->setMargins(QMargins(6, 6, 12, 6));
-    return chart;
-}
-
 QValueAxis* ValueAxis(QChart& chart, Qt::Alignment side, const QString& title, double lo, double hi,
                       const QString& format = QStringLiteral("%.0f")) {
     auto* axis = new QValueAxis;
@@ -80,6 +68,18 @@ QLineSeries* VerticalLine(double x, double top, const QString& name, const QPen&
 }
 
 }  // namespace
+
+std::unique_ptr<QChart> NewChart(const QString& title) {
+    auto chart = std::make_unique<QChart>();
+    chart->setTitle(title);
+    QFont font = chart->titleFont();
+    font.setPointSize(11);
+    font.setBold(true);
+    chart->setTitleFont(font);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setMargins(QMargins(6, 6, 12, 6));
+    return chart;
+}
 
 qint64 DayToMSecs(double day) {
     const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(day)));

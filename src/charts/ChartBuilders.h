@@ -26,6 +26,9 @@ std::unique_ptr<QChart> GroupSharesChart(const GroupSharesData& data);
 // The closes of the history, one series per volatility group in the group's colour.
 std::unique_ptr<QChart> HistoryChart(const HistoryByGroup& data);
 
+// An empty chart with the title, in the look all charts share.
+std::unique_ptr<QChart> NewChart(const QString& title);
+
 // Milliseconds since 1970 of a day count, at noon local time, for a date axis.
 qint64 DayToMSecs(double day);
 

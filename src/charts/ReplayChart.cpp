@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "charts/ChartBuilders.h"
 #include "model/Session.h"
 
 namespace morv::charts {
@@ -69,14 +70,7 @@ void AddWealthLines(QChart& chart, const ReplayResult& r, int k, QAbstractAxis* 
 }  // namespace
 
 std::unique_ptr<QChart> ReplayChart(const ReplayResult& r) {
-    auto chart = std::make_unique<QChart>();
-    QFont font = chart->titleFont();
-    font.setPointSize(11);
-    font.setBold(true);
-    chart->setTitleFont(font);
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->setMargins(QMargins(6, 6, 12, 6));
-    chart->setTitle(QStringLiteral("Replay: final wealth by start year over %1 business days (in-sample%2)")
+    auto chart = NewChart(QStringLiteral("Replay: final wealth by start year over %1 business days (in-sample%2)")
                         .arg(r.Plan.Days)
                         .arg(r.ApproximateDates ? QStringLiteral("; years approximate") : QString()));
     if (r.Rows.empty()) return chart;
@@ -133,9 +127,7 @@ std::unique_ptr<QChart> ReplayChartOf(const Session& s) {
     try {
         return ReplayChart(ReplayHistory(ReplayPlanOf(s), OldestFirst(s.BasePrices)));
     } catch (const ReplayError& e) {
-        auto chart = std::make_unique<QChart>();
-        chart->setTitle(QStringLiteral("No replay: %1.").arg(QString::fromStdString(e.what())));
-        return chart;
+        return NewChart(QStringLiteral("No replay: %1.").arg(QString::fromStdString(e.what())));
     }
 }
 
