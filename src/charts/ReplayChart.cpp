@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "charts/ChartBuilders.h"
+#include "charts/ChartTheme.h"
 #include "model/Session.h"
 
 namespace morv::charts {
