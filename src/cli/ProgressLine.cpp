@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/Format.h"
+#include "model/Types.h"
 
 namespace morv::cli {
 
@@ -25,18 +26,27 @@ std::string FormatElapsed(double seconds) {
 namespace {
 constexpr int BarWidth = 20;
 
-std::string Bar(int done, int of) {
-    const int filled = std::clamp(done, 0, of) * BarWidth / of;
+// A search's 23 groups and its scale factor, each counted as one part of its step.
+constexpr double SearchParts = GroupCount + 1;
+
+// Estimates need some of the work done and some time passed.
+constexpr double LeastFractionForEstimate = 0.05;
+constexpr double LeastSecondsForEstimate = 3;
+
+std::string Bar(double fraction, int done, int of) {
+    const int filled = static_cast<int>(std::clamp(fraction, 0.0, 1.0) * BarWidth + 0.5);
     std::string bar;
     bar.reserve(BarWidth + 16);
     bar.push_back('[');
     bar.append(static_cast<std::size_t>(filled), '#');
     bar.append(static_cast<std::size_t>(BarWidth - filled), '-');
     bar.append("] ");
-    bar.append(std::to_string(done));
-    bar.push_back('/');
-    bar.append(std::to_string(of));
-    bar.push_back(' ');
+    if (of > 0) {
+        bar.append(std::to_string(done));
+        bar.push_back('/');
+        bar.append(std::to_string(of));
+        bar.push_back(' ');
+    }
     return bar;
 }
 }  // namespace
@@ -56,11 +66,29 @@ bool ParseCalcStep(const std::string& line, int& k, int& n) {
     return true;
 }
 
+void ProgressLine::Follow(const std::string& logLine) {
+    if (logLine == "Start...") {
+        searched_ = 0;
+        listing_ = false;
+        part_ = 0;
+    } else if (logLine.rfind("Group ", 0) == 0 && !listing_) {
+        part_ = std::min(++searched_, GroupCount) / SearchParts;
+    } else if (logLine == "Original Array of Volatility Group:") {
+        listing_ = true;
+        part_ = GroupCount / SearchParts;
+    } else if (logLine == "Final Array of Volatility Group:") {
+        part_ = 1;
+    }
+}
+
 void ProgressLine::Draw(double elapsedSeconds) {
-    std::string line = of_ > 0 ? Bar(done_, of_) : std::string();
+    const double fraction = of_ > 0 ? (done_ + part_) / of_ : part_;
+    std::string line = of_ > 0 || part_ > 0 ? Bar(fraction, done_, of_) : std::string();
     line.append(text_);
     line.append("  ");
     line.append(FormatElapsed(elapsedSeconds));
+    if (fraction >= LeastFractionForEstimate && fraction < 1 && elapsedSeconds >= LeastSecondsForEstimate)
+        line.append("  about " + FormatElapsed(elapsedSeconds * (1 - fraction) / fraction) + " left");
     std::size_t width = line.size();
     if (width < drawnWidth_) line.append(drawnWidth_ - width, ' ');
     err_ << '\r' << line << std::flush;

@@ -15,9 +15,16 @@ public:
     void SetStep(int done, int of) {
         done_ = done;
         of_ = of;
+        part_ = 0;
+        searched_ = 0;
+        listing_ = false;
     }
+    // The log lines of a ratio search move the bar within its step: each group searched, then
+    // the common scale factor.
+    void Follow(const std::string& logLine);
     const std::string& Text() const { return text_; }
-    // Draws "\r[bar] k/n <text>  <elapsed>" over the previous drawing, padding away what it left.
+    // Draws "\r[bar] k/n <text>  <elapsed>  about <time> left" over the previous drawing, padding
+    // away what it left; the time left once enough is done to estimate it.
     void Draw(double elapsedSeconds);
     // Blanks the line so that ordinary output starts at column 0.
     void Erase();
@@ -28,6 +35,9 @@ private:
     std::size_t drawnWidth_ = 0;
     int done_ = 0;
     int of_ = 0;
+    double part_ = 0;    // of the current step
+    int searched_ = 0;   // groups of the running search
+    bool listing_ = false;  // the search's shares are being listed, not searched
 };
 
 // The step of a log line "Calculate k / n ...": k and n, or false for any other line.

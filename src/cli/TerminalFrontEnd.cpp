@@ -49,6 +49,10 @@ void TerminalFrontEnd::PrintErr(const std::string& text) {
 }
 
 void TerminalFrontEnd::AddLogLine(const std::string& text) {
+    {
+        std::lock_guard lock(mutex_);
+        progress_.Follow(text);
+    }
     PrintOut(text);
     // A script that keeps only stderr must still see why the calculation failed.
     if (text.rfind(CalculationFailedPrefix, 0) == 0) PrintErr(text);

@@ -159,5 +159,43 @@ TEST(ProgressLine, BarFollowsTheStepLines) {
         << err.str();
 }
 
+// Within a step the bar follows the ratio search's groups; the time left comes once a twentieth
+// is done after a few seconds.
+TEST(ProgressLine, ASearchMovesTheBarWithinItsStep) {
+    const std::vector<std::string> twelveGroups(12, "Group 12, Ratio = 100.00 ");
+    std::vector<std::string> wholeSearch = twelveGroups;
+    wholeSearch.push_back("Original Array of Volatility Group:");
+    for (int i = 0; i < 23; ++i) wholeSearch.push_back("Group 1, Ratio = 100.00 ");  // the listing counts not
+    wholeSearch.push_back("Final Array of Volatility Group:");
+    struct Case {
+        const char* what;
+        int done, of;
+        std::vector<std::string> lines;
+        double elapsed;
+        std::string drawn;
+    };
+    const Case cases[] = {
+        {"half the groups of step 1 / 4", 0, 4, twelveGroups, 10,
+         "\r[###-----------------] 0/4 Calc  0:10  about 1:10 left"},
+        {"a whole search of step 1 / 4", 0, 4, wholeSearch, 10, "\r[#####---------------] 0/4 Calc  0:10  about 0:30 left"},
+        {"too early to estimate", 0, 4, twelveGroups, 2, "\r[###-----------------] 0/4 Calc  0:02"},
+        {"a search without steps", 0, 0, twelveGroups, 10, "\r[##########----------] Calc  0:10  about 0:10 left"},
+        {"a step line starts its step empty", 1, 2, {}, 10, "\r[##########----------] 1/2 Calc  0:10  about 0:10 left"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ostringstream err;
+        cli::ProgressLine line(err);
+        line.SetText("Calc");
+        line.Follow("Start...");
+        for (const auto& l : twelveGroups) line.Follow(l);
+        line.SetStep(c.done, c.of);
+        line.Follow("Start...");
+        for (const auto& l : c.lines) line.Follow(l);
+        line.Draw(c.elapsed);
+        EXPECT_EQ(err.str(), c.drawn);
+    }
+}
+
 }  // namespace
 }  // namespace morv::test
