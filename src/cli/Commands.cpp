@@ -39,7 +39,12 @@ int RunParsed(const CommandLine& cl, const std::string& executableDir, std::ostr
         Session s(folders, std::filesystem::current_path(), ui);
         ApplyCommonOptions(s, cl.common);
         Invocation inv{*cl.command, cl.values, s, ui, plot};
-        return cl.command->run(inv);
+        const bool json = cl.command->results && inv.Has(JsonOption);
+        ui.SetLogToErr(json);
+        const int code = cl.command->run(inv);
+        // A refused run prints no document at all: its reason is on stderr, as without --json.
+        if (json && code == 0) ui.PrintDocument(cl.command->results(inv));
+        return code;
     } catch (const UsageError& e) {
         ui.ShowError("morv-cli: " + std::string(e.what()) + "\n" + UsageLine(*cl.command));
         return 2;

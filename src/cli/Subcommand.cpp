@@ -36,6 +36,13 @@ int64_t Invocation::Integer(std::string_view option, int64_t def) const {
     return *v;
 }
 
+Subcommand WithJson(Subcommand c, std::function<std::string(const Invocation&)> results) {
+    c.options.push_back({std::string(JsonOption), "", false,
+                         "print the results as one JSON document on stdout; the log lines go to stderr"});
+    c.results = std::move(results);
+    return c;
+}
+
 std::string UsageLine(const Subcommand& c) {
     std::string line = "usage: morv-cli " + c.name;
     for (const auto& o : c.options) {

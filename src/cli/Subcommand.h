@@ -32,7 +32,15 @@ struct Subcommand {
     std::vector<OptionDef> options;
     // Returns the exit code; throws UsageError or Refusal to end early.
     std::function<int(Invocation&)> run;
+    // The results document of --json after a run that returned 0; a command without one does
+    // not accept --json.
+    std::function<std::string(const Invocation&)> results = {};
 };
+
+// The option that asks for the results document.
+inline constexpr std::string_view JsonOption = "--json";
+// The command with --json added to its options.
+Subcommand WithJson(Subcommand c, std::function<std::string(const Invocation&)> results);
 
 // The parsed options of one run and the session they apply to.
 struct Invocation {

@@ -1,6 +1,7 @@
 // The subcommands of morv-cli. Each lives in a file of its own (<Name>Command.cpp) that defines
 // its run function; adding one means adding that file and one row here.
 #include "cli/Commands.h"
+#include "cli/JsonResults.h"
 
 namespace morv::cli {
 
@@ -15,10 +16,11 @@ int RunReplay(Invocation& inv);
 
 const std::vector<Subcommand>& Subcommands() {
     static const std::vector<Subcommand> table{
-        {"advise",
+        WithJson({"advise",
          "prints today's volatility group and UPRO percent of a profile",
          {{"--profile", "NAME", true, "the profile under <home>/Profiles"}},
          RunAdvise},
+                 AdviseResults),
         {"build-data",
          "writes the bundled market data (price series, mortality tables, S&P 500 history) into --home",
          {{"--sources", "DIR", true, "folder of the source tables"},
@@ -27,21 +29,24 @@ const std::vector<Subcommand>& Subcommands() {
           {"--financing-rate", "X", false, "yearly financing rate of the borrowed part (default 0.03)"},
           {"--replace-history", "", false, "replace SNP_500.txt even when quotes were added to it"}},
          RunBuildData},
-        {"best-ratio",
+        WithJson({"best-ratio",
          "finds the best UPRO share of every volatility group for a profile and archives them",
          {{"--profile", "NAME", true, "the profile under <home>/Profiles"}},
          RunBestRatio},
-        {"recalc-risks",
+                 BestRatioResults),
+        WithJson({"recalc-risks",
          "recalculates the shares and the table of daily risk of a profile",
          {{"--profile", "NAME", true, "the profile under <home>/Profiles"},
           {"--yes", "", false, "answer Yes to the question whether to recalculate (without it nothing runs)"},
           {"--plot", "FILE.png", false, "after the run, draws the risk budget and the UPRO shares into FILE.png"}},
          RunRecalcRisks},
-        {"ev",
+                 RecalcRisksResults),
+        WithJson({"ev",
          "reports the expected final wealth of a profile with its percentiles",
          {{"--profile", "NAME", true, "the profile under <home>/Profiles"},
           {"--plot", "FILE.png", false, "after the run, draws the final wealth and the bankruptcy by year into FILE.png"}},
          RunEv},
+                 EvResults),
         {"import-closes",
          "appends the days of a CSV file of S&P 500 closes newer than the newest day of SNP_500.txt",
          {{"FILE", "", true, "the CSV file: a header with Date and Close columns, or DATE,VALUE"},
@@ -49,7 +54,7 @@ const std::vector<Subcommand>& Subcommands() {
            "replace the stored history with the file's days (at least 13); the old SNP_500.txt is kept as "
            "SNP_500.backup-YYYY-MM-DD.txt"}},
          RunImportCloses},
-        {"new-user",
+        WithJson({"new-user",
          "sets up a new profile and runs its first full calculation",
          {{"--name", "NAME", true, "the screen name, also the profile's folder name"},
           {"--born", "DATE", true, "the date of birth, dd.mm.yyyy or yyyy-mm-dd"},
@@ -62,6 +67,7 @@ const std::vector<Subcommand>& Subcommands() {
           {"--no-bankruptcy", "", false, "simulate without UPRO wipe-outs"},
           {"--min-capital", "yes|no", false, "whether to search the minimum capital when it is too low (default no)"}},
          RunNewUser},
+                 NewUserResults),
         {"replay",
          "walks a profile's plan, its advice beside all VOO and all UPRO, through the real days of the price "
          "series from every start one year apart",

@@ -36,10 +36,21 @@ void TerminalFrontEnd::SetCompleteNewUser(std::function<void()> callback) {
     completeNewUser_ = std::move(callback);
 }
 
-void TerminalFrontEnd::PrintOut(const std::string& text) {
+void TerminalFrontEnd::SetLogToErr(bool toErr) {
+    std::lock_guard lock(mutex_);
+    logToErr_ = toErr;
+}
+
+void TerminalFrontEnd::PrintDocument(const std::string& text) {
     std::lock_guard lock(mutex_);
     progress_.Erase();
     out_ << text << '\n' << std::flush;
+}
+
+void TerminalFrontEnd::PrintOut(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    progress_.Erase();
+    (logToErr_ ? err_ : out_) << text << '\n' << std::flush;
 }
 
 void TerminalFrontEnd::PrintErr(const std::string& text) {
@@ -55,8 +66,13 @@ void TerminalFrontEnd::AddLogLine(const std::string& text) {
     }
     PrintOut(text);
     // A script that keeps only stderr must still see why the calculation failed.
-    if (text.rfind(CalculationFailedPrefix, 0) == 0) PrintErr(text);
+    if (text.rfind(CalculationFailedPrefix, 0) == 0 && !LogToErr()) PrintErr(text);
 }
+bool TerminalFrontEnd::LogToErr() {
+    std::lock_guard lock(mutex_);
+    return logToErr_;
+}
+
 void TerminalFrontEnd::AppendToMemo(const std::string& text) {
     // The step lines of a calculation ("Calculate 2 / 4 ...") move the progress bar: the steps
     // before this one are done.

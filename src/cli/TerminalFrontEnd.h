@@ -1,6 +1,7 @@
 #pragma once
 // The front end of morv-cli: log lines on stdout, messages and questions on stderr, and on a
 // terminal a progress line on stderr redrawn by a ticker thread. Safe to call from any thread.
+// With --json the log lines go to stderr too, so that stdout holds only the results document.
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -26,6 +27,10 @@ public:
     void SetDefaultAnswer(bool yes);
     void QueueAnswer(bool yes);
     void SetCompleteNewUser(std::function<void()> callback);
+    // Sends the log lines to stderr from now on.
+    void SetLogToErr(bool toErr);
+    // Writes a results document on stdout.
+    void PrintDocument(const std::string& text);
 
     void AddLogLine(const std::string& text) override;
     void AppendToMemo(const std::string& text) override;
@@ -43,6 +48,7 @@ public:
 private:
     void PrintOut(const std::string& text);
     void PrintErr(const std::string& text);
+    bool LogToErr();
     void StartTicker();
     void Tick();
     double Elapsed() const;
@@ -56,6 +62,7 @@ private:
     std::chrono::steady_clock::time_point statusStart_;
     std::deque<bool> answers_;
     bool defaultAnswer_ = false;
+    bool logToErr_ = false;
     std::function<void()> completeNewUser_;
     std::condition_variable wake_;
     bool stopping_ = false;

@@ -20,10 +20,10 @@ namespace {
 void LogEvTotals(Session& s, double ev, double capital, int32_t days) {
     s.Ui().AddLogLine(Format("EV:  Total: %f ", {ev}));
     // With no business day there is no daily growth to speak of.
-    if (days < 1)
-        s.Ui().AddLogLine("EV daily:  n/a (no business days)");
+    if (const auto daily = EvDailyPercent(ev, capital, days))
+        s.Ui().AddLogLine(Format("EV daily:  %.6f ", {*daily}));
     else
-        s.Ui().AddLogLine(Format("EV daily:  %.6f ", {(std::pow(ev / capital, 1.0 / days) - 1) * 100}));
+        s.Ui().AddLogLine("EV daily:  n/a (no business days)");
     s.Ui().AddLogLine("");
 }
 
@@ -37,6 +37,11 @@ void LogPercentiles(Session& s, const TArrayReal& sorted, double ev) {
 }
 
 }  // namespace
+
+std::optional<double> EvDailyPercent(double ev, double capital, int32_t days) {
+    if (days < 1) return std::nullopt;
+    return (std::pow(ev / capital, 1.0 / days) - 1) * 100;
+}
 
 void RunEvSimulation(Session& s, int32_t days, int32_t sims, double capital, double dailyExpences,
                      TArrayInt& bankruptByDay, TArrayReal& finalWealth, YearWealth* years) {

@@ -2,6 +2,7 @@
 // The EV run: paths simulated with the profile's current shares on all processors, and the
 // report of the expected final wealth with its percentiles.
 #include <cstdint>
+#include <optional>
 
 #include "model/Types.h"
 
@@ -14,6 +15,10 @@ struct YearWealth;
 // (FixedGroup -1) and runs the paths; sizes and fills both arrays, and years when given.
 void RunEvSimulation(Session& s, int32_t days, int32_t sims, double capital, double dailyExpences,
                      TArrayInt& bankruptByDay, TArrayReal& finalWealth, YearWealth* years = nullptr);
+
+// The daily growth (percent) that turns capital into ev over days business days; nullopt with
+// no business day.
+std::optional<double> EvDailyPercent(double ev, double capital, int32_t days);
 
 // Sorts a[lo..hi] ascending in place; equal entries stop both scans, so the many zeros of
 // bankrupt paths split evenly.

@@ -118,6 +118,12 @@ std::string FormatDateDMY(double date) {
     return Format("%.2d.%.2d.%.4d", {int64_t{d}, int64_t{m}, int64_t{y}});
 }
 
+std::string FormatDateYMD(double date) {
+    int y = 0, m = 0, d = 0;
+    DecodeDate(date, y, m, d);
+    return Format("%.4d-%.2d-%.2d", {int64_t{y}, int64_t{m}, int64_t{d}});
+}
+
 std::optional<double> TryStrToDateDMY(std::string_view text) {
     const std::string_view t = Trim(text);
     std::size_t pos = 0;

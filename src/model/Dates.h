@@ -20,6 +20,8 @@ void DecodeTime(double dateTime, int& hour, int& minute, int& second);
 
 // "dd.mm.yyyy" of the whole part of the date.
 std::string FormatDateDMY(double date);
+// "yyyy-mm-dd" of the whole part of the date, as exported results write it.
+std::string FormatDateYMD(double date);
 
 // Reads "d.m.yyyy" (day and month of one or two digits) with an optional " hh:nn" or " hh:nn:ss";
 // surrounding blanks are ignored. A two-digit year is taken within 89 years before and 10 years

@@ -31,6 +31,21 @@ TEST(TerminalFrontEnd, LogLinesGoToStdoutAndMessagesToStderr) {
     EXPECT_EQ(err.str(), "a message\nan error\n");
 }
 
+// With --json stdout holds only the document; a failed calculation's line is not said twice.
+TEST(TerminalFrontEnd, LogLinesGoToStderrBesideADocument) {
+    std::ostringstream out, err;
+    {
+        TerminalFrontEnd ui(out, err, false);
+        ui.SetLogToErr(true);
+        ui.AppendToMemo("Calculate 1 / 2 ...");
+        ui.AddLogLine("Calculation failed: disk full");
+        ui.ShowError("an error");
+        ui.PrintDocument("{}");
+    }
+    EXPECT_EQ(out.str(), "{}\n");
+    EXPECT_EQ(err.str(), "Calculate 1 / 2 ...\nCalculation failed: disk full\nan error\n");
+}
+
 TEST(TerminalFrontEnd, QuestionsAreShownAndAnsweredFromThePresetAnswers) {
     std::ostringstream out, err;
     TerminalFrontEnd ui(out, err, false);

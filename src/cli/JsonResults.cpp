@@ -1,0 +1,132 @@
+#include "cli/JsonResults.h"
+
+#include <nlohmann/json.hpp>
+
+#include "cli/Subcommand.h"
+#include "engine/ResultFiles.h"
+#include "jobs/ChartData.h"
+#include "jobs/EvSimulation.h"
+#include "market/Advice.h"
+#include "model/Dates.h"
+#include "model/Session.h"
+
+namespace morv::cli {
+
+namespace {
+
+// Ordered, so that the fields read in the order the README lists them.
+using Json = nlohmann::ordered_json;
+
+Json Head(const std::string& command, const std::string& profile) {
+    return Json{{"command", command}, {"profile", profile}};
+}
+
+// A text that is not UTF-8 (a file name) must not end a finished run in an exception.
+std::string Dump(const Json& doc) { return doc.dump(2, ' ', false, Json::error_handler_t::replace); }
+
+Json SharesPercent(const GroupArray& ratios) {
+    Json shares = Json::array();
+    for (double r : ratios) shares.push_back(r * 100);
+    return shares;
+}
+
+void AddRisks(Json& doc, const TParameter& p) {
+    doc["target_risk_percent"] = p.TargetRisk * 100;
+    doc["today_risk_percent"] = p.TodayRisk * 100;
+    doc["real_risk_percent"] = p.RealRisk * 100;
+}
+
+// In the order of the log's "Day: N , Risk: X" lines: most days left (the earliest date) first.
+Json DailyRisk(const Session& s) {
+    Json rows = Json::array();
+    const TArrayReal& table = s.TableDayRisk;
+    for (std::size_t i = table.size(); i-- > 0;) {
+        const auto days = static_cast<int32_t>(i);
+        rows.push_back(Json{{"days_left", days},
+                            {"date", FormatDateYMD(DateOfIndex(s.UserParams.DateOfBirth, days))},
+                            {"risk_percent", table[i] * 100}});
+    }
+    return rows;
+}
+
+// A share of EV means nothing when every path went bankrupt.
+Json OfEv(double value, double ev) { return ev == 0 ? Json(nullptr) : Json(value * 100 / ev); }
+
+Json Bankruptcy(const YearBankruptcy& y) {
+    return Json{{"percent", y.Plain}, {"with_prob_death_percent", y.Weighted}};
+}
+
+}  // namespace
+
+std::string AdviseResults(const Invocation& inv) {
+    const Session& s = inv.session;
+    Json doc = Head("advise", inv.Value("--profile"));
+    const TSnP500Day& newest = s.SnP500Data.back();
+    doc["newest_day"] = FormatDateYMD(newest.Date);
+    doc["today_group"] = newest.Group + 1;
+    doc["today_upro_percent"] = s.GroupRatios[static_cast<std::size_t>(newest.Group)] * 100;
+    doc["shares_percent"] = SharesPercent(s.GroupRatios);
+    const auto old = AdviceAgeWarning(s.SnP500Data, s.Today());
+    doc["age_warning"] = old ? Json(*old) : Json(nullptr);
+    return Dump(doc);
+}
+
+std::string EvResults(const Invocation& inv) {
+    const Session& s = inv.session;
+    const std::optional<EvChartData> ev = EvChartOf(s);
+    Json doc = Head("ev", inv.Value("--profile"));
+    if (!ev) return Dump(doc);
+    doc["business_days"] = ev->Days;
+    doc["simulations"] = ev->Sims;
+    doc["capital"] = ev->Capital;
+    doc["ev"] = ev->EV;
+    const auto daily = EvDailyPercent(ev->EV, ev->Capital, ev->Days);
+    doc["ev_daily_percent"] = daily ? Json(*daily) : Json(nullptr);
+    Json percentiles = Json::array();
+    for (const PercentileValue& p : ev->Percentiles)
+        percentiles.push_back(
+            Json{{"percentile", p.Percent}, {"wealth", p.Value}, {"percent_of_ev", OfEv(p.Value, ev->EV)}});
+    doc["percentiles"] = percentiles;
+    // The last year ends on the run's last day: the figures of the log's bankruptcy line.
+    if (!ev->Years.empty()) {
+        Json total{{"day", ev->Days}};
+        total.update(Bankruptcy(ev->Years.back()));
+        doc["bankruptcy"] = total;
+    }
+    Json years = Json::array();
+    for (const YearBankruptcy& y : ev->Years) {
+        Json row{{"year", y.Year}};
+        row.update(Bankruptcy(y));
+        years.push_back(row);
+    }
+    doc["bankruptcy_by_year"] = years;
+    return Dump(doc);
+}
+
+std::string BestRatioResults(const Invocation& inv) {
+    const Session& s = inv.session;
+    Json doc = Head("best-ratio", inv.Value("--profile"));
+    doc["shares_percent"] = SharesPercent(s.GroupRatios);
+    AddRisks(doc, s.UserParams);
+    return Dump(doc);
+}
+
+std::string RecalcRisksResults(const Invocation& inv) {
+    const Session& s = inv.session;
+    Json doc = Head("recalc-risks", inv.Value("--profile"));
+    doc["shares_percent"] = SharesPercent(s.GroupRatios);
+    AddRisks(doc, s.UserParams);
+    doc["daily_risk"] = DailyRisk(s);
+    return Dump(doc);
+}
+
+std::string NewUserResults(const Invocation& inv) {
+    const Session& s = inv.session;
+    Json doc = Head("new-user", inv.Value("--name"));
+    doc["shares_percent"] = SharesPercent(s.GroupRatios);
+    AddRisks(doc, s.UserParams);
+    doc["daily_risk"] = DailyRisk(s);
+    return Dump(doc);
+}
+
+}  // namespace morv::cli

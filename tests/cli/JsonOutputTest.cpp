@@ -1,0 +1,176 @@
+// --json: one results document on stdout holding the numbers the text run of the same seed
+// prints, the log lines on stderr, and no document from a refused run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "CliRun.h"
+#include "model/AtomicFile.h"
+#include "model/Format.h"
+#include "support/TempDir.h"
+
+namespace morv::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// An installation of the bundled data, without profiles.
+void SeedHome(const fs::path& home) {
+    const fs::path install = MORV_INSTALL_DIR;
+    for (const char* data : {"Prices", "Prob_Death"}) fs::create_directory_symlink(install / data, home / data);
+    for (const char* file : {"SNP_500.txt", "price_i.txt"}) fs::copy_file(install / file, home / file);
+}
+
+CliResult RunIn(const TempDir& home, std::vector<std::string> args) {
+    for (const char* a : {"--today", "20.12.2026", "--seed", "11", "--threads", "2"}) args.push_back(a);
+    args.push_back("--home");
+    args.push_back(home.path().string());
+    return RunMorvCli(args);
+}
+
+// Whether the lines of part appear in whole, in order, among the lines of whole.
+bool LinesInOrder(const std::string& part, const std::string& whole) {
+    const std::vector<std::string> want = SplitLines(part), have = SplitLines(whole);
+    std::size_t at = 0;
+    for (const std::string& line : have)
+        if (at < want.size() && line == want[at]) ++at;
+    return at == want.size();
+}
+
+bool Has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+
+// The shares as the search's final group list prints them.
+std::string ShareLines(const json& shares) {
+    std::string lines;
+    for (std::size_t i = 0; i < shares.size(); ++i)
+        lines += Format("Group %d, Ratio = %.2f \n", {static_cast<int64_t>(i) + 1, shares[i].get<double>()});
+    return lines;
+}
+
+// The table of daily risk as the log prints it.
+std::string DailyRiskLines(const json& rows) {
+    std::string lines;
+    for (const json& r : rows)
+        lines += Format("Day: %d , Risk: %.4f \n", {r["days_left"].get<int64_t>(), r["risk_percent"].get<double>()});
+    return lines;
+}
+
+// Each step runs once as text and once with --json, in two installations fed the same commands.
+class JsonOutputTest : public ::testing::Test {
+protected:
+    JsonOutputTest() {
+        SeedHome(textHome.path());
+        SeedHome(jsonHome.path());
+    }
+    // The document of the --json run; its stderr holds the text run's log lines and messages.
+    json Both(std::vector<std::string> args, CliResult& text) {
+        text = RunIn(textHome, args);
+        args.push_back("--json");
+        const CliResult withJson = RunIn(jsonHome, args);
+        EXPECT_EQ(withJson.code, text.code);
+        EXPECT_EQ(text.code, 0) << text.err;
+        EXPECT_TRUE(LinesInOrder(text.out, withJson.err)) << withJson.err;
+        EXPECT_TRUE(LinesInOrder(text.err, withJson.err)) << withJson.err;
+        return json::parse(withJson.out);
+    }
+
+    TempDir textHome, jsonHome;
+};
+
+TEST_F(JsonOutputTest, EveryDocumentHoldsTheNumbersOfTheTextRun) {
+    CliResult text;
+    const json created = Both({"new-user", "--name", "Ida", "--born", "01.01.1944", "--stocks", "1000000",
+                               "--expenses", "2000", "--sims", "1000"},
+                              text);
+    EXPECT_EQ(created["command"], "new-user");
+    EXPECT_EQ(created["profile"], "Ida");
+    ASSERT_EQ(created["shares_percent"].size(), 23u);
+    EXPECT_TRUE(Has(text.out, "Final Array of Volatility Group:\n\n" + ShareLines(created["shares_percent"])));
+    // Today's limit is the head of the table the run stored.
+    ASSERT_FALSE(created["daily_risk"].empty());
+    EXPECT_EQ(created["daily_risk"][0]["risk_percent"], created["today_risk_percent"]);
+    EXPECT_EQ(created["daily_risk"][0]["date"], "2026-12-20");
+    EXPECT_TRUE(Has(text.out, DailyRiskLines(created["daily_risk"])));
+    EXPECT_DOUBLE_EQ(created["target_risk_percent"].get<double>(), 5);
+
+    const json best = Both({"best-ratio", "--profile", "Ida"}, text);
+    EXPECT_TRUE(Has(text.out, "Final Array of Volatility Group:\n\n" + ShareLines(best["shares_percent"])));
+
+    const json recalc = Both({"recalc-risks", "--profile", "Ida", "--yes"}, text);
+    EXPECT_TRUE(Has(text.out, "Final Array of Volatility Group:\n\n" + ShareLines(recalc["shares_percent"])));
+    EXPECT_TRUE(Has(text.out, DailyRiskLines(recalc["daily_risk"])));
+    EXPECT_EQ(recalc["daily_risk"][0]["risk_percent"], recalc["today_risk_percent"]);
+
+    const json ev = Both({"ev", "--profile", "Ida"}, text);
+    const double total = ev["ev"].get<double>();
+    EXPECT_TRUE(Has(text.out, Format("EV:  Total: %f \n", {total})));
+    EXPECT_TRUE(Has(text.out, Format("EV daily:  %.6f \n", {ev["ev_daily_percent"].get<double>()})));
+    ASSERT_EQ(ev["percentiles"].size(), 5u);
+    for (const json& p : ev["percentiles"]) {
+        const std::string ofEv = FormatFixed(p["percent_of_ev"].get<double>(), 2);
+        EXPECT_TRUE(Has(text.out, Format("%dth Percentile: %f    %s  EV\n",
+                                         {p["percentile"].get<int64_t>(), p["wealth"].get<double>(),
+                                          std::string_view(ofEv)})))
+            << p;
+    }
+    const json& b = ev["bankruptcy"];
+    EXPECT_TRUE(Has(text.out, Format("Day: %d, Bankruptcy: %.3f, with ProbDeath: %.3f\n",
+                                     {b["day"].get<int64_t>(), b["percent"].get<double>(),
+                                      b["with_prob_death_percent"].get<double>()})));
+    EXPECT_EQ(ev["bankruptcy_by_year"].back()["percent"], b["percent"]);
+
+    const json advice = Both({"advise", "--profile", "Ida"}, text);
+    EXPECT_TRUE(Has(text.out, "Today's Volatility Group: " + std::to_string(advice["today_group"].get<int>()) + "\n"));
+    EXPECT_TRUE(Has(text.out, "Today's UPRO percent: " + FormatFixed(advice["today_upro_percent"].get<double>(), 2) +
+                                  " %\n"));
+    // The bundled history ends years before this today: the warning is in the document too.
+    EXPECT_TRUE(Has(text.err, advice["age_warning"].get<std::string>()));
+}
+
+// A refused run keeps its exit code and its message, and prints nothing on stdout.
+class JsonRefusalTest : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(JsonRefusalTest, NoDocumentAndTheSameMessage) {
+    // One installation: the messages name its folders, and a refused run leaves it as it was.
+    TempDir home;
+    SeedHome(home.path());
+    std::vector<std::string> args = GetParam();
+    const CliResult text = RunIn(home, args);
+    args.push_back("--json");
+    const CliResult withJson = RunIn(home, args);
+    EXPECT_NE(text.code, 0);
+    EXPECT_EQ(withJson.code, text.code);
+    EXPECT_EQ(withJson.out, "");
+    EXPECT_FALSE(text.err.empty());
+    EXPECT_TRUE(LinesInOrder(text.err, withJson.err)) << withJson.err;
+    EXPECT_TRUE(LinesInOrder(text.out, withJson.err)) << withJson.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, JsonRefusalTest,
+    ::testing::Values(std::vector<std::string>{"advise", "--profile", "Nobody"},
+                      std::vector<std::string>{"advise"},
+                      std::vector<std::string>{"ev", "--profile", "Nobody"},
+                      std::vector<std::string>{"best-ratio", "--profile", "Nobody"},
+                      std::vector<std::string>{"recalc-risks", "--profile", "Nobody", "--yes"},
+                      std::vector<std::string>{"new-user", "--name", "Ida", "--born", "01.01.2020"},
+                      std::vector<std::string>{"new-user", "--name", "Ida", "--born", "01.01.1944", "--stocks", "x"},
+                      // The capital is too low: the run ends after its log lines, with nothing stored.
+                      std::vector<std::string>{"new-user", "--name", "Ida", "--born", "01.01.1944", "--stocks",
+                                               "1000", "--expenses", "2000", "--sims", "1000"}));
+
+TEST(JsonOption, OnlyCommandsWithADocumentAcceptIt) {
+    TempDir home;
+    SeedHome(home.path());
+    const CliResult r = RunIn(home, {"import-closes", "closes.csv", "--json"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(Has(r.err, "--json")) << r.err;
+}
+
+}  // namespace
+}  // namespace morv::test
