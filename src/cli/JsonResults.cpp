@@ -103,30 +103,30 @@ std::string EvResults(const Invocation& inv) {
     return Dump(doc);
 }
 
-std::string BestRatioResults(const Invocation& inv) {
-    const Session& s = inv.session;
-    Json doc = Head("best-ratio", inv.Value("--profile"));
+namespace {
+
+// The shares a search found and the risks it ran with; withTable adds the table of daily risk.
+std::string SearchResults(const Session& s, const std::string& command, const std::string& profile,
+                          bool withTable) {
+    Json doc = Head(command, profile);
     doc["shares_percent"] = SharesPercent(s.GroupRatios);
     AddRisks(doc, s.UserParams);
+    if (withTable) doc["daily_risk"] = DailyRisk(s);
     return Dump(doc);
+}
+
+}  // namespace
+
+std::string BestRatioResults(const Invocation& inv) {
+    return SearchResults(inv.session, "best-ratio", inv.Value("--profile"), false);
 }
 
 std::string RecalcRisksResults(const Invocation& inv) {
-    const Session& s = inv.session;
-    Json doc = Head("recalc-risks", inv.Value("--profile"));
-    doc["shares_percent"] = SharesPercent(s.GroupRatios);
-    AddRisks(doc, s.UserParams);
-    doc["daily_risk"] = DailyRisk(s);
-    return Dump(doc);
+    return SearchResults(inv.session, "recalc-risks", inv.Value("--profile"), true);
 }
 
 std::string NewUserResults(const Invocation& inv) {
-    const Session& s = inv.session;
-    Json doc = Head("new-user", inv.Value("--name"));
-    doc["shares_percent"] = SharesPercent(s.GroupRatios);
-    AddRisks(doc, s.UserParams);
-    doc["daily_risk"] = DailyRisk(s);
-    return Dump(doc);
+    return SearchResults(inv.session, "new-user", inv.Value("--name"), true);
 }
 
 }  // namespace morv::cli

@@ -13,7 +13,9 @@
 #include "charts/ChartPicture.h"
 #include "charts/ChartTheme.h"
 #include "charts/ReplayChart.h"
+#include "jobs/ChartCsv.h"
 #include "jobs/ChartData.h"
+#include "model/AtomicFile.h"
 #include "model/Session.h"
 #include "shell/MessageBoxes.h"
 
@@ -66,8 +68,11 @@ ChartsWindow::ChartsWindow(Session& s, MessageBoxes& boxes) : QWidget(nullptr), 
 
     ButtonSavePng = new QPushButton("Save PNG...", this);
     ButtonSavePng->setObjectName("ButtonSavePng");
+    ButtonExportCsv = new QPushButton("Export CSV...", this);
+    ButtonExportCsv->setObjectName("ButtonExportCsv");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
+    buttons->addWidget(ButtonExportCsv);
     buttons->addWidget(ButtonSavePng);
     auto* column = new QVBoxLayout(this);
     column->addWidget(Tabs, 1);
@@ -76,7 +81,11 @@ ChartsWindow::ChartsWindow(Session& s, MessageBoxes& boxes) : QWidget(nullptr), 
     askFile = [this] {
         return QFileDialog::getSaveFileName(this, "Save the charts", "charts.png", "PNG pictures (*.png)");
     };
+    askCsvFile = [this](const QString& suggested) {
+        return QFileDialog::getSaveFileName(this, "Export the chart's numbers", suggested, "CSV files (*.csv)");
+    };
     connect(ButtonSavePng, &QPushButton::clicked, this, [this] { SavePngClick(); });
+    connect(ButtonExportCsv, &QPushButton::clicked, this, [this] { ExportCsvClick(); });
     Refresh();
 }
 
@@ -101,6 +110,38 @@ bool ChartsWindow::SavePng(const QString& file) {
 void ChartsWindow::SavePngClick() {
     const QString file = askFile ? askFile() : QString();
     if (!file.isEmpty()) SavePng(file);
+}
+
+ChartsWindow::ShownCsv ChartsWindow::CsvOfShownTab() const {
+    const QWidget* shown = Tabs->currentWidget();
+    if (shown == RiskView) return {"risk-budget.csv", RiskBudgetCsv(RiskBudgetOf(s_))};
+    if (shown == SharesView) return {"upro-shares.csv", GroupSharesCsv(GroupSharesOf(s_))};
+    if (shown == HistoryView) return {"snp500-history.csv", HistoryCsv(HistoryByGroupOf(s_))};
+    // The EV tabs; before the first EV run they have nothing to export.
+    const std::optional<EvChartData> ev = EvChartOf(s_);
+    if (shown == EvBandsView) return {"wealth-by-year.csv", ev ? WealthBandsCsv(*ev) : std::string()};
+    return {"ev.csv", ev ? EvCsv(*ev) : std::string()};
+}
+
+bool ChartsWindow::ExportCsv(const QString& file) {
+    // Made from the session now, so that the file holds what the refreshed chart shows.
+    const std::string csv = CsvOfShownTab().text;
+    if (csv.empty()) {
+        boxes_.Error("There is no EV result to export yet: run \"Calculate EV\" first.");
+        return false;
+    }
+    try {
+        WriteFileAtomic(std::filesystem::path(file.toStdString()), csv);
+    } catch (const FileError& e) {
+        boxes_.Error(FileErrorText(e));
+        return false;
+    }
+    return true;
+}
+
+void ChartsWindow::ExportCsvClick() {
+    const QString file = askCsvFile ? askCsvFile(QString::fromUtf8(CsvOfShownTab().name)) : QString();
+    if (!file.isEmpty()) ExportCsv(file);
 }
 
 }  // namespace morv

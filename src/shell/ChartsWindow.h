@@ -1,9 +1,11 @@
 #pragma once
-// The charts window: one tab per chart of the session's results, and "Save PNG..." that stores
-// all of them in one picture. The Shell refreshes it when it opens and when a calculation ends.
+// The charts window: one tab per chart of the session's results, "Save PNG..." that stores
+// all of them in one picture, and "Export CSV..." that stores the numbers of the chart on show.
+// The Shell refreshes it when it opens and when a calculation ends.
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <string>
 
 class QChartView;
 class QPushButton;
@@ -24,6 +26,11 @@ public:
     bool SavePng(const QString& file);
     // Asks for the file to save to; tests replace it.
     std::function<QString()> askFile;
+    // Stores the numbers of the chart on show as CSV; false after the message that names the
+    // file, or that there is nothing to export yet.
+    bool ExportCsv(const QString& file);
+    // Asks for the CSV file, offering a name after the tab on show; tests replace it.
+    std::function<QString(const QString& suggested)> askCsvFile;
 
     QTabWidget* Tabs;
     QChartView* RiskView;
@@ -34,9 +41,17 @@ public:
     QChartView* HistoryView;
     QChartView* ReplayView;
     QPushButton* ButtonSavePng;
+    QPushButton* ButtonExportCsv;
 
 private:
+    // The file name the export offers and the CSV text of the tab on show (empty: nothing yet).
+    struct ShownCsv {
+        const char* name;
+        std::string text;
+    };
+    ShownCsv CsvOfShownTab() const;
     void SavePngClick();
+    void ExportCsvClick();
 
     Session& s_;
     MessageBoxes& boxes_;

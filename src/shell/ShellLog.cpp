@@ -69,7 +69,10 @@ void Shell::EnableControls(bool enable) {
     if (s_.AppClosing) return;
     main_->SetControlsEnabled(enable);
     // The picture is drawn from the session, which the calculation thread is writing meanwhile.
-    if (charts_) charts_->ButtonSavePng->setEnabled(enable);
+    if (charts_) {
+        charts_->ButtonSavePng->setEnabled(enable);
+        charts_->ButtonExportCsv->setEnabled(enable);
+    }
     // The calculation thread enables the controls as its very last step: every result of the
     // calculation is in the session now.
     if (enable && charts_ && charts_->isVisible()) charts_->Refresh();

@@ -1,9 +1,11 @@
 // The charts window on a logged-in session: its charts come from the session, the EV tab fills
-// once an EV run has ended, and "Save PNG..." writes one picture or names the file it could not.
+// once an EV run has ended, "Save PNG..." writes one picture or names the file it could not, and
+// "Export CSV..." writes the numbers of the tab on show.
 #include <QAreaSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QFile>
 #include <QImage>
 #include <QLineSeries>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <map>
 
 #include "ShellHarness.h"
 #include "charts/ChartBuilders.h"
@@ -71,6 +74,9 @@ private slots:
     void saveButtonAsksForTheFile();
     void opensCentredOverTheMainWindow_data();
     void opensCentredOverTheMainWindow();
+    void exportCsv_data();
+    void exportCsv();
+    void exportButtonAsksForTheFile();
 };
 
 void ChartsWindowTest::opensWithTheSessionsCharts() {
@@ -172,6 +178,20 @@ void ChartsWindowTest::evTabFillsWhenTheEvRunEnds() {
     QCOMPARE(median->at(median->count() - 1).y(), ev.SortedWealth[p50] / 1000);
     QVERIFY2(w.EvBandsView->chart()->title().contains(QStringLiteral("all %1 paths").arg(ev.Sims)),
              qPrintable(w.EvBandsView->chart()->title()));
+
+    // The exports of the EV tabs now hold the run.
+    TempDir out;
+    w.Tabs->setCurrentWidget(w.EvWealthView->parentWidget());
+    QVERIFY(w.ExportCsv(QString::fromStdString((out / "ev.csv").string())));
+    QFile csv(QString::fromStdString((out / "ev.csv").string()));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    QCOMPARE(csv.readLine().trimmed(), QByteArray("EV,Capital,Simulations,Business days"));
+    QCOMPARE(csv.readLine().split(',').value(2).toInt(), ev.Sims);
+    w.Tabs->setCurrentWidget(w.EvBandsView);
+    QVERIFY(w.ExportCsv(QString::fromStdString((out / "bands.csv").string())));
+    QFile bands(QString::fromStdString((out / "bands.csv").string()));
+    QVERIFY(bands.open(QIODevice::ReadOnly));
+    QCOMPARE(bands.readAll().count("\r\n"), 4 + static_cast<int>(ev.Bands.Years.size()));
 }
 
 // A sample of the paths is named in the title, with how many of how many.
@@ -334,6 +354,73 @@ void ChartsWindowTest::opensCentredOverTheMainWindow() {
     w.move(moved);
     m.ButtonCharts->click();
     QCOMPARE(w.frameGeometry().topLeft(), moved);
+}
+
+void ChartsWindowTest::exportCsv_data() {
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("header");  // the first line written; empty when nothing may be
+    QTest::newRow("risk budget into a folder") << "risk" << "nothing" << "Date,Risk budget percent,Today";
+    QTest::newRow("shares through a link") << "shares" << "link" << "Group,UPRO percent,Today";
+    QTest::newRow("history") << "history" << "nothing" << "Date,Close,Group";
+    QTest::newRow("over a pipe") << "history" << "pipe" << "";
+    QTest::newRow("into a folder that does not exist") << "risk" << "no folder" << "";
+    QTest::newRow("EV before any run") << "ev" << "nothing" << "";
+    QTest::newRow("wealth by year before any run") << "bands" << "nothing" << "";
+}
+
+void ChartsWindowTest::exportCsv() {
+    QFETCH(QString, tab);
+    QFETCH(QString, before);
+    QFETCH(QString, header);
+    LoggedIn app;
+    TempDir out;
+    const fs::path file = before == "no folder" ? out / "missing" / "chart.csv" : out / "chart.csv";
+    if (before == "pipe") QCOMPARE(::mkfifo(file.c_str(), 0644), 0);
+    if (before == "link") fs::create_symlink(out.Write("real.csv", "old"), file);
+    ChartsWindow& w = app.Charts();
+    const std::map<QString, QWidget*> tabs{{"risk", w.RiskView},
+                                           {"ev", w.EvWealthView->parentWidget()},
+                                           {"bands", w.EvBandsView},
+                                           {"shares", w.SharesView},
+                                           {"history", w.HistoryView}};
+    w.Tabs->setCurrentWidget(tabs.at(tab));
+    const bool saved = !header.isEmpty();
+    QCOMPARE(app.Charts().ExportCsv(QString::fromStdString(file.string())), saved);
+    if (saved) {
+        QVERIFY(app.rig.boxes.messages.empty());
+        QCOMPARE(fs::is_symlink(file), before == "link");
+        QFile csv(QString::fromStdString(file.string()));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(csv.readLine()).trimmed(), header);
+        QVERIFY(!csv.readLine().isEmpty());  // at least one row of numbers
+        return;
+    }
+    QCOMPARE(fs::exists(file), before == "pipe");
+    if (before == "pipe") QVERIFY(fs::is_fifo(file));
+    QCOMPARE(app.rig.boxes.messages.size(), std::size_t{1});
+    const std::string& message = app.rig.boxes.messages.front();
+    const bool noEv = tab == "ev" || tab == "bands";
+    QVERIFY2(noEv ? message.find("Calculate EV") != std::string::npos : message.find(file.string()) != std::string::npos,
+             message.c_str());
+}
+
+void ChartsWindowTest::exportButtonAsksForTheFile() {
+    LoggedIn app;
+    TempDir out;
+    const fs::path file = out / "asked.csv";
+    QStringList offered;
+    app.Charts().askCsvFile = [&](const QString& suggested) {
+        offered << suggested;
+        return offered.size() == 1 ? QString() : QString::fromStdString(file.string());
+    };
+    app.Charts().Tabs->setCurrentWidget(app.Charts().SharesView);
+    app.Charts().ButtonExportCsv->click();  // cancelled: nothing is written
+    QVERIFY(!fs::exists(file));
+    app.Charts().ButtonExportCsv->click();
+    QCOMPARE(offered, (QStringList{"upro-shares.csv", "upro-shares.csv"}));
+    QVERIFY(fs::file_size(file) > 0);
+    QVERIFY(app.rig.boxes.messages.empty());
 }
 
 QTEST_MAIN(ChartsWindowTest)

@@ -1,0 +1,82 @@
+#include "jobs/ChartCsv.h"
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+#include "model/Dates.h"
+#include "model/Format.h"
+
+namespace morv {
+
+namespace {
+
+std::string Num(double v) { return FormatGeneral(v); }
+std::string Num(int64_t v) { return std::to_string(v); }
+
+// CRLF, as spreadsheets on every desktop read it.
+constexpr const char* Eol = "\r\n";
+
+std::string Row(std::initializer_list<std::string> cells) {
+    std::string row;
+    for (const std::string& c : cells) row += (row.empty() ? "" : ",") + c;
+    return row + Eol;
+}
+
+}  // namespace
+
+std::string RiskBudgetCsv(const RiskBudgetData& data) {
+    std::string csv = Row({"Date", "Risk budget percent", "Today"});
+    for (const DatedValue& p : data.Points) {
+        const bool today = data.Today && data.Today->Date == p.Date;
+        csv += Row({FormatDateYMD(p.Date), Num(p.Value), today ? "yes" : ""});
+    }
+    return csv;
+}
+
+std::string EvCsv(const EvChartData& data) {
+    std::string csv = Row({"EV", "Capital", "Simulations", "Business days"});
+    csv += Row({Num(data.EV), Num(data.Capital), Num(int64_t{data.Sims}), Num(int64_t{data.Days})});
+    csv += Eol + Row({"Final wealth from", "Final wealth to", "Paths"});
+    for (const HistogramBin& b : data.Bins) csv += Row({Num(b.Low), Num(b.High), Num(b.Count)});
+    csv += Eol + Row({"Percentile", "Final wealth"});
+    for (const PercentileValue& p : data.Percentiles) csv += Row({Num(int64_t{p.Percent}), Num(p.Value)});
+    // Without a mortality table there is no weighted column to speak of.
+    csv += Eol + (data.Weighted ? Row({"Year", "Bankruptcy percent", "Bankruptcy with ProbDeath percent"})
+                                : Row({"Year", "Bankruptcy percent"}));
+    for (const YearBankruptcy& y : data.Years)
+        csv += data.Weighted ? Row({Num(int64_t{y.Year}), Num(y.Plain), Num(y.Weighted)})
+                             : Row({Num(int64_t{y.Year}), Num(y.Plain)});
+    return csv;
+}
+
+std::string WealthBandsCsv(const EvChartData& data) {
+    const TWealthBands& b = data.Bands;
+    std::string csv = Row({"Paths", "Simulations"}) + Row({Num(int64_t{b.Paths}), Num(int64_t{b.Sims})});
+    csv += Eol + Row({"Year", "Day", "10th percentile", "25th percentile", "50th percentile", "75th percentile",
+                      "90th percentile"});
+    for (const TWealthBand& y : b.Years)
+        csv += Row({Num(int64_t{y.Year}), Num(int64_t{y.Day}), Num(y.Wealth[0]), Num(y.Wealth[1]), Num(y.Wealth[2]),
+                    Num(y.Wealth[3]), Num(y.Wealth[4])});
+    return csv;
+}
+
+std::string GroupSharesCsv(const GroupSharesData& data) {
+    std::string csv = Row({"Group", "UPRO percent", "Today"});
+    for (int32_t g = 0; g < GroupCount; ++g)
+        csv += Row({Num(int64_t{g} + 1), Num(data.Percent[static_cast<std::size_t>(g)]), g == data.TodayGroup ? "yes" : ""});
+    return csv;
+}
+
+std::string HistoryCsv(const HistoryByGroup& history) {
+    std::vector<std::tuple<double, double, int32_t>> days;
+    for (int32_t g = 0; g < GroupCount; ++g)
+        for (const DatedValue& d : history[static_cast<std::size_t>(g)]) days.emplace_back(d.Date, d.Value, g);
+    std::stable_sort(days.begin(), days.end(),
+                     [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+    std::string csv = Row({"Date", "Close", "Group"});
+    for (const auto& [date, close, g] : days) csv += Row({FormatDateYMD(date), Num(close), Num(int64_t{g} + 1)});
+    return csv;
+}
+
+}  // namespace morv

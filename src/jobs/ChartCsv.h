@@ -1,0 +1,19 @@
+#pragma once
+// The numbers behind each chart as CSV text, for "Export CSV...": a header line, then one row a
+// point; dates yyyy-mm-dd, numbers in the program's one number format. A chart of several parts
+// (the EV) writes one block per part, each with its own header, a blank line between them.
+#include <string>
+
+#include "jobs/ChartData.h"
+
+namespace morv {
+
+std::string RiskBudgetCsv(const RiskBudgetData& data);
+std::string EvCsv(const EvChartData& data);
+// The wealth bands of the EV run by year, after the paths they were taken from.
+std::string WealthBandsCsv(const EvChartData& data);
+std::string GroupSharesCsv(const GroupSharesData& data);
+// Every day of the history in date order, with its group 1..23.
+std::string HistoryCsv(const HistoryByGroup& history);
+
+}  // namespace morv
