@@ -46,6 +46,15 @@ QList<T*> SeriesOf(const QChartView* view) {
     return found;
 }
 
+// The file name to save to in out, with what the row says lies there first: nothing, a pipe
+// (standing for a device), a link to a file elsewhere, or a missing folder above it.
+fs::path SaveTarget(const TempDir& out, const QString& before, const std::string& name) {
+    const fs::path file = before == "no folder" ? out / "missing" / name : out / name;
+    if (before == "pipe" && ::mkfifo(file.c_str(), 0644) != 0) qFatal("no pipe");
+    if (before == "link") fs::create_symlink(out.Write("real-" + name, "old"), file);
+    return file;
+}
+
 // A logged-in profile of about 74 years: a short EV run over some 500 business days.
 struct LoggedIn {
     LoggedIn() {
@@ -291,9 +300,7 @@ void ChartsWindowTest::savePng() {
     QFETCH(bool, saved);
     LoggedIn app;
     TempDir out;
-    const fs::path file = before == "no folder" ? out / "missing" / "charts.png" : out / "charts.png";
-    if (before == "pipe") QCOMPARE(::mkfifo(file.c_str(), 0644), 0);
-    if (before == "link") fs::create_symlink(out.Write("real.png", "old"), file);
+    const fs::path file = SaveTarget(out, before, "charts.png");
     QCOMPARE(app.Charts().SavePng(QString::fromStdString(file.string())), saved);
     if (saved) {
         QVERIFY(app.rig.boxes.messages.empty());
@@ -375,9 +382,7 @@ void ChartsWindowTest::exportCsv() {
     QFETCH(QString, header);
     LoggedIn app;
     TempDir out;
-    const fs::path file = before == "no folder" ? out / "missing" / "chart.csv" : out / "chart.csv";
-    if (before == "pipe") QCOMPARE(::mkfifo(file.c_str(), 0644), 0);
-    if (before == "link") fs::create_symlink(out.Write("real.csv", "old"), file);
+    const fs::path file = SaveTarget(out, before, "chart.csv");
     ChartsWindow& w = app.Charts();
     const std::map<QString, QWidget*> tabs{{"risk", w.RiskView},
                                            {"ev", w.EvWealthView->parentWidget()},
