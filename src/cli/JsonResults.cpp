@@ -100,6 +100,11 @@ std::string EvResults(const Invocation& inv) {
         years.push_back(row);
     }
     doc["bankruptcy_by_year"] = years;
+    Json bands{{"paths", ev->Bands.Paths}, {"simulations", ev->Bands.Sims}, {"percentiles", BandPercents}};
+    Json bandYears = Json::array();
+    for (const TWealthBand& y : ev->Bands.Years) bandYears.push_back(Json{{"year", y.Year}, {"day", y.Day}, {"wealth", y.Wealth}});
+    bands["years"] = bandYears;
+    doc["wealth_bands"] = bands;
     return Dump(doc);
 }
 

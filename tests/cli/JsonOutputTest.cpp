@@ -122,6 +122,12 @@ TEST_F(JsonOutputTest, EveryDocumentHoldsTheNumbersOfTheTextRun) {
                                      {b["day"].get<int64_t>(), b["percent"].get<double>(),
                                       b["with_prob_death_percent"].get<double>()})));
     EXPECT_EQ(ev["bankruptcy_by_year"].back()["percent"], b["percent"]);
+    // The last year of the bands ends on the run's last day: its median is the log's 50th percentile.
+    const json& bands = ev["wealth_bands"];
+    EXPECT_EQ(bands["paths"], ev["simulations"]);
+    ASSERT_FALSE(bands["years"].empty());
+    EXPECT_EQ(bands["years"].back()["day"], ev["business_days"]);
+    EXPECT_EQ(bands["years"].back()["wealth"][2], ev["percentiles"][2]["wealth"]);
 
     const json advice = Both({"advise", "--profile", "Ida"}, text);
     EXPECT_TRUE(Has(text.out, "Today's Volatility Group: " + std::to_string(advice["today_group"].get<int>()) + "\n"));
