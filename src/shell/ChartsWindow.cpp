@@ -114,20 +114,24 @@ void ChartsWindow::SavePngClick() {
 
 ChartsWindow::ShownCsv ChartsWindow::CsvOfShownTab() const {
     const QWidget* shown = Tabs->currentWidget();
-    if (shown == RiskView) return {"risk-budget.csv", RiskBudgetCsv(RiskBudgetOf(s_))};
-    if (shown == SharesView) return {"upro-shares.csv", GroupSharesCsv(GroupSharesOf(s_))};
-    if (shown == HistoryView) return {"snp500-history.csv", HistoryCsv(HistoryByGroupOf(s_))};
+    if (shown == RiskView) return {"risk-budget.csv", RiskBudgetCsv(RiskBudgetOf(s_)), {}};
+    if (shown == SharesView) return {"upro-shares.csv", GroupSharesCsv(GroupSharesOf(s_)), {}};
+    if (shown == HistoryView) return {"snp500-history.csv", HistoryCsv(HistoryByGroupOf(s_)), {}};
     // The EV tabs; before the first EV run they have nothing to export.
     const std::optional<EvChartData> ev = EvChartOf(s_);
-    if (shown == EvBandsView) return {"wealth-by-year.csv", ev ? WealthBandsCsv(*ev) : std::string()};
-    return {"ev.csv", ev ? EvCsv(*ev) : std::string()};
+    const std::string noEv = "There is no EV result to export yet: run \"Calculate EV\" first.";
+    if (shown == EvBandsView) return {"wealth-by-year.csv", ev ? WealthBandsCsv(*ev) : std::string(), noEv};
+    if (shown == EvWealthView->parentWidget()) return {"ev.csv", ev ? EvCsv(*ev) : std::string(), noEv};
+    return {"chart.csv", {}, "The chart \"" + Tabs->tabText(Tabs->currentIndex()).toStdString() +
+                                 "\" has no CSV export yet."};
 }
 
 bool ChartsWindow::ExportCsv(const QString& file) {
     // Made from the session now, so that the file holds what the refreshed chart shows.
-    const std::string csv = CsvOfShownTab().text;
+    const ShownCsv shown = CsvOfShownTab();
+    const std::string& csv = shown.text;
     if (csv.empty()) {
-        boxes_.Error("There is no EV result to export yet: run \"Calculate EV\" first.");
+        boxes_.Error(shown.missing);
         return false;
     }
     try {

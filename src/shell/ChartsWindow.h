@@ -44,10 +44,12 @@ public:
     QPushButton* ButtonExportCsv;
 
 private:
-    // The file name the export offers and the CSV text of the tab on show (empty: nothing yet).
+    // The file name the export offers and the CSV text of the tab on show; without a text, the
+    // message that says why.
     struct ShownCsv {
         const char* name;
         std::string text;
+        std::string missing;
     };
     ShownCsv CsvOfShownTab() const;
     void SavePngClick();

@@ -374,6 +374,7 @@ void ChartsWindowTest::exportCsv_data() {
     QTest::newRow("into a folder that does not exist") << "risk" << "no folder" << "";
     QTest::newRow("EV before any run") << "ev" << "nothing" << "";
     QTest::newRow("wealth by year before any run") << "bands" << "nothing" << "";
+    QTest::newRow("replay, which has no export") << "replay" << "nothing" << "";
 }
 
 void ChartsWindowTest::exportCsv() {
@@ -388,7 +389,8 @@ void ChartsWindowTest::exportCsv() {
                                            {"ev", w.EvWealthView->parentWidget()},
                                            {"bands", w.EvBandsView},
                                            {"shares", w.SharesView},
-                                           {"history", w.HistoryView}};
+                                           {"history", w.HistoryView},
+                                           {"replay", w.ReplayView}};
     w.Tabs->setCurrentWidget(tabs.at(tab));
     const bool saved = !header.isEmpty();
     QCOMPARE(app.Charts().ExportCsv(QString::fromStdString(file.string())), saved);
@@ -406,7 +408,8 @@ void ChartsWindowTest::exportCsv() {
     QCOMPARE(app.rig.boxes.messages.size(), std::size_t{1});
     const std::string& message = app.rig.boxes.messages.front();
     const bool noEv = tab == "ev" || tab == "bands";
-    QVERIFY2(noEv ? message.find("Calculate EV") != std::string::npos : message.find(file.string()) != std::string::npos,
+    if (tab == "replay") QVERIFY2(message.find("\"Replay\"") != std::string::npos, message.c_str());
+    else QVERIFY2(noEv ? message.find("Calculate EV") != std::string::npos : message.find(file.string()) != std::string::npos,
              message.c_str());
 }
 
