@@ -2,6 +2,7 @@
 // credits dialog and the main window logged in as Demo into PNG files: morv_screenshots OUTPUT_DIR.
 // Uses temporary copies of the bundled installation.
 #include <QApplication>
+#include <QChartView>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -86,6 +87,9 @@ int main(int argc, char** argv) {
     charts.Tabs->setCurrentIndex(1);
     QTest::qWait(300);
     if (!Save(&charts, out + "/charts.png")) return 1;
+    charts.Tabs->setCurrentWidget(charts.EvBandsView);
+    QTest::qWait(300);
+    if (!Save(&charts, out + "/charts-bands.png")) return 1;
     CreditsDialog& credits = rig.shell->Credits();
     credits.show();
     QTest::qWait(200);
