@@ -49,6 +49,7 @@ std::unique_ptr<Session> MakeSession(const Load& load, int32_t cpu) {
     s->TickSource = [] { return 20261220u; };
     s->RandSeed = 17;
     s->CpuCount = cpu;
+    s->EngineThreads = cpu;  // as many threads as workers, so that the runs show the scaling
     s->UserParams.IsBankruptcy = true;
     s->UserParams.UPROBankr = 50000;
     s->GroupRatios.fill(load.share);
