@@ -432,4 +432,4 @@ void ChartsWindowTest::exportButtonAsksForTheFile() {
 }
 
 QTEST_MAIN(ChartsWindowTest)
-#include "charts_window_test.moc"
+#include "ChartsWindowTest.moc"

@@ -159,4 +159,4 @@ void ImportClosesTest::holeBeforeTheFileOffersTheReplacement() {
 }
 
 QTEST_MAIN(ImportClosesTest)
-#include "import_closes_test.moc"
+#include "ImportClosesTest.moc"

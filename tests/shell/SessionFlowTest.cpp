@@ -640,4 +640,4 @@ void SessionFlowTest::newUserFinishingWhileTheCloseQuestionIsOpen() {
 }
 
 QTEST_MAIN(SessionFlowTest)
-#include "session_flow_test.moc"
+#include "SessionFlowTest.moc"

@@ -807,4 +807,4 @@ void WidgetsTest::quitWithoutSavingBox() {
 }
 
 QTEST_MAIN(WidgetsTest)
-#include "widgets_test.moc"
+#include "WidgetsTest.moc"

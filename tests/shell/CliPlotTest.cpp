@@ -100,4 +100,4 @@ void CliPlotTest::plotAfterTheRun() {
 }
 
 QTEST_GUILESS_MAIN(CliPlotTest)
-#include "cli_plot_test.moc"
+#include "CliPlotTest.moc"
