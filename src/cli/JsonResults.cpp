@@ -6,6 +6,8 @@
 #include "engine/ResultFiles.h"
 #include "jobs/ChartData.h"
 #include "jobs/EvSimulation.h"
+#include "jobs/Replay.h"
+#include "jobs/ReplayReport.h"
 #include "market/Advice.h"
 #include "model/Dates.h"
 #include "model/Session.h"
@@ -132,6 +134,47 @@ std::string RecalcRisksResults(const Invocation& inv) {
 
 std::string NewUserResults(const Invocation& inv) {
     return SearchResults(inv.session, "new-user", inv.Value("--name"), true);
+}
+
+namespace {
+
+// The keys of the three plans, in the order of ReplayKind.
+constexpr const char* ReplayKeys[ReplayKinds] = {"advice", "all_voo", "all_upro"};
+
+Json Outcome(const ReplayOutcome& o) {
+    return Json{{"final_wealth", o.FinalWealth},
+                {"ran_out_date", o.RanOut() ? Json(FormatDateYMD(o.RanOutDate)) : Json(nullptr)},
+                {"worst_drawdown_percent", o.WorstDrawdown * 100}};
+}
+
+}  // namespace
+
+std::string ReplayResults(const Invocation& inv) {
+    // The run replayed this same session a moment ago, so the walk succeeds again and gives the same table.
+    const ReplayResult r = ReplayOfSession(inv.session);
+    Json doc = Head("replay", inv.Value("--profile"));
+    doc["business_days"] = r.Plan.Days;
+    doc["stock_capital"] = r.Plan.Capital;
+    doc["daily_expenses"] = r.Plan.DailyExpense;
+    doc["history_days"] = r.SeriesDays;
+    doc["start_spacing_days"] = ReplayStartSpacing;
+    Json starts = Json::array();
+    for (const ReplayRow& row : r.Rows) {
+        Json start{{"start_date", FormatDateYMD(row.StartDate)}};
+        for (int k = 0; k < ReplayKinds; ++k) start[ReplayKeys[k]] = Outcome(row.Outcomes[static_cast<std::size_t>(k)]);
+        starts.push_back(start);
+    }
+    doc["starts"] = starts;
+    Json summary = Json::object();
+    for (int k = 0; k < ReplayKinds; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        summary[ReplayKeys[k]] = Json{{"ran_out", r.Summary.RanOut[i]}, {"median_final_wealth", r.Summary.MedianFinalWealth[i]}};
+    }
+    doc["summary"] = summary;
+    const std::vector<std::string> notes = ReplayNotes(r);
+    doc["in_sample_note"] = notes.front();
+    doc["approximate_dates_note"] = notes.size() > 1 ? Json(notes[1]) : Json(nullptr);
+    return Dump(doc);
 }
 
 }  // namespace morv::cli

@@ -12,5 +12,6 @@ std::string EvResults(const Invocation& inv);
 std::string BestRatioResults(const Invocation& inv);
 std::string RecalcRisksResults(const Invocation& inv);
 std::string NewUserResults(const Invocation& inv);
+std::string ReplayResults(const Invocation& inv);
 
 }  // namespace morv::cli

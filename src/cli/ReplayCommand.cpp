@@ -40,7 +40,7 @@ int RunReplay(Invocation& inv) {
     if (!LoadPriceFile(s, s.BasePrices, file)) throw Refusal("The price series " + file.string() + " cannot be read.");
     ReplayResult result;
     try {
-        result = ReplayHistory(ReplayPlanOf(s), OldestFirst(s.BasePrices));
+        result = ReplayOfSession(s);
     } catch (const ReplayError& e) {
         throw Refusal(std::string(e.what()) + " (" + file.string() + ").");
     }

@@ -68,12 +68,13 @@ const std::vector<Subcommand>& Subcommands() {
           {"--min-capital", "yes|no", false, "whether to search the minimum capital when it is too low (default no)"}},
          RunNewUser},
                  NewUserResults),
-        {"replay",
+        WithJson({"replay",
          "walks a profile's plan, its advice beside all VOO and all UPRO, through the real days of the price "
          "series from every start one year apart",
          {{"--profile", "NAME", true, "the profile under <home>/Profiles"},
           {"--plot", "FILE.png", false, "draws the final wealth of each start by start year into FILE.png"}},
          RunReplay},
+                 ReplayResults),
     };
     return table;
 }

@@ -17,7 +17,7 @@ std::string Num(int64_t v) { return std::to_string(v); }
 // CRLF, as spreadsheets on every desktop read it.
 constexpr const char* Eol = "\r\n";
 
-std::string Row(std::initializer_list<std::string> cells) {
+std::string Row(const std::vector<std::string>& cells) {
     std::string row;
     for (const std::string& c : cells) row += (row.empty() ? "" : ",") + c;
     return row + Eol;
@@ -76,6 +76,34 @@ std::string HistoryCsv(const HistoryByGroup& history) {
                      [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
     std::string csv = Row({"Date", "Close", "Group"});
     for (const auto& [date, close, g] : days) csv += Row({FormatDateYMD(date), Num(close), Num(int64_t{g} + 1)});
+    return csv;
+}
+
+std::string ReplayCsv(const ReplayResult& r) {
+    std::string csv = Row({"Business days", "Stock capital", "Daily expenses", "Days of history", "Approximate dates"});
+    csv += Row({Num(int64_t{r.Plan.Days}), Num(r.Plan.Capital), Num(r.Plan.DailyExpense),
+                Num(static_cast<int64_t>(r.SeriesDays)), r.ApproximateDates ? "yes" : "no"});
+    std::vector<std::string> head{"Start"};
+    for (int k = 0; k < ReplayKinds; ++k) {
+        const std::string kind = ReplayKindName(static_cast<ReplayKind>(k));
+        for (const char* column : {" final wealth", " ran out", " worst drawdown percent"}) head.push_back(kind + column);
+    }
+    csv += Eol + Row(head);
+    for (const ReplayRow& row : r.Rows) {
+        std::vector<std::string> cells{FormatDateYMD(row.StartDate)};
+        for (const ReplayOutcome& o : row.Outcomes) {
+            cells.push_back(Num(o.FinalWealth));
+            cells.push_back(o.RanOut() ? FormatDateYMD(o.RanOutDate) : "");
+            cells.push_back(Num(o.WorstDrawdown * 100));
+        }
+        csv += Row(cells);
+    }
+    csv += Eol + Row({"Plan", "Starts that ran out", "Starts", "Median final wealth"});
+    for (int k = 0; k < ReplayKinds; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        csv += Row({ReplayKindName(static_cast<ReplayKind>(k)), Num(int64_t{r.Summary.RanOut[i]}),
+                    Num(static_cast<int64_t>(r.Rows.size())), Num(r.Summary.MedianFinalWealth[i])});
+    }
     return csv;
 }
 

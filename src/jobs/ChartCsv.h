@@ -5,6 +5,7 @@
 #include <string>
 
 #include "jobs/ChartData.h"
+#include "jobs/Replay.h"
 
 namespace morv {
 
@@ -15,5 +16,8 @@ std::string WealthBandsCsv(const EvChartData& data);
 std::string GroupSharesCsv(const GroupSharesData& data);
 // Every day of the history in date order, with its group 1..23.
 std::string HistoryCsv(const HistoryByGroup& history);
+// The plan, one row a start (each plan's final wealth, the date it ran out or nothing, its worst
+// drawdown in percent), then the summary by plan.
+std::string ReplayCsv(const ReplayResult& r);
 
 }  // namespace morv

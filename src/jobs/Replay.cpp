@@ -120,4 +120,6 @@ TArrPriceData OldestFirst(const TArrPriceData& loaded) {
     return out;
 }
 
+ReplayResult ReplayOfSession(const Session& s) { return ReplayHistory(ReplayPlanOf(s), OldestFirst(s.BasePrices)); }
+
 }  // namespace morv

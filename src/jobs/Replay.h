@@ -81,4 +81,8 @@ ReplayPlan ReplayPlanOf(const Session& s);
 // The loaded all-days series (newest first, as its reader stores it) in the order of its file.
 TArrPriceData OldestFirst(const TArrPriceData& loaded);
 
+// The replay of the session's profile through its loaded all-days series: what the chart draws,
+// --json and the CSV export hold. Throws ReplayError as ReplayHistory does.
+ReplayResult ReplayOfSession(const Session& s);
+
 }  // namespace morv

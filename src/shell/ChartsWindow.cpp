@@ -122,6 +122,14 @@ ChartsWindow::ShownCsv ChartsWindow::CsvOfShownTab() const {
     const std::string noEv = "There is no EV result to export yet: run \"Calculate EV\" first.";
     if (shown == EvBandsView) return {"wealth-by-year.csv", ev ? WealthBandsCsv(*ev) : std::string(), noEv};
     if (shown == EvWealthView->parentWidget()) return {"ev.csv", ev ? EvCsv(*ev) : std::string(), noEv};
+    if (shown == ReplayView) {
+        // Replayed from the session as the chart is, so the file holds the table the chart draws.
+        try {
+            return {"replay.csv", ReplayCsv(ReplayOfSession(s_)), {}};
+        } catch (const ReplayError& e) {
+            return {"replay.csv", {}, std::string("There is no replay to export: ") + e.what()};
+        }
+    }
     return {"chart.csv", {}, "The chart \"" + Tabs->tabText(Tabs->currentIndex()).toStdString() +
                                  "\" has no CSV export yet."};
 }

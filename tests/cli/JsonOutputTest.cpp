@@ -137,6 +137,62 @@ TEST_F(JsonOutputTest, EveryDocumentHoldsTheNumbersOfTheTextRun) {
     EXPECT_TRUE(Has(text.err, advice["age_warning"].get<std::string>()));
 }
 
+// A date of the document (yyyy-mm-dd) as the replay table prints it (dd.mm.yyyy).
+std::string Dmy(const json& ymd) {
+    const std::string d = ymd.get<std::string>();
+    return d.substr(8, 2) + "." + d.substr(5, 2) + "." + d.substr(0, 4);
+}
+
+constexpr const char* ReplayPlans[] = {"advice", "all_voo", "all_upro"};
+
+// A start of the document as its row of the replay table.
+std::string ReplayRowLine(const json& start) {
+    std::string line = Format("%-12s", {std::string_view(Dmy(start["start_date"]))});
+    for (const char* plan : ReplayPlans) {
+        const json& o = start[plan];
+        const std::string wealth = o["ran_out_date"].is_null() ? FormatFixed(o["final_wealth"].get<double>(), 2)
+                                                               : "ran out " + Dmy(o["ran_out_date"]);
+        const std::string drawdown = FormatFixed(o["worst_drawdown_percent"].get<double>(), 1) + " %";
+        line += Format("%20s%10s", {std::string_view(wealth), std::string_view(drawdown)});
+    }
+    return line + "\n";
+}
+
+TEST_F(JsonOutputTest, ReplayHoldsTheTableAndSummaryOfTheTextRun) {
+    for (const TempDir* home : {&textHome, &jsonHome})
+        fs::copy(fs::path(MORV_INSTALL_DIR) / "Profiles", home->path() / "Profiles", fs::copy_options::recursive);
+    CliResult text;
+    const json replay = Both({"replay", "--profile", "Demo"}, text);
+    EXPECT_EQ(replay["command"], "replay");
+    EXPECT_EQ(replay["profile"], "Demo");
+    const json& starts = replay["starts"];
+    ASSERT_FALSE(starts.empty());
+    EXPECT_TRUE(Has(text.out, Format(" %d business days each, stock capital %.2f, daily expenses %.2f\n",
+                                     {replay["business_days"].get<int64_t>(), replay["stock_capital"].get<double>(),
+                                      replay["daily_expenses"].get<double>()})));
+    std::string rows;
+    for (const json& start : starts) rows += ReplayRowLine(start);
+    EXPECT_TRUE(Has(text.out, rows)) << rows;
+    std::string ranOut = Format("%-22s", {std::string_view("Ran out:")});
+    std::string median = Format("%-22s", {std::string_view("Median final wealth:")});
+    const char* names[] = {"Advice", "0 % UPRO", "100 % UPRO"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const json& s = replay["summary"][ReplayPlans[k]];
+        // The count agrees with the table it sums up.
+        int64_t rowsRanOut = 0;
+        for (const json& start : starts) rowsRanOut += start[ReplayPlans[k]]["ran_out_date"].is_null() ? 0 : 1;
+        EXPECT_EQ(s["ran_out"].get<int64_t>(), rowsRanOut) << ReplayPlans[k];
+        const std::string sep = k > 0 ? ", " : "";
+        ranOut += sep + names[k] + " " + std::to_string(s["ran_out"].get<int64_t>()) + " of " +
+                  std::to_string(starts.size());
+        median += sep + names[k] + " " + FormatFixed(s["median_final_wealth"].get<double>(), 2);
+    }
+    EXPECT_TRUE(Has(text.out, ranOut + "\n" + median + "\n")) << ranOut << "\n" << median;
+    // The bundled series is labelled with weekdays: both notes are there.
+    EXPECT_TRUE(Has(text.out, replay["in_sample_note"].get<std::string>() + "\n"));
+    EXPECT_TRUE(Has(text.out, replay["approximate_dates_note"].get<std::string>() + "\n"));
+}
+
 // A refused run keeps its exit code and its message, and prints nothing on stdout.
 class JsonRefusalTest : public ::testing::TestWithParam<std::vector<std::string>> {};
 
@@ -163,6 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"ev", "--profile", "Nobody"},
                       std::vector<std::string>{"best-ratio", "--profile", "Nobody"},
                       std::vector<std::string>{"recalc-risks", "--profile", "Nobody", "--yes"},
+                      std::vector<std::string>{"replay", "--profile", "Nobody"},
                       std::vector<std::string>{"new-user", "--name", "Ida", "--born", "01.01.2020"},
                       std::vector<std::string>{"new-user", "--name", "Ida", "--born", "01.01.1944", "--stocks", "x"},
                       // The capital is too low: the run ends after its log lines, with nothing stored.

@@ -76,6 +76,28 @@ INSTANTIATE_TEST_SUITE_P(
                     return csv.substr(0, csv.find("3,0,")) + csv.substr(csv.find("23,"));
                 },
                 "Group,UPRO percent,Today\r\n1,100,\r\n2,100,yes\r\n23,12.5,\r\n"},
+        CsvCase{"replay_rows_and_summary",
+                [] {
+                    ReplayResult r;
+                    r.Plan = {1000, 2.5, 300, {}};
+                    r.SeriesDays = 600;
+                    r.ApproximateDates = true;
+                    ReplayRow lasted{Jan2, 0, {}}, ranOut{Jan3, 251, {}};
+                    lasted.Outcomes = {{{1500.25, 0, 0, 0.125}, {1200, 0, 0, 0.1}, {2500, 0, 0, 0.5}}};
+                    ranOut.Outcomes = {{{900, 0, 0, 0.25}, {800.5, 0, 0, 0.2}, {0, 40, Jan4, 1}}};
+                    r.Rows = {lasted, ranOut};
+                    r.Summary.RanOut = {0, 0, 1};
+                    r.Summary.MedianFinalWealth = {1200.125, 1000.25, 1250};
+                    return ReplayCsv(r);
+                },
+                "Business days,Stock capital,Daily expenses,Days of history,Approximate dates\r\n300,1000,2.5,600,yes\r\n"
+                "\r\nStart,Advice final wealth,Advice ran out,Advice worst drawdown percent,"
+                "0 % UPRO final wealth,0 % UPRO ran out,0 % UPRO worst drawdown percent,"
+                "100 % UPRO final wealth,100 % UPRO ran out,100 % UPRO worst drawdown percent\r\n"
+                "2001-01-02,1500.25,,12.5,1200,,10,2500,,50\r\n"
+                "2001-01-03,900,,25,800.5,,20,0,2001-01-04,100\r\n"
+                "\r\nPlan,Starts that ran out,Starts,Median final wealth\r\n"
+                "Advice,0,2,1200.125\r\n0 % UPRO,0,2,1000.25\r\n100 % UPRO,1,2,1250\r\n"},
         CsvCase{"history_in_date_order",
                 [] {
                     HistoryByGroup h;

@@ -374,7 +374,8 @@ void ChartsWindowTest::exportCsv_data() {
     QTest::newRow("into a folder that does not exist") << "risk" << "no folder" << "";
     QTest::newRow("EV before any run") << "ev" << "nothing" << "";
     QTest::newRow("wealth by year before any run") << "bands" << "nothing" << "";
-    QTest::newRow("replay, which has no export") << "replay" << "nothing" << "";
+    QTest::newRow("replay") << "replay" << "nothing"
+                            << "Business days,Stock capital,Daily expenses,Days of history,Approximate dates";
 }
 
 void ChartsWindowTest::exportCsv() {
@@ -408,8 +409,7 @@ void ChartsWindowTest::exportCsv() {
     QCOMPARE(app.rig.boxes.messages.size(), std::size_t{1});
     const std::string& message = app.rig.boxes.messages.front();
     const bool noEv = tab == "ev" || tab == "bands";
-    if (tab == "replay") QVERIFY2(message.find("\"Replay\"") != std::string::npos, message.c_str());
-    else QVERIFY2(noEv ? message.find("Calculate EV") != std::string::npos : message.find(file.string()) != std::string::npos,
+    QVERIFY2(noEv ? message.find("Calculate EV") != std::string::npos : message.find(file.string()) != std::string::npos,
              message.c_str());
 }
 
