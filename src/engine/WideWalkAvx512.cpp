@@ -2,9 +2,12 @@
 // still walk. Compiled for AVX-512 function by function, so nothing shared with the rest of the
 // program is built with instructions it may not have.
 // g++ 12's AVX-512 intrinsics start their results from a self-initialised placeholder, which
-// -Wmaybe-uninitialized reports at every use; nothing here reads an uninitialised value.
+// -Wmaybe-uninitialized reports at every use; nothing here reads an uninitialised value. Clang
+// (the fuzz build) has no such warning and would report the unknown name.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 
 #include "engine/WideWalk.h"
@@ -159,4 +162,6 @@ __attribute__((target("avx512f"))) void WideDaysAvx512(const WideView& v, WideLa
 
 }  // namespace morv
 
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
