@@ -65,20 +65,30 @@ const PriceSet& PricesOf(Prices p) { return p == Prices::Bundled ? BundledPrices
 // Each case on every walk the engine has (vector instructions or none), each with another
 // number of threads than workers.
 class EngineEquality : public testing::TestWithParam<std::tuple<Case, EngineSetup>> {
-protected:
+public:
     void SetUp() override { SkipUnlessSupported(std::get<1>(GetParam())); }
     const Case& GetCase() const { return std::get<0>(GetParam()); }
     void ApplyEngine(Session& s) const { ApplyEngineSetup(s, std::get<1>(GetParam())); }
 };
 
+// The case on the walk under test (fast) and on the plain transcription (plain).
+struct SessionPair {
+    EngineSession fast, plain;
+    ReferenceBackend ref;
+
+    SessionPair(const Case& c, const EngineEquality& test)
+        : fast(PricesOf(c.prices), c.tick, c.randSeed), plain(PricesOf(c.prices), c.tick, c.randSeed) {
+        ApplyCase(*fast, c);
+        test.ApplyEngine(*fast);
+        ApplyCase(*plain, c);
+        plain->Backend = &ref;
+    }
+};
+
 TEST_P(EngineEquality, BankruptcyBatchesMatch) {
     const Case& c = GetCase();
-    EngineSession fast(PricesOf(c.prices), c.tick, c.randSeed), plain(PricesOf(c.prices), c.tick, c.randSeed);
-    ReferenceBackend ref;
-    ApplyCase(*fast, c);
-    ApplyEngine(*fast);
-    ApplyCase(*plain, c);
-    plain->Backend = &ref;
+    SessionPair pair(c, *this);
+    EngineSession &fast = pair.fast, &plain = pair.plain;
     // The ratio under test (used with a fixed group) differs from GroupRatios on purpose.
     TRatioEntry a = fast->RatioTable[c.shares == Shares::One ? 1000 : 370];
     TRatioEntry b = a;
@@ -95,12 +105,8 @@ TEST_P(EngineEquality, BankruptcyBatchesMatch) {
 
 TEST_P(EngineEquality, BankruptByDayMatches) {
     const Case& c = GetCase();
-    EngineSession fast(PricesOf(c.prices), c.tick, c.randSeed), plain(PricesOf(c.prices), c.tick, c.randSeed);
-    ReferenceBackend ref;
-    ApplyCase(*fast, c);
-    ApplyEngine(*fast);
-    ApplyCase(*plain, c);
-    plain->Backend = &ref;
+    SessionPair pair(c, *this);
+    EngineSession &fast = pair.fast, &plain = pair.plain;
     TArrayInt a, b;
     ASSERT_TRUE(SimulateBankruptByDay(*fast, c.days, c.count, c.capital, c.expense, a));
     ASSERT_TRUE(SimulateBankruptByDay(*plain, c.days, c.count, c.capital, c.expense, b));
@@ -111,12 +117,8 @@ TEST_P(EngineEquality, BankruptByDayMatches) {
 
 TEST_P(EngineEquality, EvPathsMatch) {
     const Case& c = GetCase();
-    EngineSession fast(PricesOf(c.prices), c.tick, c.randSeed), plain(PricesOf(c.prices), c.tick, c.randSeed);
-    ReferenceBackend ref;
-    ApplyCase(*fast, c);
-    ApplyEngine(*fast);
-    ApplyCase(*plain, c);
-    plain->Backend = &ref;
+    SessionPair pair(c, *this);
+    EngineSession &fast = pair.fast, &plain = pair.plain;
     TArrayInt da, db;
     TArrayReal wa, wb;
     RunEvPaths(*fast, c.days, c.count, c.capital, c.expense, da, wa);
