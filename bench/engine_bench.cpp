@@ -13,7 +13,7 @@
 #include "engine/Simulation.h"
 #include "market/PriceSeries.h"
 #include "model/FrontEnd.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "support/ReferenceBackend.h"
 
 namespace {
@@ -41,18 +41,18 @@ std::unique_ptr<Session> MakeSession(const Load& load, int32_t cpu) {
     static const auto prices = [] {
         Session s(MORV_INSTALL_DIR, MORV_INSTALL_DIR, ui);
         morv::LoadAllPrices(s);
-        return std::make_pair(s.BasePrices, s.GroupPrices);
+        return std::make_pair(s.Market.BasePrices, s.Market.GroupPrices);
     }();
     auto s = std::make_unique<Session>(MORV_INSTALL_DIR, MORV_INSTALL_DIR, ui);
-    s->BasePrices = prices.first;
-    s->GroupPrices = prices.second;
-    s->TickSource = [] { return 20261220u; };
-    s->RandSeed = 17;
-    s->CpuCount = cpu;
-    s->EngineThreads = cpu;  // as many threads as workers, so that the runs show the scaling
-    s->UserParams.IsBankruptcy = true;
-    s->UserParams.UPROBankr = 50000;
-    s->GroupRatios.fill(load.share);
+    s->Market.BasePrices = prices.first;
+    s->Market.GroupPrices = prices.second;
+    s->Run.TickSource = [] { return 20261220u; };
+    s->Engine.RandSeed = 17;
+    s->Engine.CpuCount = cpu;
+    s->Engine.EngineThreads = cpu;  // as many threads as workers, so that the runs show the scaling
+    s->Profile.UserParams.IsBankruptcy = true;
+    s->Profile.UserParams.UPROBankr = 50000;
+    s->Profile.GroupRatios.fill(load.share);
     return s;
 }
 
@@ -64,7 +64,7 @@ int64_t BatchDays(const Load& load, int32_t cpu, int32_t total) {
     if (it != known.end()) return it->second;
     auto s = MakeSession(load, cpu);
     morv::test::ReferenceBackend ref;
-    s->Backend = &ref;
+    s->Engine.Backend = &ref;
     morv::TRatioEntry e{};
     morv::CalcBankruptcy(*s, total, Days, load.capital, Expense, e);
     return known[key] = ref.DaysWalked;
@@ -74,7 +74,7 @@ void RunBatch(benchmark::State& state, const Load& load, bool reference, int32_t
     const int64_t days = BatchDays(load, cpu, total);
     auto s = MakeSession(load, cpu);
     morv::test::ReferenceBackend ref;
-    if (reference) s->Backend = &ref;
+    if (reference) s->Engine.Backend = &ref;
     double probability = 0;
     for (auto _ : state) {
         morv::TRatioEntry e{};
@@ -99,15 +99,15 @@ BENCHMARK(BM_OneThreadEngineFarAbove)->Unit(benchmark::kMillisecond);
 // The per-group stage of the ratio search: days 13.. from one group at the ratio under test.
 void RunFixedGroup(benchmark::State& state, bool reference) {
     auto s = MakeSession(NearLimit, 1);
-    s->FixedGroup = 18;
+    s->Engine.FixedGroup = 18;
     morv::test::ReferenceBackend ref;
-    s->Backend = &ref;
-    morv::TRatioEntry probe = s->RatioTable[700];
+    s->Engine.Backend = &ref;
+    morv::TRatioEntry probe = s->Engine.RatioTable[700];
     morv::CalcBankruptcy(*s, 300, Days, NearLimit.capital, Expense, probe);
     const int64_t days = ref.DaysWalked;
-    if (!reference) s->Backend = nullptr;
+    if (!reference) s->Engine.Backend = nullptr;
     for (auto _ : state) {
-        morv::TRatioEntry e = s->RatioTable[700];
+        morv::TRatioEntry e = s->Engine.RatioTable[700];
         morv::CalcBankruptcy(*s, 300, Days, NearLimit.capital, Expense, e);
         state.counters["bankrupt"] = e.Probability;
     }
@@ -128,7 +128,7 @@ BENCHMARK(BM_BatchThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(
 void RunByDay(benchmark::State& state, bool reference, int32_t cpu, int32_t n) {
     auto s = MakeSession(NearLimit, cpu);
     morv::test::ReferenceBackend ref;
-    if (reference) s->Backend = &ref;
+    if (reference) s->Engine.Backend = &ref;
     int64_t days = 0;
     for (auto _ : state) {
         morv::TArrayInt byDay;

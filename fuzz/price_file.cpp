@@ -7,7 +7,7 @@
 #include "market/PriceSeries.h"
 #include "model/AtomicFile.h"
 #include "model/FrontEnd.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace {
 

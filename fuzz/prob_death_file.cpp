@@ -9,7 +9,7 @@
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
 #include "model/FrontEnd.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Session s(fuzz::Home().path(), fuzz::Home().path(), ui);
     fuzz::Home().Write("Prob_Death/" + std::to_string(Age) + ").txt", text);
     LoadProbDeath(s);
-    const TArrayReal& table = s.ProbDeathTables.at(Age);
+    const TArrayReal& table = s.Market.ProbDeathTables.at(Age);
     // All lines or none, each a survival probability.
     FUZZ_CHECK(table.empty() || table.size() == SplitLines(text).size());
     for (double v : table) FUZZ_CHECK(v >= 0 && v <= 1);
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const double born = EncodeDate(2026 - Age, 6, 1);
     std::string error;
     const int32_t days = static_cast<int32_t>(std::min<std::size_t>(table.size(), 40) * 251);
-    const auto weight = DeathWeight::For(s.ProbDeathTables, today, born, days, error);
+    const auto weight = DeathWeight::For(s.Market.ProbDeathTables, today, born, days, error);
     if (table.empty()) FUZZ_CHECK(!weight && !error.empty());
     if (!weight) return 0;
     FUZZ_CHECK(weight->Age() == Age);

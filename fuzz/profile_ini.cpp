@@ -9,7 +9,7 @@
 #include "model/Dates.h"
 #include "model/FrontEnd.h"
 #include "model/ProfileStore.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "model/TextFile.h"
 
 namespace {
@@ -42,21 +42,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text = fuzz::AsText(data, size);
     NullFrontEnd ui;
     Session s(fuzz::Home().path(), fuzz::Home().path(), ui);
-    s.NowSource = [] { return EncodeDate(2001, 1, 3) + 0.5; };
-    s.CurrentProfile = "Fuzz";
+    s.Run.NowSource = [] { return EncodeDate(2001, 1, 3) + 0.5; };
+    s.Profile.CurrentProfile = "Fuzz";
     fuzz::Home().Write("Profiles/Fuzz/profile.ini", text);
     try {
         LoadProfile(s);
     } catch (const DataFileError& e) {
         // A refused profile names its file and changes nothing.
         FUZZ_CHECK(std::string(e.what()).find("profile.ini") != std::string::npos);
-        FUZZ_CHECK(s.UserParams.ScreenName.empty() && s.UserParams.NumSim == 0);
+        FUZZ_CHECK(s.Profile.UserParams.ScreenName.empty() && s.Profile.UserParams.NumSim == 0);
         return 0;
     }
-    const TParameter first = s.UserParams;
+    const TParameter first = s.Profile.UserParams;
     SaveProfile(s);
     // What the program stored itself must always load again.
     LoadProfile(s);
-    CheckSameParameters(first, s.UserParams);
+    CheckSameParameters(first, s.Profile.UserParams);
     return 0;
 }

@@ -9,7 +9,7 @@
 #include "engine/ResultFiles.h"
 #include "model/AtomicFile.h"
 #include "model/FrontEnd.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     NullFrontEnd ui;
     Session s(fuzz::Home().path(), fuzz::Home().path(), ui);
-    s.CurrentProfile = "Fuzz";
+    s.Profile.CurrentProfile = "Fuzz";
     std::optional<std::string> refused;
     const GroupArray ratios = Load(s, text, refused);
     if (refused) {

@@ -9,7 +9,7 @@
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
 #include "model/FrontEnd.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace {
 
@@ -45,28 +45,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     NullFrontEnd ui;
     Session s(fuzz::Home().path(), fuzz::Home().path(), ui);
-    s.NowSource = [] { return EncodeDate(2001, 1, 3) + 0.5; };
+    s.Run.NowSource = [] { return EncodeDate(2001, 1, 3) + 0.5; };
     const std::filesystem::path file = fuzz::Home().Write("SNP_500.txt", text);
     if (const auto refused = LoadSnP500(s)) {
         // A refused file leaves no days, names the file and the line, and is never written over.
-        FUZZ_CHECK(s.SnP500Data.empty() && s.SnP500Damage == *refused);
+        FUZZ_CHECK(s.Market.SnP500Data.empty() && s.Market.SnP500Damage == *refused);
         FUZZ_CHECK(refused->rfind(file.string() + " line ", 0) == 0);
         SaveSnP500(s);
         std::string after;
         FUZZ_CHECK(ReadWholeFile(file, after) && after == text);
         return 0;
     }
-    FUZZ_CHECK(s.SnP500Data.size() == lines.size());
-    for (const TSnP500Day& d : s.SnP500Data) CheckDay(d);
+    FUZZ_CHECK(s.Market.SnP500Data.size() == lines.size());
+    for (const TSnP500Day& d : s.Market.SnP500Data) CheckDay(d);
 
     // The saved file reads back as the same days, closes to the cent.
-    const std::vector<TSnP500Day> first = s.SnP500Data;
+    const std::vector<TSnP500Day> first = s.Market.SnP500Data;
     SaveSnP500(s);
     FUZZ_CHECK(!LoadSnP500(s));
-    FUZZ_CHECK(s.SnP500Data.size() == first.size());
+    FUZZ_CHECK(s.Market.SnP500Data.size() == first.size());
     for (std::size_t i = 0; i < first.size(); ++i) {
-        FUZZ_CHECK(FormatDateDMY(s.SnP500Data[i].Date) == FormatDateDMY(first[i].Date));
-        FUZZ_CHECK(std::fabs(s.SnP500Data[i].Close - first[i].Close) <= 0.005 * (1 + std::fabs(first[i].Close) * 1e-12));
+        FUZZ_CHECK(FormatDateDMY(s.Market.SnP500Data[i].Date) == FormatDateDMY(first[i].Date));
+        FUZZ_CHECK(std::fabs(s.Market.SnP500Data[i].Close - first[i].Close) <= 0.005 * (1 + std::fabs(first[i].Close) * 1e-12));
     }
     return 0;
 }

@@ -12,7 +12,7 @@
 
 #include "charts/ChartBuilders.h"
 #include "charts/ChartTheme.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv::charts {
 

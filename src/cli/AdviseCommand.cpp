@@ -3,7 +3,7 @@
 #include "cli/LoadInstallation.h"
 #include "cli/Subcommand.h"
 #include "market/Advice.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv::cli {
 
@@ -12,15 +12,15 @@ int RunAdvise(Invocation& inv) {
     const std::string& profile = inv.Value("--profile");
     // A profile without a ratio file is damaged and refused by the load.
     LoadInstallation(s, profile, {.prices = false, .mortality = false});
-    if (!s.SnP500Damage.empty()) throw Refusal(s.SnP500Damage + ".");
+    if (!s.Market.SnP500Damage.empty()) throw Refusal(s.Market.SnP500Damage + ".");
     auto advice = ShowTodayAdvice(s);
     if (!advice)
-        throw Refusal("The S&P 500 history " + s.SnP500File().string() + " holds fewer than two days (" +
-                      std::to_string(s.SnP500Data.size()) + "): add the newest quotes first.");
-    s.Ui().AddLogLine("Today's Volatility Group: " + advice->GroupText);
-    s.Ui().AddLogLine("Today's UPRO percent: " + advice->UproText);
+        throw Refusal("The S&P 500 history " + s.Install.SnP500File().string() + " holds fewer than two days (" +
+                      std::to_string(s.Market.SnP500Data.size()) + "): add the newest quotes first.");
+    s.Run.Ui().AddLogLine("Today's Volatility Group: " + advice->GroupText);
+    s.Run.Ui().AddLogLine("Today's UPRO percent: " + advice->UproText);
     // On stderr, so that the two lines of the advice stay as scripts read them.
-    if (auto old = AdviceAgeWarning(s.SnP500Data, s.Today())) s.Ui().ShowMessage(*old);
+    if (auto old = AdviceAgeWarning(s.Market.SnP500Data, s.Run.Today())) s.Run.Ui().ShowMessage(*old);
     return 0;
 }
 

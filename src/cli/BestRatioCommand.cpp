@@ -1,7 +1,7 @@
 // best-ratio: "Find Best Ratio ( UPRO / VOO )" on a profile; the shares go to the ratio archive.
 #include "cli/ProfileCase.h"
 #include "cli/Subcommand.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv::cli {
 

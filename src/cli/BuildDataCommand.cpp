@@ -5,7 +5,7 @@
 #include "cli/InstallationData.h"
 #include "cli/Subcommand.h"
 #include "model/Format.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv::cli {
 
@@ -40,13 +40,13 @@ void Report(FrontEnd& ui, const BuildDataRequest& r, const BuildDataSummary& sum
 int RunBuildData(Invocation& inv) {
     BuildDataRequest r;
     // The data are the installation's, written where the programs read them.
-    r.home = inv.session.DataDir();
+    r.home = inv.session.Install.DataDir();
     r.sources = inv.Value("--sources");
     r.model.leverage = RealIn(inv, "--leverage", 3, 1, 10);
     r.model.expenseRatio = RealIn(inv, "--expense-ratio", 0.0091, 0, 1);
     r.model.financingRate = RealIn(inv, "--financing-rate", 0.03, 0, 1);
     r.replaceHistory = inv.Has("--replace-history");
-    Report(inv.session.Ui(), r, BuildInstallationData(r));
+    Report(inv.session.Run.Ui(), r, BuildInstallationData(r));
     return 0;
 }
 

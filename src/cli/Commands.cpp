@@ -9,7 +9,7 @@
 #include "cli/SessionSetup.h"
 #include "cli/TerminalFrontEnd.h"
 #include "model/DataFolders.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv::cli {
 

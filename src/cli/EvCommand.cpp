@@ -1,7 +1,7 @@
 // ev: "Calculate EV" on a profile; it also runs when the profile has no table of daily risk yet.
 #include "cli/ProfileCase.h"
 #include "cli/Subcommand.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv::cli {
 

@@ -4,7 +4,7 @@
 #include "cli/Subcommand.h"
 #include "jobs/ImportCloses.h"
 #include "market/SnP500.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv::cli {
 
@@ -18,7 +18,7 @@ int RunImportCloses(Invocation& inv) {
         if (report.replaceQuestion.empty()) throw Refusal(report.message);
         throw Refusal(report.message + " To replace it: morv-cli import-closes --replace " + file);
     }
-    s.Ui().AddLogLine(report.message);
+    s.Run.Ui().AddLogLine(report.message);
     return 0;
 }
 

@@ -10,7 +10,7 @@
 #include "jobs/ReplayReport.h"
 #include "market/Advice.h"
 #include "model/Dates.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv::cli {
 
@@ -41,11 +41,11 @@ void AddRisks(Json& doc, const TParameter& p) {
 // In the order of the log's "Day: N , Risk: X" lines: most days left (the earliest date) first.
 Json DailyRisk(const Session& s) {
     Json rows = Json::array();
-    const TArrayReal& table = s.TableDayRisk;
+    const TArrayReal& table = s.Profile.TableDayRisk;
     for (std::size_t i = table.size(); i-- > 0;) {
         const auto days = static_cast<int32_t>(i);
         rows.push_back(Json{{"days_left", days},
-                            {"date", FormatDateYMD(DateOfIndex(s.UserParams.DateOfBirth, days))},
+                            {"date", FormatDateYMD(DateOfIndex(s.Profile.UserParams.DateOfBirth, days))},
                             {"risk_percent", table[i] * 100}});
     }
     return rows;
@@ -63,12 +63,12 @@ Json Bankruptcy(const YearBankruptcy& y) {
 std::string AdviseResults(const Invocation& inv) {
     const Session& s = inv.session;
     Json doc = Head("advise", inv.Value("--profile"));
-    const TSnP500Day& newest = s.SnP500Data.back();
+    const TSnP500Day& newest = s.Market.SnP500Data.back();
     doc["newest_day"] = FormatDateYMD(newest.Date);
     doc["today_group"] = newest.Group + 1;
-    doc["today_upro_percent"] = s.GroupRatios[static_cast<std::size_t>(newest.Group)] * 100;
-    doc["shares_percent"] = SharesPercent(s.GroupRatios);
-    const auto old = AdviceAgeWarning(s.SnP500Data, s.Today());
+    doc["today_upro_percent"] = s.Profile.GroupRatios[static_cast<std::size_t>(newest.Group)] * 100;
+    doc["shares_percent"] = SharesPercent(s.Profile.GroupRatios);
+    const auto old = AdviceAgeWarning(s.Market.SnP500Data, s.Run.Today());
     doc["age_warning"] = old ? Json(*old) : Json(nullptr);
     return Dump(doc);
 }
@@ -116,8 +116,8 @@ namespace {
 std::string SearchResults(const Session& s, const std::string& command, const std::string& profile,
                           bool withTable) {
     Json doc = Head(command, profile);
-    doc["shares_percent"] = SharesPercent(s.GroupRatios);
-    AddRisks(doc, s.UserParams);
+    doc["shares_percent"] = SharesPercent(s.Profile.GroupRatios);
+    AddRisks(doc, s.Profile.UserParams);
     if (withTable) doc["daily_risk"] = DailyRisk(s);
     return Dump(doc);
 }

@@ -11,7 +11,7 @@
 #include "model/Dates.h"
 #include "model/ProfileDamage.h"
 #include "model/ProfileStore.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "model/TextFile.h"
 
 namespace morv::cli {
@@ -20,18 +20,18 @@ namespace {
 
 void SelectProfile(Session& s, const std::string& profile) {
     ListProfiles(s);
-    const auto& list = s.ProfileList;
+    const auto& list = s.Profile.ProfileList;
     if (profile.empty() || std::find(list.begin(), list.end(), profile) == list.end())
-        throw Refusal("Profile " + profile + " not found in " + s.ProfilesDir().string() + ".");
-    const std::filesystem::path folder = s.ProfilesDir() / profile;
+        throw Refusal("Profile " + profile + " not found in " + s.Install.ProfilesDir().string() + ".");
+    const std::filesystem::path folder = s.Install.ProfilesDir() / profile;
     if (const std::string damage = ProfileDamage(folder); !damage.empty())
         throw Refusal(DamagedProfileText(profile, folder, damage));
-    s.CurrentProfile = profile;
+    s.Profile.CurrentProfile = profile;
 }
 
 // A damaged file of the profile is never read as something else: nothing runs on the rest.
 [[noreturn]] void RefuseProfile(const Session& s, const std::string& why) {
-    throw Refusal("Profile " + s.CurrentProfile + " cannot be opened: " + why + ".");
+    throw Refusal("Profile " + s.Profile.CurrentProfile + " cannot be opened: " + why + ".");
 }
 
 void ReadProfileIni(Session& s) {
@@ -46,10 +46,10 @@ void ReadProfileIni(Session& s) {
 
 void LoadInstallation(Session& s, const std::string& profile, const InstallationNeeds& needs) {
     SelectProfile(s, profile);
-    if (auto refused = LoadTableDayRisk(s, s.TableDayRisk)) RefuseProfile(s, *refused);
+    if (auto refused = LoadTableDayRisk(s, s.Profile.TableDayRisk)) RefuseProfile(s, *refused);
     ReadProfileIni(s);
-    if (auto refused = LoadArchiveRatio(s, s.GroupRatios)) RefuseProfile(s, *refused);
-    s.SavedGroupRatios = s.GroupRatios;
+    if (auto refused = LoadArchiveRatio(s, s.Profile.GroupRatios)) RefuseProfile(s, *refused);
+    s.Profile.SavedGroupRatios = s.Profile.GroupRatios;
     if (needs.prices) LoadAllPrices(s);
     if (needs.mortality) LoadProbDeath(s);
     LoadSnP500(s);

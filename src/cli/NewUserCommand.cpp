@@ -12,7 +12,7 @@
 #include "market/SnP500.h"
 #include "model/Dates.h"
 #include "model/ProfileStore.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv::cli {
 
@@ -64,14 +64,14 @@ void LoadMarketData(Session& s) {
 
 int RunNewUser(Invocation& inv) {
     Session& s = inv.session;
-    NewUserTexts fields = WizardFields(inv, s.Today());
+    NewUserTexts fields = WizardFields(inv, s.Run.Today());
     inv.ui.QueueAnswer(MinCapitalAnswer(inv));
     LoadMarketData(s);
     if (!CheckNewUserFields(s, fields)) return 1;
-    s.CloseQuestion = "Do you really want to close?";
+    s.Run.CloseQuestion = "Do you really want to close?";
     if (!CheckNewScreenName(s, fields.ScreenName)) return 1;
     if (!ReadNewUserFields(s, fields)) return 1;
-    s.NewUserPending = true;
+    s.Run.NewUserPending = true;
     inv.ui.SetCompleteNewUser([&s] { StoreNewUser(s); });
     return ExecuteCalculation(s, TCalculationCase::ccNewUser) ? 0 : 1;
 }

@@ -6,13 +6,13 @@
 #include "model/Dates.h"
 #include "model/FrontEnd.h"
 #include "model/ProfileStore.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv::cli {
 
 PanelTexts LoadProfilePanel(Session& s, const std::string& profile) {
     LoadInstallation(s, profile);
-    const double today = s.Today();
+    const double today = s.Run.Today();
     const PanelView v = ShowParamPanel(s, today);
     // The date picker cannot hold a day outside the profile's span.
     if (today < v.PickerMin || today > v.PickerMax)
@@ -36,22 +36,22 @@ bool CheckPanelFields(Session& s, const PanelTexts& panel) {
 
 void StoreProfileOnClose(Session& s, PanelTexts& panel) {
     // The read's refusals were already printed when the calculation started.
-    FrontEnd& ui = s.Ui();
+    FrontEnd& ui = s.Run.Ui();
     NullFrontEnd quiet;
-    s.SetFrontEnd(quiet);
+    s.Run.SetFrontEnd(quiet);
     bool read = false;
     try {
         read = ReadParamPanel(s, panel);
     } catch (...) {
-        s.SetFrontEnd(ui);
+        s.Run.SetFrontEnd(ui);
         throw;
     }
-    s.SetFrontEnd(ui);
+    s.Run.SetFrontEnd(ui);
     if (read) SaveProfile(s);
 }
 
 int RunProfileCase(Session& s, PanelTexts& panel, TCalculationCase c) {
-    s.CalcRunning = true;
+    s.Run.CalcRunning = true;
     const bool done = ExecuteCalculation(s, c);
     StoreProfileOnClose(s, panel);
     return done ? 0 : 1;

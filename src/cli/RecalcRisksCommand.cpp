@@ -2,7 +2,7 @@
 #include "cli/ProfileCase.h"
 #include "cli/Subcommand.h"
 #include "cli/TerminalFrontEnd.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv::cli {
 
@@ -12,7 +12,7 @@ int RunRecalcRisks(Invocation& inv) {
     PanelTexts panel = LoadProfilePanel(s, inv.Value("--profile"));
     if (!CheckPanelFields(s, panel)) return 1;
     if (inv.Has("--yes")) inv.ui.QueueAnswer(true);
-    if (!s.Ui().AskYesNo("You should recalculate daily risks only if at least one of your parameters is changed a "
+    if (!s.Run.Ui().AskYesNo("You should recalculate daily risks only if at least one of your parameters is changed a "
                          "lot. Do you really want to recalculate?",
                          "")) {
         // Declined: nothing ran, but closing the main window still stores the parameters.
@@ -20,8 +20,8 @@ int RunRecalcRisks(Invocation& inv) {
         return 1;
     }
     if (!ReadParamPanel(s, panel)) return 1;
-    s.Ui().AppendToMemo("");
-    s.Ui().StartCalcStatus("Calculating Table of Days Risk ...");
+    s.Run.Ui().AppendToMemo("");
+    s.Run.Ui().StartCalcStatus("Calculating Table of Days Risk ...");
     return PlotAfterRun(inv, PlotSet::Risks, RunProfileCase(s, panel, TCalculationCase::ccRecalcDailyRisks));
 }
 

@@ -7,7 +7,7 @@
 #include "market/PriceSeries.h"
 #include "model/Dates.h"
 #include "model/Params.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv::cli {
 
@@ -15,14 +15,14 @@ namespace {
 
 // The plan for today, as the calculations take it; refused where they would refuse.
 void DerivePlanForToday(Session& s, const std::string& profile) {
-    TParameter& p = s.UserParams;
+    TParameter& p = s.Profile.UserParams;
     try {
-        CalcDerivedParams(p, s.Today());
+        CalcDerivedParams(p, s.Run.Today());
     } catch (const CalcError& e) {
         throw Refusal("Profile " + profile + ": " + e.what());
     }
     if (p.TodayDayLeft < 1)
-        throw Refusal("Profile " + profile + " has no business days left to cover on " + FormatDateDMY(s.Today()) +
+        throw Refusal("Profile " + profile + " has no business days left to cover on " + FormatDateDMY(s.Run.Today()) +
                       ": there is nothing to replay.");
 }
 
@@ -37,14 +37,14 @@ int RunReplay(Invocation& inv) {
     DerivePlanForToday(s, profile);
     // Only the all-days series is walked; a file that does not read must not replay as a shorter one.
     const auto file = BasePriceFile(s);
-    if (!LoadPriceFile(s, s.BasePrices, file)) throw Refusal("The price series " + file.string() + " cannot be read.");
+    if (!LoadPriceFile(s, s.Market.BasePrices, file)) throw Refusal("The price series " + file.string() + " cannot be read.");
     ReplayResult result;
     try {
         result = ReplayOfSession(s);
     } catch (const ReplayError& e) {
         throw Refusal(std::string(e.what()) + " (" + file.string() + ").");
     }
-    for (const std::string& line : ReplayReportLines(result)) s.Ui().AddLogLine(line);
+    for (const std::string& line : ReplayReportLines(result)) s.Run.Ui().AddLogLine(line);
     // The picture replays the same plan through the same days from the session.
     return PlotAfterRun(inv, PlotSet::Replay, 0);
 }

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "model/Dates.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv::cli {
 
@@ -23,11 +23,11 @@ std::function<double()> ClockOnDay(double day) {
 }
 
 void ApplyCommonOptions(Session& s, const CommonOptions& c) {
-    if (c.today) s.NowSource = ClockOnDay(*c.today);
-    if (c.threads) s.CpuCount = *c.threads;
+    if (c.today) s.Run.NowSource = ClockOnDay(*c.today);
+    if (c.threads) s.Engine.CpuCount = *c.threads;
     if (c.seed) {
-        s.RandSeed = *c.seed;
-        s.TickSource = SeededTicks(*c.seed);
+        s.Engine.RandSeed = *c.seed;
+        s.Run.TickSource = SeededTicks(*c.seed);
     }
 }
 

@@ -8,7 +8,7 @@
 #include "engine/PathWalker.h"
 #include "engine/Simulation.h"
 #include "engine/SplitBankruptByDay.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv {
 
@@ -16,13 +16,13 @@ namespace {
 
 template <bool Window, bool FixedShares, bool Wipe>
 bool WalkInOrder(Session& s, const BatchData& b, uint32_t seed, int32_t n, TArrayInt& bankruptByDay) {
-    uint32_t wipe = s.RandSeed;
+    uint32_t wipe = s.Engine.RandSeed;
     for (int32_t k = 0; k < n; ++k) {
-        if (s.AppClosing.load(std::memory_order_relaxed)) return false;
+        if (s.Run.AppClosing.load(std::memory_order_relaxed)) return false;
         const PathOutcome o = WalkPath<Window, FixedShares, Wipe>(b, seed, wipe);
         if (o.BankruptDay > 0) ++bankruptByDay[o.BankruptDay];
         seed = b.DaysJump.Apply(seed);
-        s.RandSeed = wipe;
+        s.Engine.RandSeed = wipe;
     }
     return true;
 }
@@ -31,7 +31,7 @@ bool WalkInOrder(Session& s, const BatchData& b, uint32_t seed, int32_t n, TArra
 
 bool EngineSimulateBankruptByDay(Session& s, int32_t days, int32_t n, double capital, double dailyExpences,
                                  TArrayInt& bankruptByDay) {
-    const uint32_t seed = s.TickCount();
+    const uint32_t seed = s.Run.TickCount();
     bankruptByDay.assign(static_cast<std::size_t>(std::max(days, 0)) + 1, 0);
     if (n <= 0) return true;
     if (FindEmptySeries(s, days)) return false;

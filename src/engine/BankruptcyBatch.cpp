@@ -9,7 +9,7 @@
 #include "engine/Simulation.h"
 #include "engine/WorkerStream.h"
 #include "engine/Workers.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv {
 
@@ -29,14 +29,14 @@ int32_t RunBankruptcySims(const Session& s, const BatchData& b, uint32_t seed, i
 
 void EngineCalcBankruptcy(Session& s, int32_t total, int32_t days, double capital, double dailyExpences,
                           TRatioEntry& entry) {
-    if (s.AppClosing.load() || total < 1 || FindEmptySeries(s, days)) return;
-    const int32_t n = std::min(std::max(s.CpuCount, 1), total);
+    if (s.Run.AppClosing.load() || total < 1 || FindEmptySeries(s, days)) return;
+    const int32_t n = std::min(std::max(s.Engine.CpuCount, 1), total);
     const int32_t per = total / n;
-    const uint32_t seed0 = s.TickCount();
+    const uint32_t seed0 = s.Run.TickCount();
     const BatchData b = PrepareBatch(s, days, capital, dailyExpences, &entry);
     std::vector<int32_t> bankrupt(static_cast<std::size_t>(n), 0);
     RunWorkers(s, n, [&](int32_t k) {
-        if (s.AppClosing.load()) return;
+        if (s.Run.AppClosing.load()) return;
         const int32_t count = k == n - 1 ? per + total % n : per;
         const uint32_t seed = seed0 + static_cast<uint32_t>(k);
         bankrupt[k] = WithWalkMode(b, [&]<bool W, bool F, bool X>() { return RunBankruptcySims<W, F, X>(s, b, seed, count); });

@@ -3,7 +3,7 @@
 #include <bit>
 
 #include "engine/Workers.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv {
 
@@ -112,15 +112,15 @@ BatchData PrepareBatch(const Session& s, int32_t days, double capital, double da
     b.Days = days;
     b.Capital = capital;
     b.Expense = dailyExpences;
-    b.Wipe = s.UserParams.IsBankruptcy;
-    b.UPROBankr = static_cast<uint32_t>(s.UserParams.UPROBankr);
-    b.FixedGroup = s.FixedGroup;
-    b.FixedShares = fixedShares != nullptr && s.FixedGroup >= 0;
-    b.Ratios = s.GroupRatios;
+    b.Wipe = s.Profile.UserParams.IsBankruptcy;
+    b.UPROBankr = static_cast<uint32_t>(s.Profile.UserParams.UPROBankr);
+    b.FixedGroup = s.Engine.FixedGroup;
+    b.FixedShares = fixedShares != nullptr && s.Engine.FixedGroup >= 0;
+    b.Ratios = s.Profile.GroupRatios;
     b.DaysJump = RandomJumpBy(static_cast<uint64_t>(days > 0 ? days : 0));
     b.Thresholds = Thresholds();
 
-    const TArrPriceData& base = s.BasePrices;
+    const TArrPriceData& base = s.Market.BasePrices;
     b.Base = {base.Volat.data(), base.VOORatio.data(), base.UPRORatio.data(), static_cast<uint32_t>(base.size())};
     if (b.FixedShares) {
         b.FixedUPRO = fixedShares->UPROPart;
@@ -132,16 +132,16 @@ BatchData PrepareBatch(const Session& s, int32_t days, double capital, double da
     auto drawn = [&](int g) { return days >= 13 && (b.FixedGroup < 0 || b.FixedGroup == g); };
     for (int g = 0; g < GroupCount; ++g) {
         offset[g] = static_cast<int64_t>(total);
-        if (drawn(g)) total += s.GroupPrices[g].size();
+        if (drawn(g)) total += s.Market.GroupPrices[g].size();
     }
-    b.Simd = days > MaxWindow && FitsWide(total) ? ChooseSimd(s.EngineSimd) : SimdLevel::Plain;
+    b.Simd = days > MaxWindow && FitsWide(total) ? ChooseSimd(s.Engine.EngineSimd) : SimdLevel::Plain;
     const bool pairs = b.Simd != SimdLevel::Plain && b.FixedGroup < 0;
     b.Factors.resize(total);
     if (pairs) b.FlatPairs.resize(2 * total);
     auto prepare = [&](int32_t g) {
         if (!drawn(g)) return;
         DayFactors* out = b.Factors.data() + offset[g];
-        const TArrPriceData& src = s.GroupPrices[g];
+        const TArrPriceData& src = s.Market.GroupPrices[g];
         if (b.FixedShares)
             PrepareGroup(out, src, fixedShares->UPROPart, fixedShares->VOOPart);
         else

@@ -7,7 +7,7 @@
 #include "engine/Simulation.h"
 #include "market/Mortality.h"
 #include "model/Format.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv {
 
@@ -16,19 +16,19 @@ namespace {
 bool ProgressDay(int32_t i, int32_t days) { return i % 100 == 0 || i == days; }
 
 void LogProgress(Session& s, int32_t day, double bankrupt, double weighted) {
-    s.Ui().AddLogLine(Format("Day: %d, Bankruptcy: %.3f, with ProbDeath: %.3f", {int64_t{day}, bankrupt, weighted}));
+    s.Run.Ui().AddLogLine(Format("Day: %d, Bankruptcy: %.3f, with ProbDeath: %.3f", {int64_t{day}, bankrupt, weighted}));
 }
 
 // The simulation both procedures start with; nullopt when it could not run to its end.
 std::optional<TArrayInt> SimulateCurrentShares(Session& s, int32_t days, int32_t n, double capital,
                                                double dailyExpences) {
-    s.Ui().AddLogLine("");
-    s.GroupRatios = s.SavedGroupRatios;
-    s.FixedGroup = -1;
+    s.Run.Ui().AddLogLine("");
+    s.Profile.GroupRatios = s.Profile.SavedGroupRatios;
+    s.Engine.FixedGroup = -1;
     TArrayInt bankruptByDay;
-    if (!SimulateBankruptByDay(s, days, n, capital, dailyExpences, bankruptByDay) || s.AppClosing)
+    if (!SimulateBankruptByDay(s, days, n, capital, dailyExpences, bankruptByDay) || s.Run.AppClosing)
         return std::nullopt;
-    s.Ui().AddLogLine("");
+    s.Run.Ui().AddLogLine("");
     return bankruptByDay;
 }
 
@@ -43,7 +43,7 @@ WeightedSums LoggedWeightedPass(Session& s, const TArrayInt& bankruptByDay, int3
 // A weighted sum of 0 leaves the limit undefined: the old values stay in place.
 bool RefuseZeroWeight(Session& s, const WeightedSums& sums, int32_t n) {
     if (sums.weighted > 0) return false;
-    s.Ui().AddLogLine(Format("No bankruptcy with a death weight in %d simulations: the risk is kept unchanged.",
+    s.Run.Ui().AddLogLine(Format("No bankruptcy with a death weight in %d simulations: the risk is kept unchanged.",
                              {int64_t{n}}));
     return true;
 }
@@ -57,7 +57,7 @@ bool FindRealRisk(Session& s, int32_t days, int32_t n, double capital, double da
     if (!bankruptByDay) return false;
     const WeightedSums sums = LoggedWeightedPass(s, *bankruptByDay, days, n, *w);
     if (RefuseZeroWeight(s, sums, n)) return false;
-    TParameter& p = s.UserParams;
+    TParameter& p = s.Profile.UserParams;
     p.TodayRisk = p.TargetRisk * sums.total / sums.weighted;
     p.RealRisk = sums.weighted / n;
     return true;
@@ -72,22 +72,22 @@ bool CreateTableDayRisk(Session& s, int32_t days, int32_t n, double capital, dou
     const WeightedSums sums = LoggedWeightedPass(s, b, days, n, *w);
     if (RefuseZeroWeight(s, sums, n)) return false;
 
-    const double koef = s.UserParams.TargetRisk / (sums.weighted / n);
-    s.Ui().AddLogLine(Format("Koef = %.4f", {koef}));
+    const double koef = s.Profile.UserParams.TargetRisk / (sums.weighted / n);
+    s.Run.Ui().AddLogLine(Format("Koef = %.4f", {koef}));
     TArrayReal cumRisk(static_cast<std::size_t>(days) + 1, 0.0);
     WeightedPass(b, days, *w, [&](int32_t i, const WeightedSums& upTo) {
         cumRisk[i] = upTo.total * koef / n;
         if (ProgressDay(i, days)) LogProgress(s, i, upTo.total * koef * 100 / n, upTo.weighted * koef * 100 / n);
     });
-    FillTableDayRisk(s, s.TableDayRisk, cumRisk);
-    for (std::size_t i = s.TableDayRisk.size(); i-- > 0;)
-        s.Ui().AddLogLine(Format("Day: %d , Risk: %.4f ", {static_cast<int64_t>(i), s.TableDayRisk[i] * 100}));
-    SaveTableDayRisk(s, s.TableDayRisk);
+    FillTableDayRisk(s, s.Profile.TableDayRisk, cumRisk);
+    for (std::size_t i = s.Profile.TableDayRisk.size(); i-- > 0;)
+        s.Run.Ui().AddLogLine(Format("Day: %d , Risk: %.4f ", {static_cast<int64_t>(i), s.Profile.TableDayRisk[i] * 100}));
+    SaveTableDayRisk(s, s.Profile.TableDayRisk);
     return true;
 }
 
 void FillTableDayRisk(Session& s, TArrayReal& table, const TArrayReal& cumRisk) {
-    TParameter& p = s.UserParams;
+    TParameter& p = s.Profile.UserParams;
     p.TodayRisk = cumRisk.empty() ? 0.0 : cumRisk.back();
     const int32_t b = std::max(0, p.BusinessDaysLeft);
     table.resize(static_cast<std::size_t>(b) + 1, 0.0);

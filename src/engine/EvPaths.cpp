@@ -9,7 +9,7 @@
 #include "engine/Simulation.h"
 #include "engine/WorkerStream.h"
 #include "engine/Workers.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv {
 
@@ -49,9 +49,9 @@ void EngineRunEvPaths(Session& s, int32_t days, int32_t sims, double capital, do
         const int32_t rows = sims < 1 ? 0 : (sims - 1) / years->Stride + 1;
         years->Wealth.assign(static_cast<std::size_t>(rows) * years->Ends.size(), 0.0f);
     }
-    const uint32_t seed0 = s.TickCount();
+    const uint32_t seed0 = s.Run.TickCount();
     if (sims < 1 || FindEmptySeries(s, days)) return;
-    const int32_t n = std::min(std::max(s.CpuCount, 1), sims);
+    const int32_t n = std::min(std::max(s.Engine.CpuCount, 1), sims);
     const int32_t chunk = sims / n;
     BatchData b = PrepareBatch(s, days, capital, dailyExpences, nullptr);
     std::vector<int32_t> marks;
@@ -64,7 +64,7 @@ void EngineRunEvPaths(Session& s, int32_t days, int32_t sims, double capital, do
     // Each worker counts into its own array; the counts are added once all have finished.
     std::vector<TArrayInt> counts(static_cast<std::size_t>(n), TArrayInt(dayCount, 0));
     RunWorkers(s, n, [&](int32_t k) {
-        if (s.AppClosing.load()) return;
+        if (s.Run.AppClosing.load()) return;
         const int32_t first = chunk * k;
         const int32_t end = k == n - 1 ? sims : chunk * (k + 1);
         const uint32_t seed = seed0 + static_cast<uint32_t>(k);

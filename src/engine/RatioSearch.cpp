@@ -7,7 +7,7 @@
 #include "engine/SimCounts.h"
 #include "engine/Simulation.h"
 #include "model/Format.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv {
 
@@ -21,7 +21,7 @@ std::string GroupRatioLine(int32_t group, double percent) {
 
 // The per-group stage always searches with the profile's own parameters.
 int32_t SearchFixedGroup(Session& s) {
-    const TParameter& p = s.UserParams;
+    const TParameter& p = s.Profile.UserParams;
     return FindRatioForGroup(s, p.TodayDayLeft, Sims(p.NumSim), p.StocksCapital, p.DailyExpences, p.TodayRisk);
 }
 
@@ -38,11 +38,11 @@ int32_t NoisyBisection(Session& s, TRatioTable& t, int32_t days, int32_t numSim,
     const int32_t total = std::max(1, numSim / 5);
     int32_t lo = 0, hi = GridTop;
     for (;;) {
-        if (s.AppClosing) return SearchStopped;
+        if (s.Run.AppClosing) return SearchStopped;
         const int32_t mid = NextProbe(t, lo, hi);
         if (prepare) prepare(mid);
         CalcBankruptcy(s, total, days, capital, dailyExpences, t[mid]);
-        if (s.AppClosing) return SearchStopped;
+        if (s.Run.AppClosing) return SearchStopped;
         const bool over = t[mid].Probability > risk;
         if (t[mid].SimCount >= numSim) return over ? std::max(0, mid - 1) : mid;
         if (over) {
@@ -57,16 +57,16 @@ int32_t NoisyBisection(Session& s, TRatioTable& t, int32_t days, int32_t numSim,
 
 int32_t FindRatioForGroup(Session& s, int32_t days, int32_t numSim, double capital, double dailyExpences,
                           double risk) {
-    TRatioTable t = s.RatioTable;
+    TRatioTable t = s.Engine.RatioTable;
     return NoisyBisection(s, t, days, numSim, capital, dailyExpences, risk, {});
 }
 
 bool SearchOneGroup(Session& s, int32_t g) {
-    s.FixedGroup = g;
+    s.Engine.FixedGroup = g;
     const int32_t idx = SearchFixedGroup(s);
     if (idx == SearchStopped) return false;
-    s.GroupRatios[g] = idx / 1000.0;
-    s.Ui().AddLogLine(GroupRatioLine(g, idx * 100 / 1000.0));
+    s.Profile.GroupRatios[g] = idx / 1000.0;
+    s.Run.Ui().AddLogLine(GroupRatioLine(g, idx * 100 / 1000.0));
     return true;
 }
 
@@ -74,7 +74,7 @@ bool SearchGroupRange(Session& s, int32_t lo, int32_t hi) {
     if (lo > hi) return true;
     const int32_t mid = lo + (hi - lo) / 2;
     if (!SearchOneGroup(s, mid)) return false;
-    GroupArray& r = s.GroupRatios;
+    GroupArray& r = s.Profile.GroupRatios;
 
     // A calmer group tolerates at least the share of a more volatile one.
     if (std::fabs(r[mid]) <= 1e-12) {
@@ -103,7 +103,7 @@ bool SearchGroupRange(Session& s, int32_t lo, int32_t hi) {
 
 bool SearchAllGroups(Session& s, GroupArray& ratios) {
     if (!SearchGroupRange(s, 0, GroupCount - 1)) return false;
-    ratios = s.GroupRatios;
+    ratios = s.Profile.GroupRatios;
     return true;
 }
 
@@ -130,54 +130,54 @@ GroupArray ScaleGroupRatios(const GroupArray& src, double koef) {
 }
 
 int32_t FindRatioKoef(Session& s, int32_t days, int32_t numSim, double capital, double dailyExpences, double risk) {
-    s.FixedGroup = -1;
-    TRatioTable t = s.RatioTable;
+    s.Engine.FixedGroup = -1;
+    TRatioTable t = s.Engine.RatioTable;
     // The direction probe decides whether the shares must shrink (base 1) or may grow (base 0).
     CalcBankruptcy(s, std::max(1, numSim / 5), days, capital, dailyExpences, t[0]);
-    if (s.AppClosing) return SearchStopped;
+    if (s.Run.AppClosing) return SearchStopped;
     const double base = t[0].Probability >= risk ? 1.0 : 0.0;
     auto koefOf = [base](int32_t idx) { return idx / 1000.0 - base + 1; };
 
     const int32_t result = NoisyBisection(s, t, days, numSim, capital, dailyExpences, risk, [&](int32_t mid) {
         const double koef = koefOf(mid);
-        s.Ui().AddLogLine(Format("DeltaProc = *%.4f ", {koef}));
-        s.GroupRatios = ScaleGroupRatios(s.SavedGroupRatios, koef);
+        s.Run.Ui().AddLogLine(Format("DeltaProc = *%.4f ", {koef}));
+        s.Profile.GroupRatios = ScaleGroupRatios(s.Profile.SavedGroupRatios, koef);
     });
     if (result == SearchStopped) return SearchStopped;
     const double koef = koefOf(result);
-    s.GroupRatios = ScaleGroupRatios(s.SavedGroupRatios, koef);
-    s.Ui().AddLogLine(Format(" Koef Ratio: *%.4f ", {koef}));
+    s.Profile.GroupRatios = ScaleGroupRatios(s.Profile.SavedGroupRatios, koef);
+    s.Run.Ui().AddLogLine(Format(" Koef Ratio: *%.4f ", {koef}));
     return result;
 }
 
 void LogGroupRatios(Session& s, const GroupArray& ratios) {
-    s.Ui().AddLogLine("");
-    for (int32_t i = 0; i < GroupCount; ++i) s.Ui().AddLogLine(GroupRatioLine(i, ratios[i] * 100));
+    s.Run.Ui().AddLogLine("");
+    for (int32_t i = 0; i < GroupCount; ++i) s.Run.Ui().AddLogLine(GroupRatioLine(i, ratios[i] * 100));
 }
 
 bool FindGroupRatios(Session& s) {
-    const GroupArray groupBefore = s.GroupRatios, savedBefore = s.SavedGroupRatios;
+    const GroupArray groupBefore = s.Profile.GroupRatios, savedBefore = s.Profile.SavedGroupRatios;
     auto stopped = [&] {
-        s.GroupRatios = groupBefore;
-        s.SavedGroupRatios = savedBefore;
+        s.Profile.GroupRatios = groupBefore;
+        s.Profile.SavedGroupRatios = savedBefore;
         return false;
     };
-    const TParameter& p = s.UserParams;
-    s.Ui().AddLogLine("");
-    s.Ui().AddLogLine("Start...");
+    const TParameter& p = s.Profile.UserParams;
+    s.Run.Ui().AddLogLine("");
+    s.Run.Ui().AddLogLine("Start...");
     GroupArray perGroup{};
     if (!SearchAllGroups(s, perGroup)) return stopped();
-    s.SavedGroupRatios = SmoothGroupRatios(perGroup);
-    s.Ui().AddLogLine("Original Array of Volatility Group:");
-    LogGroupRatios(s, s.SavedGroupRatios);
+    s.Profile.SavedGroupRatios = SmoothGroupRatios(perGroup);
+    s.Run.Ui().AddLogLine("Original Array of Volatility Group:");
+    LogGroupRatios(s, s.Profile.SavedGroupRatios);
     if (FindRatioKoef(s, p.TodayDayLeft, Sims(p.NumSim), p.StocksCapital, p.DailyExpences, p.TodayRisk) ==
         SearchStopped)
         return stopped();
-    s.Ui().AddLogLine("Final Array of Volatility Group:");
-    s.SavedGroupRatios = s.GroupRatios;
-    LogGroupRatios(s, s.GroupRatios);
-    s.Ui().ShowGroupRatios(s.GroupRatios);
-    SaveArchiveRatio(s, s.GroupRatios);
+    s.Run.Ui().AddLogLine("Final Array of Volatility Group:");
+    s.Profile.SavedGroupRatios = s.Profile.GroupRatios;
+    LogGroupRatios(s, s.Profile.GroupRatios);
+    s.Run.Ui().ShowGroupRatios(s.Profile.GroupRatios);
+    SaveArchiveRatio(s, s.Profile.GroupRatios);
     return true;
 }
 

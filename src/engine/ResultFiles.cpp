@@ -14,7 +14,7 @@
 #include "model/Dates.h"
 #include "model/Format.h"
 #include "model/ProfileStore.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "model/TextFile.h"
 
 namespace morv {
@@ -115,21 +115,21 @@ std::string RatioFileText(const GroupArray& ratios) {
 }
 
 void SaveTableDayRisk(Session& s, const TArrayReal& table) {
-    if (s.AppClosing && s.NewUserPending) return;
+    if (s.Run.AppClosing && s.Run.NewUserPending) return;
     const std::optional<fs::path> dir = ProfileStoreDir(s);
     if (!dir) return;
     const auto lock = LockProfile(s);
     WriteFileAtomic(*dir / TableFileName, TableDayRiskText(table));
     const fs::path archive = MakeArchiveFolder(*dir, "Archive Tables");
-    WriteNewFileAtomic(archive, ArchiveFileName(s), ArchivedTableText(table, s.UserParams.DateOfBirth));
+    WriteNewFileAtomic(archive, ArchiveFileName(s), ArchivedTableText(table, s.Profile.UserParams.DateOfBirth));
 }
 
 std::optional<std::string> LoadTableDayRisk(Session& s, TArrayReal& table) {
-    const fs::path file = s.ProfileDir() / TableFileName;
+    const fs::path file = s.Profile.ProfileDir() / TableFileName;
     std::string text, error;
     const ReadOutcome outcome = ReadTextFile(file, TableTextBytes, text, error);
     if (outcome == ReadOutcome::Missing) {
-        s.Ui().ShowError("Error Loading file " + file.string());
+        s.Run.Ui().ShowError("Error Loading file " + file.string());
         return std::nullopt;
     }
     if (outcome == ReadOutcome::Refused) return error;
@@ -157,7 +157,7 @@ std::optional<std::string> LoadTableDayRisk(Session& s, TArrayReal& table) {
 
 void SaveArchiveRatio(Session& s, const GroupArray& ratios) {
     // A search stopped by closing never reaches the archive.
-    if (s.AppClosing) return;
+    if (s.Run.AppClosing) return;
     const std::optional<fs::path> dir = ProfileStoreDir(s);
     if (!dir) return;
     const auto lock = LockProfile(s);
@@ -166,7 +166,7 @@ void SaveArchiveRatio(Session& s, const GroupArray& ratios) {
 }
 
 std::optional<std::string> LoadArchiveRatio(Session& s, GroupArray& ratios) {
-    const fs::path folder = s.ProfileDir() / "Archive Ratio";
+    const fs::path folder = s.Profile.ProfileDir() / "Archive Ratio";
     const std::string name = FindNewestFile(folder);
     if (name.empty()) return std::nullopt;
     const fs::path file = folder / name;

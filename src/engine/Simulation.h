@@ -45,14 +45,14 @@ std::optional<std::string> FindEmptySeries(const Session& s);
 // SimulateBankruptByDay returns false, the EV arrays stay zero).
 std::optional<std::string> FindEmptySeries(const Session& s, int32_t days);
 
-// The functions below run on s.Backend when one is set, on the fast engine otherwise.
+// The functions below run on s.Engine.Backend when one is set, on the fast engine otherwise.
 
 // One batch of `total` bankruptcy simulations on CpuCount workers, added to entry's tally.
 // Seeds: the tick count + k for worker k; one generator per worker serves path and wipe-out draws.
 void CalcBankruptcy(Session& s, int32_t total, int32_t days, double capital, double dailyExpences, TRatioEntry& entry);
 
 // The single-stream simulation of the daily-risk procedures: path draws from a local seed set to
-// the tick count, wipe-out draws from the process-wide generator s.RandSeed (advanced as a plain
+// the tick count, wipe-out draws from the process-wide generator s.Engine.RandSeed (advanced as a plain
 // sequential run would). Fills bankruptByDay (days + 1 entries). False when stopped by AppClosing.
 bool SimulateBankruptByDay(Session& s, int32_t days, int32_t n, double capital, double dailyExpences,
                            TArrayInt& bankruptByDay);

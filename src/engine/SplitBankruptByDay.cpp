@@ -9,7 +9,7 @@
 #include "engine/WideWalk.h"
 #include "engine/WipeZeros.h"
 #include "engine/Workers.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv {
 
@@ -26,7 +26,7 @@ bool WalkWithoutWipes(const Session& s, const BatchData& b, uint32_t seed, int32
     uint32_t ps[K] = {}, ws[K] = {};
     uint32_t next = AdvanceSeed(seed, static_cast<uint64_t>(first) * static_cast<uint64_t>(std::max(b.Days, 0)));
     for (int32_t p = first; p < end; p += lanes) {
-        if (s.AppClosing.load(std::memory_order_relaxed)) return false;
+        if (s.Run.AppClosing.load(std::memory_order_relaxed)) return false;
         const int active = std::min(lanes, end - p);
         for (int j = 0; j < active; ++j) {
             ps[j] = next;
@@ -197,7 +197,7 @@ bool PlaceInWipeStream(const Session& s, Place& place) {
     while (place.NextRound()) {
         place.template Walk<Window>();
         place.Accept();
-        if (s.AppClosing.load()) return false;
+        if (s.Run.AppClosing.load()) return false;
     }
     return true;
 }
@@ -213,7 +213,7 @@ bool Split(Session& s, const BatchData& b, uint32_t seed, int32_t n, TArrayInt& 
     const int32_t chunks = (n + Chunk - 1) / Chunk;
     const int64_t most = b.Wipe ? static_cast<int64_t>(n) * std::max(b.Days, 0) : 0;
     WorkerPool& pool = PoolFor(s);
-    WipeZeroParts zeroParts(s.RandSeed, b.UPROBankr, most, pool.Threads(), &s.AppClosing);
+    WipeZeroParts zeroParts(s.Engine.RandSeed, b.UPROBankr, most, pool.Threads(), &s.Run.AppClosing);
     const int32_t parts = b.Wipe ? zeroParts.Count() : 0;
     std::vector<std::atomic<bool>> walked(static_cast<std::size_t>(chunks));
     std::atomic<bool> stopped{false};
@@ -227,7 +227,7 @@ bool Split(Session& s, const BatchData& b, uint32_t seed, int32_t n, TArrayInt& 
     // stopped by closing.
     auto await = [&](auto done) {
         while (!done()) {
-            if (s.AppClosing.load(std::memory_order_relaxed)) return false;
+            if (s.Run.AppClosing.load(std::memory_order_relaxed)) return false;
             if (!pool.RunOne()) std::this_thread::yield();
         }
         return true;
@@ -241,15 +241,15 @@ bool Split(Session& s, const BatchData& b, uint32_t seed, int32_t n, TArrayInt& 
         readyUpTo = std::min<int64_t>(n, static_cast<int64_t>(c + 1) * Chunk);
         return true;
     };
-    ZeroIndex<decltype(waitPart)> zeros{s.RandSeed, b.UPROBankr, zeroParts, most, waitPart, {}, 0};
+    ZeroIndex<decltype(waitPart)> zeros{s.Engine.RandSeed, b.UPROBankr, zeroParts, most, waitPart, {}, 0};
     WipePlacement place(b, seed, zeros, bankruptDay, readyPath);
     bool placed = true;
     auto beside = [&] {
         if (b.Wipe) placed = PlaceInWipeStream<Window>(s, place);
     };
     pool.RunBeside(parts + chunks, unit, beside);
-    if (stopped || !placed || s.AppClosing.load()) return false;
-    if (b.Wipe) s.RandSeed = AdvanceSeed(s.RandSeed, static_cast<uint64_t>(place.Total()));
+    if (stopped || !placed || s.Run.AppClosing.load()) return false;
+    if (b.Wipe) s.Engine.RandSeed = AdvanceSeed(s.Engine.RandSeed, static_cast<uint64_t>(place.Total()));
     for (int32_t d : bankruptDay)
         if (d > 0) ++bankruptByDay[d];
     return true;

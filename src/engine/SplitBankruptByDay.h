@@ -24,7 +24,7 @@ class Session;
 bool SplitBankruptByDayPays(const BatchData& b);
 
 // Fills bankruptByDay (already sized and zero) for n paths drawn from seed, and advances
-// s.RandSeed; false when stopped by AppClosing (s.RandSeed is then left as it was).
+// s.Engine.RandSeed; false when stopped by AppClosing (s.Engine.RandSeed is then left as it was).
 bool SplitBankruptByDay(Session& s, const BatchData& b, uint32_t seed, int32_t n, TArrayInt& bankruptByDay);
 
 }  // namespace morv

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/Workers.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -96,15 +96,15 @@ void WorkerPool::RunErased(int32_t n, Call call, void* body, Call besideCall, vo
 }
 
 WorkerPool& PoolFor(const Session& s) {
-    int32_t threads = s.EngineThreads;
+    int32_t threads = s.Engine.EngineThreads;
     if (threads <= 0) {
         const unsigned n = std::thread::hardware_concurrency();
         threads = n > 0 ? static_cast<int32_t>(n) : 1;
     }
-    const int32_t spin = s.EngineSpinMicros >= 0 ? s.EngineSpinMicros : WorkerPool::DefaultSpinMicros;
-    if (!s.EngineWorkers || s.EngineWorkers->Threads() != threads || s.EngineWorkers->SpinMicros() != spin)
-        s.EngineWorkers = std::make_shared<WorkerPool>(threads, spin);
-    return *s.EngineWorkers;
+    const int32_t spin = s.Engine.EngineSpinMicros >= 0 ? s.Engine.EngineSpinMicros : WorkerPool::DefaultSpinMicros;
+    if (!s.Engine.EngineWorkers || s.Engine.EngineWorkers->Threads() != threads || s.Engine.EngineWorkers->SpinMicros() != spin)
+        s.Engine.EngineWorkers = std::make_shared<WorkerPool>(threads, spin);
+    return *s.Engine.EngineWorkers;
 }
 
 void WorkerPool::Loop() {

@@ -13,7 +13,7 @@
 #include "engine/BatchData.h"
 #include "engine/PathWalker.h"
 #include "engine/WideWalk.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv {
 
@@ -66,7 +66,7 @@ void WalkWorkerStream(const Session& s, const BatchData& b, uint32_t seed, int32
     int32_t done = 0;
     int64_t early = 0;  // accepted paths that went bankrupt before the last day
     while (done < count) {
-        if (s.AppClosing.load(std::memory_order_relaxed)) return;
+        if (s.Run.AppClosing.load(std::memory_order_relaxed)) return;
         const int32_t left = count - done;
         // Expected early share with a weak prior of 1 in 20; without wipe-outs every start is known.
         const double q = Wipe ? static_cast<double>(early + 1) / static_cast<double>(done + 20) : 0.0;

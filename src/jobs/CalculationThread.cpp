@@ -1,18 +1,18 @@
 #include "jobs/CalculationThread.h"
 
 #include "jobs/Cases.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv {
 
 bool ExecuteCalculation(Session& s, TCalculationCase c) {
-    if (s.AppClosing) {
-        s.CalcRunning = false;
+    if (s.Run.AppClosing) {
+        s.Run.CalcRunning = false;
         return false;
     }
-    s.Ui().EnableControls(false);
+    s.Run.Ui().EnableControls(false);
     const bool done = RunCalculationCase(s, c);
-    if (!s.AppClosing) s.Ui().EnableControls(true);
+    if (!s.Run.AppClosing) s.Run.Ui().EnableControls(true);
     return done;
 }
 

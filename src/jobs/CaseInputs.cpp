@@ -3,18 +3,18 @@
 #include <string>
 
 #include "engine/Simulation.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv {
 
 bool CheckPriceSeries(Session& s, int32_t days) {
     // Every group is checked, not only the one a previous search left forced.
-    const int32_t fixedGroup = s.FixedGroup;
-    s.FixedGroup = -1;
+    const int32_t fixedGroup = s.Engine.FixedGroup;
+    s.Engine.FixedGroup = -1;
     const auto empty = FindEmptySeries(s, days);
-    s.FixedGroup = fixedGroup;
+    s.Engine.FixedGroup = fixedGroup;
     if (empty) {
-        s.Ui().AddLogLine(*empty);
+        s.Run.Ui().AddLogLine(*empty);
         return false;
     }
     return true;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "model/Types.h"
 
 namespace morv {

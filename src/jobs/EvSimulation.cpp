@@ -11,20 +11,20 @@
 #include "jobs/WealthBands.h"
 #include "market/Mortality.h"
 #include "model/Format.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv {
 
 namespace {
 
 void LogEvTotals(Session& s, double ev, double capital, int32_t days) {
-    s.Ui().AddLogLine(Format("EV:  Total: %f ", {ev}));
+    s.Run.Ui().AddLogLine(Format("EV:  Total: %f ", {ev}));
     // With no business day there is no daily growth to speak of.
     if (const auto daily = EvDailyPercent(ev, capital, days))
-        s.Ui().AddLogLine(Format("EV daily:  %.6f ", {*daily}));
+        s.Run.Ui().AddLogLine(Format("EV daily:  %.6f ", {*daily}));
     else
-        s.Ui().AddLogLine("EV daily:  n/a (no business days)");
-    s.Ui().AddLogLine("");
+        s.Run.Ui().AddLogLine("EV daily:  n/a (no business days)");
+    s.Run.Ui().AddLogLine("");
 }
 
 void LogPercentiles(Session& s, const TArrayReal& sorted, double ev) {
@@ -32,7 +32,7 @@ void LogPercentiles(Session& s, const TArrayReal& sorted, double ev) {
         const double v = sorted[static_cast<std::size_t>(PercentileIndex(static_cast<int64_t>(sorted.size()), p))];
         // Every path bankrupt leaves EV 0: a share of it has no value then.
         const std::string ofEv = ev == 0 ? std::string("n/a") : FormatFixed(v * 100 / ev, 2);
-        s.Ui().AddLogLine(Format("%dth Percentile: %f    %s  EV", {int64_t{p}, v, std::string_view(ofEv)}));
+        s.Run.Ui().AddLogLine(Format("%dth Percentile: %f    %s  EV", {int64_t{p}, v, std::string_view(ofEv)}));
     }
 }
 
@@ -45,8 +45,8 @@ std::optional<double> EvDailyPercent(double ev, double capital, int32_t days) {
 
 void RunEvSimulation(Session& s, int32_t days, int32_t sims, double capital, double dailyExpences,
                      TArrayInt& bankruptByDay, TArrayReal& finalWealth, YearWealth* years) {
-    s.GroupRatios = s.SavedGroupRatios;
-    s.FixedGroup = -1;
+    s.Profile.GroupRatios = s.Profile.SavedGroupRatios;
+    s.Engine.FixedGroup = -1;
     RunEvPaths(s, days, sims, capital, dailyExpences, bankruptByDay, finalWealth, years);
 }
 
@@ -71,22 +71,22 @@ int64_t PercentileIndex(int64_t sims, int32_t p) { return std::max<int64_t>(0, s
 
 bool CalculateEV(Session& s, int32_t days, int32_t simulations, double capital, double dailyExpences) {
     if (!CheckPriceSeries(s, days)) return false;
-    const double today = s.Today();
+    const double today = s.Run.Today();
     const auto weight = DeathWeightOrRefuse(s, days);
     if (!weight) return false;
     if (simulations < 1 || !(capital > 0)) {
-        s.Ui().AddLogLine("EV needs at least one simulation and a capital above 0.");
+        s.Run.Ui().AddLogLine("EV needs at least one simulation and a capital above 0.");
         return false;
     }
-    s.Ui().AddLogLine("");
-    s.Ui().StartCalcStatus("Calculate EV ...");
+    s.Run.Ui().AddLogLine("");
+    s.Run.Ui().StartCalcStatus("Calculate EV ...");
     TArrayInt bankruptByDay;
     TArrayReal finalWealth;
     TWealthBands bands;
     {
         YearWealth years = PlanYearWealth(days, simulations);
         RunEvSimulation(s, days, simulations, capital, dailyExpences, bankruptByDay, finalWealth, &years);
-        if (s.AppClosing) return false;
+        if (s.Run.AppClosing) return false;
         // Taken while finalWealth is still in path order; the recorded wealth is freed here.
         bands = WealthBandsOf(years, finalWealth, days, simulations);
     }
@@ -97,15 +97,15 @@ bool CalculateEV(Session& s, int32_t days, int32_t simulations, double capital, 
     const double ev = sum / simulations;
     LogEvTotals(s, ev, capital, days);
     LogPercentiles(s, finalWealth, ev);
-    s.Ui().AddLogLine("");
+    s.Run.Ui().AddLogLine("");
     if (days >= 1) {
         const WeightedSums sums = WeightedPass(bankruptByDay, days, *weight);
-        s.Ui().AddLogLine(Format("Day: %d, Bankruptcy: %.3f, with ProbDeath: %.3f",
+        s.Run.Ui().AddLogLine(Format("Day: %d, Bankruptcy: %.3f, with ProbDeath: %.3f",
                                  {int64_t{days}, sums.total * 100 / simulations, sums.weighted * 100 / simulations}));
     }
-    s.LastEv = TEvOutcome{std::move(finalWealth), std::move(bankruptByDay), days, simulations, ev, capital,
-                          today, s.UserParams.DateOfBirth, std::move(bands)};
-    s.Ui().FinishCalcStatus("Calculate EV Finished.");
+    s.Results.LastEv = TEvOutcome{std::move(finalWealth), std::move(bankruptByDay), days, simulations, ev, capital,
+                          today, s.Profile.UserParams.DateOfBirth, std::move(bands)};
+    s.Run.Ui().FinishCalcStatus("Calculate EV Finished.");
     return true;
 }
 

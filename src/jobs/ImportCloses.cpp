@@ -9,7 +9,7 @@
 #include "market/SnP500.h"
 #include "model/Dates.h"
 #include "model/Format.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "model/TextFile.h"
 
 namespace morv {
@@ -34,7 +34,7 @@ std::string SpanText(std::size_t count, double first, double last) {
 }
 
 std::string StoredSpan(const Session& s) {
-    return SpanText(s.SnP500Data.size(), s.SnP500Data.front().Date, s.SnP500Data.back().Date);
+    return SpanText(s.Market.SnP500Data.size(), s.Market.SnP500Data.front().Date, s.Market.SnP500Data.back().Date);
 }
 
 std::string FileSpan(const std::vector<ImportedClose>& days) {
@@ -43,8 +43,8 @@ std::string FileSpan(const std::vector<ImportedClose>& days) {
 
 // The file's days after the newest stored one; stored dates may carry a time, so whole days count.
 std::vector<ImportedClose> NewerDays(const Session& s, const std::vector<ImportedClose>& days) {
-    if (s.SnP500Data.empty()) return days;
-    const double newest = std::floor(s.SnP500Data.back().Date);
+    if (s.Market.SnP500Data.empty()) return days;
+    const double newest = std::floor(s.Market.SnP500Data.back().Date);
     std::vector<ImportedClose> newer;
     for (const ImportedClose& d : days)
         if (std::floor(d.date) > newest) newer.push_back(d);
@@ -53,7 +53,7 @@ std::vector<ImportedClose> NewerDays(const Session& s, const std::vector<Importe
 
 // A close dated after today cannot have been settled: the file or its dates are wrong.
 std::optional<std::string> FutureDay(const Session& s, const std::vector<ImportedClose>& days) {
-    const double today = s.Today();
+    const double today = s.Run.Today();
     for (const ImportedClose& d : days)
         if (std::floor(d.date) > today)
             return Format("Line %d: the date %s lies after today, %s.",
@@ -65,14 +65,14 @@ ImportReport Refused(const std::string& text) { return {false, 0, text + std::st
 
 // Saves days as the history; on failure the history in memory is the one before.
 std::optional<std::string> Store(Session& s, std::vector<TSnP500Day> days, const WriteFn& write) {
-    std::vector<TSnP500Day> before = std::move(s.SnP500Data);
-    s.SnP500Data = std::move(days);
+    std::vector<TSnP500Day> before = std::move(s.Market.SnP500Data);
+    s.Market.SnP500Data = std::move(days);
     try {
         SaveSnP500(s, write);
         return std::nullopt;
     } catch (const FileError& e) {
         // Days that could not be stored are not kept as if they were.
-        s.SnP500Data = std::move(before);
+        s.Market.SnP500Data = std::move(before);
         return std::string(e.what()) + ".";
     }
 }
@@ -81,21 +81,21 @@ ImportReport Append(Session& s, const std::vector<ImportedClose>& days, const st
                     const WriteFn& write) {
     const std::vector<ImportedClose> newer = NewerDays(s, days);
     if (newer.empty())
-        return {true, 0, "No new days in the file: the newest stored day is " + FormatDateDMY(s.SnP500Data.back().Date) + ".",
+        return {true, 0, "No new days in the file: the newest stored day is " + FormatDateDMY(s.Market.SnP500Data.back().Date) + ".",
                 {}};
-    if (!s.SnP500Data.empty() && IsGap(s.SnP500Data.back().Date, newer.front().date)) {
-        const std::string newest = FormatDateDMY(s.SnP500Data.back().Date);
+    if (!s.Market.SnP500Data.empty() && IsGap(s.Market.SnP500Data.back().Date, newer.front().date)) {
+        const std::string newest = FormatDateDMY(s.Market.SnP500Data.back().Date);
         ImportReport r = Refused(Format(
             "%s: the file's first new day, %s, lies %d days after the newest stored day, %s: the days between are "
             "missing. Import a file that reaches back to %s, or replace the stored history with the file's days.",
             {fileName, FormatDateDMY(newer.front().date),
-             static_cast<int64_t>(std::floor(newer.front().date) - std::floor(s.SnP500Data.back().Date)), newest,
+             static_cast<int64_t>(std::floor(newer.front().date) - std::floor(s.Market.SnP500Data.back().Date)), newest,
              newest}));
         if (days.size() >= MinReplaceDays)
             r.replaceQuestion = "Replace the stored history of " + StoredSpan(s) + " with the file's " + FileSpan(days) + "?";
         return r;
     }
-    std::vector<TSnP500Day> all = s.SnP500Data;
+    std::vector<TSnP500Day> all = s.Market.SnP500Data;
     for (const ImportedClose& d : newer) AddSnP500Day(all, d.date, d.close);
     if (auto failed = Store(s, std::move(all), write)) return Refused(*failed);
     return {true, newer.size(), AddedText(newer), {}};
@@ -105,9 +105,9 @@ ImportReport Append(Session& s, const std::vector<ImportedClose>& days, const st
 // "-2", "-3"... when that name is taken.
 fs::path HistoryBackupPath(const Session& s) {
     int y = 0, m = 0, d = 0;
-    DecodeDate(s.Today(), y, m, d);
+    DecodeDate(s.Run.Today(), y, m, d);
     const std::string stem = Format("SNP_500.backup-%04d-%02d-%02d", {int64_t{y}, int64_t{m}, int64_t{d}});
-    const fs::path dir = s.SnP500File().parent_path();
+    const fs::path dir = s.Install.SnP500File().parent_path();
     fs::path path = dir / (stem + ".txt");
     std::error_code ec;
     for (int n = 2; fs::exists(path, ec) || fs::is_symlink(path, ec); ++n)
@@ -129,7 +129,7 @@ ImportReport Replace(Session& s, const std::vector<ImportedClose>& days, const s
     std::string old, error;
     fs::path backup;
     std::error_code ec;
-    const ReadOutcome stored = ReadTextFile(s.SnP500File(), SeriesTextBytes, old, error);
+    const ReadOutcome stored = ReadTextFile(s.Install.SnP500File(), SeriesTextBytes, old, error);
     if (stored == ReadOutcome::Refused) return Refused(error + ": it cannot be kept as a backup.");
     if (stored == ReadOutcome::Read) {
         backup = HistoryBackupPath(s);
@@ -139,13 +139,13 @@ ImportReport Replace(Session& s, const std::vector<ImportedClose>& days, const s
             return Refused(std::string(e.what()) + ".");
         }
     }
-    const std::string replaced = !s.SnP500Damage.empty() ? std::string("the history that could not be read")
-                                 : s.SnP500Data.empty()     ? std::string("the empty history")
+    const std::string replaced = !s.Market.SnP500Damage.empty() ? std::string("the history that could not be read")
+                                 : s.Market.SnP500Data.empty()     ? std::string("the empty history")
                                                             : "the stored history of " + StoredSpan(s);
     // The refused file is kept in the backup; the new days are whole, so they may be saved.
-    const std::string damage = std::exchange(s.SnP500Damage, std::string());
+    const std::string damage = std::exchange(s.Market.SnP500Damage, std::string());
     if (auto failed = Store(s, std::move(history), write)) {
-        s.SnP500Damage = damage;
+        s.Market.SnP500Damage = damage;
         if (!backup.empty()) fs::remove(backup, ec);
         return Refused(*failed);
     }
@@ -159,7 +159,7 @@ ImportReport Replace(Session& s, const std::vector<ImportedClose>& days, const s
 ImportReport ImportClosesText(Session& s, std::string_view text, const std::string& fileName, ImportMode mode,
                               const WriteFn& write) {
     // The stored history was refused: adding to what could be read would write over the rest.
-    if (mode == ImportMode::Append && !s.SnP500Damage.empty()) return Refused(s.SnP500Damage + ".");
+    if (mode == ImportMode::Append && !s.Market.SnP500Damage.empty()) return Refused(s.Market.SnP500Damage + ".");
     const CloseImport parsed = ParseClosesCsv(text);
     if (!parsed.error.empty()) return Refused(fileName + ": " + parsed.error);
     if (parsed.days.empty()) return {true, 0, "The file " + fileName + " holds no closes.", {}};
@@ -172,7 +172,7 @@ ImportReport ImportClosesFile(Session& s, const fs::path& file, ImportMode mode,
     switch (ReadTextFile(file, SeriesTextBytes, text, error)) {
     case ReadOutcome::Read:
         try {
-            const auto lock = LockSnP500(s.SnP500File());
+            const auto lock = LockSnP500(s.Install.SnP500File());
             // Days another process stored since this one read the history count as stored.
             LoadSnP500(s);
             return ImportClosesText(s, text, file.string(), mode, write);

@@ -8,14 +8,14 @@
 #include "jobs/EvSimulation.h"
 #include "market/Mortality.h"
 #include "model/Format.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv {
 
 namespace {
 
 void LogProbe(Session& s, double capital, double risk) {
-    s.Ui().AddLogLine(Format("For ETF Capital = %.0f , Min Risk = %f ", {capital, risk * 100}));
+    s.Run.Ui().AddLogLine(Format("For ETF Capital = %.0f , Min Risk = %f ", {capital, risk * 100}));
 }
 
 }  // namespace
@@ -25,21 +25,21 @@ double MinRiskForCapital(Session& s, int32_t days, int32_t sims, double capital,
     TArrayInt bankruptByDay;
     TArrayReal finalWealth;
     RunEvSimulation(s, days, sims, capital, dailyExpences, bankruptByDay, finalWealth);
-    if (s.AppClosing || sims < 1) return 0;
+    if (s.Run.AppClosing || sims < 1) return 0;
     return WeightedPass(bankruptByDay, days, w).weighted / sims;
 }
 
 bool CheckMinCapital(Session& s, int32_t days, int32_t sims, double capital, double dailyExpences, double risk) {
-    const std::string& name = s.UserParams.ScreenName;
-    s.CloseQuestion = "Setting up a new user is not complete. User " + name + " will be removed. Are you sure you want to quit?";
+    const std::string& name = s.Profile.UserParams.ScreenName;
+    s.Run.CloseQuestion = "Setting up a new user is not complete. User " + name + " will be removed. Are you sure you want to quit?";
     const auto w = DeathWeightOrRefuse(s, days);
     if (!w) return true;
-    s.Ui().AddLogLine("");
-    s.GroupRatios.fill(0.0);
+    s.Run.Ui().AddLogLine("");
+    s.Profile.GroupRatios.fill(0.0);
     // A probe stopped by closing has no result: nothing of it is logged or compared.
     auto probe = [&](double c, double& r) {
         r = MinRiskForCapital(s, days, sims, c, dailyExpences, *w);
-        if (s.AppClosing) return false;
+        if (s.Run.AppClosing) return false;
         LogProbe(s, c, r);
         return true;
     };
@@ -47,9 +47,9 @@ bool CheckMinCapital(Session& s, int32_t days, int32_t sims, double capital, dou
     if (!probe(capital, r)) return true;
     if (r < risk) return false;
 
-    s.CloseQuestion = "Due to insufficient ETF capital, Morv will not be able to work with the current parameters. User " +
+    s.Run.CloseQuestion = "Due to insufficient ETF capital, Morv will not be able to work with the current parameters. User " +
                       name + " will be removed. You can recreate a new account at any time. Quit now?";
-    if (!s.Ui().AskYesNo("Your ETF capital is too low. Do you want to calculate the minimum required ETF capital?",
+    if (!s.Run.Ui().AskYesNo("Your ETF capital is too low. Do you want to calculate the minimum required ETF capital?",
                          "morv"))
         return true;
 
@@ -57,7 +57,7 @@ bool CheckMinCapital(Session& s, int32_t days, int32_t sims, double capital, dou
     if (!(hi > 0)) return true;  // doubling nothing would never end
     do {
         hi *= 2;
-        if (s.AppClosing || !probe(hi, r)) return true;
+        if (s.Run.AppClosing || !probe(hi, r)) return true;
         // Only a capital past every finite number could keep missing the risk.
         if (!std::isfinite(hi)) return true;
     } while (!(r < risk));
@@ -65,13 +65,13 @@ bool CheckMinCapital(Session& s, int32_t days, int32_t sims, double capital, dou
     double lo = std::max(capital, hi / 2);
     while (std::fabs(hi - lo) > 20.9 * dailyExpences) {
         const double mid = (lo + hi) / 2;
-        if (s.AppClosing || !probe(mid, r)) return true;
+        if (s.Run.AppClosing || !probe(mid, r)) return true;
         if (r < risk)
             hi = mid;
         else
             lo = mid;
     }
-    s.Ui().AddLogLine(Format("Min Capital = %.0f ", {hi}));
+    s.Run.Ui().AddLogLine(Format("Min Capital = %.0f ", {hi}));
     return true;
 }
 

@@ -3,20 +3,20 @@
 #include "engine/ResultFiles.h"
 #include "model/NewProfile.h"
 #include "model/ProfileStore.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv {
 
 void StoreNewUser(Session& s) {
     // Nothing of an unfinished new user is stored once the program ends, not even part of it.
-    const auto closing = [&s] { return s.AppClosing && s.NewUserPending; };
+    const auto closing = [&s] { return s.Run.AppClosing && s.Run.NewUserPending; };
     if (closing()) return;
     // Held from the staging to the move-in: the files appear together for any other process.
     const auto lock = LockProfile(s);
     BuildNewProfile(s, [&] {
         SaveProfile(s);
-        SaveArchiveRatio(s, s.GroupRatios);
-        SaveTableDayRisk(s, s.TableDayRisk);
+        SaveArchiveRatio(s, s.Profile.GroupRatios);
+        SaveTableDayRisk(s, s.Profile.TableDayRisk);
         return !closing();
     });
 }

@@ -9,7 +9,7 @@
 #include "model/Format.h"
 #include "model/Params.h"
 #include "model/ScreenName.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv {
 
@@ -36,10 +36,10 @@ int32_t Int32Or(const std::string& text, int32_t def) {
 std::string IntText(int64_t v) { return Format("%d", {v}); }
 
 void LogNoNeedForMorv(Session& s) {
-    s.Ui().AddLogLine("You will never be broke.");
-    s.Ui().AddLogLine("Your gold assets are enough for the rest of your life.");
-    s.Ui().AddLogLine("Invest all your stock money to UPRO and have fun.");
-    s.Ui().AddLogLine("YOU DON'T NEED MORV.");
+    s.Run.Ui().AddLogLine("You will never be broke.");
+    s.Run.Ui().AddLogLine("Your gold assets are enough for the rest of your life.");
+    s.Run.Ui().AddLogLine("Invest all your stock money to UPRO and have fun.");
+    s.Run.Ui().AddLogLine("YOU DON'T NEED MORV.");
 }
 
 // The range of one field beyond CheckNumberAbove's lower bound: the upper bound, and whether only
@@ -71,7 +71,7 @@ std::optional<std::string> CheckRangeText(const std::string& text, const FieldRa
 
 bool CheckRange(Session& s, const std::string& text, const FieldRange& r) {
     if (auto e = CheckRangeText(text, r)) {
-        s.Ui().ShowMessage(*e);
+        s.Run.Ui().ShowMessage(*e);
         return false;
     }
     return true;
@@ -80,7 +80,7 @@ bool CheckRange(Session& s, const std::string& text, const FieldRange& r) {
 // The gold and the expenses must give the daily figures before anything is read from them.
 bool CheckDerivedFields(Session& s, const std::string& gold, const std::string& monthlyExpences) {
     if (auto problem = DerivedParamsProblem(RealOr(monthlyExpences, 0), RealOr(gold, 0))) {
-        s.Ui().ShowMessage(problem->message);
+        s.Run.Ui().ShowMessage(problem->message);
         return false;
     }
     return true;
@@ -121,7 +121,7 @@ std::optional<std::string> CheckNumberAboveText(const std::string& text, const s
 
 bool CheckNotEmpty(Session& s, const std::string& text, const std::string& name) {
     if (auto e = CheckNotEmptyText(text, name)) {
-        s.Ui().ShowMessage(*e);
+        s.Run.Ui().ShowMessage(*e);
         return false;
     }
     return true;
@@ -129,7 +129,7 @@ bool CheckNotEmpty(Session& s, const std::string& text, const std::string& name)
 
 bool CheckNumberAbove(Session& s, const std::string& text, const std::string& name, int32_t bound) {
     if (auto e = CheckNumberAboveText(text, name, bound)) {
-        s.Ui().ShowMessage(*e);
+        s.Run.Ui().ShowMessage(*e);
         return false;
     }
     return true;
@@ -145,7 +145,7 @@ bool ReadParamPanel(Session& s, PanelTexts& panel) {
     for (const std::string* t : {&panel.NumSim, &panel.UPROBankr})
         if (RealOr(*t, -1) == -1) return false;
 
-    TParameter& p = s.UserParams;
+    TParameter& p = s.Profile.UserParams;
     p.StocksCapital = RealOr(panel.Stocks, -1);
     p.GoldCapital = RealOr(panel.Gold, -1);
     p.TotalBankroll = p.StocksCapital + p.GoldCapital;
@@ -163,12 +163,12 @@ bool ReadParamPanel(Session& s, PanelTexts& panel) {
     if (p.TodayDayLeft < 0) {
         p.TodayDayLeft = 0;
         LogNoNeedForMorv(s);
-    } else if (p.BusinessDaysLeft < 0 || static_cast<std::size_t>(p.BusinessDaysLeft) >= s.TableDayRisk.size()) {
-        s.Ui().AddLogLine("");
-        s.Ui().AddLogLine("Today Risk not finded.");
-        s.Ui().AddLogLine("First of all create Table Day Risk.");
+    } else if (p.BusinessDaysLeft < 0 || static_cast<std::size_t>(p.BusinessDaysLeft) >= s.Profile.TableDayRisk.size()) {
+        s.Run.Ui().AddLogLine("");
+        s.Run.Ui().AddLogLine("Today Risk not finded.");
+        s.Run.Ui().AddLogLine("First of all create Table Day Risk.");
     } else {
-        p.TodayRisk = s.TableDayRisk[static_cast<std::size_t>(p.BusinessDaysLeft)];
+        p.TodayRisk = s.Profile.TableDayRisk[static_cast<std::size_t>(p.BusinessDaysLeft)];
         panel.TodayRisk = FormatFixed(p.TodayRisk * 100, 2);
         ok = true;
     }
@@ -177,13 +177,13 @@ bool ReadParamPanel(Session& s, PanelTexts& panel) {
 }
 
 PanelView ShowParamPanel(Session& s, double pickerDateBefore) {
-    TParameter& p = s.UserParams;
+    TParameter& p = s.Profile.UserParams;
     CalcDerivedParams(p, pickerDateBefore);
     PanelView v;
     v.ScreenName = p.ScreenName;
     v.PickerMin = p.StartDate;
     v.PickerMax = p.DateOfBirth + 31046;
-    v.PickerDate = s.Today();
+    v.PickerDate = s.Run.Today();
     v.TodayRisk = FormatGeneral(p.TodayRisk * 100);
     v.Stocks = FormatGeneral(p.StocksCapital);
     v.Gold = FormatGeneral(p.GoldCapital);
@@ -200,7 +200,7 @@ PanelView ShowParamPanel(Session& s, double pickerDateBefore) {
 }
 
 bool ReadNewUserFields(Session& s, NewUserTexts& f) {
-    TParameter& p = s.UserParams;
+    TParameter& p = s.Profile.UserParams;
     p.ScreenName = f.ScreenName;
     p.DateOfBirth = f.DateOfBirth;
     p.TargetRisk = RealOr(f.TargetRisk, 5) / 100;
@@ -214,10 +214,10 @@ bool ReadNewUserFields(Session& s, NewUserTexts& f) {
     p.NumSim = IntOr(f.NumSim, 25000);
     p.IsBankruptcy = f.Bankruptcy;
     p.UPROBankr = Int32Or(f.UPROBankr, 50000);
-    CalcDerivedParams(p, s.Today());
+    CalcDerivedParams(p, s.Run.Today());
     f.BusinessDaysLeft = IntText(p.BusinessDaysLeft);
     f.TodayDayLeft = IntText(p.TodayDayLeft);
-    s.CurrentProfile = p.ScreenName;
+    s.Profile.CurrentProfile = p.ScreenName;
 
     if (p.TodayDayLeft < 0) {
         p.TodayDayLeft = 0;
@@ -225,13 +225,13 @@ bool ReadNewUserFields(Session& s, NewUserTexts& f) {
         return false;
     }
     if (p.TargetRisk < 0.01) {
-        s.Ui().AddLogLine("Your Risk is too small.");
-        s.Ui().AddLogLine("Your Risk should be beetween 1% - 99%");
+        s.Run.Ui().AddLogLine("Your Risk is too small.");
+        s.Run.Ui().AddLogLine("Your Risk should be beetween 1% - 99%");
         return false;
     }
     if (p.TargetRisk > 0.99) {
-        s.Ui().AddLogLine("Your Risk is too big.");
-        s.Ui().AddLogLine("Your Risk should be beetween 1% - 99%");
+        s.Run.Ui().AddLogLine("Your Risk is too big.");
+        s.Run.Ui().AddLogLine("Your Risk should be beetween 1% - 99%");
         return false;
     }
     return true;
@@ -244,24 +244,24 @@ bool CheckNewUserFields(Session& s, const NewUserTexts& f) {
 
 bool CheckNewScreenName(Session& s, const std::string& name) {
     const std::string taken = "Your screenname already exists. Please choose another.";
-    if (std::find(s.ProfileList.begin(), s.ProfileList.end(), name) != s.ProfileList.end()) {
-        s.Ui().ShowErrorYes(taken);
+    if (std::find(s.Profile.ProfileList.begin(), s.Profile.ProfileList.end(), name) != s.Profile.ProfileList.end()) {
+        s.Run.Ui().ShowErrorYes(taken);
         return false;
     }
     if (auto e = CheckScreenName(name)) {
-        s.Ui().ShowError(*e);
+        s.Run.Ui().ShowError(*e);
         return false;
     }
     // The list was read at start-up and leaves out what is no profile: the folder itself decides
     // (the file system's own comparison of names included), so nothing there is ever written over.
-    const fs::path folder = s.ProfilesDir() / name;
+    const fs::path folder = s.Install.ProfilesDir() / name;
     std::error_code ec;
     const fs::file_type type = fs::symlink_status(folder, ec).type();
     if (type != fs::file_type::not_found) {
         if (ec)
-            s.Ui().ShowError("The folder " + folder.string() + " cannot be checked: " + ec.message());
+            s.Run.Ui().ShowError("The folder " + folder.string() + " cannot be checked: " + ec.message());
         else
-            s.Ui().ShowErrorYes(taken);
+            s.Run.Ui().ShowErrorYes(taken);
         return false;
     }
     return true;

@@ -14,7 +14,7 @@ std::optional<std::string> CheckNotEmptyText(const std::string& text, const std:
 // The message of the first failed step ("... should have a numeric value!",
 // "... should be greater then <bound>!") or nullopt.
 std::optional<std::string> CheckNumberAboveText(const std::string& text, const std::string& name, int32_t bound);
-// Both show their message with s.Ui().ShowMessage and return false on failure.
+// Both show their message with s.Run.Ui().ShowMessage and return false on failure.
 bool CheckNotEmpty(Session& s, const std::string& text, const std::string& name);
 bool CheckNumberAbove(Session& s, const std::string& text, const std::string& name, int32_t bound);
 
@@ -69,7 +69,7 @@ bool ReadNewUserFields(Session& s, NewUserTexts& f);
 bool CheckNewUserFields(Session& s, const NewUserTexts& f);
 // The taken-name check against ProfileList (exact, case counts), the folder-name check and the
 // taken-name check against the Profiles folder itself (anything of that name, hidden or not a
-// profile); each shows its refusal with s.Ui().ShowError.
+// profile); each shows its refusal with s.Run.Ui().ShowError.
 bool CheckNewScreenName(Session& s, const std::string& name);
 
 }  // namespace morv

@@ -6,7 +6,7 @@
 #include "market/BundledDays.h"
 #include "market/VolGroups.h"
 #include "model/Dates.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv {
 
@@ -108,8 +108,8 @@ ReplayResult ReplayHistory(const ReplayPlan& plan, const TArrPriceData& series) 
 }
 
 ReplayPlan ReplayPlanOf(const Session& s) {
-    const TParameter& p = s.UserParams;
-    return {p.StocksCapital, p.DailyExpences, p.TodayDayLeft, s.SavedGroupRatios};
+    const TParameter& p = s.Profile.UserParams;
+    return {p.StocksCapital, p.DailyExpences, p.TodayDayLeft, s.Profile.SavedGroupRatios};
 }
 
 TArrPriceData OldestFirst(const TArrPriceData& loaded) {
@@ -120,6 +120,6 @@ TArrPriceData OldestFirst(const TArrPriceData& loaded) {
     return out;
 }
 
-ReplayResult ReplayOfSession(const Session& s) { return ReplayHistory(ReplayPlanOf(s), OldestFirst(s.BasePrices)); }
+ReplayResult ReplayOfSession(const Session& s) { return ReplayHistory(ReplayPlanOf(s), OldestFirst(s.Market.BasePrices)); }
 
 }  // namespace morv

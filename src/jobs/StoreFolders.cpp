@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv {
 
@@ -20,7 +20,7 @@ fs::path NearestExisting(fs::path p) {
 }  // namespace
 
 std::vector<fs::path> StoreFolders(const Session& s, TCalculationCase c) {
-    const fs::path profile = s.ProfileDir();
+    const fs::path profile = s.Profile.ProfileDir();
     std::vector<fs::path> wanted;
     switch (c) {
         case TCalculationCase::ccBestRatio: wanted = {profile / "Archive Ratio"}; break;
@@ -28,7 +28,7 @@ std::vector<fs::path> StoreFolders(const Session& s, TCalculationCase c) {
             wanted = {profile, profile / "Archive Ratio", profile / "Archive Tables"};
             break;
         // The profile's folder, and startup.ini beside Profiles for the wizard's placement.
-        case TCalculationCase::ccNewUser: wanted = {profile, s.Home()}; break;
+        case TCalculationCase::ccNewUser: wanted = {profile, s.Install.Home()}; break;
         case TCalculationCase::ccCalculateEV: break;
     }
     std::vector<fs::path> folders;
@@ -41,7 +41,7 @@ std::vector<fs::path> StoreFolders(const Session& s, TCalculationCase c) {
 
 std::optional<fs::path> UnwritableStoreFolder(const Session& s, TCalculationCase c) {
     for (const auto& f : StoreFolders(s, c))
-        if (!s.WritableProbe(f)) return f;
+        if (!s.Install.WritableProbe(f)) return f;
     return std::nullopt;
 }
 

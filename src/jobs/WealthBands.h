@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/Simulation.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "model/Types.h"
 
 namespace morv {

@@ -2,16 +2,16 @@
 
 #include "model/Dates.h"
 #include "model/Format.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv {
 
 std::optional<TodayAdvice> ShowTodayAdvice(Session& s) {
-    if (s.SnP500Data.size() < 2) return std::nullopt;
-    TSnP500Day& newest = s.SnP500Data.back();
+    if (s.Market.SnP500Data.size() < 2) return std::nullopt;
+    TSnP500Day& newest = s.Market.SnP500Data.back();
     const int32_t g = newest.Group;
     if (g < 0 || g >= GroupCount) return std::nullopt;
-    const double r = s.GroupRatios[g];
+    const double r = s.Profile.GroupRatios[g];
     newest.UPROPart = r;
     return TodayAdvice{std::to_string(g + 1), FormatFixed(r * 100, 2) + " %"};
 }

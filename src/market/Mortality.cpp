@@ -6,7 +6,7 @@
 #include "model/AtomicFile.h"
 #include "model/Calendar.h"
 #include "model/Format.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "model/TextFile.h"
 
 namespace morv {
@@ -39,12 +39,12 @@ std::optional<std::string> ReadTable(const std::filesystem::path& file, TArrayRe
 }  // namespace
 
 void LoadProbDeath(Session& s) {
-    s.ProbDeathTables.resize(LastAge + 1);
+    s.Market.ProbDeathTables.resize(LastAge + 1);
     for (int age = FirstAge; age <= LastAge; ++age) {
-        const std::filesystem::path file = s.ProbDeathDir() / (std::to_string(age) + ").txt");
-        TArrayReal& table = s.ProbDeathTables[age];
+        const std::filesystem::path file = s.Install.ProbDeathDir() / (std::to_string(age) + ").txt");
+        TArrayReal& table = s.Market.ProbDeathTables[age];
         table.clear();
-        if (auto refused = ReadTable(file, table)) s.Ui().AddMainLogLine(*refused);
+        if (auto refused = ReadTable(file, table)) s.Run.Ui().AddMainLogLine(*refused);
     }
 }
 
@@ -72,7 +72,7 @@ std::optional<DeathWeight> DeathWeight::For(const std::vector<TArrayReal>& table
 }
 
 std::optional<DeathWeight> DeathWeight::For(const Session& s, int32_t days, std::string& error) {
-    return For(s.ProbDeathTables, s.Today(), s.UserParams.DateOfBirth, days, error);
+    return For(s.Market.ProbDeathTables, s.Run.Today(), s.Profile.UserParams.DateOfBirth, days, error);
 }
 
 int32_t DeathWeight::YearOf(int32_t day) const {
@@ -88,7 +88,7 @@ WeightedSums WeightedPass(const TArrayInt& bankruptByDay, int32_t days, const De
 std::optional<DeathWeight> DeathWeightOrRefuse(Session& s, int32_t days) {
     std::string error;
     auto w = DeathWeight::For(s, days, error);
-    if (!w) s.Ui().AddLogLine(error);
+    if (!w) s.Run.Ui().AddLogLine(error);
     return w;
 }
 

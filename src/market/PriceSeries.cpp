@@ -10,7 +10,7 @@
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
 #include "model/Format.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "model/TextFile.h"
 
 namespace morv {
@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* PriceFileName = "price_i.txt";
 
-void ReportMissing(Session& s, const fs::path& file) { s.Ui().AddMainLogLine("File " + file.string() + " not found."); }
+void ReportMissing(Session& s, const fs::path& file) { s.Run.Ui().AddMainLogLine("File " + file.string() + " not found."); }
 
 // A daily growth factor: a number above 0 (a fund cannot fall below nothing in a day).
 std::optional<std::string> RatioProblem(const std::string& name, const std::string& text, double& out) {
@@ -53,8 +53,8 @@ std::optional<std::string> ParsePriceLine(std::string line, TPriceData& d) {
 // The base series lives in the working folder; a program started elsewhere falls back to the
 // installation's copy rather than running without any days.
 fs::path BasePriceFile(const Session& s) {
-    const fs::path inWorkDir = s.WorkDir() / PriceFileName;
-    const fs::path inHome = s.DataDir() / PriceFileName;
+    const fs::path inWorkDir = s.Install.WorkDir() / PriceFileName;
+    const fs::path inHome = s.Install.DataDir() / PriceFileName;
     std::error_code ec;
     if (!fs::is_regular_file(inWorkDir, ec) && fs::is_regular_file(inHome, ec)) return inHome;
     return inWorkDir;
@@ -72,11 +72,11 @@ fs::path FindGroupFolder(Session& s, int n) {
     const std::string prefix = std::to_string(n) + ")";
     std::vector<fs::path> matches;
     std::error_code ec;
-    for (fs::directory_iterator it(s.PricesDir(), ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(s.Install.PricesDir(), ec), end; !ec && it != end; it.increment(ec)) {
         if (it->path().filename().string().rfind(prefix, 0) == 0) matches.push_back(it->path());
     }
     if (matches.size() == 1) return matches.front();
-    s.Ui().ShowMessage("Directory for group " + std::to_string(n) + "not finded.");
+    s.Run.Ui().ShowMessage("Directory for group " + std::to_string(n) + "not finded.");
     return {};
 }
 
@@ -103,25 +103,25 @@ bool LoadPriceFile(Session& s, TArrPriceData& target, const fs::path& file) {
     if (!error.empty()) {
         // No day of a damaged file is drawn: the series is empty, and the calculations refuse it.
         target = TArrPriceData{};
-        s.Ui().AddMainLogLine(error + ".");
+        s.Run.Ui().AddMainLogLine(error + ".");
         return false;
     }
     target = std::move(series);
-    s.Ui().SetStatusText("Downloaded Price File: " + file.string());
+    s.Run.Ui().SetStatusText("Downloaded Price File: " + file.string());
     return true;
 }
 
 void LoadAllPrices(Session& s) {
-    LoadPriceFile(s, s.BasePrices, BasePriceFile(s));
+    LoadPriceFile(s, s.Market.BasePrices, BasePriceFile(s));
     for (int g = 0; g < GroupCount; ++g) {
-        s.GroupPrices[g] = TArrPriceData{};
+        s.Market.GroupPrices[g] = TArrPriceData{};
         const fs::path folder = FindGroupFolder(s, g + 1);
         if (folder.empty()) {
             // Without a folder of its own the group has no days; never look elsewhere for them.
-            ReportMissing(s, s.PricesDir() / PriceFileName);
+            ReportMissing(s, s.Install.PricesDir() / PriceFileName);
             continue;
         }
-        LoadPriceFile(s, s.GroupPrices[g], folder / PriceFileName);
+        LoadPriceFile(s, s.Market.GroupPrices[g], folder / PriceFileName);
     }
 }
 

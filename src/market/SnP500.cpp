@@ -7,7 +7,7 @@
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
 #include "model/Format.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "model/TextFile.h"
 
 namespace morv {
@@ -58,7 +58,7 @@ void AddSnP500Day(std::vector<TSnP500Day>& days, double date, double close) {
     days[n].Group = FindVolGroup(days[n].VolAv12);
 }
 
-void AddSnP500Day(Session& s, double date, double close) { AddSnP500Day(s.SnP500Data, date, close); }
+void AddSnP500Day(Session& s, double date, double close) { AddSnP500Day(s.Market.SnP500Data, date, close); }
 
 std::optional<std::string> ReadKeyValue(std::string_view key, std::string_view line) {
     const std::size_t at = line.find(key);
@@ -91,9 +91,9 @@ std::optional<std::string> SnP500LineProblem(std::string_view line) {
 }
 
 std::optional<std::string> LoadSnP500(Session& s) {
-    s.SnP500Data.clear();
-    s.SnP500Damage.clear();
-    const std::filesystem::path file = s.SnP500File();
+    s.Market.SnP500Data.clear();
+    s.Market.SnP500Damage.clear();
+    const std::filesystem::path file = s.Install.SnP500File();
     std::string text, error;
     const ReadOutcome read = ReadTextFile(file, SeriesTextBytes, text, error);
     if (read == ReadOutcome::Missing) return std::nullopt;
@@ -110,10 +110,10 @@ std::optional<std::string> LoadSnP500(Session& s) {
         }
     }
     if (!error.empty()) {
-        s.SnP500Damage = error;
+        s.Market.SnP500Damage = error;
         return error;
     }
-    s.SnP500Data = std::move(days);
+    s.Market.SnP500Data = std::move(days);
     return std::nullopt;
 }
 
@@ -124,23 +124,23 @@ std::unique_ptr<FileLock> LockSnP500(const std::filesystem::path& file) {
 bool ReloadSnP500IfChanged(Session& s) {
     // No history file to read holds no days of another process; the store then makes or reports it.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(s.SnP500File(), ec)) return false;
-    const std::vector<TSnP500Day> held = s.SnP500Data;
+    if (!std::filesystem::is_regular_file(s.Install.SnP500File(), ec)) return false;
+    const std::vector<TSnP500Day> held = s.Market.SnP500Data;
     LoadSnP500(s);
     // Compared as stored: a close kept with more decimals than the file holds is no change.
     const auto stored = [](const TSnP500Day& a, const TSnP500Day& b) {
         return FormatDateDMY(a.Date) == FormatDateDMY(b.Date) && FormatFixed(a.Close, 2) == FormatFixed(b.Close, 2);
     };
-    return !std::equal(held.begin(), held.end(), s.SnP500Data.begin(), s.SnP500Data.end(), stored);
+    return !std::equal(held.begin(), held.end(), s.Market.SnP500Data.begin(), s.Market.SnP500Data.end(), stored);
 }
 
 void SaveSnP500(Session& s, const WriteFn& write) {
     // A new user's first calculation was abandoned by closing: keep the files as they were.
-    if (s.AppClosing && s.NewUserPending) return;
-    if (!s.SnP500Damage.empty()) return;
+    if (s.Run.AppClosing && s.Run.NewUserPending) return;
+    if (!s.Market.SnP500Damage.empty()) return;
     std::string text;
-    for (const TSnP500Day& day : s.SnP500Data) text += SnP500Line(day) + "\r\n";
-    WriteFileAtomic(s.SnP500File(), text, write);
+    for (const TSnP500Day& day : s.Market.SnP500Data) text += SnP500Line(day) + "\r\n";
+    WriteFileAtomic(s.Install.SnP500File(), text, write);
 }
 
 }  // namespace morv

@@ -3,7 +3,7 @@
 #include "model/Dates.h"
 #include "model/Format.h"
 #include "model/Params.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv {
 
@@ -39,6 +39,6 @@ std::string ArchiveFileName(const TParameter& p, double now) {
     return name + Timestamp(now) + ".txt";
 }
 
-std::string ArchiveFileName(const Session& s) { return ArchiveFileName(s.UserParams, s.Now()); }
+std::string ArchiveFileName(const Session& s) { return ArchiveFileName(s.Profile.UserParams, s.Run.Now()); }
 
 }  // namespace morv

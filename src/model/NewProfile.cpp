@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "model/AtomicFile.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv {
 
@@ -87,16 +87,16 @@ FolderMove MoveFolderNoReplace(const fs::path& from, const fs::path& to) {
 }
 
 bool BuildNewProfile(Session& s, const std::function<bool()>& store) {
-    const fs::path profiles = s.ProfilesDir();
+    const fs::path profiles = s.Install.ProfilesDir();
     std::error_code ec;
     fs::create_directories(profiles, ec);
     if (ec) throw FileError(profiles, "Cannot create folder " + profiles.string() + ": " + ec.message());
     RemoveStaleStaging(profiles);
     const fs::path staging = MakeStagingFolder(profiles);
-    const fs::path target = profiles / s.CurrentProfile;
-    s.ProfileStaging = staging;
+    const fs::path target = profiles / s.Profile.CurrentProfile;
+    s.Profile.ProfileStaging = staging;
     const auto discard = [&] {
-        s.ProfileStaging.clear();
+        s.Profile.ProfileStaging.clear();
         std::error_code removeEc;
         fs::remove_all(staging, removeEc);
     };
@@ -112,8 +112,8 @@ bool BuildNewProfile(Session& s, const std::function<bool()>& store) {
         discard();
         throw;
     }
-    s.ProfileStaging.clear();
-    s.ProfileUnplaced = false;
+    s.Profile.ProfileStaging.clear();
+    s.Profile.ProfileUnplaced = false;
     Sync(profiles);
     return true;
 }

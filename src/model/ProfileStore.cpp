@@ -11,7 +11,7 @@
 #include "model/Format.h"
 #include "model/Ini.h"
 #include "model/ScreenName.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "model/TextFile.h"
 
 namespace morv {
@@ -23,12 +23,12 @@ namespace fs = std::filesystem;
 constexpr const char* ParameterSection = "Parameter";
 
 // The program ends during a new user's first calculation: nothing may be stored then.
-bool StoresAllowed(const Session& s) { return !(s.AppClosing.load() && s.NewUserPending); }
+bool StoresAllowed(const Session& s) { return !(s.Run.AppClosing.load() && s.Run.NewUserPending); }
 
 // Only a name that stays one folder below Profiles is ever used as a profile's path.
-bool SafeProfile(const Session& s) { return !CheckScreenName(s.CurrentProfile); }
+bool SafeProfile(const Session& s) { return !CheckScreenName(s.Profile.CurrentProfile); }
 
-fs::path ProfileIni(const Session& s) { return s.ProfileDir() / "profile.ini"; }
+fs::path ProfileIni(const Session& s) { return s.Profile.ProfileDir() / "profile.ini"; }
 
 // The keys of profile.ini, each read strictly: a missing key or a value that does not read as
 // its kind is a DataFileError naming the file and the key.
@@ -117,14 +117,14 @@ int ReadPlacementValue(const IniFile& ini, const std::string& section, std::stri
 }  // namespace
 
 void ListProfiles(Session& s) {
-    s.ProfileList.clear();
+    s.Profile.ProfileList.clear();
     std::error_code ec;
-    fs::directory_iterator it(s.ProfilesDir(), ec), end;
+    fs::directory_iterator it(s.Install.ProfilesDir(), ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         std::error_code typeEc;
         if (name.empty() || name.front() == '.' || !it->is_directory(typeEc)) continue;
-        s.ProfileList.push_back(name);
+        s.Profile.ProfileList.push_back(name);
     }
 }
 
@@ -141,7 +141,7 @@ void LoadProfile(Session& s) {
     // A copied or renamed folder still names its old screen name: the folder chosen is the profile,
     // or every later store would go to the other folder.
     const std::string named = keys.Text("ScreenName");
-    p.ScreenName = s.CurrentProfile;
+    p.ScreenName = s.Profile.CurrentProfile;
     p.DateOfBirth = keys.Date("DateOfBirth");
     p.StartDate = keys.Date("StartDate");
     p.TargetRisk = keys.Percent("TargetRisk") / 100;
@@ -158,15 +158,15 @@ void LoadProfile(Session& s) {
     p.UPROBankr = keys.Int32("UPROBankr");
     if (auto problem = DerivedParamsProblem(p.MonthlyExpences, p.GoldCapital))
         keys.Refuse(problem->key, ": " + problem->message);
-    s.UserParams = p;
+    s.Profile.UserParams = p;
     if (named != p.ScreenName)
-        s.Ui().AddLogLine("The screen name " + named + " in " + path.string() + " is not the name of its folder: the profile is " +
+        s.Run.Ui().AddLogLine("The screen name " + named + " in " + path.string() + " is not the name of its folder: the profile is " +
                           p.ScreenName + " and is stored under that name.");
 }
 
 std::optional<fs::path> ProfileStoreDir(const Session& s) {
-    if (!SafeProfile(s) || (s.ProfileUnplaced && s.ProfileStaging.empty())) return std::nullopt;
-    const fs::path dir = s.ProfileDir();
+    if (!SafeProfile(s) || (s.Profile.ProfileUnplaced && s.Profile.ProfileStaging.empty())) return std::nullopt;
+    const fs::path dir = s.Profile.ProfileDir();
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return std::nullopt;
     return dir;
@@ -185,16 +185,16 @@ void SaveProfile(Session& s) {
         // Whatever stands there was not written by the program: it is never replaced.
         throw FileError(path, e.what());
     }
-    WriteParameters(ini, s.UserParams, s.CurrentProfile);
+    WriteParameters(ini, s.Profile.UserParams, s.Profile.CurrentProfile);
     ini.Save(path);
 }
 
 std::unique_ptr<FileLock> LockProfile(const Session& s) {
     // Named by the profile's own folder even while a new one is built in a staging folder, which
     // is renamed away. A first new user finds no folder of profiles yet, and its lock lies there.
-    const fs::path folder = s.ProfilesDir() / s.CurrentProfile;
+    const fs::path folder = s.Install.ProfilesDir() / s.Profile.CurrentProfile;
     std::error_code ec;
-    fs::create_directories(s.ProfilesDir(), ec);
+    fs::create_directories(s.Install.ProfilesDir(), ec);
     return std::make_unique<FileLock>(LockFileOf(folder), folder);
 }
 
@@ -203,7 +203,7 @@ namespace {
 // startup.ini holds only where the windows were: one that cannot be read is taken as absent.
 IniFile LoadStartupIni(const Session& s) {
     try {
-        return IniFile::Load(s.StartupIni());
+        return IniFile::Load(s.Install.StartupIni());
     } catch (const DataFileError&) {
         return {};
     }
@@ -227,7 +227,7 @@ void SaveWindowPlacement(const Session& s, const std::string& section, const Win
     ini.WriteInteger(section, "Top", placement.Top);
     ini.WriteInteger(section, "Width", placement.Width);
     ini.WriteInteger(section, "Height", placement.Height);
-    ini.Save(s.StartupIni());
+    ini.Save(s.Install.StartupIni());
 }
 
 }  // namespace morv

@@ -16,7 +16,7 @@
 #include "jobs/ChartCsv.h"
 #include "jobs/ChartData.h"
 #include "model/AtomicFile.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "shell/MessageBoxes.h"
 
 namespace morv {

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "shell/KeyFilters.h"
 #include "shell/LogView.h"
 #include "shell/NumberField.h"
@@ -49,7 +49,7 @@ MainWindow::MainWindow(Session& s) : QWidget(nullptr) {
     StatusBar1 = new StatusLine(this);
 
     QWidget* params = BuildParamPanel();
-    DateTimePicker1->setDate(ToQDate(s.Today()));
+    DateTimePicker1->setDate(ToQDate(s.Run.Today()));
     params->setGeometry(Margin, Margin, LeftWidth, 344);
     QWidget* calc = BuildCalcButtons();
     calc->setGeometry(Margin, 358, LeftWidth, 3 * ButtonHeight + 16);

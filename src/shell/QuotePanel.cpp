@@ -16,7 +16,7 @@
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
 #include "model/Format.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "shell/KeyFilters.h"
 #include "shell/QtText.h"
 #include "shell/QuoteGridView.h"
@@ -86,7 +86,7 @@ QuotePanel::QuotePanel(Session& s, QWidget* parent) : QFrame(parent), s_(s) {
     connect(ButtonAddDay, &QPushButton::clicked, this, [this] { ButtonAddDayClick(); });
     connect(ButtonImport, &QPushButton::clicked, this, [this] { ButtonImportClick(); });
     chooseCloseFile = [this] {
-        return FromQ(QFileDialog::getOpenFileName(this, "Import closes", ToQ(s_.WorkDir().string()),
+        return FromQ(QFileDialog::getOpenFileName(this, "Import closes", ToQ(s_.Install.WorkDir().string()),
                                                   "CSV files (*.csv *.txt);;All files (*)"));
     };
 }
@@ -104,14 +104,14 @@ void QuotePanel::SetupQuoteGrid() {
 }
 
 void QuotePanel::FillQuoteGrid() {
-    const int h = static_cast<int>(s_.SnP500Data.size()) - 1;
+    const int h = static_cast<int>(s_.Market.SnP500Data.size()) - 1;
     for (int r = 1; r <= DayRows; ++r) {
         const int i = h - r + 1;
         if (i < 0) {
             for (int c = 1; c < QuoteGridView::Columns; ++c) StringGrid1->SetCellText(r, c, QString());
             continue;
         }
-        const TSnP500Day& d = s_.SnP500Data[static_cast<size_t>(i)];
+        const TSnP500Day& d = s_.Market.SnP500Data[static_cast<size_t>(i)];
         const QuoteRowTexts t = QuoteRow(d.Date, d.Close, d.DayRatio, d.Group);
         StringGrid1->SetCellText(r, 0, QString::number(r));
         StringGrid1->SetCellText(r, 1, ToQ(t.Date));
@@ -122,7 +122,7 @@ void QuotePanel::FillQuoteGrid() {
 }
 
 void QuotePanel::SetNextQuoteDate() {
-    const double next = s_.SnP500Data.empty() ? s_.Today() : s_.SnP500Data.back().Date + 1;
+    const double next = s_.Market.SnP500Data.empty() ? s_.Run.Today() : s_.Market.SnP500Data.back().Date + 1;
     DateTimePicker2->setDate(ToQDate(next));
 }
 
@@ -133,17 +133,17 @@ bool QuotePanel::SelectCell(int, int col) {
 }
 
 void QuotePanel::ApplyCurCell() {
-    const int h = static_cast<int>(s_.SnP500Data.size()) - 1;
+    const int h = static_cast<int>(s_.Market.SnP500Data.size()) - 1;
     const int i = h - CurCell.Row + 1;
     // A row without a day (or the fixed row) has nothing to change.
     if (CurCell.Row < 1 || CurCell.Row > DayRows || i < 0 || i > h) return;
-    TSnP500Day& day = s_.SnP500Data[static_cast<size_t>(i)];
+    TSnP500Day& day = s_.Market.SnP500Data[static_cast<size_t>(i)];
     const std::string now = FromQ(StringGrid1->CellText(CurCell.Row, CurCell.Col));
     // What cannot be read or stored keeps the stored value, never the cell's text when the editing
     // began: that text may be an earlier rejected entry.
     if (CurCell.Col == ColDate) {
         const auto date = TryStrToDateDMY(now);
-        if (date && std::floor(*date) <= s_.Today()) day.Date = std::floor(*date);
+        if (date && std::floor(*date) <= s_.Run.Today()) day.Date = std::floor(*date);
     } else if (CurCell.Col == ColClose) {
         const auto close = ParseReal(now);
         if (close && IsPlausibleClose(*close)) day.Close = *close;
@@ -152,8 +152,8 @@ void QuotePanel::ApplyCurCell() {
 
 bool QuotePanel::RefuseDamagedHistory() {
     // Days added to an empty stand-in for a refused file would be saved over it.
-    if (s_.SnP500Damage.empty()) return false;
-    s_.Ui().ShowError(s_.SnP500Damage + ".");
+    if (s_.Market.SnP500Damage.empty()) return false;
+    s_.Run.Ui().ShowError(s_.Market.SnP500Damage + ".");
     return true;
 }
 
@@ -162,7 +162,7 @@ bool QuotePanel::Save() {
         SaveSnP500(s_);
         return true;
     } catch (const FileError& e) {
-        s_.Ui().ShowError(FileErrorText(e));
+        s_.Run.Ui().ShowError(FileErrorText(e));
         return false;
     }
 }
@@ -173,16 +173,16 @@ bool QuotePanel::Save() {
 std::unique_ptr<FileLock> QuotePanel::LockForChange() {
     std::unique_ptr<FileLock> lock;
     try {
-        lock = LockSnP500(s_.SnP500File());
+        lock = LockSnP500(s_.Install.SnP500File());
     } catch (const FileError& e) {
-        s_.Ui().ShowError(std::string(e.what()) + ". Nothing was changed.");
+        s_.Run.Ui().ShowError(std::string(e.what()) + ". Nothing was changed.");
         return nullptr;
     }
     if (!ReloadSnP500IfChanged(s_)) return lock;
     FillQuoteGrid();
     SetNextQuoteDate();
     if (!RefuseDamagedHistory())
-        s_.Ui().ShowError("The file " + s_.SnP500File().string() +
+        s_.Run.Ui().ShowError("The file " + s_.Install.SnP500File().string() +
                           " was changed by another program; its days are shown again. Nothing was changed.");
     return nullptr;
 }
@@ -200,7 +200,7 @@ void QuotePanel::CommitCell() {
         committing_ = false;
         return;
     }
-    const std::vector<TSnP500Day> before = s_.SnP500Data;
+    const std::vector<TSnP500Day> before = s_.Market.SnP500Data;
     ApplyCurCell();
     if (Save()) {
         // Re-reading recomputes every derived value from the closes just stored.
@@ -209,7 +209,7 @@ void QuotePanel::CommitCell() {
         Save();
     } else {
         // The file keeps the days it had; so does the window.
-        s_.SnP500Data = before;
+        s_.Market.SnP500Data = before;
         FillQuoteGrid();
     }
     committing_ = false;
@@ -221,21 +221,21 @@ void QuotePanel::ButtonAddDayClick() {
     if (!CheckNumberAbove(s_, text, "SnP500", 0)) return;
     const double close = ParseReal(text).value_or(0);
     if (!IsPlausibleClose(close)) {
-        s_.Ui().ShowMessage("Field SnP500 should be " + CloseRangeText() + "!");
+        s_.Run.Ui().ShowMessage("Field SnP500 should be " + CloseRangeText() + "!");
         return;
     }
     const auto lock = LockForChange();
     if (!lock) return;
     const double date = FromQDate(DateTimePicker2->date());
-    if (auto refusal = AddDayRefusal(s_.SnP500Data, date, s_.Today())) {
-        s_.Ui().ShowMessage(*refusal);
+    if (auto refusal = AddDayRefusal(s_.Market.SnP500Data, date, s_.Run.Today())) {
+        s_.Run.Ui().ShowMessage(*refusal);
         return;
     }
     AddSnP500Day(s_, date, close);
     FillQuoteGrid();
     if (!Save()) {
         // A day that could not be stored is not shown as if it were.
-        s_.SnP500Data.pop_back();
+        s_.Market.SnP500Data.pop_back();
         FillQuoteGrid();
         return;
     }
@@ -246,20 +246,20 @@ void QuotePanel::ButtonImportClick() {
     const std::string file = chooseCloseFile ? chooseCloseFile() : std::string();
     if (file.empty()) return;
     ImportReport report = ImportClosesFile(s_, file);
-    s_.Ui().AddMainLogLine(report.message);
+    s_.Run.Ui().AddMainLogLine(report.message);
     if (!report.ok && !report.replaceQuestion.empty()) {
         // The file begins after a hole: offering to make its days the history is the way on.
-        if (!s_.Ui().AskYesNo(report.message + "\n\n" + report.replaceQuestion, "Import closes")) return;
+        if (!s_.Run.Ui().AskYesNo(report.message + "\n\n" + report.replaceQuestion, "Import closes")) return;
         report = ImportClosesFile(s_, file, ImportMode::Replace);
-        s_.Ui().AddMainLogLine(report.message);
+        s_.Run.Ui().AddMainLogLine(report.message);
     }
     if (!report.ok) {
-        s_.Ui().ShowError(report.message);
+        s_.Run.Ui().ShowError(report.message);
         return;
     }
     FillQuoteGrid();
     SetNextQuoteDate();
-    s_.Ui().ShowMessage(report.message);
+    s_.Run.Ui().ShowMessage(report.message);
 }
 
 }  // namespace morv

@@ -58,6 +58,8 @@ public:
     StartOutcome Start();
     // True once the close query has ended the application.
     bool Ended() const { return ended_; }
+    // The user has agreed to close, or nothing needed asking.
+    bool CloseConfirmed() const { return closeConfirmed_; }
     // What ending the application does (quits the event loop); tests replace it.
     std::function<void()> endApplication;
     CloseStores closeStores;
@@ -137,6 +139,10 @@ private:
     bool ended_ = false;
     bool closing_ = false;
     bool questionOpen_ = false;
+    // The user has agreed to close (or nothing needed asking): the next close goes through.
+    bool closeConfirmed_ = false;
+    // When the running calculation started, for the elapsed time in the log's status bar.
+    double calcStartTime_ = 0;
     std::vector<std::function<void()>> deferred_;
 };
 

@@ -5,7 +5,7 @@
 #include "jobs/ParamPanel.h"
 #include "market/Advice.h"
 #include "model/Params.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "jobs/CalculationThread.h"
 #include "shell/ChartsWindow.h"
 #include "shell/CreditsDialog.h"
@@ -44,7 +44,7 @@ bool Shell::ReadWizardFields() {
 
 void Shell::StartCase(TCalculationCase c) {
     if (thread_->Running()) return;
-    if (c != TCalculationCase::ccNewUser) s_.CalcRunning = true;
+    if (c != TCalculationCase::ccNewUser) s_.Run.CalcRunning = true;
     // Disabled before any further input is handled, so no second calculation can start.
     EnableControls(false);
     thread_->Start(c);
@@ -76,8 +76,8 @@ void Shell::ButtonCalculateEVClick() {
 
 void Shell::ButtonTodayUPROClick() {
     if (!boxes_.YesNo(TodayUproQuestion, "")) return;
-    if (!s_.SnP500Damage.empty()) {
-        boxes_.Error(s_.SnP500Damage + ".");
+    if (!s_.Market.SnP500Damage.empty()) {
+        boxes_.Error(s_.Market.SnP500Damage + ".");
         return;
     }
     if (auto advice = ShowTodayAdvice(s_)) {
@@ -100,13 +100,13 @@ void Shell::ButtonChartsClick() {
 void Shell::ButtonAddUserClick() {
     const NewUserTexts texts = wizard_->ReadTexts();
     if (!CheckNewUserFields(s_, texts)) return;
-    s_.CloseQuestion = CloseQuestionText;
+    s_.Run.CloseQuestion = CloseQuestionText;
     // A taken name, or one that cannot be a folder name, is refused with its message.
     if (!CheckNewScreenName(s_, texts.ScreenName)) return;
     logForm_ = LogTarget::Wizard;
     if (!ReadWizardFields()) return;
     wizard_->DisableFields();
-    s_.NewUserPending = true;
+    s_.Run.NewUserPending = true;
     StartCase(TCalculationCase::ccNewUser);
 }
 

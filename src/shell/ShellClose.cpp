@@ -5,7 +5,7 @@
 
 #include "model/AtomicFile.h"
 #include "model/Params.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "jobs/CalculationThread.h"
 #include "shell/ChartsWindow.h"
 #include "shell/CreditsDialog.h"
@@ -20,7 +20,7 @@ namespace morv {
 
 Shell::~Shell() {
     // A thread still waiting for the UI must give up before the windows go.
-    s_.AppClosing = true;
+    s_.Run.AppClosing = true;
     thread_->Join();
 }
 
@@ -28,11 +28,11 @@ bool Shell::CalculationRunning() const { return thread_->Running(); }
 
 bool Shell::MainCloseQuery() {
     if (closing_) return false;
-    if (logForm_ != LogTarget::None && !s_.CalcRunning && !StoreOnClose()) return false;
-    if (!s_.CloseConfirmed) {
+    if (logForm_ != LogTarget::None && !s_.Run.CalcRunning && !StoreOnClose()) return false;
+    if (!closeConfirmed_) {
         const bool yes = AskCloseQuestion(CloseQuestionText);
-        s_.CloseConfirmed = yes;
-        if (yes) s_.AppClosing = true;
+        closeConfirmed_ = yes;
+        if (yes) s_.Run.AppClosing = true;
         RunDeferred();
         if (!yes) return false;
     }
@@ -64,7 +64,7 @@ bool Shell::StoreOnClose() {
         if (!read) return false;
         if (*read)
             TryStore([this] { closeStores.profile(s_); },
-                     "the parameters of profile " + s_.CurrentProfile + " as the window shows them", errors, unsaved);
+                     "the parameters of profile " + s_.Profile.CurrentProfile + " as the window shows them", errors, unsaved);
     }
     const bool wizard = logForm_ == LogTarget::Wizard;
     const WindowPlacement placement = PlacementOf(wizard ? static_cast<QWidget*>(wizard_.get()) : main_.get());
@@ -76,34 +76,34 @@ bool Shell::StoreOnClose() {
     for (const std::string& what : unsaved) lost += (lost.empty() ? "" : ", ") + what;
     const std::string text = errors + "\nNot saved: " + lost + ".";
     // The user already chose to end (closing the wizard): say what is lost and go on.
-    if (s_.CloseConfirmed) {
+    if (closeConfirmed_) {
         boxes_.Error(text);
         return true;
     }
     if (!boxes_.QuitWithoutSaving(text)) return false;
-    s_.CloseConfirmed = true;
-    s_.AppClosing = true;
+    closeConfirmed_ = true;
+    s_.Run.AppClosing = true;
     return true;
 }
 
 void Shell::WizardCloseQuery() {
     if (closing_) return;
-    const bool yes = AskCloseQuestion(s_.CloseQuestion);
-    s_.CloseConfirmed = yes;
+    const bool yes = AskCloseQuestion(s_.Run.CloseQuestion);
+    closeConfirmed_ = yes;
     if (!yes) {
         RunDeferred();
         return;
     }
-    if (!s_.NewUserPending) {
+    if (!s_.Run.NewUserPending) {
         try {
             SaveWindowPlacement(s_, NewUserSection, PlacementOf(wizard_.get()));
         } catch (const FileError& e) {
             boxes_.Error(FileErrorText(e));
         }
     }
-    s_.AppClosing = true;
+    s_.Run.AppClosing = true;
     RunDeferred();
-    s_.CloseConfirmed = true;
+    closeConfirmed_ = true;
     RequestMainClose();
 }
 

@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "shell/ChartsWindow.h"
 #include "shell/LogView.h"
 #include "shell/MainWindow.h"
@@ -48,7 +48,7 @@ void Shell::StartCalcStatus(const std::string& text) {
     if (StatusLine* status = LogStatus()) status->SetMessage(ToQ(text));
     if (LogView* memo = LogMemo()) memo->AppendLine(text);
     main_->Timer1->start();
-    s_.CalcStartTime = s_.Now();
+    calcStartTime_ = s_.Run.Now();
 }
 
 void Shell::FinishCalcStatus(const std::string& text) {
@@ -60,13 +60,13 @@ void Shell::FinishCalcStatus(const std::string& text) {
 }
 
 void Shell::Timer1Timer() {
-    if (StatusLine* status = LogStatus()) status->SetTimeText(ElapsedText(s_.Now(), s_.CalcStartTime));
+    if (StatusLine* status = LogStatus()) status->SetTimeText(ElapsedText(s_.Run.Now(), calcStartTime_));
 }
 
 void Shell::ShowGroupRatios(const GroupArray& ratios) { main_->ShowGroupRatios(ratios); }
 
 void Shell::EnableControls(bool enable) {
-    if (s_.AppClosing) return;
+    if (s_.Run.AppClosing) return;
     main_->SetControlsEnabled(enable);
     // The picture is drawn from the session, which the calculation thread is writing meanwhile.
     if (charts_) {

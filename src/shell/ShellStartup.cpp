@@ -19,7 +19,7 @@
 #include "model/FileLock.h"
 #include "model/Format.h"
 #include "model/ProfileDamage.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "model/TextFile.h"
 #include "jobs/CalculationThread.h"
 #include "shell/ChartsWindow.h"
@@ -40,14 +40,14 @@ namespace {
 // What a session load changes, so that a failed load leaves nothing half-loaded behind.
 struct SessionSnapshot {
     explicit SessionSnapshot(const Session& s)
-        : params(s.UserParams), profile(s.CurrentProfile), table(s.TableDayRisk), ratios(s.GroupRatios),
-          saved(s.SavedGroupRatios) {}
+        : params(s.Profile.UserParams), profile(s.Profile.CurrentProfile), table(s.Profile.TableDayRisk), ratios(s.Profile.GroupRatios),
+          saved(s.Profile.SavedGroupRatios) {}
     void Restore(Session& s) const {
-        s.UserParams = params;
-        s.CurrentProfile = profile;
-        s.TableDayRisk = table;
-        s.GroupRatios = ratios;
-        s.SavedGroupRatios = saved;
+        s.Profile.UserParams = params;
+        s.Profile.CurrentProfile = profile;
+        s.Profile.TableDayRisk = table;
+        s.Profile.GroupRatios = ratios;
+        s.Profile.SavedGroupRatios = saved;
     }
     TParameter params;
     std::string profile;
@@ -60,8 +60,8 @@ namespace fs = std::filesystem;
 // The profile list's lines: a damaged profile says so, with what it lacks.
 std::vector<std::string> ProfileListTexts(const Session& s) {
     std::vector<std::string> texts;
-    for (const std::string& name : s.ProfileList) {
-        const std::string damage = ProfileDamage(s.ProfilesDir() / name);
+    for (const std::string& name : s.Profile.ProfileList) {
+        const std::string damage = ProfileDamage(s.Install.ProfilesDir() / name);
         texts.push_back(damage.empty() ? name : DamagedListText(name, damage));
     }
     return texts;
@@ -82,11 +82,11 @@ WindowPlacement PlacementOf(const QWidget* window) {
 
 Shell::Shell(Session& s, MessageBoxes& boxes) : s_(s), boxes_(boxes) {
     ui_ = std::make_unique<QtFrontEnd>(s, *this, boxes);
-    s_.SetFrontEnd(*ui_);
+    s_.Run.SetFrontEnd(*ui_);
     thread_ = std::make_unique<CalculationThread>(s);
     endApplication = [] { QCoreApplication::quit(); };
     closeStores = {SaveProfile, SaveWindowPlacement, [](Session& session) {
-                       const auto lock = LockSnP500(session.SnP500File());
+                       const auto lock = LockSnP500(session.Install.SnP500File());
                        // Days another process stored meanwhile stay: this session stored each change as it made it.
                        if (!ReloadSnP500IfChanged(session)) SaveSnP500(session);
                    }};
@@ -99,15 +99,15 @@ Shell::Shell(Session& s, MessageBoxes& boxes) : s_(s), boxes_(boxes) {
     connect(main_->ButtonCalculateEV, &QPushButton::clicked, this, [this] { ButtonCalculateEVClick(); });
     connect(main_->ButtonTodayUPRO, &QPushButton::clicked, this, [this] { ButtonTodayUPROClick(); });
     connect(main_->BtnCredits, &QPushButton::clicked, this, [this] { BtnCreditsClick(); });
-    credits_ = std::make_unique<CreditsDialog>(s.DataDir(), main_.get());
+    credits_ = std::make_unique<CreditsDialog>(s.Install.DataDir(), main_.get());
     charts_ = std::make_unique<ChartsWindow>(s, boxes);
     connect(main_->ButtonCharts, &QPushButton::clicked, this, [this] { ButtonChartsClick(); });
 }
 
 StartOutcome Shell::Start() {
-    s_.RandSeed = ClockSeed();
+    s_.Engine.RandSeed = ClockSeed();
     baseCaption_ = FromQ(main_->windowTitle());
-    s_.CurrentProfile.clear();
+    s_.Profile.CurrentProfile.clear();
     ListProfiles(s_);
     const StartOutcome outcome = ChooseProfile();
     chooser_.reset();
@@ -118,10 +118,10 @@ StartOutcome Shell::Start() {
     LoadAllPrices(s_);
     LoadProbDeath(s_);
     // A refused history is only reported: it is shared by all profiles and needed only for the advice.
-    if (auto refused = LoadSnP500(s_)) s_.Ui().AddMainLogLine(*refused + ".");
+    if (auto refused = LoadSnP500(s_)) s_.Run.Ui().AddMainLogLine(*refused + ".");
     main_->Panel1->FillQuoteGrid();
     main_->Panel1->SetupQuoteGrid();
-    for (int i = 0; i < RatioTableSize; ++i) s_.RatioTable[i] = {1 - i / 1000.0, i / 1000.0, 0, 0, 0};
+    for (int i = 0; i < RatioTableSize; ++i) s_.Engine.RatioTable[i] = {1 - i / 1000.0, i / 1000.0, 0, 0, 0};
     if (outcome == StartOutcome::Login) {
         main_->show();
         WarnIfHistoryIsOld();
@@ -131,14 +131,14 @@ StartOutcome Shell::Start() {
 
 StartOutcome Shell::ChooseProfile() {
     for (;;) {
-        if (!chooser_) chooser_ = std::make_unique<ProfileChooser>(!s_.ProfileList.empty(), main_.get());
+        if (!chooser_) chooser_ = std::make_unique<ProfileChooser>(!s_.Profile.ProfileList.empty(), main_.get());
         const int chosen = chooser_->exec();
         if (chosen == mrYes) {
             OpenWizard();
             return StartOutcome::NewUser;
         }
         if (chosen != mrOk) {
-            s_.CloseConfirmed = true;
+            closeConfirmed_ = true;
             RequestMainClose();
             return StartOutcome::Quit;
         }
@@ -147,19 +147,19 @@ StartOutcome Shell::ChooseProfile() {
         if (listed == mrAbort) continue;
         const int index = login_->SelectedIndex();
         if (listed != mrOk || index < 0) {
-            s_.CloseConfirmed = true;
+            closeConfirmed_ = true;
             RequestMainClose();
             login_.reset();
             return StartOutcome::Quit;
         }
-        const std::string& name = s_.ProfileList[static_cast<size_t>(index)];
+        const std::string& name = s_.Profile.ProfileList[static_cast<size_t>(index)];
         login_.reset();
-        const fs::path folder = s_.ProfilesDir() / name;
+        const fs::path folder = s_.Install.ProfilesDir() / name;
         if (const std::string damage = ProfileDamage(folder); !damage.empty()) {
             boxes_.Error(DamagedProfileText(name, folder, damage));
             continue;
         }
-        s_.CurrentProfile = name;
+        s_.Profile.CurrentProfile = name;
         logForm_ = LogTarget::Main;
         if (LoadSession()) return StartOutcome::Login;
         // The profile cannot be shown: its message is out, choose again.
@@ -179,13 +179,13 @@ void Shell::OpenWizard() {
 }
 
 void Shell::WizardFormCreate() {
-    const double today = s_.Today();
+    const double today = s_.Run.Today();
     wizard_->DateTimePicker1->setDateRange(ToQDate(today - 30681), ToQDate(today - 5479));
     wizard_->DateTimePicker1->setDate(ToQDate(today - 19724));
     logForm_ = LogTarget::Wizard;
     ApplyPlacement(wizard_.get(), NewUserSection);
     ReadWizardFields();
-    s_.CloseQuestion = CloseQuestionText;
+    s_.Run.CloseQuestion = CloseQuestionText;
 }
 
 void Shell::ApplyPlacement(QWidget* window, const char* section) {
@@ -203,12 +203,12 @@ void Shell::ApplyPlacement(QWidget* window, const char* section) {
 }
 
 bool Shell::LoadSession() {
-    if (s_.CurrentProfile.empty()) return true;
+    if (s_.Profile.CurrentProfile.empty()) return true;
     const SessionSnapshot before(s_);
-    const std::string name = s_.CurrentProfile;
+    const std::string name = s_.Profile.CurrentProfile;
     try {
         // A damaged table or ratio file is never read as something else: the profile is not opened.
-        if (auto refused = LoadTableDayRisk(s_, s_.TableDayRisk)) throw DataFileError(*refused);
+        if (auto refused = LoadTableDayRisk(s_, s_.Profile.TableDayRisk)) throw DataFileError(*refused);
         ApplyPlacement(main_.get(), MainWindowSection);
         LoadProfile(s_);
         const PanelView view = ShowParamPanel(s_, FromQDate(main_->DateTimePicker1->date()));
@@ -223,14 +223,14 @@ bool Shell::LoadSession() {
         PanelTexts texts = main_->ReadTexts();
         ReadParamPanel(s_, texts);
         main_->WriteBack(texts);
-        if (auto refused = LoadArchiveRatio(s_, s_.GroupRatios)) throw DataFileError(*refused);
+        if (auto refused = LoadArchiveRatio(s_, s_.Profile.GroupRatios)) throw DataFileError(*refused);
     } catch (const std::exception& e) {
         before.Restore(s_);
         boxes_.Error("The profile " + name + " cannot be opened: " + e.what());
         return false;
     }
-    s_.SavedGroupRatios = s_.GroupRatios;
-    main_->ShowGroupRatios(s_.GroupRatios);
+    s_.Profile.SavedGroupRatios = s_.Profile.GroupRatios;
+    main_->ShowGroupRatios(s_.Profile.GroupRatios);
     if (auto advice = ShowTodayAdvice(s_)) {
         main_->ShowAdvice(*advice);
         WarnIfHistoryIsOld();
@@ -240,14 +240,14 @@ bool Shell::LoadSession() {
 }
 
 void Shell::WarnIfHistoryIsOld() {
-    const auto warning = AdviceAgeWarning(s_.SnP500Data, s_.Today());
+    const auto warning = AdviceAgeWarning(s_.Market.SnP500Data, s_.Run.Today());
     if (!warning) return;
     AddMainLogLine(*warning);
     boxes_.Message(*warning);
 }
 
 void Shell::ShowCaption() {
-    const TParameter& p = s_.UserParams;
+    const TParameter& p = s_.Profile.UserParams;
     const std::string caption = baseCaption_ + ",  Born: " + FormatDateDMY(p.DateOfBirth) + ",  Risk: " +
                                 FormatFixed(p.TargetRisk * 100, 2) + "%" + ",  Start: " + FormatDateDMY(p.StartDate);
     main_->setWindowTitle(ToQ(caption));

@@ -9,7 +9,7 @@
 
 #include "model/DataFolders.h"
 #include "model/FrontEnd.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "model/UsageText.h"
 #include "shell/MessageBoxes.h"
 #include "shell/Shell.h"

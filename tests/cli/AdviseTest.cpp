@@ -8,7 +8,7 @@
 #include "market/SnP500.h"
 #include "model/Dates.h"
 #include "model/ProfileStore.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempDir.h"
 
@@ -26,17 +26,17 @@ protected:
     void MakeProfile(const std::string& name, const GroupArray* ratios) {
         RecordingFrontEnd ui;
         Session s(home.path(), home.path(), ui);
-        s.CurrentProfile = name;
-        s.UserParams.ScreenName = name;
-        s.UserParams.DateOfBirth = EncodeDate(1968, 3, 7);
-        s.UserParams.StartDate = EncodeDate(2021, 1, 14);
-        s.UserParams.TargetRisk = 0.05;
-        s.UserParams.StocksCapital = 100000;
-        s.UserParams.GoldCapital = 20000;
-        s.UserParams.MonthlyExpences = 2000;
-        s.UserParams.NumSim = 1000;
-        s.UserParams.UPROBankr = 50000;
-        fs::create_directories(s.ProfileDir());
+        s.Profile.CurrentProfile = name;
+        s.Profile.UserParams.ScreenName = name;
+        s.Profile.UserParams.DateOfBirth = EncodeDate(1968, 3, 7);
+        s.Profile.UserParams.StartDate = EncodeDate(2021, 1, 14);
+        s.Profile.UserParams.TargetRisk = 0.05;
+        s.Profile.UserParams.StocksCapital = 100000;
+        s.Profile.UserParams.GoldCapital = 20000;
+        s.Profile.UserParams.MonthlyExpences = 2000;
+        s.Profile.UserParams.NumSim = 1000;
+        s.Profile.UserParams.UPROBankr = 50000;
+        fs::create_directories(s.Profile.ProfileDir());
         SaveProfile(s);
         SaveTableDayRisk(s, TArrayReal(10000, 0.04));
         if (ratios) SaveArchiveRatio(s, *ratios);

@@ -13,7 +13,7 @@
 #include "engine/ResultFiles.h"
 #include "model/Dates.h"
 #include "model/ProfileStore.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempDir.h"
 
@@ -63,8 +63,8 @@ protected:
     void MakeProfile(const std::string& name, int64_t numSim, std::size_t tableSize = 20000) const {
         RecordingFrontEnd ui;
         Session s(home.path(), home.path(), ui);
-        s.CurrentProfile = name;
-        TParameter& p = s.UserParams;
+        s.Profile.CurrentProfile = name;
+        TParameter& p = s.Profile.UserParams;
         p.ScreenName = name;
         p.DateOfBirth = EncodeDate(1944, 1, 1);
         p.StartDate = EncodeDate(2026, 12, 1);
@@ -74,7 +74,7 @@ protected:
         p.NumSim = numSim;
         p.UPROBankr = 50000;
         p.IsBankruptcy = true;
-        fs::create_directories(s.ProfileDir());
+        fs::create_directories(s.Profile.ProfileDir());
         SaveProfile(s);
         SaveTableDayRisk(s, TArrayReal(tableSize, 0.04));
         SaveArchiveRatio(s, GroupArray{});

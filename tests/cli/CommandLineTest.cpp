@@ -8,7 +8,7 @@
 #include "cli/CliErrors.h"
 #include "cli/Subcommand.h"
 #include "model/Dates.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "support/TempDir.h"
 
 namespace morv::test {
@@ -28,13 +28,13 @@ struct Seen {
 std::vector<cli::Subcommand> ProbeTable(Seen& seen) {
     auto run = [&seen](cli::Invocation& inv) {
         seen.ran = true;
-        seen.home = inv.session.Home().string();
+        seen.home = inv.session.Install.Home().string();
         seen.name = inv.Value("--name");
         seen.flag = inv.Has("--flag");
-        seen.threads = inv.session.CpuCount;
-        seen.randSeed = inv.session.RandSeed;
-        for (int k = 0; k < 3; ++k) seen.ticks.push_back(inv.session.TickCount());
-        seen.now = inv.session.Now();
+        seen.threads = inv.session.Engine.CpuCount;
+        seen.randSeed = inv.session.Engine.RandSeed;
+        for (int k = 0; k < 3; ++k) seen.ticks.push_back(inv.session.Run.TickCount());
+        seen.now = inv.session.Run.Now();
         if (seen.name == "refuse") throw cli::Refusal("refused on purpose");
         inv.Real("--ratio", 1.0);
         return 0;

@@ -17,7 +17,7 @@
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
 #include "model/FrontEnd.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "support/TempDir.h"
 
 namespace morv::test {
@@ -97,7 +97,7 @@ protected:
         home.Write("closes.csv", "Date,Close\n2001-01-03,1347.56\n");
         NullFrontEnd none;
         Session s(home.path(), home.path(), none);
-        s.NowSource = [] { return Today; };
+        s.Run.NowSource = [] { return Today; };
         PanelTexts panel = cli::LoadProfilePanel(s, "Demo");
         cli::StoreProfileOnClose(s, panel);
     }

@@ -14,7 +14,7 @@
 #include "model/Format.h"
 #include "model/FrontEnd.h"
 #include "model/ProfileStore.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "support/TempDir.h"
 
 namespace morv::test {
@@ -41,9 +41,9 @@ protected:
     // The stored parameters, read as a login reads them.
     TParameter Stored() {
         Session s(home.path(), home.path(), none);
-        s.CurrentProfile = "Demo";
+        s.Profile.CurrentProfile = "Demo";
         LoadProfile(s);
-        return s.UserParams;
+        return s.Profile.UserParams;
     }
 };
 
@@ -60,9 +60,9 @@ TEST_F(DemoProfileTest, HoldsTheParametersOfItsFirstCalculation) {
     EXPECT_GT(p.TodayRisk, 0);
 
     Session s(home.path(), home.path(), none);
-    s.CurrentProfile = "Demo";
-    LoadArchiveRatio(s, s.GroupRatios);
-    for (double r : s.GroupRatios) {
+    s.Profile.CurrentProfile = "Demo";
+    LoadArchiveRatio(s, s.Profile.GroupRatios);
+    for (double r : s.Profile.GroupRatios) {
         EXPECT_GE(r, 0);
         EXPECT_LE(r, 1);
     }
@@ -87,29 +87,29 @@ TEST_F(DemoProfileTest, OpensFromItsStartToItsEightyFifthBirthday) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Session s(home.path(), home.path(), none);
-        s.NowSource = [day = c.day] { return day + 0.5; };
+        s.Run.NowSource = [day = c.day] { return day + 0.5; };
         if (!c.opens) {
             EXPECT_THROW(cli::LoadProfilePanel(s, "Demo"), cli::Refusal);
             continue;
         }
         PanelTexts panel = cli::LoadProfilePanel(s, "Demo");
-        ASSERT_TRUE(ReadParamPanel(s, panel)) << "no risk for " << s.UserParams.BusinessDaysLeft << " days left";
-        EXPECT_GT(s.UserParams.TodayRisk, 0);
+        ASSERT_TRUE(ReadParamPanel(s, panel)) << "no risk for " << s.Profile.UserParams.BusinessDaysLeft << " days left";
+        EXPECT_GT(s.Profile.UserParams.TodayRisk, 0);
     }
 }
 
 TEST_F(DemoProfileTest, AdvisesTheRatioOfTheNewestDaysGroup) {
     Session s(home.path(), home.path(), none);
-    s.CurrentProfile = "Demo";
+    s.Profile.CurrentProfile = "Demo";
     LoadSnP500(s);
-    LoadArchiveRatio(s, s.GroupRatios);
-    ASSERT_GE(s.SnP500Data.size(), 2u);
-    const int32_t group = s.SnP500Data.back().Group;
+    LoadArchiveRatio(s, s.Profile.GroupRatios);
+    ASSERT_GE(s.Market.SnP500Data.size(), 2u);
+    const int32_t group = s.Market.SnP500Data.back().Group;
 
     const CliResult r = RunMorvCli({"--home", home.path().string(), "advise", "--profile", "Demo"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "Today's Volatility Group: " + std::to_string(group + 1) + "\nToday's UPRO percent: " +
-                         FormatFixed(s.GroupRatios[group] * 100, 2) + " %\n");
+                         FormatFixed(s.Profile.GroupRatios[group] * 100, 2) + " %\n");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "market/SnP500.h"
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "model/FileLock.h"
 #include "support/LockHolder.h"
 #include "support/RecordingFrontEnd.h"
@@ -46,7 +46,7 @@ protected:
         LoadSnP500(fresh);
         for (const auto& [date, close] : days) AddSnP500Day(fresh, date, close);
         std::string text;
-        for (const TSnP500Day& d : fresh.SnP500Data) text += SnP500Line(d) + "\r\n";
+        for (const TSnP500Day& d : fresh.Market.SnP500Data) text += SnP500Line(d) + "\r\n";
         return text;
     }
 };

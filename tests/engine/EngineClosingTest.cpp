@@ -28,13 +28,13 @@ class EngineClosing : public testing::TestWithParam<Case> {};
 TEST_P(EngineClosing, StopsPromptlyAndJoinsEveryWorker) {
     const Case& c = GetParam();
     EngineSession s(BundledPrices());
-    s->CpuCount = c.cpu;
-    s->UserParams.IsBankruptcy = c.bankruptcy;
-    s->GroupRatios.fill(0.2);
+    s->Engine.CpuCount = c.cpu;
+    s->Profile.UserParams.IsBankruptcy = c.bankruptcy;
+    s->Profile.GroupRatios.fill(0.2);
     const auto start = Clock::now();
     std::jthread closer([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        s->AppClosing = true;
+        s->Run.AppClosing = true;
     });
     c.run(*s);
     const auto elapsed = Clock::now() - start;
@@ -47,12 +47,12 @@ constexpr int32_t ManyPaths = 2000000;
 
 const Case kCases[] = {
     {"BatchOnFourWorkers", 4, true, [](Session& s) {
-         TRatioEntry e = s.RatioTable[200];
+         TRatioEntry e = s.Engine.RatioTable[200];
          CalcBankruptcy(s, ManyPaths, LongDays, 1e6, 1, e);
      }},
     {"BatchOneWorkerFixedGroup", 1, true, [](Session& s) {
-         s.FixedGroup = 3;
-         TRatioEntry e = s.RatioTable[200];
+         s.Engine.FixedGroup = 3;
+         TRatioEntry e = s.Engine.RatioTable[200];
          CalcBankruptcy(s, ManyPaths, LongDays, 1e6, 1, e);
      }},
     {"ByDaySplit", 4, true, [](Session& s) {
@@ -60,7 +60,7 @@ const Case kCases[] = {
          EXPECT_FALSE(SimulateBankruptByDay(s, LongDays, ManyPaths, 1e6, 1, d));
      }},
     {"ByDayInOrder", 1, true, [](Session& s) {
-         s.UserParams.UPROBankr = 10;
+         s.Profile.UserParams.UPROBankr = 10;
          TArrayInt d;
          EXPECT_FALSE(SimulateBankruptByDay(s, LongDays, ManyPaths, 1e6, 1, d));
      }},

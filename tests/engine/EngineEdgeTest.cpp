@@ -31,10 +31,10 @@ struct Outcomes {
 // Runs all three functions with n paths of `days` days on a session prepared by the caller.
 Outcomes RunAll(Session& s, int32_t days, int32_t n, double capital, double e) {
     Outcomes o;
-    o.Entry = s.RatioTable[0];
+    o.Entry = s.Engine.RatioTable[0];
     CalcBankruptcy(s, n, days, capital, e, o.Entry);
     o.ByDayDone = SimulateBankruptByDay(s, days, n, capital, e, o.ByDay);
-    o.RandSeedAfterByDay = s.RandSeed;
+    o.RandSeedAfterByDay = s.Engine.RandSeed;
     RunEvPaths(s, days, n, capital, e, o.EvByDay, o.Wealth);
     return o;
 }
@@ -47,7 +47,7 @@ std::pair<Outcomes, Outcomes> RunBoth(const PriceSet& prices, Prepare prepare, i
     ReferenceBackend ref;
     prepare(*fast);
     prepare(*plain);
-    plain->Backend = &ref;
+    plain->Engine.Backend = &ref;
     return {RunAll(*fast, days, n, capital, e), RunAll(*plain, days, n, capital, e)};
 }
 
@@ -81,7 +81,7 @@ TEST(EngineEdges, EmptySeriesAreNamedAndNothingIsSimulated) {
         if (c.emptyGroup >= 0) p.Groups[c.emptyGroup] = TArrPriceData{};
         if (c.emptyBase) p.Base = TArrPriceData{};
         EngineSession s(p);
-        s->FixedGroup = c.fixedGroup;
+        s->Engine.FixedGroup = c.fixedGroup;
         EXPECT_EQ(FindEmptySeries(*s), c.message);
         if (!c.runRefused) {
             EXPECT_EQ(FindEmptySeries(*s, 100), std::nullopt);
@@ -107,7 +107,7 @@ PriceSet DeadlyGroup(int g) {
 TEST(EngineEdges, DayThirteenComesFromTheFixedGroup) {
     for (int32_t fixed : {5, -1}) {
         SCOPED_TRACE(fixed);
-        auto [fast, plain] = RunBoth(DeadlyGroup(5), [&](Session& s) { s.FixedGroup = fixed; }, 13, 30, 100, 1);
+        auto [fast, plain] = RunBoth(DeadlyGroup(5), [&](Session& s) { s.Engine.FixedGroup = fixed; }, 13, 30, 100, 1);
         // Calm days put the window in group 0, so only the fixed group reaches the deadly day.
         const int32_t expected = fixed == 5 ? 30 : 0;
         for (const Outcomes* o : {&fast, &plain}) {
@@ -155,13 +155,13 @@ TEST(EngineEdges, WindowSumKeepsItsOrderOfOperations) {
     for (int d = 13; d < 20; ++d) reordered = reordered + (b - a);  // days 1..7 (a) leave, b comes
     EXPECT_EQ(FindVolGroup(reordered / 12), 1);
 
-    auto [fast, ref] = RunBoth(p, [](Session& s) { s.UserParams.IsBankruptcy = false; }, 30, 2, 100, 0);
+    auto [fast, ref] = RunBoth(p, [](Session& s) { s.Profile.UserParams.IsBankruptcy = false; }, 30, 2, 100, 0);
     EXPECT_EQ(fast.Wealth, ref.Wealth);
 }
 
 TEST(EngineEdges, CapitalLandingExactlyOnZeroIsBankrupt) {
     // Share 0 and ratio 1 give a factor of exactly 1: 2 -> 1 -> 0 on day 2.
-    auto [fast, plain] = RunBoth(Uniform(1.0, 1.0), [](Session& s) { s.UserParams.IsBankruptcy = false; }, 5, 10, 2, 1);
+    auto [fast, plain] = RunBoth(Uniform(1.0, 1.0), [](Session& s) { s.Profile.UserParams.IsBankruptcy = false; }, 5, 10, 2, 1);
     for (const Outcomes* o : {&fast, &plain}) {
         EXPECT_EQ(o->ByDay[2], 10);
         EXPECT_EQ(o->EvByDay[2], 10);
@@ -175,8 +175,8 @@ TEST(EngineEdges, UPROBankrZeroOrOneWipesEveryDay) {
     for (int32_t bankr : {0, 1, 2}) {
         SCOPED_TRACE(bankr);
         auto prepare = [&](Session& s) {
-            s.UserParams.UPROBankr = bankr;
-            s.GroupRatios.fill(1.0);
+            s.Profile.UserParams.UPROBankr = bankr;
+            s.Profile.GroupRatios.fill(1.0);
         };
         auto [fast, plain] = RunBoth(Uniform(1.01, 1.03), prepare, 50, 40, 100, 1);
         for (const Outcomes* o : {&fast, &plain}) {
@@ -202,9 +202,9 @@ TEST(EngineEdges, WipeOutDrawIsMadeEvenAtShareZeroAndNeverWhenSwitchedOff) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bankruptcy << " " << c.uproBankr);
         auto prepare = [&](Session& s) {
-            s.UserParams.IsBankruptcy = c.bankruptcy;
-            s.UserParams.UPROBankr = c.uproBankr;
-            s.CpuCount = 3;
+            s.Profile.UserParams.IsBankruptcy = c.bankruptcy;
+            s.Profile.UserParams.UPROBankr = c.uproBankr;
+            s.Engine.CpuCount = 3;
         };
         auto [fast, plain] = RunBoth(TinyPrices(), prepare, 300, 40, 1000, 0.0);
         for (const Outcomes* o : {&fast, &plain}) {
@@ -222,17 +222,17 @@ TEST(EngineEdges, BatchSplitsIntoWorkersWithConsecutiveSeeds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.total);
         EngineSession whole(TinyPrices(), 920);
-        whole->CpuCount = c.cpu;
-        whole->GroupRatios.fill(0.6);
-        TRatioEntry all = whole->RatioTable[0];
+        whole->Engine.CpuCount = c.cpu;
+        whole->Profile.GroupRatios.fill(0.6);
+        TRatioEntry all = whole->Engine.RatioTable[0];
         CalcBankruptcy(*whole, c.total, 40, 100, 3.0, all);
         EXPECT_EQ(all.SimCount, c.total);
 
         int32_t sum = 0;
         for (std::size_t k = 0; k < c.parts.size(); ++k) {
             EngineSession one(TinyPrices(), 920 + static_cast<uint32_t>(k));
-            one->GroupRatios.fill(0.6);
-            TRatioEntry part = one->RatioTable[0];
+            one->Profile.GroupRatios.fill(0.6);
+            TRatioEntry part = one->Engine.RatioTable[0];
             CalcBankruptcy(*one, c.parts[k], 40, 100, 3.0, part);
             sum += part.BankrCount;
         }
@@ -245,8 +245,8 @@ TEST(EngineEdges, BatchSplitsIntoWorkersWithConsecutiveSeeds) {
 TEST(EngineEdges, EvRunSplitsIntoConsecutiveRanges) {
     // 10 paths on 3 workers: paths 0..2, 3..5 and 6..9 from seeds t, t + 1 and t + 2.
     EngineSession whole(TinyPrices(), 500);
-    whole->CpuCount = 3;
-    whole->GroupRatios.fill(0.4);
+    whole->Engine.CpuCount = 3;
+    whole->Profile.GroupRatios.fill(0.4);
     TArrayInt byDay;
     TArrayReal wealth;
     RunEvPaths(*whole, 60, 10, 100, 0.2, byDay, wealth);
@@ -254,7 +254,7 @@ TEST(EngineEdges, EvRunSplitsIntoConsecutiveRanges) {
     const int32_t parts[] = {3, 3, 4};
     for (int k = 0; k < 3; ++k) {
         EngineSession one(TinyPrices(), 500 + k);
-        one->GroupRatios.fill(0.4);
+        one->Profile.GroupRatios.fill(0.4);
         TArrayInt d;
         TArrayReal w;
         RunEvPaths(*one, 60, parts[k], 100, 0.2, d, w);
@@ -266,9 +266,9 @@ TEST(EngineEdges, EvRunSplitsIntoConsecutiveRanges) {
 TEST(EngineEdges, TickCountIsReadOncePerRun) {
     EngineSession s(TinyPrices());
     int ticks = 0;
-    s->TickSource = [&] { return static_cast<uint32_t>(++ticks); };
-    s->CpuCount = 8;
-    TRatioEntry e = s->RatioTable[300];
+    s->Run.TickSource = [&] { return static_cast<uint32_t>(++ticks); };
+    s->Engine.CpuCount = 8;
+    TRatioEntry e = s->Engine.RatioTable[300];
     CalcBankruptcy(*s, 100, 50, 100, 1, e);
     EXPECT_EQ(ticks, 1);
     TArrayInt byDay;
@@ -282,9 +282,9 @@ TEST(EngineEdges, TickCountIsReadOncePerRun) {
 TEST(EngineEdges, ClosingBeforeTheCallRunsNothing) {
     EngineSession s(TinyPrices());
     int ticks = 0;
-    s->TickSource = [&] { return static_cast<uint32_t>(++ticks); };
-    s->AppClosing = true;
-    TRatioEntry e = s->RatioTable[300];
+    s->Run.TickSource = [&] { return static_cast<uint32_t>(++ticks); };
+    s->Run.AppClosing = true;
+    TRatioEntry e = s->Engine.RatioTable[300];
     e.SimCount = 50;
     e.BankrCount = 7;
     e.Probability = 0.14;
@@ -295,7 +295,7 @@ TEST(EngineEdges, ClosingBeforeTheCallRunsNothing) {
     EXPECT_EQ(ticks, 0);
     TArrayInt byDay;
     EXPECT_FALSE(SimulateBankruptByDay(*s, 100, 50, 100, 1, byDay));
-    EXPECT_EQ(s->RandSeed, 777u);
+    EXPECT_EQ(s->Engine.RandSeed, 777u);
     TArrayReal wealth;
     RunEvPaths(*s, 100, 50, 100, 1, byDay, wealth);
     EXPECT_EQ(wealth, TArrayReal(50, 0.0));
@@ -303,7 +303,7 @@ TEST(EngineEdges, ClosingBeforeTheCallRunsNothing) {
 }
 
 TEST(EngineEdges, ZeroDaysSurviveWithTheStartingCapital) {
-    auto [fast, plain] = RunBoth(TinyPrices(), [](Session& s) { s.CpuCount = 3; }, 0, 20, 123.5, 5);
+    auto [fast, plain] = RunBoth(TinyPrices(), [](Session& s) { s.Engine.CpuCount = 3; }, 0, 20, 123.5, 5);
     for (const Outcomes* o : {&fast, &plain}) {
         EXPECT_EQ(o->Entry.BankrCount, 0);
         EXPECT_EQ(o->Entry.SimCount, 20);
@@ -316,7 +316,7 @@ TEST(EngineEdges, ZeroDaysSurviveWithTheStartingCapital) {
 
 TEST(EngineEdges, NoSimulationsLeaveTheTallyAndGiveEmptyResults) {
     EngineSession s(TinyPrices());
-    TRatioEntry e = s->RatioTable[10];
+    TRatioEntry e = s->Engine.RatioTable[10];
     CalcBankruptcy(*s, 0, 100, 100, 1, e);
     EXPECT_EQ(e.SimCount, 0);
     EXPECT_EQ(e.Probability, 0.0);
@@ -345,7 +345,7 @@ struct CountingBackend : SimulationBackend {
 TEST(EngineEdges, ASetBackendTakesEveryRun) {
     EngineSession s(TinyPrices());
     CountingBackend counting;
-    s->Backend = &counting;
+    s->Engine.Backend = &counting;
     Outcomes o = RunAll(*s, 50, 10, 100, 1);
     EXPECT_EQ(counting.calls, 3);
     EXPECT_EQ(o.Entry.SimCount, 0);

@@ -51,11 +51,11 @@ GroupArray SharesOf(Shares kind) {
 }
 
 void ApplyCase(Session& s, const Case& c) {
-    s.GroupRatios = SharesOf(c.shares);
-    s.FixedGroup = c.fixedGroup;
-    s.UserParams.IsBankruptcy = c.bankruptcy;
-    s.UserParams.UPROBankr = c.uproBankr;
-    s.CpuCount = c.cpu;
+    s.Profile.GroupRatios = SharesOf(c.shares);
+    s.Engine.FixedGroup = c.fixedGroup;
+    s.Profile.UserParams.IsBankruptcy = c.bankruptcy;
+    s.Profile.UserParams.UPROBankr = c.uproBankr;
+    s.Engine.CpuCount = c.cpu;
 }
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -81,7 +81,7 @@ struct SessionPair {
         ApplyCase(*fast, c);
         test.ApplyEngine(*fast);
         ApplyCase(*plain, c);
-        plain->Backend = &ref;
+        plain->Engine.Backend = &ref;
     }
 };
 
@@ -90,7 +90,7 @@ TEST_P(EngineEquality, BankruptcyBatchesMatch) {
     SessionPair pair(c, *this);
     EngineSession &fast = pair.fast, &plain = pair.plain;
     // The ratio under test (used with a fixed group) differs from GroupRatios on purpose.
-    TRatioEntry a = fast->RatioTable[c.shares == Shares::One ? 1000 : 370];
+    TRatioEntry a = fast->Engine.RatioTable[c.shares == Shares::One ? 1000 : 370];
     TRatioEntry b = a;
     for (int batch = 0; batch < 2; ++batch) {
         SCOPED_TRACE(batch);
@@ -112,7 +112,7 @@ TEST_P(EngineEquality, BankruptByDayMatches) {
     ASSERT_TRUE(SimulateBankruptByDay(*plain, c.days, c.count, c.capital, c.expense, b));
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t d = 0; d < a.size(); ++d) EXPECT_EQ(a[d], b[d]) << "day " << d;
-    EXPECT_EQ(fast->RandSeed, plain->RandSeed);
+    EXPECT_EQ(fast->Engine.RandSeed, plain->Engine.RandSeed);
 }
 
 TEST_P(EngineEquality, EvPathsMatch) {
@@ -127,7 +127,7 @@ TEST_P(EngineEquality, EvPathsMatch) {
     ASSERT_EQ(wb.size(), wa.size());
     for (std::size_t p = 0; p < wa.size(); ++p) EXPECT_TRUE(SameBits(wa[p], wb[p])) << "path " << p;
     EXPECT_EQ(da, db);
-    EXPECT_EQ(fast->RandSeed, plain->RandSeed);  // untouched by the EV workers
+    EXPECT_EQ(fast->Engine.RandSeed, plain->Engine.RandSeed);  // untouched by the EV workers
 }
 
 // The year-end wealth of a sample of the paths (every third, with ends early, in the middle and
@@ -143,7 +143,7 @@ TEST_P(EngineEquality, EvYearWealthMatchesAndChangesNothingElse) {
     ApplyCase(*bare, c);
     ApplyEngine(*bare);
     ApplyCase(*plain, c);
-    plain->Backend = &ref;
+    plain->Engine.Backend = &ref;
     YearWealth ya, yb;
     for (int32_t e : {13, c.days / 2, c.days - 1})
         if (e > 12 && e < c.days && (ya.Ends.empty() || e > ya.Ends.back())) ya.Ends.push_back(e);

@@ -10,7 +10,7 @@
 #include "market/PriceSeries.h"
 #include "market/VolGroups.h"
 #include "model/FrontEnd.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv::test {
 
@@ -32,10 +32,10 @@ inline const PriceSet& BundledPrices() {
         Session s(MORV_INSTALL_DIR, MORV_INSTALL_DIR, ui);
         LoadAllPrices(s);
         // Without the installation's data every comparison would be empty, or worse.
-        if (s.BasePrices.empty()) throw std::runtime_error("no bundled price series in " MORV_INSTALL_DIR);
-        for (const auto& g : s.GroupPrices)
+        if (s.Market.BasePrices.empty()) throw std::runtime_error("no bundled price series in " MORV_INSTALL_DIR);
+        for (const auto& g : s.Market.GroupPrices)
             if (g.empty()) throw std::runtime_error("an empty group series in " MORV_INSTALL_DIR);
-        PriceSet p{s.BasePrices, s.GroupPrices};
+        PriceSet p{s.Market.BasePrices, s.Market.GroupPrices};
         return p;
     }();
     return set;
@@ -72,13 +72,13 @@ struct EngineSession {
 
     explicit EngineSession(const PriceSet& prices, uint32_t tick = 12345, uint32_t randSeed = 777) {
         s = std::make_unique<Session>(MORV_INSTALL_DIR, MORV_INSTALL_DIR, ui);
-        s->BasePrices = prices.Base;
-        s->GroupPrices = prices.Groups;
-        s->TickSource = [tick] { return tick; };
-        s->RandSeed = randSeed;
-        s->CpuCount = 1;
-        s->UserParams.IsBankruptcy = true;
-        s->UserParams.UPROBankr = 50000;
+        s->Market.BasePrices = prices.Base;
+        s->Market.GroupPrices = prices.Groups;
+        s->Run.TickSource = [tick] { return tick; };
+        s->Engine.RandSeed = randSeed;
+        s->Engine.CpuCount = 1;
+        s->Profile.UserParams.IsBankruptcy = true;
+        s->Profile.UserParams.UPROBankr = 50000;
     }
     Session& operator*() { return *s; }
     Session* operator->() { return s.get(); }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/ScriptedBackend.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempDir.h"
 
@@ -25,12 +25,12 @@ int32_t GridIndex(const TRatioEntry& e) { return static_cast<int32_t>(std::lroun
 class RatioSearchTest : public ::testing::Test {
 protected:
     RatioSearchTest() : s(home.path(), home.path(), ui) {
-        s.Backend = &backend;
-        s.UserParams.NumSim = 1000;
-        s.UserParams.TodayDayLeft = 100;
-        s.UserParams.StocksCapital = 1000;
-        s.UserParams.DailyExpences = 1;
-        s.UserParams.TodayRisk = 0.05;
+        s.Engine.Backend = &backend;
+        s.Profile.UserParams.NumSim = 1000;
+        s.Profile.UserParams.TodayDayLeft = 100;
+        s.Profile.UserParams.StocksCapital = 1000;
+        s.Profile.UserParams.DailyExpences = 1;
+        s.Profile.UserParams.TodayRisk = 0.05;
     }
     // Every grid point up to `last` is within the limit, every point after it is over.
     void WithinUpTo(int32_t last) {
@@ -65,7 +65,7 @@ TEST_F(RatioSearchTest, NextProbeTakesTheMiddleOrTheLessSimulatedNeighbour) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lo << ".." << c.hi << " counts " << c.loCount << "/" << c.hiCount);
-        TRatioTable t = s.RatioTable;
+        TRatioTable t = s.Engine.RatioTable;
         t[c.lo].SimCount = c.loCount;
         t[c.hi].SimCount = c.hiCount;
         EXPECT_EQ(NextProbe(t, c.lo, c.hi), c.expected);
@@ -81,7 +81,7 @@ TEST_F(RatioSearchTest, FindsTheLargestShareWithinTheLimit) {
         SCOPED_TRACE(c.lastWithin);
         backend.probes.clear();
         WithinUpTo(c.lastWithin);
-        s.FixedGroup = 3;
+        s.Engine.FixedGroup = 3;
         EXPECT_EQ(FindRatioForGroup(s, 100, 1000, 1000, 1, 0.05), c.expected);
         // The search ends only when one point has all NumSim simulations: five batches of 200.
         const auto idx = ProbedIndexes();
@@ -94,7 +94,7 @@ TEST_F(RatioSearchTest, FindsTheLargestShareWithinTheLimit) {
 
 TEST_F(RatioSearchTest, ShareZeroOverTheLimitStaysOnZeroUntilItHasAllSimulations) {
     WithinUpTo(-1);
-    s.FixedGroup = 0;
+    s.Engine.FixedGroup = 0;
     EXPECT_EQ(FindRatioForGroup(s, 100, 1000, 1000, 1, 0.05), 0);
     const std::vector<int32_t> expected = {500, 250, 125, 62, 31, 15, 7, 3, 1, 0, 0, 0, 0, 0};
     EXPECT_EQ(ProbedIndexes(), expected);
@@ -118,7 +118,7 @@ TEST_F(RatioSearchTest, EachSearchStartsFromZeroCounts) {
     const std::size_t firstRun = backend.probes.size();
     FindRatioForGroup(s, 100, 1000, 1000, 1, 0.05);
     EXPECT_EQ(backend.probes.size(), 2 * firstRun);
-    for (const TRatioEntry& e : s.RatioTable) EXPECT_EQ(e.SimCount, 0);
+    for (const TRatioEntry& e : s.Engine.RatioTable) EXPECT_EQ(e.SimCount, 0);
 }
 
 TEST_F(RatioSearchTest, GroupRangeStartsInTheMiddleAndFillsFromNeighboursAtZeroOrOne) {
@@ -136,7 +136,7 @@ TEST_F(RatioSearchTest, GroupRangeStartsInTheMiddleAndFillsFromNeighboursAtZeroO
         SCOPED_TRACE(c.name);
         backend.probes.clear();
         ui.log.clear();
-        s.GroupRatios.fill(0.5);
+        s.Profile.GroupRatios.fill(0.5);
         WithinUpTo(c.lastWithin);
         GroupArray r{};
         ASSERT_TRUE(SearchAllGroups(s, r));
@@ -151,7 +151,7 @@ TEST_F(RatioSearchTest, GroupRangeStartsInTheMiddleAndFillsFromNeighboursAtZeroO
 TEST_F(RatioSearchTest, AShareBetweenZeroAndOneWalksOutwardsGroupByGroup) {
     // Group g tolerates the share 0.9 - 0.03 g.
     backend.probability = [](const Session& ss, const TRatioEntry& e) {
-        return GridIndex(e) <= 900 - 30 * ss.FixedGroup ? 0.0 : 1.0;
+        return GridIndex(e) <= 900 - 30 * ss.Engine.FixedGroup ? 0.0 : 1.0;
     };
     GroupArray r{};
     ASSERT_TRUE(SearchAllGroups(s, r));
@@ -218,7 +218,7 @@ protected:
     // Under the rolling mix the bankruptcy chance is a tenth of the mean share.
     RatioKoefTest() {
         backend.probability = [](const Session& ss, const TRatioEntry&) {
-            return std::accumulate(ss.GroupRatios.begin(), ss.GroupRatios.end(), 0.0) / GroupCount / 10;
+            return std::accumulate(ss.Profile.GroupRatios.begin(), ss.Profile.GroupRatios.end(), 0.0) / GroupCount / 10;
         };
     }
     std::vector<double> LoggedKoefs() const {
@@ -246,11 +246,11 @@ TEST_F(RatioKoefTest, DirectionProbeChoosesTheHalfOfTheFactor) {
         SCOPED_TRACE(c.share);
         ui.log.clear();
         backend.probes.clear();
-        s.GroupRatios.fill(c.share);
-        s.SavedGroupRatios.fill(c.share);
+        s.Profile.GroupRatios.fill(c.share);
+        s.Profile.SavedGroupRatios.fill(c.share);
         EXPECT_EQ(FindRatioKoef(s, 100, 1000, 1000, 1, c.risk), c.index);
-        EXPECT_EQ(s.FixedGroup, -1);
-        for (double v : s.GroupRatios) EXPECT_DOUBLE_EQ(v, std::min(1.0, c.share * c.koef));
+        EXPECT_EQ(s.Engine.FixedGroup, -1);
+        for (double v : s.Profile.GroupRatios) EXPECT_DOUBLE_EQ(v, std::min(1.0, c.share * c.koef));
         for (double k : LoggedKoefs()) {
             if (c.grows) {
                 EXPECT_GE(k, 1.0);
@@ -264,10 +264,10 @@ TEST_F(RatioKoefTest, DirectionProbeChoosesTheHalfOfTheFactor) {
 
 TEST_F(RatioKoefTest, DirectionProbeTallyCarriesOverToIndexZero) {
     backend.probability = [](const Session&, const TRatioEntry&) { return 1.0; };
-    s.GroupRatios.fill(0.8);
-    s.SavedGroupRatios.fill(0.8);
+    s.Profile.GroupRatios.fill(0.8);
+    s.Profile.SavedGroupRatios.fill(0.8);
     EXPECT_EQ(FindRatioKoef(s, 100, 1000, 1000, 1, 0.05), 0);
-    for (double v : s.GroupRatios) EXPECT_EQ(v, 0.0);
+    for (double v : s.Profile.GroupRatios) EXPECT_EQ(v, 0.0);
     // Entry 0 reaches 1000 simulations with the direction probe and four more batches.
     int32_t probesOfFirstEntry = 0;
     for (const auto& p : backend.probes) probesOfFirstEntry += p.uproPart == 0.0 ? 1 : 0;
@@ -278,16 +278,16 @@ TEST_F(RatioKoefTest, DirectionProbeTallyCarriesOverToIndexZero) {
 class FindGroupRatiosTest : public RatioSearchTest {
 protected:
     FindGroupRatiosTest() {
-        s.CurrentProfile = "Alice";
-        s.UserParams.ScreenName = "Alice";
-        std::filesystem::create_directories(s.ProfileDir());
+        s.Profile.CurrentProfile = "Alice";
+        s.Profile.UserParams.ScreenName = "Alice";
+        std::filesystem::create_directories(s.Profile.ProfileDir());
         backend.probability = [](const Session& ss, const TRatioEntry& e) {
-            if (ss.FixedGroup >= 0) return GridIndex(e) <= 800 - 30 * ss.FixedGroup ? 0.0 : 1.0;
-            return std::accumulate(ss.GroupRatios.begin(), ss.GroupRatios.end(), 0.0) / GroupCount / 10;
+            if (ss.Engine.FixedGroup >= 0) return GridIndex(e) <= 800 - 30 * ss.Engine.FixedGroup ? 0.0 : 1.0;
+            return std::accumulate(ss.Profile.GroupRatios.begin(), ss.Profile.GroupRatios.end(), 0.0) / GroupCount / 10;
         };
     }
     std::size_t ArchivedFiles() const {
-        const auto dir = s.ProfileDir() / "Archive Ratio";
+        const auto dir = s.Profile.ProfileDir() / "Archive Ratio";
         if (!std::filesystem::exists(dir)) return 0;
         return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir), {}));
     }
@@ -307,10 +307,10 @@ TEST_F(FindGroupRatiosTest, LogsShowsAndArchivesTheFinalShares) {
     EXPECT_EQ(ui.log[final + 1], "");
     EXPECT_EQ(ui.log.size(), static_cast<std::size_t>(final) + 2 + GroupCount);
     ASSERT_EQ(ui.groupRatios.size(), 1u);
-    EXPECT_EQ(ui.groupRatios[0], s.GroupRatios);
-    EXPECT_EQ(s.SavedGroupRatios, s.GroupRatios);
+    EXPECT_EQ(ui.groupRatios[0], s.Profile.GroupRatios);
+    EXPECT_EQ(s.Profile.SavedGroupRatios, s.Profile.GroupRatios);
     // The mix lands on the limit: mean share about half.
-    const double mean = std::accumulate(s.GroupRatios.begin(), s.GroupRatios.end(), 0.0) / GroupCount;
+    const double mean = std::accumulate(s.Profile.GroupRatios.begin(), s.Profile.GroupRatios.end(), 0.0) / GroupCount;
     EXPECT_NEAR(mean, 0.5, 0.002);
     EXPECT_EQ(ArchivedFiles(), 1u);
 }
@@ -318,17 +318,17 @@ TEST_F(FindGroupRatiosTest, LogsShowsAndArchivesTheFinalShares) {
 TEST_F(FindGroupRatiosTest, StopByClosingEndsWithNoFurtherOutputAndNoArchive) {
     GroupArray before{};
     before.fill(0.25);
-    s.GroupRatios = before;
-    s.SavedGroupRatios = before;
+    s.Profile.GroupRatios = before;
+    s.Profile.SavedGroupRatios = before;
     for (std::size_t stopAt : {1u, 20u, 200u}) {
         SCOPED_TRACE(stopAt);
-        s.AppClosing = false;
+        s.Run.AppClosing = false;
         backend.probes.clear();
         ui.log.clear();
         std::size_t logAtStop = 0;
         backend.afterBatch = [&](Session& ss, std::size_t n) {
             if (n == stopAt) {
-                ss.AppClosing = true;
+                ss.Run.AppClosing = true;
                 logAtStop = ui.log.size();
             }
         };
@@ -336,8 +336,8 @@ TEST_F(FindGroupRatiosTest, StopByClosingEndsWithNoFurtherOutputAndNoArchive) {
         EXPECT_EQ(backend.probes.size(), stopAt);
         EXPECT_EQ(ui.log.size(), logAtStop);
         EXPECT_TRUE(ui.groupRatios.empty());
-        EXPECT_EQ(s.GroupRatios, before);
-        EXPECT_EQ(s.SavedGroupRatios, before);
+        EXPECT_EQ(s.Profile.GroupRatios, before);
+        EXPECT_EQ(s.Profile.SavedGroupRatios, before);
         EXPECT_EQ(ArchivedFiles(), 0u);
     }
 }

@@ -12,7 +12,7 @@
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
 #include "model/ProfileStore.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "support/LockHolder.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempDir.h"
@@ -126,15 +126,15 @@ protected:
     Session s{home.path(), home.path(), ui};
 
     void SetUp() override {
-        s.CurrentProfile = "Ann";
-        s.UserParams.ScreenName = "Ann";
-        s.UserParams.DateOfBirth = EncodeDate(1960, 3, 15);
-        s.UserParams.TargetRisk = 0.05;
-        s.UserParams.NumSim = 20000;
-        s.NowSource = [] { return EncodeDate(2013, 5, 7) + 0.5; };
-        fs::create_directories(s.ProfileDir());
+        s.Profile.CurrentProfile = "Ann";
+        s.Profile.UserParams.ScreenName = "Ann";
+        s.Profile.UserParams.DateOfBirth = EncodeDate(1960, 3, 15);
+        s.Profile.UserParams.TargetRisk = 0.05;
+        s.Profile.UserParams.NumSim = 20000;
+        s.Run.NowSource = [] { return EncodeDate(2013, 5, 7) + 0.5; };
+        fs::create_directories(s.Profile.ProfileDir());
     }
-    fs::path TableFile() const { return s.ProfileDir() / "TableDayRisk.txt"; }
+    fs::path TableFile() const { return s.Profile.ProfileDir() / "TableDayRisk.txt"; }
     static std::size_t CountFiles(const fs::path& dir) {
         std::error_code ec;
         if (!fs::is_directory(dir, ec)) return 0;
@@ -148,7 +148,7 @@ protected:
 TEST_F(ProfileFiles, TableIsSavedWithADatedArchiveCopy) {
     SaveTableDayRisk(s, {0.01, 0.02});
     EXPECT_EQ(test::TempDir::Read(TableFile()), "1=2.0000\r\n0=1.0000\r\n");
-    const fs::path archive = s.ProfileDir() / "Archive Tables";
+    const fs::path archive = s.Profile.ProfileDir() / "Archive Tables";
     ASSERT_EQ(CountFiles(archive), 1u);
     const fs::path copy = fs::directory_iterator(archive)->path();
     EXPECT_EQ(test::TempDir::Read(copy), "14.03.2045 1=2.0000\r\n15.03.2045 0=1.0000\r\n");
@@ -214,17 +214,17 @@ TEST_F(ProfileFiles, ClosingRules) {
         test::TempDir other;
         test::RecordingFrontEnd otherUi;
         Session t{other.path(), other.path(), otherUi};
-        t.CurrentProfile = s.CurrentProfile;
-        t.UserParams = s.UserParams;
-        t.NowSource = s.NowSource;
-        t.AppClosing = c.closing;
-        t.NewUserPending = c.newUser;
-        fs::create_directories(t.ProfileDir());
+        t.Profile.CurrentProfile = s.Profile.CurrentProfile;
+        t.Profile.UserParams = s.Profile.UserParams;
+        t.Run.NowSource = s.Run.NowSource;
+        t.Run.AppClosing = c.closing;
+        t.Run.NewUserPending = c.newUser;
+        fs::create_directories(t.Profile.ProfileDir());
         SaveTableDayRisk(t, {0.01});
         SaveArchiveRatio(t, GroupArray{});
-        EXPECT_EQ(fs::exists(t.ProfileDir() / "TableDayRisk.txt"), c.tableWritten);
-        EXPECT_EQ(CountFiles(t.ProfileDir() / "Archive Tables"), c.tableWritten ? 1u : 0u);
-        EXPECT_EQ(CountFiles(t.ProfileDir() / "Archive Ratio"), c.ratioWritten ? 1u : 0u);
+        EXPECT_EQ(fs::exists(t.Profile.ProfileDir() / "TableDayRisk.txt"), c.tableWritten);
+        EXPECT_EQ(CountFiles(t.Profile.ProfileDir() / "Archive Tables"), c.tableWritten ? 1u : 0u);
+        EXPECT_EQ(CountFiles(t.Profile.ProfileDir() / "Archive Ratio"), c.ratioWritten ? 1u : 0u);
     }
 }
 
@@ -235,13 +235,13 @@ TEST_F(ProfileFiles, NothingIsWrittenWithoutASafeExistingProfileFolder) {
     } cases[] = {{"Bob", false}, {"../Escaped", true}, {"", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.profile);
-        s.CurrentProfile = c.profile;
-        if (c.createFolder) fs::create_directories(s.ProfileDir());
+        s.Profile.CurrentProfile = c.profile;
+        if (c.createFolder) fs::create_directories(s.Profile.ProfileDir());
         SaveTableDayRisk(s, {0.01});
         SaveArchiveRatio(s, GroupArray{});
-        EXPECT_FALSE(fs::exists(s.ProfileDir() / "TableDayRisk.txt"));
-        EXPECT_FALSE(fs::exists(s.ProfileDir() / "Archive Ratio"));
-        EXPECT_FALSE(fs::exists(s.ProfileDir() / "Archive Tables"));
+        EXPECT_FALSE(fs::exists(s.Profile.ProfileDir() / "TableDayRisk.txt"));
+        EXPECT_FALSE(fs::exists(s.Profile.ProfileDir() / "Archive Ratio"));
+        EXPECT_FALSE(fs::exists(s.Profile.ProfileDir() / "Archive Tables"));
     }
 }
 
@@ -280,22 +280,22 @@ TEST_F(ProfileFiles, TwoProcessesInTheSameSecondKeepEveryArchiveFile) {
     for (const char* folder : {"Archive Ratio", "Archive Tables"}) {
         SCOPED_TRACE(folder);
         std::set<std::string> contents;
-        for (const auto& e : fs::directory_iterator(s.ProfileDir() / folder))
+        for (const auto& e : fs::directory_iterator(s.Profile.ProfileDir() / folder))
             contents.insert(test::TempDir::Read(e.path()));
         EXPECT_EQ(contents.size(), static_cast<std::size_t>(Writers * Stores));
-        EXPECT_EQ(CountFiles(s.ProfileDir() / folder), static_cast<std::size_t>(Writers * Stores));
+        EXPECT_EQ(CountFiles(s.Profile.ProfileDir() / folder), static_cast<std::size_t>(Writers * Stores));
     }
 }
 
 TEST_F(ProfileFiles, AStoreWhileAnotherProcessHoldsTheProfileIsRefused) {
-    test::LockHolder holder(LockFileOf(s.ProfileDir()));
+    test::LockHolder holder(LockFileOf(s.Profile.ProfileDir()));
     ASSERT_TRUE(holder.Held());
     try {
         SaveTableDayRisk(s, {0.01});
         ADD_FAILURE() << "stored under another process's lock";
     } catch (const FileError& e) {
         const std::string what = e.what();
-        EXPECT_NE(what.find(s.ProfileDir().string()), std::string::npos) << what;
+        EXPECT_NE(what.find(s.Profile.ProfileDir().string()), std::string::npos) << what;
         EXPECT_NE(what.find("process " + std::to_string(holder.Pid())), std::string::npos) << what;
     }
     EXPECT_FALSE(fs::exists(TableFile()));
@@ -330,7 +330,7 @@ std::string RatioFileWithFirst(double percent) {
 }
 
 TEST_F(ProfileFiles, NewestRatioFileWinsWhateverItsName) {
-    const fs::path dir = s.ProfileDir() / "Archive Ratio";
+    const fs::path dir = s.Profile.ProfileDir() / "Archive Ratio";
     Stamp(home.Write("Profiles/Ann/Archive Ratio/b.txt", RatioFileWithFirst(20)), 300);
     Stamp(home.Write("Profiles/Ann/Archive Ratio/a.txt", RatioFileWithFirst(30)), 10);
     Stamp(home.Write("Profiles/Ann/Archive Ratio/c.txt", RatioFileWithFirst(40)), 200);
@@ -347,7 +347,7 @@ TEST_F(ProfileFiles, NewestRatioFileWinsWhateverItsName) {
 // the shares stay as they were.
 TEST_F(ProfileFiles, DamagedRatioFileIsRefusedAndKeepsTheShares) {
     const std::string good = RatioFileWithFirst(45.3);
-    const std::string file = (s.ProfileDir() / "Archive Ratio/r.txt").string();
+    const std::string file = (s.Profile.ProfileDir() / "Archive Ratio/r.txt").string();
     const std::size_t second = good.find("\r\n") + 2;
     struct Case {
         std::string text;
@@ -375,13 +375,13 @@ TEST_F(ProfileFiles, EqualStampsGoToTheFirstListed) {
     for (const char* name : {"c.txt", "a.txt", "b.txt"}) {
         fs::last_write_time(home.Write(std::string("Profiles/Ann/Archive Ratio/") + name, "  1:  1.00\r\n"), stamp);
     }
-    EXPECT_EQ(FindNewestFile(s.ProfileDir() / "Archive Ratio"), "a.txt");
+    EXPECT_EQ(FindNewestFile(s.Profile.ProfileDir() / "Archive Ratio"), "a.txt");
 }
 
 TEST_F(ProfileFiles, NoRatioFileLeavesTheShares) {
-    EXPECT_EQ(FindNewestFile(s.ProfileDir() / "Archive Ratio"), "");
-    fs::create_directories(s.ProfileDir() / "Archive Ratio" / "dir.txt");
-    EXPECT_EQ(FindNewestFile(s.ProfileDir() / "Archive Ratio"), "");
+    EXPECT_EQ(FindNewestFile(s.Profile.ProfileDir() / "Archive Ratio"), "");
+    fs::create_directories(s.Profile.ProfileDir() / "Archive Ratio" / "dir.txt");
+    EXPECT_EQ(FindNewestFile(s.Profile.ProfileDir() / "Archive Ratio"), "");
     GroupArray r;
     r.fill(0.25);
     LoadArchiveRatio(s, r);

@@ -24,8 +24,8 @@ class CasesTest : public ::testing::Test, protected test::JobsSession {
 public:
     static void Script(test::ScriptedBackend& b) {
         b.probability = [](const Session& ss, const TRatioEntry& e) {
-            if (ss.FixedGroup >= 0) return e.UPROPart <= 0.8 - 0.03 * ss.FixedGroup + 1e-9 ? 0.0 : 1.0;
-            return std::accumulate(ss.GroupRatios.begin(), ss.GroupRatios.end(), 0.0) / GroupCount / 10;
+            if (ss.Engine.FixedGroup >= 0) return e.UPROPart <= 0.8 - 0.03 * ss.Engine.FixedGroup + 1e-9 ? 0.0 : 1.0;
+            return std::accumulate(ss.Profile.GroupRatios.begin(), ss.Profile.GroupRatios.end(), 0.0) / GroupCount / 10;
         };
         b.bankruptByDay.assign(301, 0);
         b.bankruptByDay[100] = 50;
@@ -49,9 +49,9 @@ protected:
 
 TEST_F(CasesTest, BestRatioSearchesShowsAndArchives) {
     CreateProfileFolder();
-    s.CalcRunning = true;
+    s.Run.CalcRunning = true;
     ASSERT_TRUE(RunCalculationCase(s, C::ccBestRatio));
-    EXPECT_FALSE(s.CalcRunning);
+    EXPECT_FALSE(s.Run.CalcRunning);
     EXPECT_EQ(ui.log[0], "");
     EXPECT_EQ(ui.log[1], "Calculating Best Ratio ( UPRO / VOO ) ...");
     EXPECT_EQ(ui.log[2], "");
@@ -65,7 +65,7 @@ TEST_F(CasesTest, BestRatioSearchesShowsAndArchives) {
 
 TEST_F(CasesTest, RecalcDailyRisksWritesRatiosAndTable) {
     CreateProfileFolder();
-    s.UserParams.TodayRisk = 0.0432;
+    s.Profile.UserParams.TodayRisk = 0.0432;
     ASSERT_TRUE(RunCalculationCase(s, C::ccRecalcDailyRisks));
     EXPECT_EQ(ui.log[0], "");
     ExpectFollowing("Calculate 1 / 2 ...", {"Find ratio for 23 groups when Risk = 4.32", "", "Start..."});
@@ -74,16 +74,16 @@ TEST_F(CasesTest, RecalcDailyRisksWritesRatiosAndTable) {
     EXPECT_EQ(ui.log[ui.log.size() - 3], "");
     EXPECT_EQ(ui.log[ui.log.size() - 2], "All calculating is finished.");
     EXPECT_EQ(ui.log.back(), "Calculating Table of Days Risk finished.");
-    EXPECT_EQ(s.TableDayRisk.size(), 401u);
+    EXPECT_EQ(s.Profile.TableDayRisk.size(), 401u);
     EXPECT_EQ(FilesIn("Archive Ratio"), 1u);
     EXPECT_EQ(FilesIn("Archive Tables"), 1u);
-    EXPECT_TRUE(std::filesystem::exists(s.ProfileDir() / "TableDayRisk.txt"));
+    EXPECT_TRUE(std::filesystem::exists(s.Profile.ProfileDir() / "TableDayRisk.txt"));
 }
 
 TEST_F(CasesTest, NewUserRunsFourStepsAndCompletes) {
-    s.NewUserPending = true;
-    s.UserParams.StartDate = 0;
-    ASSERT_FALSE(std::filesystem::exists(s.ProfileDir()));
+    s.Run.NewUserPending = true;
+    s.Profile.UserParams.StartDate = 0;
+    ASSERT_FALSE(std::filesystem::exists(s.Profile.ProfileDir()));
     ASSERT_TRUE(RunCalculationCase(s, C::ccNewUser));
     ExpectFollowing("", {"Calculate min risk for your parameters ...", ""});
     ExpectFollowing("Calculate 1 / 4 ...", {"Find ratio for 23 groups when Risk = 5.00"});
@@ -94,22 +94,22 @@ TEST_F(CasesTest, NewUserRunsFourStepsAndCompletes) {
     EXPECT_EQ(ui.log[ui.log.size() - 2], "Calculate Daily Risks finished.");
     EXPECT_EQ(ui.log.back(), "");
     EXPECT_EQ(ui.completeNewUserCalls, 1);
-    EXPECT_EQ(s.UserParams.StartDate, test::JobsToday);
+    EXPECT_EQ(s.Profile.UserParams.StartDate, test::JobsToday);
     // Nothing is stored before the completion, and the completion makes the folder.
-    EXPECT_FALSE(std::filesystem::exists(s.ProfileDir()));
-    EXPECT_TRUE(s.ProfileUnplaced);
-    EXPECT_EQ(s.CloseQuestion,
+    EXPECT_FALSE(std::filesystem::exists(s.Profile.ProfileDir()));
+    EXPECT_TRUE(s.Profile.ProfileUnplaced);
+    EXPECT_EQ(s.Run.CloseQuestion,
               "Setting up a new user is not complete. User Hal will be removed. Are you sure you want to quit?");
 }
 
 TEST_F(CasesTest, NewUserRealRiskAdjustsTheLimit) {
-    s.ProbDeathTables[60][1] = 0.5;  // day 250 is year 0, day 300 year 1
+    s.Market.ProbDeathTables[60][1] = 0.5;  // day 250 is year 0, day 300 year 1
     backend.bankruptByDay[250] = 0;
     backend.bankruptByDay[280] = 50;
     ASSERT_TRUE(RunCalculationCase(s, C::ccNewUser));
     // total 100, weighted 75: the plain limit becomes 5 % x 100 / 75.
     ExpectFollowing("Calculate 3 / 4 ...", {"Find ratio for 23 groups when Risk = 6.67"});
-    EXPECT_DOUBLE_EQ(s.UserParams.RealRisk, 75.0 / 10000);
+    EXPECT_DOUBLE_EQ(s.Profile.UserParams.RealRisk, 75.0 / 10000);
 }
 
 TEST_F(CasesTest, NewUserWithoutWeightedBankruptcyKeepsTheTargetButGetsNoTable) {
@@ -122,8 +122,8 @@ TEST_F(CasesTest, NewUserWithoutWeightedBankruptcyKeepsTheTargetButGetsNoTable) 
     EXPECT_EQ(ui.log.back(), "Calculating failed.");
     EXPECT_EQ(ui.status.back(), "Calculating failed.");
     EXPECT_EQ(ui.completeNewUserCalls, 0);
-    EXPECT_TRUE(s.TableDayRisk.empty());
-    EXPECT_FALSE(std::filesystem::exists(s.ProfileDir()));
+    EXPECT_TRUE(s.Profile.TableDayRisk.empty());
+    EXPECT_FALSE(std::filesystem::exists(s.Profile.ProfileDir()));
 }
 
 TEST_F(CasesTest, NewUserWithTooLittleCapitalStoresNothing) {
@@ -132,18 +132,18 @@ TEST_F(CasesTest, NewUserWithTooLittleCapitalStoresNothing) {
     EXPECT_EQ(ui.log[ui.log.size() - 2], "");
     EXPECT_EQ(ui.log.back(), "Calculating is finished.");
     EXPECT_EQ(ui.completeNewUserCalls, 0);
-    EXPECT_FALSE(std::filesystem::exists(s.ProfileDir()));
+    EXPECT_FALSE(std::filesystem::exists(s.Profile.ProfileDir()));
     EXPECT_TRUE(backend.probes.empty());
-    EXPECT_EQ(s.CloseQuestion.rfind("Due to insufficient ETF capital", 0), 0u);
+    EXPECT_EQ(s.Run.CloseQuestion.rfind("Due to insufficient ETF capital", 0), 0u);
 }
 
 TEST_F(CasesTest, NewUserWithAnUnsafeNameIsRefused) {
-    s.UserParams.ScreenName = "../escape";
-    s.CurrentProfile = "../escape";
+    s.Profile.UserParams.ScreenName = "../escape";
+    s.Profile.CurrentProfile = "../escape";
     EXPECT_FALSE(RunCalculationCase(s, C::ccNewUser));
     EXPECT_EQ(ui.log.size(), 1u);
     EXPECT_TRUE(backend.evCapitals.empty());
-    EXPECT_FALSE(std::filesystem::exists(s.ProfilesDir()));
+    EXPECT_FALSE(std::filesystem::exists(s.Install.ProfilesDir()));
 }
 
 TEST(CaseRefusals, MissingInputsStopEveryCaseBeforeAnyWork) {
@@ -154,13 +154,13 @@ TEST(CaseRefusals, MissingInputsStopEveryCaseBeforeAnyWork) {
         bool bestRatioRuns;  // the search weighs no bankruptcy by age
     };
     const Spoil spoils[] = {
-        {"empty group 23", [](Session& ss) { ss.GroupPrices[22] = {}; },
+        {"empty group 23", [](Session& ss) { ss.Market.GroupPrices[22] = {}; },
          "Price series of group 23 is empty: nothing can be simulated.", false},
-        {"no days at all", [](Session& ss) { ss.BasePrices = {}; },
+        {"no days at all", [](Session& ss) { ss.Market.BasePrices = {}; },
          "Price series of all days is empty: nothing can be simulated.", false},
-        {"age 12", [](Session& ss) { ss.UserParams.DateOfBirth = test::JobsToday - 12 * 365.25 - 3; },
+        {"age 12", [](Session& ss) { ss.Profile.UserParams.DateOfBirth = test::JobsToday - 12 * 365.25 - 3; },
          "No mortality table for age 12.", true},
-        {"horizon past the table", [](Session& ss) { ss.ProbDeathTables[60].resize(1); },
+        {"horizon past the table", [](Session& ss) { ss.Market.ProbDeathTables[60].resize(1); },
          "The mortality table of age 60 ends before business day 252.", true},
     };
     for (const Spoil& sp : spoils) {
@@ -235,7 +235,7 @@ TEST(CaseLogChannels, OnlyStepLinesAndStatusTextsBypassTheDetailFilter) {
         SCOPED_TRACE(r.name);
         test::JobsSession j;
         MemoFrontEnd ui;
-        j.s.SetFrontEnd(ui);
+        j.s.Run.SetFrontEnd(ui);
         CasesTest::Script(j.backend);
         if (r.capitalTooLow)
             j.backend.evPaths = [](Session&, int32_t, double, TArrayInt& b, TArrayReal& w) {
@@ -250,18 +250,18 @@ TEST(CaseLogChannels, OnlyStepLinesAndStatusTextsBypassTheDetailFilter) {
 }
 
 TEST_F(CasesTest, UnsupportedCaseIsShownAndClearsTheBusyFlag) {
-    s.CalcRunning = true;
+    s.Run.CalcRunning = true;
     EXPECT_FALSE(RunCalculationCase(s, static_cast<C>(7)));
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"Unsupported case, please update TCalculationCase type"}));
-    EXPECT_FALSE(s.CalcRunning);
+    EXPECT_FALSE(s.Run.CalcRunning);
 }
 
 TEST_F(CasesTest, AFailedWriteIsReportedNotFinished) {
     CreateProfileFolder();
-    std::ofstream(s.ProfileDir() / "Archive Ratio") << "in the way";
-    s.CalcRunning = true;
+    std::ofstream(s.Profile.ProfileDir() / "Archive Ratio") << "in the way";
+    s.Run.CalcRunning = true;
     EXPECT_FALSE(RunCalculationCase(s, C::ccBestRatio));
-    EXPECT_FALSE(s.CalcRunning);
+    EXPECT_FALSE(s.Run.CalcRunning);
     EXPECT_EQ(ui.log[ui.log.size() - 2].rfind("Calculation failed: Could not save the file ", 0), 0u);
     EXPECT_NE(ui.log[ui.log.size() - 2].find("Archive Ratio"), std::string::npos) << ui.log[ui.log.size() - 2];
     EXPECT_EQ(ui.log.back(), "Calculating failed.");
@@ -292,11 +292,11 @@ TEST(CaseStops, ClosingDuringAnyCaseEndsItWithoutFurtherOutput) {
         test::JobsSession j;
         CasesTest::Script(j.backend);
         j.CreateProfileFolder();
-        if (st.c == C::ccNewUser) std::filesystem::remove_all(j.s.ProfileDir());
+        if (st.c == C::ccNewUser) std::filesystem::remove_all(j.s.Profile.ProfileDir());
         std::size_t linesAtStop = 0, statusAtStop = 0, filesAtStop = 0;
         bool stopped = false;
         auto stop = [&](Session& ss) {
-            ss.AppClosing = true;
+            ss.Run.AppClosing = true;
             stopped = true;
             linesAtStop = j.ui.log.size();
             statusAtStop = j.ui.status.size();
@@ -315,7 +315,7 @@ TEST(CaseStops, ClosingDuringAnyCaseEndsItWithoutFurtherOutput) {
         EXPECT_EQ(j.ui.enableCalls, (std::vector<bool>{false}));
         EXPECT_EQ(j.ui.completeNewUserCalls, 0);
         EXPECT_EQ(j.FilesIn(""), filesAtStop);
-        EXPECT_FALSE(j.s.CalcRunning);
+        EXPECT_FALSE(j.s.Run.CalcRunning);
     }
 }
 
@@ -323,18 +323,18 @@ TEST_F(CasesTest, ThreadRunsOneCaseAndEnablesTheControlsAfterIt) {
     CreateProfileFolder();
     {
         CalculationThread t(s);
-        s.CalcRunning = true;
+        s.Run.CalcRunning = true;
         ASSERT_TRUE(t.Start(C::ccBestRatio));
         t.Join();
         EXPECT_FALSE(t.Running());
         EXPECT_EQ(ui.enableCalls, (std::vector<bool>{false, true}));
-        EXPECT_FALSE(s.CalcRunning);
+        EXPECT_FALSE(s.Run.CalcRunning);
         EXPECT_EQ(ui.log.back(), "Calculating finished.");
     }
     // A case started while the program is ending does not run.
     ui.log.clear();
     ui.enableCalls.clear();
-    s.AppClosing = true;
+    s.Run.AppClosing = true;
     EXPECT_FALSE(ExecuteCalculation(s, C::ccBestRatio));
     EXPECT_TRUE(ui.log.empty());
     EXPECT_TRUE(ui.enableCalls.empty());
@@ -343,7 +343,7 @@ TEST_F(CasesTest, ThreadRunsOneCaseAndEnablesTheControlsAfterIt) {
 TEST_F(CasesTest, ThreadLeftRunningWhenClosingIsJoinedByItsOwner) {
     CreateProfileFolder();
     backend.afterBatch = [](Session& ss, std::size_t k) {
-        if (k == 30) ss.AppClosing = true;
+        if (k == 30) ss.Run.AppClosing = true;
     };
     {
         CalculationThread t(s);

@@ -34,11 +34,11 @@ protected:
 };
 
 TEST_F(ChartDataTest, RiskBudgetCarriesTheArchivedDates) {
-    s.UserParams.DateOfBirth = EncodeDate(1951, 6, 30);
-    s.TableDayRisk.clear();
-    for (int i = 0; i < 600; ++i) s.TableDayRisk.push_back(0.05 * (600 - i) / 600.0 + i * 1e-5);
+    s.Profile.UserParams.DateOfBirth = EncodeDate(1951, 6, 30);
+    s.Profile.TableDayRisk.clear();
+    for (int i = 0; i < 600; ++i) s.Profile.TableDayRisk.push_back(0.05 * (600 - i) / 600.0 + i * 1e-5);
     const RiskBudgetData data = RiskBudgetOf(s);
-    const std::vector<DatedValue> archive = ArchiveLines(s.TableDayRisk, s.UserParams.DateOfBirth);
+    const std::vector<DatedValue> archive = ArchiveLines(s.Profile.TableDayRisk, s.Profile.UserParams.DateOfBirth);
     ASSERT_EQ(data.Points.size(), archive.size());
     for (std::size_t k = 0; k < archive.size(); ++k) {
         SCOPED_TRACE(k);
@@ -51,10 +51,10 @@ TEST_F(ChartDataTest, RiskBudgetCarriesTheArchivedDates) {
 }
 
 TEST_F(ChartDataTest, TodayIsMarkedOnlyWhenTheTableReachesIt) {
-    s.TableDayRisk = TArrayReal(500, 0.0);
-    s.TableDayRisk[123] = 0.031;
-    s.TableDayRisk[0] = 0.002;
-    s.TableDayRisk[499] = 0.05;
+    s.Profile.TableDayRisk = TArrayReal(500, 0.0);
+    s.Profile.TableDayRisk[123] = 0.031;
+    s.Profile.TableDayRisk[0] = 0.002;
+    s.Profile.TableDayRisk[499] = 0.05;
     struct Case {
         int32_t daysLeft;
         bool marked;
@@ -63,11 +63,11 @@ TEST_F(ChartDataTest, TodayIsMarkedOnlyWhenTheTableReachesIt) {
     const Case cases[] = {{123, true, 3.1}, {0, true, 0.2}, {499, true, 5.0}, {500, false, 0}, {-1, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.daysLeft);
-        s.UserParams.BusinessDaysLeft = c.daysLeft;
+        s.Profile.UserParams.BusinessDaysLeft = c.daysLeft;
         const RiskBudgetData data = RiskBudgetOf(s);
         ASSERT_EQ(data.Today.has_value(), c.marked);
         if (!c.marked) continue;
-        EXPECT_EQ(data.Today->Date, DateOfIndex(s.UserParams.DateOfBirth, c.daysLeft));
+        EXPECT_EQ(data.Today->Date, DateOfIndex(s.Profile.UserParams.DateOfBirth, c.daysLeft));
         EXPECT_NEAR(data.Today->Value, c.percent, 1e-12);
     }
 }
@@ -75,7 +75,7 @@ TEST_F(ChartDataTest, TodayIsMarkedOnlyWhenTheTableReachesIt) {
 // The report's own lines are the reference for what the EV chart shows.
 TEST_F(ChartDataTest, EvChartAgreesWithTheEvReport) {
     EXPECT_FALSE(EvChartOf(s).has_value());
-    s.ProbDeathTables[60] = {1.0, 0.8, 0.6, 0.4};
+    s.Market.ProbDeathTables[60] = {1.0, 0.8, 0.6, 0.4};
     backend.evPaths = [](Session&, int32_t, double, TArrayInt& b, TArrayReal& w) {
         for (std::size_t k = 0; k < w.size(); ++k) w[k] = k % 7 == 0 ? 0.0 : 1000.0 + static_cast<double>((k * 7919) % 5003);
         b[3] = 40;
@@ -108,8 +108,8 @@ TEST_F(ChartDataTest, EvChartAgreesWithTheEvReport) {
 // The window stays open across midnight and birthdays: the chart weighs the run's bankruptcies
 // as the run did, whatever the clock says when the chart is drawn.
 TEST_F(ChartDataTest, EvChartKeepsTheDeathWeightOfItsRun) {
-    s.ProbDeathTables[60] = {1.0, 0.5, 0.25, 0.125};
-    s.ProbDeathTables[61] = {0.1, 0.1, 0.1, 0.1};
+    s.Market.ProbDeathTables[60] = {1.0, 0.5, 0.25, 0.125};
+    s.Market.ProbDeathTables[61] = {0.1, 0.1, 0.1, 0.1};
     backend.evPaths = [](Session&, int32_t, double, TArrayInt& b, TArrayReal& w) {
         std::fill(w.begin(), w.end(), 1.0);
         b[200] = 10;
@@ -126,7 +126,7 @@ TEST_F(ChartDataTest, EvChartKeepsTheDeathWeightOfItsRun) {
     const Case cases[] = {{"next day", 1}, {"after the next birthday", 400}, {"past every table", 40 * 366}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s.NowSource = [&c] { return test::JobsToday + c.daysLater + 0.5; };
+        s.Run.NowSource = [&c] { return test::JobsToday + c.daysLater + 0.5; };
         const EvChartData data = *EvChartOf(s);
         EXPECT_TRUE(data.Weighted);
         ASSERT_FALSE(data.Years.empty());
@@ -137,9 +137,9 @@ TEST_F(ChartDataTest, EvChartKeepsTheDeathWeightOfItsRun) {
 }
 
 TEST_F(ChartDataTest, StoppedEvKeepsNoOutcome) {
-    backend.evPaths = [](Session& ss, int32_t, double, TArrayInt&, TArrayReal&) { ss.AppClosing = true; };
+    backend.evPaths = [](Session& ss, int32_t, double, TArrayInt&, TArrayReal&) { ss.Run.AppClosing = true; };
     EXPECT_FALSE(CalculateEV(s, 250, 1000, 10, 1));
-    EXPECT_FALSE(s.LastEv.has_value());
+    EXPECT_FALSE(s.Results.LastEv.has_value());
 }
 
 // Age 60 exactly today: business day i weighs table[i div 251.2], and a year ends on day 251, 502, ...
@@ -156,13 +156,13 @@ TEST_F(ChartDataTest, BankruptcyIsCountedPerYearFromToday) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s.ProbDeathTables[60] = c.table;
+        s.Market.ProbDeathTables[60] = c.table;
         TArrayInt byDay(601, 0);
         byDay[10] = 1;
         byDay[251] = 1;
         byDay[252] = 1;
         byDay[600] = 2;
-        s.LastEv = TEvOutcome{TArrayReal(100, 1.0), byDay, 600, 100, 1.0, 1.0, s.Today(), s.UserParams.DateOfBirth, {}};
+        s.Results.LastEv = TEvOutcome{TArrayReal(100, 1.0), byDay, 600, 100, 1.0, 1.0, s.Run.Today(), s.Profile.UserParams.DateOfBirth, {}};
         const EvChartData data = *EvChartOf(s);
         EXPECT_EQ(data.Weighted, c.weighted);
         ASSERT_EQ(data.Years.size(), c.years.size());
@@ -195,8 +195,8 @@ TEST_F(ChartDataTest, WealthBinsCoverEveryPath) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s.LastEv = TEvOutcome{c.sorted, TArrayInt(2, 0), 1, static_cast<int32_t>(c.sorted.size()), 1.0, 1.0,
-                              s.Today(), s.UserParams.DateOfBirth, {}};
+        s.Results.LastEv = TEvOutcome{c.sorted, TArrayInt(2, 0), 1, static_cast<int32_t>(c.sorted.size()), 1.0, 1.0,
+                              s.Run.Today(), s.Profile.UserParams.DateOfBirth, {}};
         const EvChartData data = *EvChartOf(s, 7);
         ASSERT_EQ(data.Bins.size(), c.bins);
         EXPECT_EQ(data.Bins.front().Low, c.low);
@@ -209,8 +209,8 @@ TEST_F(ChartDataTest, WealthBinsCoverEveryPath) {
 }
 
 TEST_F(ChartDataTest, GroupSharesWithTodaysGroup) {
-    for (int g = 0; g < GroupCount; ++g) s.SavedGroupRatios[g] = (GroupCount - g) / 23.0;
-    s.GroupRatios.fill(0.5);  // a search in progress must not show
+    for (int g = 0; g < GroupCount; ++g) s.Profile.SavedGroupRatios[g] = (GroupCount - g) / 23.0;
+    s.Profile.GroupRatios.fill(0.5);  // a search in progress must not show
     struct Case {
         std::vector<int32_t> groups;  // of the history's days, oldest first
         int32_t today;
@@ -218,18 +218,18 @@ TEST_F(ChartDataTest, GroupSharesWithTodaysGroup) {
     const Case cases[] = {{{0, 4, 11}, 11}, {{3, 0}, 0}, {{3, 22}, 22}, {{5}, -1}, {{}, -1}, {{1, 23}, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.groups.size());
-        s.SnP500Data.clear();
-        for (int32_t g : c.groups) s.SnP500Data.push_back({0, 0, 0, 0, 0, g, 0});
+        s.Market.SnP500Data.clear();
+        for (int32_t g : c.groups) s.Market.SnP500Data.push_back({0, 0, 0, 0, 0, g, 0});
         const GroupSharesData data = GroupSharesOf(s);
         EXPECT_EQ(data.TodayGroup, c.today);
-        for (int g = 0; g < GroupCount; ++g) EXPECT_DOUBLE_EQ(data.Percent[g], s.SavedGroupRatios[g] * 100);
+        for (int g = 0; g < GroupCount; ++g) EXPECT_DOUBLE_EQ(data.Percent[g], s.Profile.SavedGroupRatios[g] * 100);
     }
 }
 
 TEST_F(ChartDataTest, HistoryIsSplitByGroupInDateOrder) {
     const std::vector<std::pair<double, int32_t>> days = {{100, 0}, {101, 5}, {102, 0}, {103, 22}, {104, -1}, {105, 5}};
-    s.SnP500Data.clear();
-    for (const auto& [date, g] : days) s.SnP500Data.push_back({date, date * 10, 0, 0, 0, g, 0});
+    s.Market.SnP500Data.clear();
+    for (const auto& [date, g] : days) s.Market.SnP500Data.push_back({date, date * 10, 0, 0, 0, g, 0});
     const HistoryByGroup byGroup = HistoryByGroupOf(s);
     std::size_t listed = 0;
     for (int g = 0; g < GroupCount; ++g) {

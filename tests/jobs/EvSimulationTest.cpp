@@ -94,8 +94,8 @@ TEST_F(CalculateEvTest, ReportsTotalsPercentilesAndBankruptcy) {
         for (std::size_t p = 0; p < w.size(); ++p) w[p] = p < 100 ? 0.0 : static_cast<double>(w.size() - p + 100);
         b[1] = 100;
     };
-    s.SavedGroupRatios.fill(0.25);
-    s.FixedGroup = 4;
+    s.Profile.SavedGroupRatios.fill(0.25);
+    s.Engine.FixedGroup = 4;
     // EV = (sum of 101..10000) / 10000; a capital of half the EV over one day doubles.
     double ev = 0;
     for (int v = 101; v <= 10000; ++v) ev += v;
@@ -117,8 +117,8 @@ TEST_F(CalculateEvTest, ReportsTotalsPercentilesAndBankruptcy) {
         "Calculate EV Finished.",
     };
     EXPECT_EQ(ui.log, expected);
-    EXPECT_EQ(s.GroupRatios, s.SavedGroupRatios);
-    EXPECT_EQ(s.FixedGroup, -1);
+    EXPECT_EQ(s.Profile.GroupRatios, s.Profile.SavedGroupRatios);
+    EXPECT_EQ(s.Engine.FixedGroup, -1);
 }
 
 TEST_F(CalculateEvTest, AllPathsBankrupt) {
@@ -161,7 +161,7 @@ TEST_F(CalculateEvTest, NoBusinessDaysHasNoDailyGrowthAndNoBankruptcyLine) {
 }
 
 TEST_F(CalculateEvTest, StopDuringTheRunReportsNothing) {
-    backend.evPaths = [](Session& ss, int32_t, double, TArrayInt&, TArrayReal&) { ss.AppClosing = true; };
+    backend.evPaths = [](Session& ss, int32_t, double, TArrayInt&, TArrayReal&) { ss.Run.AppClosing = true; };
     EXPECT_FALSE(CalculateEV(s, 250, 10000, 10, 1));
     EXPECT_EQ(ui.log, (std::vector<std::string>{"", "Calculate EV ..."}));
     EXPECT_EQ(ui.status, (std::vector<std::string>{"Calculate EV ..."}));
@@ -174,9 +174,9 @@ TEST_F(CalculateEvTest, RefusesWithoutSeriesOrWeights) {
         std::string line;
     };
     const Case cases[] = {
-        {"empty group", [](Session& ss) { ss.GroupPrices[6] = {}; },
+        {"empty group", [](Session& ss) { ss.Market.GroupPrices[6] = {}; },
          "Price series of group 7 is empty: nothing can be simulated."},
-        {"age 90", [](Session& ss) { ss.UserParams.DateOfBirth = test::JobsToday - 90 * 365.25; },
+        {"age 90", [](Session& ss) { ss.Profile.UserParams.DateOfBirth = test::JobsToday - 90 * 365.25; },
          "No mortality table for age 90."},
     };
     for (const Case& c : cases) {

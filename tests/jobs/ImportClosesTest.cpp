@@ -11,7 +11,7 @@
 #include "jobs/ImportCloses.h"
 #include "market/SnP500.h"
 #include "model/Dates.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempDir.h"
 
@@ -64,7 +64,7 @@ protected:
     std::string storedText;
 
     void SetUp() override {
-        s.NowSource = [] { return EncodeDate(2024, 2, 1) + 0.5; };
+        s.Run.NowSource = [] { return EncodeDate(2024, 2, 1) + 0.5; };
         storedText = FileText(DaysOf(Stored()));
         home.Write("SNP_500.txt", storedText);
         LoadSnP500(s);
@@ -132,8 +132,8 @@ TEST_F(ImportCloses, AppendsOnlyNewerDaysOrNothing) {
         std::vector<std::pair<double, double>> all = Stored();
         all.insert(all.end(), c.added.begin(), c.added.end());
         const std::vector<TSnP500Day> want = DaysOf(all);
-        ExpectSameDays(s.SnP500Data, want);
-        EXPECT_EQ(TempDir::Read(s.SnP500File()), FileText(want));
+        ExpectSameDays(s.Market.SnP500Data, want);
+        EXPECT_EQ(TempDir::Read(s.Install.SnP500File()), FileText(want));
         // Nothing to add means nothing to write; a failed write is tried, then undone.
         EXPECT_EQ(writes > 0, !c.added.empty() || c.failSave);
         home.Write("SNP_500.txt", storedText);
@@ -201,11 +201,11 @@ TEST_F(ImportCloses, ReplaceKeepsTheOldFileBesideTheNewOrChangesNothing) {
         EXPECT_EQ(r.message, want);
         EXPECT_EQ(r.ok, replaced);
         const std::vector<TSnP500Day> history = DaysOf(replaced ? later.days : Stored());
-        ExpectSameDays(s.SnP500Data, history);
-        EXPECT_EQ(TempDir::Read(s.SnP500File()), FileText(history));
+        ExpectSameDays(s.Market.SnP500Data, history);
+        EXPECT_EQ(TempDir::Read(s.Install.SnP500File()), FileText(history));
         // The first day of the new history has no close before it.
         if (replaced) {
-            EXPECT_EQ(s.SnP500Data.front().DayRatio, 1.0);
+            EXPECT_EQ(s.Market.SnP500Data.front().DayRatio, 1.0);
             EXPECT_EQ(TempDir::Read(backup), storedText);
         }
         EXPECT_EQ(std::filesystem::exists(backup), replaced);
@@ -217,7 +217,7 @@ TEST_F(ImportCloses, ReplaceKeepsTheOldFileBesideTheNewOrChangesNothing) {
 
 // An append refused for the hole offers the replacement, when the file's days would be accepted.
 TEST_F(ImportCloses, HoleBeforeTheFileOffersTheReplacement) {
-    s.NowSource = [] { return EncodeDate(2024, 3, 1); };
+    s.Run.NowSource = [] { return EncodeDate(2024, 3, 1); };
     const FileDays enough = DaysFrom(EncodeDate(2024, 2, 1), 13);
     const ImportReport offered = ImportClosesText(s, enough.csv, "f.csv");
     EXPECT_FALSE(offered.ok);
@@ -227,18 +227,18 @@ TEST_F(ImportCloses, HoleBeforeTheFileOffersTheReplacement) {
     const ImportReport tooShort = ImportClosesText(s, DaysFrom(EncodeDate(2024, 2, 1), 12).csv, "f.csv");
     EXPECT_FALSE(tooShort.ok);
     EXPECT_EQ(tooShort.replaceQuestion, "");
-    EXPECT_EQ(TempDir::Read(s.SnP500File()), storedText);
+    EXPECT_EQ(TempDir::Read(s.Install.SnP500File()), storedText);
 }
 
 // Replacing an installation without a history stores the file's days and keeps no backup.
 TEST_F(ImportCloses, ReplaceWithoutAStoredHistory) {
-    std::filesystem::remove(s.SnP500File());
+    std::filesystem::remove(s.Install.SnP500File());
     LoadSnP500(s);
     const FileDays days = DaysFrom(EncodeDate(2024, 1, 15), 13);
     const ImportReport r = ImportClosesText(s, days.csv, "f.csv", ImportMode::Replace);
     EXPECT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.message, "Replaced the empty history with the 13 days (from 15.01.2024 to 27.01.2024) of f.csv.");
-    EXPECT_EQ(TempDir::Read(s.SnP500File()), FileText(DaysOf(days.days)));
+    EXPECT_EQ(TempDir::Read(s.Install.SnP500File()), FileText(DaysOf(days.days)));
     EXPECT_FALSE(std::filesystem::exists(home / "SNP_500.backup-2024-02-01.txt"));
 }
 
@@ -247,26 +247,26 @@ TEST_F(ImportCloses, RefusedHistoryIsReplacedNeverAppendedTo) {
     const std::string damaged = storedText + "garbage\r\n";
     home.Write("SNP_500.txt", damaged);
     LoadSnP500(s);
-    ASSERT_NE(s.SnP500Damage, "");
+    ASSERT_NE(s.Market.SnP500Damage, "");
     const FileDays days = DaysFrom(EncodeDate(2024, 1, 15), 13);
     const ImportReport appended = ImportClosesText(s, days.csv, "f.csv");
     EXPECT_FALSE(appended.ok);
-    EXPECT_EQ(appended.message, s.SnP500Damage + ". Nothing was imported.");
-    EXPECT_EQ(TempDir::Read(s.SnP500File()), damaged);
+    EXPECT_EQ(appended.message, s.Market.SnP500Damage + ". Nothing was imported.");
+    EXPECT_EQ(TempDir::Read(s.Install.SnP500File()), damaged);
 
     const ImportReport replaced = ImportClosesText(s, days.csv, "f.csv", ImportMode::Replace);
     EXPECT_TRUE(replaced.ok) << replaced.message;
     EXPECT_EQ(replaced.message.rfind("Replaced the history that could not be read with the 13 days", 0), 0u)
         << replaced.message;
-    EXPECT_EQ(s.SnP500Damage, "");
-    EXPECT_EQ(TempDir::Read(s.SnP500File()), FileText(DaysOf(days.days)));
+    EXPECT_EQ(s.Market.SnP500Damage, "");
+    EXPECT_EQ(TempDir::Read(s.Install.SnP500File()), FileText(DaysOf(days.days)));
     EXPECT_EQ(TempDir::Read(home / "SNP_500.backup-2024-02-01.txt"), damaged);
 }
 
 // Importing a stretch gives the same derived fields as adding its days one by one, also when
 // read back from the saved file.
 TEST_F(ImportCloses, DerivedFieldsMatchAddingDayByDay) {
-    s.NowSource = [] { return EncodeDate(2024, 3, 1); };
+    s.Run.NowSource = [] { return EncodeDate(2024, 3, 1); };
     std::string csv = "Date,Close\n";
     std::vector<std::pair<double, double>> all = Stored();
     for (int i = 1; i <= 20; ++i) {
@@ -278,17 +278,17 @@ TEST_F(ImportCloses, DerivedFieldsMatchAddingDayByDay) {
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.added, 20u);
     const std::vector<TSnP500Day> want = DaysOf(all);
-    ExpectSameDays(s.SnP500Data, want);
+    ExpectSameDays(s.Market.SnP500Data, want);
     LoadSnP500(s);
-    EXPECT_EQ(FileText(s.SnP500Data), FileText(want));
+    EXPECT_EQ(FileText(s.Market.SnP500Data), FileText(want));
 }
 
 TEST_F(ImportCloses, EmptyHistoryTakesEveryDay) {
-    s.SnP500Data.clear();
+    s.Market.SnP500Data.clear();
     const ImportReport r = ImportClosesText(s, "Date,Close\n2024-01-02,10\n2024-01-03,11\n", "f.csv");
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.message, "Imported 2 days from 02.01.2024 to 03.01.2024.");
-    ExpectSameDays(s.SnP500Data, DaysOf({{FirstDay, 10}, {FirstDay + 1, 11}}));
+    ExpectSameDays(s.Market.SnP500Data, DaysOf({{FirstDay, 10}, {FirstDay + 1, 11}}));
 }
 
 TEST_F(ImportCloses, ReadsTheFileAndNamesOneThatCannotBeRead) {
@@ -300,7 +300,7 @@ TEST_F(ImportCloses, ReadsTheFileAndNamesOneThatCannotBeRead) {
     const ImportReport bad = ImportClosesFile(s, missing);
     EXPECT_FALSE(bad.ok);
     EXPECT_EQ(bad.message, "Cannot read the file " + missing.string() + ".");
-    EXPECT_EQ(s.SnP500Data.size(), StoredCloses.size() + 1);
+    EXPECT_EQ(s.Market.SnP500Data.size(), StoredCloses.size() + 1);
 }
 
 // A file of closes is small; choosing a huge file or a device by mistake must not read on
@@ -315,7 +315,7 @@ TEST_F(ImportCloses, RefusesHugeFilesAndDevicesUnread) {
         EXPECT_FALSE(r.ok);
         EXPECT_NE(r.message.find(file.string()), std::string::npos) << r.message;
         EXPECT_NE(r.message.find("not a file of closes"), std::string::npos) << r.message;
-        EXPECT_EQ(s.SnP500Data.size(), StoredCloses.size());
+        EXPECT_EQ(s.Market.SnP500Data.size(), StoredCloses.size());
     }
 }
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "model/Dates.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/ScriptedBackend.h"
 #include "support/TempDir.h"
@@ -16,21 +16,21 @@ inline const double JobsToday = EncodeDate(2026, 12, 20);
 class JobsSession {
 public:
     JobsSession() : s(home.path(), home.path(), ui) {
-        s.Backend = &backend;
-        s.NowSource = [] { return JobsToday + 0.5; };
-        s.TickSource = [] { return 1234u; };
-        s.CpuCount = 3;
+        s.Engine.Backend = &backend;
+        s.Run.NowSource = [] { return JobsToday + 0.5; };
+        s.Run.TickSource = [] { return 1234u; };
+        s.Engine.CpuCount = 3;
         const TPriceData day{JobsToday, 1.0003, 1.0009, 0.01, 0};
-        s.BasePrices.resize(1);
-        s.BasePrices.set(0, day);
-        for (auto& g : s.GroupPrices) {
+        s.Market.BasePrices.resize(1);
+        s.Market.BasePrices.set(0, day);
+        for (auto& g : s.Market.GroupPrices) {
             g.resize(1);
             g.set(0, day);
         }
-        s.ProbDeathTables[60] = TArrayReal(40, 1.0);
-        TParameter& p = s.UserParams;
+        s.Market.ProbDeathTables[60] = TArrayReal(40, 1.0);
+        TParameter& p = s.Profile.UserParams;
         p.ScreenName = "Hal";
-        s.CurrentProfile = "Hal";
+        s.Profile.CurrentProfile = "Hal";
         p.DateOfBirth = JobsToday - 21915;  // 60 today
         p.TargetRisk = 0.05;
         p.TodayRisk = 0.05;
@@ -43,9 +43,9 @@ public:
         p.BusinessDaysLeft = 400;
         p.TodayDayLeft = 300;
     }
-    void CreateProfileFolder() const { std::filesystem::create_directories(s.ProfileDir()); }
+    void CreateProfileFolder() const { std::filesystem::create_directories(s.Profile.ProfileDir()); }
     std::size_t FilesIn(const std::string& sub) const {
-        const auto dir = sub.empty() ? s.ProfileDir() : s.ProfileDir() / sub;
+        const auto dir = sub.empty() ? s.Profile.ProfileDir() : s.Profile.ProfileDir() / sub;
         if (!std::filesystem::exists(dir)) return 0;
         std::size_t n = 0;
         for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) n += e.is_regular_file() ? 1 : 0;

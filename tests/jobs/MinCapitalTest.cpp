@@ -26,7 +26,7 @@ protected:
     void RiskBelow(double enough, double riskBelow) {
         backend.evPaths = [enough, riskBelow](Session& ss, int32_t days, double c, TArrayInt& b, TArrayReal& w) {
             // The probes simulate with no UPRO at all.
-            for (double r : ss.GroupRatios) EXPECT_EQ(r, 0.0);
+            for (double r : ss.Profile.GroupRatios) EXPECT_EQ(r, 0.0);
             if (c < enough && days >= 1)
                 b[1] = static_cast<int32_t>(std::lround(riskBelow * static_cast<double>(w.size())));
         };
@@ -45,7 +45,7 @@ TEST_F(MinCapitalTest, EnoughCapitalNeedsOneProbe) {
     EXPECT_FALSE(CheckMinCapital(s, 301, 1000, 10000, 1, 0.05));
     EXPECT_EQ(ProbeLines(), (std::vector<std::string>{"For ETF Capital = 10000 , Min Risk = 0.00 "}));
     EXPECT_TRUE(ui.questions.empty());
-    EXPECT_EQ(s.CloseQuestion, NotComplete);
+    EXPECT_EQ(s.Run.CloseQuestion, NotComplete);
 }
 
 TEST_F(MinCapitalTest, TooLowCapitalAnsweredNo) {
@@ -63,7 +63,7 @@ TEST_F(MinCapitalTest, TooLowCapitalAnsweredNo) {
         EXPECT_TRUE(CheckMinCapital(j.s, 301, 1000, 10000, 1, 0.05));
         EXPECT_EQ(j.ui.questions, (std::vector<std::string>{Question}));
         EXPECT_EQ(j.backend.evCapitals.size(), 1u);
-        EXPECT_EQ(j.s.CloseQuestion, Insufficient);
+        EXPECT_EQ(j.s.Run.CloseQuestion, Insufficient);
         for (const auto& l : j.ui.log) EXPECT_NE(l.rfind("Min Capital", 0), 0u);
     }
 }
@@ -80,7 +80,7 @@ TEST_F(MinCapitalTest, DoublesThenHalvesToTheMinimumCapital) {
     EXPECT_EQ(ProbeLines()[9], "For ETF Capital = 77056 , Min Risk = 0.00 ");
     EXPECT_EQ(ProbeLines()[8], "For ETF Capital = 38528 , Min Risk = 10.00 ");
     EXPECT_EQ(ui.log.back(), "Min Capital = 73011 ");
-    EXPECT_EQ(s.CloseQuestion, Insufficient);
+    EXPECT_EQ(s.Run.CloseQuestion, Insufficient);
 }
 
 TEST_F(MinCapitalTest, BisectionStartsFromTheUsersCapitalWhenItIsLarger) {
@@ -115,7 +115,7 @@ TEST_F(MinCapitalTest, StopWhileSearchingEndsWithoutFurtherLines) {
         j.backend.evPaths = [&](Session& ss, int32_t, double c, TArrayInt& b, TArrayReal& w) {
             if (c < 73000) b[1] = static_cast<int32_t>(w.size() / 10);
             if (j.backend.evCapitals.size() == stopAt) {
-                ss.AppClosing = true;
+                ss.Run.AppClosing = true;
                 linesAtStop = j.ui.log.size();
             }
         };
@@ -126,7 +126,7 @@ TEST_F(MinCapitalTest, StopWhileSearchingEndsWithoutFurtherLines) {
 }
 
 TEST_F(MinCapitalTest, AgeWithoutTableRefuses) {
-    s.UserParams.DateOfBirth = test::JobsToday - 10 * 365.25;
+    s.Profile.UserParams.DateOfBirth = test::JobsToday - 10 * 365.25;
     EXPECT_TRUE(CheckMinCapital(s, 301, 1000, 10000, 1, 0.05));
     EXPECT_TRUE(backend.evCapitals.empty());
     EXPECT_EQ(ui.log, (std::vector<std::string>{"No mortality table for age 10."}));

@@ -18,7 +18,7 @@
 #include "model/FrontEnd.h"
 #include "model/NewProfile.h"
 #include "model/ProfileStore.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "support/KillChild.h"
 #include "support/TempDir.h"
 
@@ -35,8 +35,8 @@ constexpr unsigned Seed = 20261221;
 
 // A new user's results as the first calculation leaves them: a table of some thousand days.
 void FillNewUser(Session& s) {
-    s.NowSource = [] { return EncodeDate(2026, 12, 21) + 0.5; };
-    TParameter& p = s.UserParams;
+    s.Run.NowSource = [] { return EncodeDate(2026, 12, 21) + 0.5; };
+    TParameter& p = s.Profile.UserParams;
     p.DateOfBirth = EncodeDate(1960, 6, 15);
     p.StartDate = EncodeDate(2026, 12, 21);
     p.TargetRisk = p.TodayRisk = 0.05;
@@ -46,15 +46,15 @@ void FillNewUser(Session& s) {
     p.BusinessDaysLeft = p.TodayDayLeft = 4800;
     p.NumSim = 1000;
     p.UPROBankr = 50000;
-    s.TableDayRisk.resize(4801);
-    for (std::size_t i = 0; i < s.TableDayRisk.size(); ++i) s.TableDayRisk[i] = 0.05 * i / 4800.0;
-    for (int g = 0; g < GroupCount; ++g) s.GroupRatios[g] = 1.0 - g / 25.0;
+    s.Profile.TableDayRisk.resize(4801);
+    for (std::size_t i = 0; i < s.Profile.TableDayRisk.size(); ++i) s.Profile.TableDayRisk[i] = 0.05 * i / 4800.0;
+    for (int g = 0; g < GroupCount; ++g) s.Profile.GroupRatios[g] = 1.0 - g / 25.0;
 }
 
 void Store(Session& s, const std::string& name) {
-    s.CurrentProfile = name;
-    s.UserParams.ScreenName = name;
-    s.ProfileUnplaced = true;
+    s.Profile.CurrentProfile = name;
+    s.Profile.UserParams.ScreenName = name;
+    s.Profile.ProfileUnplaced = true;
     StoreNewUser(s);
 }
 
@@ -86,7 +86,7 @@ protected:
     struct Storing : Session {
         explicit Storing(NewUserCrashTest& t) : Session(t.home.path(), t.home.path(), t.none) {
             FillNewUser(*this);
-            NewUserPending = true;
+            Run.NewUserPending = true;
         }
     };
 
@@ -149,7 +149,7 @@ TEST_F(NewUserCrashTest, EveryKillLeavesNoProfileOrAWholeOne) {
         insideStore += staging;
         Session listing(home.path(), home.path(), none);
         ListProfiles(listing);
-        ASSERT_EQ(listing.ProfileList.size(), checked.size());
+        ASSERT_EQ(listing.Profile.ProfileList.size(), checked.size());
         ++survived;
     }
     EXPECT_GT(insideStore, Kills / 10);

@@ -10,7 +10,7 @@
 #include "model/Dates.h"
 #include "model/Format.h"
 #include "model/Params.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempDir.h"
 
@@ -54,8 +54,8 @@ TEST(FieldChecks, MessagesOfTheFirstFailedStep) {
 class PanelTest : public ::testing::Test {
 protected:
     PanelTest() : s(home.path(), home.path(), ui) {
-        s.NowSource = [] { return Today + 0.25; };
-        TParameter& p = s.UserParams;
+        s.Run.NowSource = [] { return Today + 0.25; };
+        TParameter& p = s.Profile.UserParams;
         p.ScreenName = "Carol";
         p.DateOfBirth = EncodeDate(1966, 5, 1);
         p.StartDate = EncodeDate(2020, 1, 2);
@@ -150,9 +150,9 @@ TEST_F(PanelTest, ReadFailsSilentlyOnAFigureThatIsNoNumber) {
         PanelTexts t = Panel();
         c.change(t);
         const PanelTexts before = t;
-        s.UserParams.StocksCapital = 1234;
+        s.Profile.UserParams.StocksCapital = 1234;
         EXPECT_FALSE(ReadParamPanel(s, t));
-        EXPECT_EQ(s.UserParams.StocksCapital, 1234);
+        EXPECT_EQ(s.Profile.UserParams.StocksCapital, 1234);
         EXPECT_EQ(t.TotalBankroll, before.TotalBankroll);
         EXPECT_FALSE(t.TodayRisk);
         EXPECT_TRUE(ui.log.empty());
@@ -165,20 +165,20 @@ TEST_F(PanelTest, ReadTakesTodaysRiskFromTheTable) {
     t.NumSim = "1.5";
     t.UPROBankr = "2.5";
     t.Gold = "1000.5";
-    s.TableDayRisk.assign(20000, 0.0);
-    for (std::size_t i = 0; i < s.TableDayRisk.size(); ++i) s.TableDayRisk[i] = i * 1e-6;
+    s.Profile.TableDayRisk.assign(20000, 0.0);
+    for (std::size_t i = 0; i < s.Profile.TableDayRisk.size(); ++i) s.Profile.TableDayRisk[i] = i * 1e-6;
     // The folder chosen stays the profile, whatever screen name the parameters hold.
-    s.CurrentProfile = "Carol copy";
+    s.Profile.CurrentProfile = "Carol copy";
     ASSERT_TRUE(ReadParamPanel(s, t));
-    const TParameter& p = s.UserParams;
+    const TParameter& p = s.Profile.UserParams;
     EXPECT_EQ(p.NumSim, 25000);
     EXPECT_EQ(p.UPROBankr, 50000);
     EXPECT_EQ(p.TotalBankroll, 7000.5);
     EXPECT_EQ(t.TotalBankroll, "7000.5");
     EXPECT_TRUE(p.AdvancedUser);
     EXPECT_FALSE(p.IsBankruptcy);
-    EXPECT_EQ(s.CurrentProfile, "Carol copy");
-    EXPECT_EQ(p.TodayRisk, s.TableDayRisk[p.BusinessDaysLeft]);
+    EXPECT_EQ(s.Profile.CurrentProfile, "Carol copy");
+    EXPECT_EQ(p.TodayRisk, s.Profile.TableDayRisk[p.BusinessDaysLeft]);
     EXPECT_EQ(t.TodayRisk, FormatFixed(p.TodayRisk * 100, 2));
     EXPECT_EQ(t.BusinessDaysLeft, std::to_string(p.BusinessDaysLeft));
     EXPECT_EQ(t.TodayDayLeft, std::to_string(p.TodayDayLeft));
@@ -189,13 +189,13 @@ TEST_F(PanelTest, ReadWithoutTableLogsAndKeepsTodaysRisk) {
     PanelTexts t = Panel();
     EXPECT_FALSE(ReadParamPanel(s, t));
     EXPECT_EQ(ui.log, (std::vector<std::string>{"", "Today Risk not finded.", "First of all create Table Day Risk."}));
-    EXPECT_EQ(s.UserParams.TodayRisk, 0.0321);
+    EXPECT_EQ(s.Profile.UserParams.TodayRisk, 0.0321);
     EXPECT_FALSE(t.TodayRisk);
-    EXPECT_EQ(s.UserParams.StocksCapital, 6000);  // the parameters were read all the same
+    EXPECT_EQ(s.Profile.UserParams.StocksCapital, 6000);  // the parameters were read all the same
 
     // A table one entry too short for today's count does not hold it either.
     ui.log.clear();
-    s.TableDayRisk.assign(static_cast<std::size_t>(s.UserParams.BusinessDaysLeft), 0.01);
+    s.Profile.TableDayRisk.assign(static_cast<std::size_t>(s.Profile.UserParams.BusinessDaysLeft), 0.01);
     EXPECT_FALSE(ReadParamPanel(s, t));
     EXPECT_EQ(ui.log.size(), 3u);
 }
@@ -203,22 +203,22 @@ TEST_F(PanelTest, ReadWithoutTableLogsAndKeepsTodaysRisk) {
 TEST_F(PanelTest, ReadWithGoldForTheRestOfLife) {
     PanelTexts t = Panel();
     t.Gold = "10000000";
-    s.TableDayRisk.assign(20000, 0.01);
+    s.Profile.TableDayRisk.assign(20000, 0.01);
     EXPECT_FALSE(ReadParamPanel(s, t));
     EXPECT_EQ(ui.log, NoNeedLines);
-    EXPECT_EQ(s.UserParams.TodayDayLeft, 0);
+    EXPECT_EQ(s.Profile.UserParams.TodayDayLeft, 0);
     EXPECT_EQ(t.TodayDayLeft, "0");
-    EXPECT_EQ(s.UserParams.TodayRisk, 0.0321);
+    EXPECT_EQ(s.Profile.UserParams.TodayRisk, 0.0321);
 }
 
 TEST_F(PanelTest, ReadOnTheLastDayOfTheHorizon) {
     PanelTexts t = Panel();
-    t.PickerDate = s.UserParams.DateOfBirth + 31046;
-    s.TableDayRisk = {0.004, 0.005};
+    t.PickerDate = s.Profile.UserParams.DateOfBirth + 31046;
+    s.Profile.TableDayRisk = {0.004, 0.005};
     ASSERT_TRUE(ReadParamPanel(s, t));
-    EXPECT_EQ(s.UserParams.BusinessDaysLeft, 0);
-    EXPECT_EQ(s.UserParams.TodayDayLeft, 0);
-    EXPECT_EQ(s.UserParams.TodayRisk, 0.004);
+    EXPECT_EQ(s.Profile.UserParams.BusinessDaysLeft, 0);
+    EXPECT_EQ(s.Profile.UserParams.TodayDayLeft, 0);
+    EXPECT_EQ(s.Profile.UserParams.TodayRisk, 0.004);
     EXPECT_EQ(t.TodayRisk, "0.40");
 }
 
@@ -229,7 +229,7 @@ TEST_F(PanelTest, ReadWithZeroExpensesIsACalculationError) {
 }
 
 TEST_F(PanelTest, ShowPutsTheParametersIntoTheTexts) {
-    TParameter& p = s.UserParams;
+    TParameter& p = s.Profile.UserParams;
     p.StocksCapital = 6000;
     p.GoldCapital = 2500.25;
     p.MonthlyExpences = 20.5;
@@ -262,13 +262,13 @@ TEST_F(PanelTest, ShowPutsTheParametersIntoTheTexts) {
 TEST_F(PanelTest, NewUserDefaultsPass) {
     NewUserTexts f = Wizard();
     ASSERT_TRUE(ReadNewUserFields(s, f));
-    const TParameter& p = s.UserParams;
+    const TParameter& p = s.Profile.UserParams;
     EXPECT_EQ(p.TodayDayLeft, p.BusinessDaysLeft);
     EXPECT_GT(p.BusinessDaysLeft, 0);
     EXPECT_EQ(p.TargetRisk, 0.05);
     EXPECT_EQ(p.TodayRisk, 0.05);
     EXPECT_EQ(p.NumSim, 100000);
-    EXPECT_EQ(s.CurrentProfile, "Dave");
+    EXPECT_EQ(s.Profile.CurrentProfile, "Dave");
     EXPECT_EQ(f.TotalBankroll, "6000");
     EXPECT_EQ(f.TodayDayLeft, f.BusinessDaysLeft);
     EXPECT_TRUE(ui.log.empty());
@@ -295,7 +295,7 @@ TEST_F(PanelTest, NewUserRiskBounds) {
         f.TargetRisk = c.risk;
         EXPECT_EQ(ReadNewUserFields(s, f), c.log.empty());
         EXPECT_EQ(ui.log, c.log);
-        EXPECT_DOUBLE_EQ(s.UserParams.TargetRisk, c.target);
+        EXPECT_DOUBLE_EQ(s.Profile.UserParams.TargetRisk, c.target);
     }
 }
 
@@ -304,7 +304,7 @@ TEST_F(PanelTest, NewUserWithGoldForTheRestOfLife) {
     f.Gold = "10000000";
     EXPECT_FALSE(ReadNewUserFields(s, f));
     EXPECT_EQ(ui.log, NoNeedLines);
-    EXPECT_EQ(s.UserParams.TodayDayLeft, 0);
+    EXPECT_EQ(s.Profile.UserParams.TodayDayLeft, 0);
     EXPECT_EQ(f.TodayDayLeft.front(), '-');
 }
 
@@ -336,7 +336,7 @@ TEST_F(PanelTest, NewUserFieldChecks) {
 }
 
 TEST_F(PanelTest, NewScreenNameMustBeFreeAndAFolderName) {
-    s.ProfileList = {"Erin", "Frank"};
+    s.Profile.ProfileList = {"Erin", "Frank"};
     struct Case {
         std::string name;
         bool ok;
@@ -358,7 +358,7 @@ TEST_F(PanelTest, NewScreenNameMustBeFreeAndAFolderName) {
 TEST_F(PanelTest, NewScreenNameIsCheckedAgainstTheFolderItself) {
     namespace fs = std::filesystem;
     const std::string taken = "Your screenname already exists. Please choose another.";
-    s.ProfileList = {"Erin"};
+    s.Profile.ProfileList = {"Erin"};
     home.Write("Profiles/Later/profile.ini", "made after the list was read");
     home.Write("Profiles/notes", "a plain file");
     home.Write("Profiles/.hidden/profile.ini", "a hidden folder");

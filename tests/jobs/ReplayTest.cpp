@@ -10,7 +10,7 @@
 #include "jobs/Replay.h"
 #include "market/BundledDays.h"
 #include "market/VolGroups.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/ReferenceBackend.h"
 #include "support/TempDir.h"
@@ -105,8 +105,8 @@ TEST(Replay, EveryPlanWalksAsTheReferenceWalkOfAPath) {
     test::TempDir home;
     test::RecordingFrontEnd ui;
     Session s(home.path(), home.path(), ui);
-    s.UserParams.IsBankruptcy = false;
-    s.GroupRatios = plan.Shares;
+    s.Profile.UserParams.IsBankruptcy = false;
+    s.Profile.GroupRatios = plan.Shares;
     std::vector<double> voo;
     for (const Day& d : days) voo.push_back(d.voo);
     const std::vector<int32_t> groups = GroupsOfDays(voo);

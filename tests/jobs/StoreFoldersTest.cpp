@@ -31,10 +31,10 @@ TEST_P(StoreFolderRefusal, RefusedAtItsStartNamingTheFolder) {
     j.backend.bankruptByDay.assign(301, 0);
     for (const auto& m : c.made) fs::create_directories(j.home / m);
     const fs::path bad = c.unwritable == "." ? j.home.path() : j.home / c.unwritable;
-    j.s.WritableProbe = [bad](const fs::path& p) { return p != bad; };
-    j.s.CalcRunning = true;
+    j.s.Install.WritableProbe = [bad](const fs::path& p) { return p != bad; };
+    j.s.Run.CalcRunning = true;
     const bool done = RunCalculationCase(j.s, c.calc);
-    EXPECT_FALSE(j.s.CalcRunning);
+    EXPECT_FALSE(j.s.Run.CalcRunning);
     const bool workDone = !j.backend.probes.empty() || !j.backend.evCapitals.empty();
     if (!c.refused) {
         EXPECT_TRUE(workDone);
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StoreFolderRefusal, TheRecalculationsStatusLineEndsWithTheRefusal) {
     test::JobsSession j;
     j.CreateProfileFolder();
-    j.s.WritableProbe = [](const fs::path&) { return false; };
+    j.s.Install.WritableProbe = [](const fs::path&) { return false; };
     EXPECT_FALSE(RunCalculationCase(j.s, C::ccRecalcDailyRisks));
     ASSERT_FALSE(j.ui.status.empty());
     EXPECT_EQ(j.ui.status.back(), "Calculating failed.");

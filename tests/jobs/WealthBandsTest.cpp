@@ -104,12 +104,12 @@ TEST(WealthBandsOf, NothingFromARunThatRecordedNothing) {
 class EvBandsTest : public ::testing::Test, protected test::JobsSession {};
 
 TEST_F(EvBandsTest, CalculateEvRecordsTheBandsOfItsPaths) {
-    s.Backend = nullptr;
-    s.SavedGroupRatios.fill(0.5);
-    s.UserParams.UPROBankr = 200;
+    s.Engine.Backend = nullptr;
+    s.Profile.SavedGroupRatios.fill(0.5);
+    s.Profile.UserParams.UPROBankr = 200;
     ASSERT_TRUE(CalculateEV(s, 600, 999, 10000, 1));
-    ASSERT_TRUE(s.LastEv);
-    const TEvOutcome& ev = *s.LastEv;
+    ASSERT_TRUE(s.Results.LastEv);
+    const TEvOutcome& ev = *s.Results.LastEv;
     const TWealthBands& b = ev.Bands;
     ASSERT_EQ(b.Years.size(), 3u);
     EXPECT_EQ(b.Paths, 999);

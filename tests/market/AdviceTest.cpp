@@ -2,7 +2,7 @@
 
 #include "market/Advice.h"
 #include "model/Dates.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "support/RecordingFrontEnd.h"
 
 namespace morv {
@@ -14,19 +14,19 @@ protected:
     Session s{"/nonexistent", "/nonexistent", ui};
 
     void Days(std::size_t n, int32_t newestGroup) {
-        s.SnP500Data.assign(n, TSnP500Day{});
-        if (n > 0) s.SnP500Data.back().Group = newestGroup;
+        s.Market.SnP500Data.assign(n, TSnP500Day{});
+        if (n > 0) s.Market.SnP500Data.back().Group = newestGroup;
     }
 };
 
 TEST_F(Advice, NeedsTwoDays) {
-    s.GroupRatios.fill(0.5);
+    s.Profile.GroupRatios.fill(0.5);
     for (std::size_t n : {0u, 1u}) {
         SCOPED_TRACE(n);
         Days(n, 3);
         EXPECT_FALSE(ShowTodayAdvice(s));
         if (n == 1) {
-            EXPECT_EQ(s.SnP500Data.back().UPROPart, 0);
+            EXPECT_EQ(s.Market.SnP500Data.back().UPROPart, 0);
         }
     }
 }
@@ -44,15 +44,15 @@ TEST_F(Advice, ShareOfTheNewestDaysGroup) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.group);
-        s.GroupRatios.fill(0.77);
-        s.GroupRatios[c.group] = c.ratio;
+        s.Profile.GroupRatios.fill(0.77);
+        s.Profile.GroupRatios[c.group] = c.ratio;
         Days(3, c.group);
         const auto advice = ShowTodayAdvice(s);
         ASSERT_TRUE(advice);
         EXPECT_EQ(advice->GroupText, c.groupText);
         EXPECT_EQ(advice->UproText, c.uproText);
-        EXPECT_EQ(s.SnP500Data.back().UPROPart, c.ratio);
-        EXPECT_EQ(s.SnP500Data[1].UPROPart, 0);
+        EXPECT_EQ(s.Market.SnP500Data.back().UPROPart, c.ratio);
+        EXPECT_EQ(s.Market.SnP500Data[1].UPROPart, 0);
     }
 }
 

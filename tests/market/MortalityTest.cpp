@@ -2,7 +2,7 @@
 
 #include "market/Mortality.h"
 #include "model/Dates.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempDir.h"
 
@@ -20,9 +20,9 @@ TEST_F(ProbDeathFiles, ReadsEachAgeInFileOrder) {
     for (int age = 15; age <= 84; ++age) home.Write("Prob_Death/" + std::to_string(age) + ").txt", "1\r\n0.5\r\n");
     home.Write("Prob_Death/84).txt", "0.95\r\n0.90\r\n");
     LoadProbDeath(s);
-    EXPECT_EQ(s.ProbDeathTables[84], (TArrayReal{0.95, 0.90}));
-    EXPECT_EQ(s.ProbDeathTables[15], (TArrayReal{1, 0.5}));
-    EXPECT_TRUE(s.ProbDeathTables[14].empty());
+    EXPECT_EQ(s.Market.ProbDeathTables[84], (TArrayReal{0.95, 0.90}));
+    EXPECT_EQ(s.Market.ProbDeathTables[15], (TArrayReal{1, 0.5}));
+    EXPECT_TRUE(s.Market.ProbDeathTables[14].empty());
     EXPECT_TRUE(ui.mainLog.empty());
 }
 
@@ -32,8 +32,8 @@ TEST_F(ProbDeathFiles, WholeFolderMissingLogsEveryAgeInOrder) {
     for (int age = 15; age <= 84; ++age) {
         SCOPED_TRACE(age);
         EXPECT_EQ(ui.mainLog[age - 15],
-                  "File " + (s.ProbDeathDir() / (std::to_string(age) + ").txt")).string() + " not found.");
-        EXPECT_TRUE(s.ProbDeathTables[age].empty());
+                  "File " + (s.Install.ProbDeathDir() / (std::to_string(age) + ").txt")).string() + " not found.");
+        EXPECT_TRUE(s.Market.ProbDeathTables[age].empty());
     }
 }
 
@@ -56,8 +56,8 @@ TEST_F(ProbDeathFiles, DamagedTableIsLeftEmptyAndNamesItsLine) {
         const auto file = home.Write("Prob_Death/40).txt", c.text);
         home.Write("Prob_Death/41).txt", "0.99\r\n0.97\n1");
         LoadProbDeath(s);
-        EXPECT_TRUE(s.ProbDeathTables[40].empty());
-        EXPECT_EQ(s.ProbDeathTables[41], (TArrayReal{0.99, 0.97, 1}));
+        EXPECT_TRUE(s.Market.ProbDeathTables[40].empty());
+        EXPECT_EQ(s.Market.ProbDeathTables[41], (TArrayReal{0.99, 0.97, 1}));
         ASSERT_EQ(ui.mainLog.size(), 69u);
         EXPECT_EQ(ui.mainLog[40 - 15], file.string() + " " + c.problem + ".");
     }
@@ -123,9 +123,9 @@ TEST(DeathWeight, NoWeightOutsideTheTables) {
 TEST(DeathWeight, FromTheSession) {
     test::RecordingFrontEnd ui;
     Session s{"/nonexistent", "/nonexistent", ui};
-    s.ProbDeathTables = Tables(50);
-    s.UserParams.DateOfBirth = EncodeDate(1970, 6, 1);
-    s.NowSource = [&] { return s.UserParams.DateOfBirth + 40 * 365.25 + 100 + 0.75; };
+    s.Market.ProbDeathTables = Tables(50);
+    s.Profile.UserParams.DateOfBirth = EncodeDate(1970, 6, 1);
+    s.Run.NowSource = [&] { return s.Profile.UserParams.DateOfBirth + 40 * 365.25 + 100 + 0.75; };
     std::string error;
     const auto w = DeathWeight::For(s, 500, error);
     ASSERT_TRUE(w) << error;

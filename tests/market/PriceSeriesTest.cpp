@@ -2,7 +2,7 @@
 
 #include "market/PriceSeries.h"
 #include "model/Dates.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempDir.h"
 
@@ -110,7 +110,7 @@ TEST_F(PriceFiles, GroupFolderNeedsTheNumberDirectlyBeforeTheParenthesis) {
         ui.messages.clear();
         const fs::path found = FindGroupFolder(s, c.group);
         if (*c.folder) {
-            EXPECT_EQ(found, s.PricesDir() / c.folder);
+            EXPECT_EQ(found, s.Install.PricesDir() / c.folder);
             EXPECT_TRUE(ui.messages.empty());
         } else {
             EXPECT_TRUE(found.empty());
@@ -126,31 +126,31 @@ TEST_F(PriceFiles, AllSeriesOfAnInstallation) {
     home.Write("Prices/1) low/price_i.txt", "03.01.2012\t1.001\t1.003\r\n04.01.2012\t1.002\t1.006\r\n");
     home.Write("Prices/3) a/price_i.txt", "03.01.2012\t1.001\t1.003\r\n");
     home.Write("Prices/3) b/price_i.txt", "03.01.2012\t1.001\t1.003\r\n");
-    s.GroupPrices[4].resize(5);  // stale days of an earlier read must not survive
+    s.Market.GroupPrices[4].resize(5);  // stale days of an earlier read must not survive
     LoadAllPrices(s);
 
-    EXPECT_EQ(s.BasePrices.VOORatio, std::vector<double>{1.01});
-    EXPECT_EQ(s.GroupPrices[0].VOORatio, (std::vector<double>{1.002, 1.001}));
+    EXPECT_EQ(s.Market.BasePrices.VOORatio, std::vector<double>{1.01});
+    EXPECT_EQ(s.Market.GroupPrices[0].VOORatio, (std::vector<double>{1.002, 1.001}));
     for (int g = 1; g < GroupCount; ++g) {
         SCOPED_TRACE(g);
-        EXPECT_TRUE(s.GroupPrices[g].empty());
+        EXPECT_TRUE(s.Market.GroupPrices[g].empty());
     }
     EXPECT_EQ(ui.messages.size(), 22u);
     EXPECT_EQ(ui.messages[1], "Directory for group 3not finded.");
-    const std::string missing = "File " + (s.PricesDir() / "price_i.txt").string() + " not found.";
+    const std::string missing = "File " + (s.Install.PricesDir() / "price_i.txt").string() + " not found.";
     EXPECT_EQ(ui.mainLog, std::vector<std::string>(22, missing));
-    EXPECT_EQ(ui.status.back(), "Downloaded Price File: " + (s.PricesDir() / "1) low" / "price_i.txt").string());
+    EXPECT_EQ(ui.status.back(), "Downloaded Price File: " + (s.Install.PricesDir() / "1) low" / "price_i.txt").string());
 }
 
 TEST_F(PriceFiles, BaseSeriesFallsBackToTheInstallation) {
     home.Write("price_i.txt", "03.01.2012\t1.09\t1.27\r\n");
     LoadAllPrices(s);
-    EXPECT_EQ(s.BasePrices.VOORatio, std::vector<double>{1.09});
+    EXPECT_EQ(s.Market.BasePrices.VOORatio, std::vector<double>{1.09});
 }
 
 TEST_F(PriceFiles, BaseSeriesMissingEverywhereNamesTheWorkingFolder) {
     LoadAllPrices(s);
-    EXPECT_TRUE(s.BasePrices.empty());
+    EXPECT_TRUE(s.Market.BasePrices.empty());
     ASSERT_FALSE(ui.mainLog.empty());
     EXPECT_EQ(ui.mainLog.front(), "File " + (work.path() / "price_i.txt").string() + " not found.");
 }

@@ -15,7 +15,7 @@
 #include "model/Dates.h"
 #include "model/FrontEnd.h"
 #include "model/ProfileStore.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "support/KillChild.h"
 #include "support/TempDir.h"
 
@@ -29,7 +29,7 @@ constexpr int Kills = 200;
 // On a loaded machine few kills may land inside a write; the test then goes on up to this many.
 constexpr int MaxKills = 1000;
 constexpr unsigned Seed = 20261220;
-const std::string Profile = "Crash";
+const std::string CrashProfile = "Crash";
 
 // One of the two states the writer alternates between, with the exact bytes of both files.
 struct Content {
@@ -53,7 +53,7 @@ std::vector<TSnP500Day> History(int count) {
 
 TParameter Params(double stocks, int64_t numSim) {
     TParameter p;
-    p.ScreenName = Profile;
+    p.ScreenName = CrashProfile;
     p.DateOfBirth = EncodeDate(1960, 6, 15);
     p.StartDate = EncodeDate(2026, 12, 1);
     p.TargetRisk = 0.05;
@@ -66,12 +66,12 @@ TParameter Params(double stocks, int64_t numSim) {
 }
 
 void StoreHistory(Session& s, const Content& c) {
-    s.SnP500Data = c.days;
+    s.Market.SnP500Data = c.days;
     SaveSnP500(s);
 }
 
 void StoreProfile(Session& s, const Content& c) {
-    s.UserParams = c.params;
+    s.Profile.UserParams = c.params;
     SaveProfile(s);
 }
 
@@ -94,12 +94,12 @@ protected:
         a.params = Params(1000000, 1000);
         b.params = Params(1234567, 2000);
         Writing s(*this);
-        fs::create_directories(s.ProfileDir());
+        fs::create_directories(s.Profile.ProfileDir());
         for (Content* c : {&b, &a}) {
             StoreHistory(s, *c);
             StoreProfile(s, *c);
-            c->historyText = test::TempDir::Read(s.SnP500File());
-            c->profileText = test::TempDir::Read(s.ProfileDir() / "profile.ini");
+            c->historyText = test::TempDir::Read(s.Install.SnP500File());
+            c->profileText = test::TempDir::Read(s.Profile.ProfileDir() / "profile.ini");
         }
         ASSERT_NE(a.historyText, b.historyText);
         ASSERT_NE(a.profileText, b.profileText);
@@ -107,7 +107,7 @@ protected:
 
     // A session on home with the test's profile chosen.
     struct Writing : Session {
-        explicit Writing(SaveCrashTest& t) : Session(t.home.path(), t.home.path(), t.none) { CurrentProfile = Profile; }
+        explicit Writing(SaveCrashTest& t) : Session(t.home.path(), t.home.path(), t.none) { this->Profile.CurrentProfile = CrashProfile; }
     };
 
     // Saves the two files in turn, each time with the other content than the file holds, until
@@ -160,23 +160,23 @@ std::vector<std::string> TemporaryFiles(const fs::path& home) {
 void CheckWhole(const fs::path& home, const Content& a, const Content& b, State& state) {
     NullFrontEnd none;
     Session s(home, home, none);
-    const std::string history = test::TempDir::Read(s.SnP500File());
+    const std::string history = test::TempDir::Read(s.Install.SnP500File());
     ASSERT_TRUE(history == a.historyText || history == b.historyText) << "history of " << history.size() << " bytes";
     state.historyB = history == b.historyText;
     const Content& h = state.historyB ? b : a;
     LoadSnP500(s);
-    ASSERT_EQ(s.SnP500Data.size(), h.days.size());
-    EXPECT_EQ(s.SnP500Data.back().Date, h.days.back().Date);
-    EXPECT_EQ(s.SnP500Data.back().Close, h.days.back().Close);
+    ASSERT_EQ(s.Market.SnP500Data.size(), h.days.size());
+    EXPECT_EQ(s.Market.SnP500Data.back().Date, h.days.back().Date);
+    EXPECT_EQ(s.Market.SnP500Data.back().Close, h.days.back().Close);
 
-    s.CurrentProfile = Profile;
-    const std::string profile = test::TempDir::Read(s.ProfileDir() / "profile.ini");
+    s.Profile.CurrentProfile = CrashProfile;
+    const std::string profile = test::TempDir::Read(s.Profile.ProfileDir() / "profile.ini");
     ASSERT_TRUE(profile == a.profileText || profile == b.profileText) << profile;
     state.profileB = profile == b.profileText;
     const Content& p = state.profileB ? b : a;
     LoadProfile(s);
-    EXPECT_EQ(s.UserParams.StocksCapital, p.params.StocksCapital);
-    EXPECT_EQ(s.UserParams.NumSim, p.params.NumSim);
+    EXPECT_EQ(s.Profile.UserParams.StocksCapital, p.params.StocksCapital);
+    EXPECT_EQ(s.Profile.UserParams.NumSim, p.params.NumSim);
 }
 
 TEST_F(SaveCrashTest, EveryKillLeavesWholeFilesAndNoHeapOfTemporaries) {

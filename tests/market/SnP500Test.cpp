@@ -8,7 +8,7 @@
 #include "market/VolGroups.h"
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempDir.h"
 
@@ -23,7 +23,7 @@ protected:
     const double today = EncodeDate(2013, 5, 7);
 
     void SetUp() override {
-        s.NowSource = [this] { return today + 0.6; };
+        s.Run.NowSource = [this] { return today + 0.6; };
     }
 };
 
@@ -154,19 +154,19 @@ TEST_F(SnP500File, LoadRecomputesEveryDerivedValueAndSaveWritesThem) {
                "  Other=1; Close=1250.00;   Date=04.01.2012; Group=7;\r\n"
                " Date=02.01.2012; Close=1.00;\n");
     EXPECT_EQ(LoadSnP500(s), std::nullopt);
-    ASSERT_EQ(s.SnP500Data.size(), 3u);
-    EXPECT_EQ(s.SnP500Data[0].Group, 0);
-    EXPECT_EQ(s.SnP500Data[1].Date, EncodeDate(2012, 1, 4));
-    EXPECT_EQ(s.SnP500Data[1].Close, 1250.0);
+    ASSERT_EQ(s.Market.SnP500Data.size(), 3u);
+    EXPECT_EQ(s.Market.SnP500Data[0].Group, 0);
+    EXPECT_EQ(s.Market.SnP500Data[1].Date, EncodeDate(2012, 1, 4));
+    EXPECT_EQ(s.Market.SnP500Data[1].Close, 1250.0);
 
     SaveSnP500(s);
-    const std::vector<std::string> lines = SplitLines(test::TempDir::Read(s.SnP500File()));
+    const std::vector<std::string> lines = SplitLines(test::TempDir::Read(s.Install.SnP500File()));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], " Date=03.01.2012; Close=1234.56; Diff=0.00; Volat=0.000682; 12VolAv=0.000682; Group=1;");
     EXPECT_EQ(lines[1].substr(0, 36), " Date=04.01.2012; Close=1250.00; Dif");
     // Each day is measured against the line before it, even when the dates run backwards.
     EXPECT_EQ(lines[2].substr(0, 38), " Date=02.01.2012; Close=1.00; Diff=-99");
-    EXPECT_EQ(test::TempDir::Read(s.SnP500File()).find("\r\n"), lines[0].size());
+    EXPECT_EQ(test::TempDir::Read(s.Install.SnP500File()).find("\r\n"), lines[0].size());
 }
 
 template <std::size_t N>
@@ -196,42 +196,42 @@ TEST_F(SnP500File, DamagedFileIsRefusedWithItsLineAndKept) {
         SCOPED_TRACE(c.problem);
         home.Write("SNP_500.txt", c.text);
         AddSnP500Day(s, EncodeDate(2012, 1, 3), 1000.0);
-        const std::string expected = s.SnP500File().string() + " " + c.problem;
+        const std::string expected = s.Install.SnP500File().string() + " " + c.problem;
         EXPECT_EQ(LoadSnP500(s), expected);
-        EXPECT_EQ(s.SnP500Damage, expected);
-        EXPECT_TRUE(s.SnP500Data.empty());
+        EXPECT_EQ(s.Market.SnP500Damage, expected);
+        EXPECT_TRUE(s.Market.SnP500Data.empty());
         AddSnP500Day(s, EncodeDate(2012, 1, 5), 1000.0);
         SaveSnP500(s);
-        EXPECT_EQ(test::TempDir::Read(s.SnP500File()), c.text);
-        s.SnP500Data.clear();
+        EXPECT_EQ(test::TempDir::Read(s.Install.SnP500File()), c.text);
+        s.Market.SnP500Data.clear();
     }
     // A good file read afterwards clears the mark.
     home.Write("SNP_500.txt", good);
     EXPECT_EQ(LoadSnP500(s), std::nullopt);
-    EXPECT_TRUE(s.SnP500Damage.empty());
-    EXPECT_EQ(s.SnP500Data.size(), 1u);
+    EXPECT_TRUE(s.Market.SnP500Damage.empty());
+    EXPECT_EQ(s.Market.SnP500Data.size(), 1u);
 }
 
 TEST_F(SnP500File, SaveThenLoadGivesTheSameHistory) {
     AddSnP500Day(s, EncodeDate(2012, 1, 3), 1234.56);
     AddSnP500Day(s, EncodeDate(2012, 1, 4), 1250.00);
     AddSnP500Day(s, EncodeDate(2012, 1, 5), 1249.25);
-    const std::vector<TSnP500Day> saved = s.SnP500Data;
+    const std::vector<TSnP500Day> saved = s.Market.SnP500Data;
     SaveSnP500(s);
     LoadSnP500(s);
-    ASSERT_EQ(s.SnP500Data.size(), saved.size());
+    ASSERT_EQ(s.Market.SnP500Data.size(), saved.size());
     for (std::size_t i = 0; i < saved.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(s.SnP500Data[i].Date, saved[i].Date);
-        EXPECT_EQ(s.SnP500Data[i].Close, saved[i].Close);
-        EXPECT_EQ(s.SnP500Data[i].Group, saved[i].Group);
+        EXPECT_EQ(s.Market.SnP500Data[i].Date, saved[i].Date);
+        EXPECT_EQ(s.Market.SnP500Data[i].Close, saved[i].Close);
+        EXPECT_EQ(s.Market.SnP500Data[i].Group, saved[i].Group);
     }
 }
 
 TEST_F(SnP500File, MissingFileGivesAnEmptyHistorySilently) {
     AddSnP500Day(s, 1, 100.0);
     LoadSnP500(s);
-    EXPECT_TRUE(s.SnP500Data.empty());
+    EXPECT_TRUE(s.Market.SnP500Data.empty());
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(ui.mainLog.empty());
 }
@@ -246,11 +246,11 @@ TEST_F(SnP500File, SaveIsSkippedOnlyWhenClosingDuringANewUser) {
         test::TempDir other;
         test::RecordingFrontEnd otherUi;
         Session t{other.path(), other.path(), otherUi};
-        t.SnP500Data = s.SnP500Data;
-        t.AppClosing = c.closing;
-        t.NewUserPending = c.newUser;
+        t.Market.SnP500Data = s.Market.SnP500Data;
+        t.Run.AppClosing = c.closing;
+        t.Run.NewUserPending = c.newUser;
         SaveSnP500(t);
-        EXPECT_EQ(std::filesystem::exists(t.SnP500File()), c.written);
+        EXPECT_EQ(std::filesystem::exists(t.Install.SnP500File()), c.written);
     }
 }
 
@@ -267,16 +267,16 @@ TEST_F(SnP500File, FailedWriteKeepsTheOldFileAndNamesIt) {
         SaveSnP500(s, diskFull);
         FAIL() << "no error";
     } catch (const FileError& e) {
-        EXPECT_EQ(e.path(), s.SnP500File());
+        EXPECT_EQ(e.path(), s.Install.SnP500File());
     }
-    EXPECT_EQ(test::TempDir::Read(s.SnP500File()), old);
+    EXPECT_EQ(test::TempDir::Read(s.Install.SnP500File()), old);
 }
 
 TEST_F(SnP500File, TargetThatIsAFolderFailsTheSave) {
-    std::filesystem::create_directories(s.SnP500File() / "inside");
+    std::filesystem::create_directories(s.Install.SnP500File() / "inside");
     AddSnP500Day(s, EncodeDate(2012, 1, 3), 1000.0);
     EXPECT_THROW(SaveSnP500(s), FileError);
-    EXPECT_TRUE(std::filesystem::is_directory(s.SnP500File() / "inside"));
+    EXPECT_TRUE(std::filesystem::is_directory(s.Install.SnP500File() / "inside"));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "model/ArchiveName.h"
 #include "model/Dates.h"
 #include "model/Params.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "support/TempDir.h"
 
 namespace morv {
@@ -60,8 +60,8 @@ TEST(ArchiveFileName, SessionVersionReadsItsParametersAndClock) {
     test::TempDir home;
     NullFrontEnd ui;
     Session s(home.path(), home.path(), ui);
-    s.UserParams = Example();
-    s.NowSource = [] { return At(2013, 5, 7, 14, 3, 9); };
+    s.Profile.UserParams = Example();
+    s.Run.NowSource = [] { return At(2013, 5, 7, 14, 3, 9); };
     EXPECT_EQ(ArchiveFileName(s), "BDL5000_BDBG2907_RISK5.00_S20000_G2000_R20_2013-05-07-14-03-09.txt");
 }
 

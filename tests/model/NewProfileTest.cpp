@@ -9,7 +9,7 @@
 
 #include "model/AtomicFile.h"
 #include "model/NewProfile.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "support/TempDir.h"
 
 namespace morv {
@@ -68,17 +68,17 @@ TEST(MoveFolderNoReplace, MovesOnlyOntoAFreeName) {
 class BuildNewProfileTest : public testing::Test {
 public:
     BuildNewProfileTest() : s(home.path(), home.path(), ui) {
-        s.CurrentProfile = "Nia";
-        s.ProfileUnplaced = true;
+        s.Profile.CurrentProfile = "Nia";
+        s.Profile.ProfileUnplaced = true;
     }
     // What the Profiles folder holds.
     std::vector<std::string> Profiles() const { return Names(home / "Profiles"); }
     // A store as StoreNewUser makes it: files written into ProfileDir(), which must be staging.
     bool WriteFiles() {
-        EXPECT_NE(s.ProfileDir(), home / "Profiles/Nia");
-        WriteFileAtomic(s.ProfileDir() / "profile.ini", "[Parameter]\r\n");
-        fs::create_directories(s.ProfileDir() / "Archive Ratio");
-        WriteFileAtomic(s.ProfileDir() / "Archive Ratio/r.txt", "ratios");
+        EXPECT_NE(s.Profile.ProfileDir(), home / "Profiles/Nia");
+        WriteFileAtomic(s.Profile.ProfileDir() / "profile.ini", "[Parameter]\r\n");
+        fs::create_directories(s.Profile.ProfileDir() / "Archive Ratio");
+        WriteFileAtomic(s.Profile.ProfileDir() / "Archive Ratio/r.txt", "ratios");
         return true;
     }
 
@@ -91,8 +91,8 @@ TEST_F(BuildNewProfileTest, MovesTheFinishedFolderIn) {
     EXPECT_TRUE(BuildNewProfile(s, [this] { return WriteFiles(); }));
     EXPECT_EQ(Profiles(), std::vector<std::string>{"Nia"});
     EXPECT_EQ(Names(home / "Profiles/Nia"), (std::vector<std::string>{"Archive Ratio", "profile.ini"}));
-    EXPECT_FALSE(s.ProfileUnplaced);
-    EXPECT_EQ(s.ProfileDir(), home / "Profiles/Nia");
+    EXPECT_FALSE(s.Profile.ProfileUnplaced);
+    EXPECT_EQ(s.Profile.ProfileDir(), home / "Profiles/Nia");
 }
 
 // A failed write (a full disk), a stop, or a name taken meanwhile by another process: nothing of
@@ -108,7 +108,7 @@ TEST_F(BuildNewProfileTest, LeavesNothingWhenItDoesNotFinish) {
         {"disk full",
          [](BuildNewProfileTest& t) {
              t.WriteFiles();
-             throw FileError(t.s.ProfileDir() / "TableDayRisk.txt", "No space left on device");
+             throw FileError(t.s.Profile.ProfileDir() / "TableDayRisk.txt", "No space left on device");
              return true;
          },
          "No space left on device", {}},
@@ -123,7 +123,7 @@ TEST_F(BuildNewProfileTest, LeavesNothingWhenItDoesNotFinish) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(home / "Profiles");
-        s.ProfileUnplaced = true;
+        s.Profile.ProfileUnplaced = true;
         bool placed = false;
         try {
             placed = BuildNewProfile(s, [&] { return c.store(*this); });
@@ -134,8 +134,8 @@ TEST_F(BuildNewProfileTest, LeavesNothingWhenItDoesNotFinish) {
         }
         EXPECT_FALSE(placed);
         EXPECT_EQ(Profiles(), c.left);
-        EXPECT_TRUE(s.ProfileUnplaced);
-        EXPECT_TRUE(s.ProfileStaging.empty());
+        EXPECT_TRUE(s.Profile.ProfileUnplaced);
+        EXPECT_TRUE(s.Profile.ProfileStaging.empty());
         if (!c.left.empty()) {
             EXPECT_EQ(test::TempDir::Read(home / "Profiles/Nia/profile.ini"), "theirs");
         }

@@ -9,7 +9,7 @@
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
 #include "model/ProfileStore.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "model/TextFile.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempDir.h"
@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 class ProfileStoreTest : public testing::Test {
 protected:
     ProfileStoreTest() : s(home.path(), home.path(), ui) {
-        s.NowSource = [] { return EncodeDate(2024, 3, 15) + 0.4; };
+        s.Run.NowSource = [] { return EncodeDate(2024, 3, 15) + 0.4; };
     }
 
     fs::path WriteProfile(const std::string& name, const std::string& text) {
@@ -40,16 +40,16 @@ TEST_F(ProfileStoreTest, ListsVisibleFoldersOnly) {
     fs::create_directories(home / "Profiles/Bob Smith");
     fs::create_directories(home / "Profiles/.hidden");
     home.Write("Profiles/notes.txt", "not a profile");
-    s.ProfileList = {"stale"};
+    s.Profile.ProfileList = {"stale"};
     ListProfiles(s);
-    std::sort(s.ProfileList.begin(), s.ProfileList.end());
-    EXPECT_EQ(s.ProfileList, (std::vector<std::string>{"Alice", "Bob Smith"}));
+    std::sort(s.Profile.ProfileList.begin(), s.Profile.ProfileList.end());
+    EXPECT_EQ(s.Profile.ProfileList, (std::vector<std::string>{"Alice", "Bob Smith"}));
 }
 
 TEST_F(ProfileStoreTest, NoProfilesFolderGivesAnEmptyList) {
-    s.ProfileList = {"stale"};
+    s.Profile.ProfileList = {"stale"};
     ListProfiles(s);
-    EXPECT_TRUE(s.ProfileList.empty());
+    EXPECT_TRUE(s.Profile.ProfileList.empty());
 }
 
 TEST_F(ProfileStoreTest, LoadsEveryKeyWithRisksAsFractionsAndTheBankrollRecomputed) {
@@ -58,9 +58,9 @@ TEST_F(ProfileStoreTest, LoadsEveryKeyWithRisksAsFractionsAndTheBankrollRecomput
                  "TargetRisk=5\r\nTodayRisk=4.5\r\nStocksCapital=100\r\nGoldCapital=50\r\nTotalBankroll=1\r\n"
                  "MonthlyExpences=20.5\r\nBusinessDaysLeft=7787\r\nTodayDayLeft=5694\r\nAdvancedUser=-1\r\n"
                  "NumSim=30000\r\nIsBankruptcy=0\r\nUPROBankr=40000\r\n");
-    s.CurrentProfile = "Alice";
+    s.Profile.CurrentProfile = "Alice";
     LoadProfile(s);
-    const TParameter& p = s.UserParams;
+    const TParameter& p = s.Profile.UserParams;
     EXPECT_EQ(p.ScreenName, "Alice");
     EXPECT_EQ(p.DateOfBirth, EncodeDate(1970, 1, 1));
     EXPECT_EQ(p.StartDate, EncodeDate(2013, 5, 7));
@@ -151,16 +151,16 @@ TEST_F(ProfileStoreTest, DamagedProfileIsRefusedNamingTheKey) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         WriteProfile("Alice", c.text);
-        s.CurrentProfile = "Alice";
-        s.UserParams = Alice();
+        s.Profile.CurrentProfile = "Alice";
+        s.Profile.UserParams = Alice();
         try {
             LoadProfile(s);
             ADD_FAILURE() << "no error";
         } catch (const DataFileError& e) {
             EXPECT_EQ(e.what(), c.message);
         }
-        EXPECT_EQ(s.UserParams.StocksCapital, Alice().StocksCapital);
-        EXPECT_EQ(s.UserParams.NumSim, Alice().NumSim);
+        EXPECT_EQ(s.Profile.UserParams.StocksCapital, Alice().StocksCapital);
+        EXPECT_EQ(s.Profile.UserParams.NumSim, Alice().NumSim);
         EXPECT_EQ(ProfileText("Alice"), c.text);
     }
 }
@@ -183,14 +183,14 @@ TEST_F(ProfileStoreTest, AProfileIniThatIsNoFileIsRefusedAndKept) {
         fs::remove_all(file.parent_path());
         fs::create_directories(file.parent_path());
         c.make();
-        s.CurrentProfile = "Alice";
+        s.Profile.CurrentProfile = "Alice";
         try {
             LoadProfile(s);
             ADD_FAILURE() << "no error";
         } catch (const DataFileError& e) {
             EXPECT_EQ(e.what(), c.message);
         }
-        s.UserParams = Alice();
+        s.Profile.UserParams = Alice();
         if (fs::exists(file)) {
             EXPECT_THROW(SaveProfile(s), FileError);
             EXPECT_FALSE(fs::is_regular_file(file));
@@ -200,31 +200,31 @@ TEST_F(ProfileStoreTest, AProfileIniThatIsNoFileIsRefusedAndKept) {
 
 TEST_F(ProfileStoreTest, SavesTheFifteenKeysInOrder) {
     fs::create_directories(home / "Profiles/Alice");
-    s.CurrentProfile = "Alice";
-    s.UserParams = Alice();
+    s.Profile.CurrentProfile = "Alice";
+    s.Profile.UserParams = Alice();
     SaveProfile(s);
     EXPECT_EQ(ProfileText("Alice"), AliceText);
-    EXPECT_EQ(s.UserParams.TotalBankroll, 22000.5);
+    EXPECT_EQ(s.Profile.UserParams.TotalBankroll, 22000.5);
 }
 
 TEST_F(ProfileStoreTest, ASavedProfileLoadsBackAndSavesTheSameText) {
     fs::create_directories(home / "Profiles/Alice");
-    s.CurrentProfile = "Alice";
-    s.UserParams = Alice();
+    s.Profile.CurrentProfile = "Alice";
+    s.Profile.UserParams = Alice();
     SaveProfile(s);
-    s.UserParams = TParameter{};
+    s.Profile.UserParams = TParameter{};
     LoadProfile(s);
-    EXPECT_DOUBLE_EQ(s.UserParams.TargetRisk, 0.05);
-    EXPECT_DOUBLE_EQ(s.UserParams.TodayRisk, 0.0512345);
-    EXPECT_EQ(s.UserParams.TotalBankroll, 22000.5);
+    EXPECT_DOUBLE_EQ(s.Profile.UserParams.TargetRisk, 0.05);
+    EXPECT_DOUBLE_EQ(s.Profile.UserParams.TodayRisk, 0.0512345);
+    EXPECT_EQ(s.Profile.UserParams.TotalBankroll, 22000.5);
     SaveProfile(s);
     EXPECT_EQ(ProfileText("Alice"), AliceText);
 }
 
 TEST_F(ProfileStoreTest, SavingKeepsOtherLinesAndReplacesValuesInPlace) {
     WriteProfile("Alice", "[Parameter]\nNumSim=1\nNote=mine\n\n[Extra]\nk=v\n");
-    s.CurrentProfile = "Alice";
-    s.UserParams = Alice();
+    s.Profile.CurrentProfile = "Alice";
+    s.Profile.UserParams = Alice();
     SaveProfile(s);
     const std::string text = ProfileText("Alice");
     EXPECT_EQ(text.substr(0, text.find("ScreenName")), "[Parameter]\r\nNumSim=25000\r\nNote=mine\r\n");
@@ -255,11 +255,11 @@ TEST_F(ProfileStoreTest, SavesOnlyIntoAnExistingSafeProfileFolderAndNotWhileANew
         SCOPED_TRACE(c.name);
         test::TempDir otherHome;
         Session t(otherHome.path(), otherHome.path(), ui);
-        t.AppClosing = c.appClosing;
-        t.NewUserPending = c.newUserPending;
-        t.CurrentProfile = c.profile;
-        t.ProfileUnplaced = c.unplaced;
-        t.UserParams = Alice();
+        t.Run.AppClosing = c.appClosing;
+        t.Run.NewUserPending = c.newUserPending;
+        t.Profile.CurrentProfile = c.profile;
+        t.Profile.ProfileUnplaced = c.unplaced;
+        t.Profile.UserParams = Alice();
         if (c.folderExists) fs::create_directories(otherHome / ("Profiles/" + c.profile));
         SaveProfile(t);
         const fs::path file = otherHome / ("Profiles/" + c.profile + "/profile.ini");
@@ -273,11 +273,11 @@ TEST_F(ProfileStoreTest, SavesOnlyIntoAnExistingSafeProfileFolderAndNotWhileANew
 // A copied or renamed folder still holds the old screen name: the folder chosen is the profile.
 TEST_F(ProfileStoreTest, TheFolderIsTheProfileWhateverScreenNameItsFileHolds) {
     test::RecordingFrontEnd log;
-    s.SetFrontEnd(log);
+    s.Run.SetFrontEnd(log);
     const fs::path ini = WriteProfile("Alice copy", AliceText);
-    s.CurrentProfile = "Alice copy";
+    s.Profile.CurrentProfile = "Alice copy";
     LoadProfile(s);
-    EXPECT_EQ(s.UserParams.ScreenName, "Alice copy");
+    EXPECT_EQ(s.Profile.UserParams.ScreenName, "Alice copy");
     EXPECT_EQ(log.log, (std::vector<std::string>{"The screen name Alice in " + ini.string() +
                                                  " is not the name of its folder: the profile is Alice copy and is "
                                                  "stored under that name."}));
@@ -293,8 +293,8 @@ TEST_F(ProfileStoreTest, TheFolderIsTheProfileWhateverScreenNameItsFileHolds) {
 TEST_F(ProfileStoreTest, AFailedSaveThrowsNamingTheFile) {
     // A folder where profile.ini should be makes the final rename fail whoever runs the test.
     fs::create_directories(home / "Profiles/Alice/profile.ini");
-    s.CurrentProfile = "Alice";
-    s.UserParams = Alice();
+    s.Profile.CurrentProfile = "Alice";
+    s.Profile.UserParams = Alice();
     try {
         SaveProfile(s);
         FAIL() << "no error";
@@ -320,16 +320,16 @@ TEST_F(ProfileStoreTest, WindowPlacementSavesEachSectionBesideTheOther) {
     SaveWindowPlacement(s, MainWindowSection, {10, 20, 800, 600});
     SaveWindowPlacement(s, NewUserSection, {1, 2, 3, 4});
     SaveWindowPlacement(s, MainWindowSection, {11, 21, 801, 601});
-    EXPECT_EQ(test::TempDir::Read(s.StartupIni()),
+    EXPECT_EQ(test::TempDir::Read(s.Install.StartupIni()),
               "[Common]\r\nLeft=11\r\nTop=21\r\nWidth=801\r\nHeight=601\r\n\r\n"
               "[NewUser]\r\nLeft=1\r\nTop=2\r\nWidth=3\r\nHeight=4\r\n");
 }
 
 TEST_F(ProfileStoreTest, WindowPlacementIsNotSavedWhileANewUserEnds) {
-    s.AppClosing = true;
-    s.NewUserPending = true;
+    s.Run.AppClosing = true;
+    s.Run.NewUserPending = true;
     SaveWindowPlacement(s, NewUserSection, {1, 2, 3, 4});
-    EXPECT_FALSE(fs::exists(s.StartupIni()));
+    EXPECT_FALSE(fs::exists(s.Install.StartupIni()));
 }
 
 }  // namespace

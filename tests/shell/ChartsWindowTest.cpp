@@ -101,10 +101,10 @@ void ChartsWindowTest::opensWithTheSessionsCharts() {
     QCOMPARE(bars.size(), 1);
     const QList<QBarSet*> sets = bars.front()->barSets();
     QCOMPARE(sets.size(), GroupCount);
-    const int today = s.SnP500Data.back().Group;
+    const int today = s.Market.SnP500Data.back().Group;
     for (int g = 0; g < GroupCount; ++g) {
         QCOMPARE(sets[g]->count(), GroupCount);
-        QCOMPARE(sets[g]->at(g), s.SavedGroupRatios[g] * 100);
+        QCOMPARE(sets[g]->at(g), s.Profile.SavedGroupRatios[g] * 100);
         QCOMPARE(sets[g]->selectedBars(), g == today ? QList<int>{g} : QList<int>{});
     }
     const QList<QScatterSeries*> marker = SeriesOf<QScatterSeries>(w.SharesView);
@@ -113,10 +113,10 @@ void ChartsWindowTest::opensWithTheSessionsCharts() {
 
     const QList<QLineSeries*> risk = SeriesOf<QLineSeries>(w.RiskView);
     QCOMPARE(risk.size(), 1);
-    QCOMPARE(static_cast<std::size_t>(risk.front()->count()), s.TableDayRisk.size());
+    QCOMPARE(static_cast<std::size_t>(risk.front()->count()), s.Profile.TableDayRisk.size());
     const QList<QScatterSeries*> todayPoint = SeriesOf<QScatterSeries>(w.RiskView);
     QCOMPARE(todayPoint.size(), 1);
-    const double todayDate = DateOfIndex(s.UserParams.DateOfBirth, s.UserParams.BusinessDaysLeft);
+    const double todayDate = DateOfIndex(s.Profile.UserParams.DateOfBirth, s.Profile.UserParams.BusinessDaysLeft);
     QCOMPARE(todayPoint.front()->at(0).x(), static_cast<qreal>(charts::DayToMSecs(todayDate)));
 
     // Every day of the history is a dot of its own group's series.
@@ -124,13 +124,13 @@ void ChartsWindowTest::opensWithTheSessionsCharts() {
     QCOMPARE(history.size(), GroupCount);
     for (int g = 0; g < GroupCount; ++g) {
         int days = 0;
-        for (const TSnP500Day& d : s.SnP500Data) days += d.Group == g && d.Close > 0 ? 1 : 0;
+        for (const TSnP500Day& d : s.Market.SnP500Data) days += d.Group == g && d.Close > 0 ? 1 : 0;
         QCOMPARE(history[g]->count(), days);
     }
 
     // Every start of the replay once for each plan: a point on a line when it lasted, a mark when
     // it ran out.
-    const ReplayResult replay = ReplayHistory(ReplayPlanOf(s), OldestFirst(s.BasePrices));
+    const ReplayResult replay = ReplayHistory(ReplayPlanOf(s), OldestFirst(s.Market.BasePrices));
     QVERIFY(replay.Rows.size() > 1);
     for (int k = 0; k < ReplayKinds; ++k) {
         const QString name = ReplayKindName(static_cast<ReplayKind>(k));
@@ -159,8 +159,8 @@ void ChartsWindowTest::evTabFillsWhenTheEvRunEnds() {
     QVERIFY(!w.ButtonSavePng->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!app.rig.shell->CalculationRunning() && m.ButtonCalculateEV->isEnabled(), CalcTimeoutMs);
     QVERIFY(w.ButtonSavePng->isEnabled());
-    QVERIFY(app.rig.s.LastEv.has_value());
-    const TEvOutcome& ev = *app.rig.s.LastEv;
+    QVERIFY(app.rig.s.Results.LastEv.has_value());
+    const TEvOutcome& ev = *app.rig.s.Results.LastEv;
     // Refreshed by the end of the run, without reopening the window.
     QTRY_COMPARE(SeriesOf<QAreaSeries>(w.EvWealthView).size(), 1);
     QVERIFY(w.EvWealthView->chart()->title() != charts::NoEvCaption);

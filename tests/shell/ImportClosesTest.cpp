@@ -57,9 +57,9 @@ void ImportClosesTest::buttonSitsInThePanelWithoutOverlap() {
         QVERIFY2(!button.intersects(InWindow(other, m)), qPrintable(other->objectName()));
     QVERIFY(!InWindow(panel, m).intersects(InWindow(m.ListBoxVolGroup, m)));
     // Disabled with the other controls while a calculation runs.
-    rig.s.Ui().EnableControls(false);
+    rig.s.Run.Ui().EnableControls(false);
     QVERIFY(!panel->ButtonImport->isEnabled());
-    rig.s.Ui().EnableControls(true);
+    rig.s.Run.Ui().EnableControls(true);
     QVERIFY(panel->ButtonImport->isEnabled());
 }
 
@@ -84,7 +84,7 @@ void ImportClosesTest::importFromTheChosenFile() {
     MainWindow& m = rig.shell->Main();
     QuotePanel* panel = m.Panel1;
     const std::string before = rig.install.Read("SNP_500.txt");
-    const std::size_t days = rig.s.SnP500Data.size();
+    const std::size_t days = rig.s.Market.SnP500Data.size();
     const QString newestShown = panel->StringGrid1->item(1, 1)->text();
     const QDate nextDate = panel->DateTimePicker2->date();
     int asked = 0;
@@ -94,7 +94,7 @@ void ImportClosesTest::importFromTheChosenFile() {
     };
     panel->ButtonImport->click();
     QCOMPARE(asked, 1);
-    QCOMPARE(rig.s.SnP500Data.size(), days + static_cast<std::size_t>(added));
+    QCOMPARE(rig.s.Market.SnP500Data.size(), days + static_cast<std::size_t>(added));
     if (report.isEmpty()) {
         QVERIFY(rig.boxes.messages.empty());
     } else {
@@ -126,8 +126,8 @@ void ImportClosesTest::holeBeforeTheFileOffersTheReplacement() {
     Login(rig);
     QuotePanel* panel = rig.shell->Main().Panel1;
     const std::string before = rig.install.Read("SNP_500.txt");
-    const std::size_t stored = rig.s.SnP500Data.size();
-    const std::string oldest = FormatDateDMY(rig.s.SnP500Data.front().Date);
+    const std::size_t stored = rig.s.Market.SnP500Data.size();
+    const std::string oldest = FormatDateDMY(rig.s.Market.SnP500Data.front().Date);
     TempDir dir;
     std::string csv = "Date,Close\n";
     for (int day = 1; day <= 13; ++day) csv += "2024-03-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + ",5000\n";
@@ -146,10 +146,10 @@ void ImportClosesTest::holeBeforeTheFileOffersTheReplacement() {
     if (!yes) {
         QVERIFY(rig.boxes.messages.empty());
         QCOMPARE(rig.install.Read("SNP_500.txt"), before);
-        QCOMPARE(rig.s.SnP500Data.size(), stored);
+        QCOMPARE(rig.s.Market.SnP500Data.size(), stored);
         return;
     }
-    QCOMPARE(rig.s.SnP500Data.size(), std::size_t{13});
+    QCOMPARE(rig.s.Market.SnP500Data.size(), std::size_t{13});
     QCOMPARE(panel->StringGrid1->item(1, 1)->text(), QString("13.03.2024"));
     QCOMPARE(panel->DateTimePicker2->date(), QDate(2024, 3, 14));
     const fs::path backup = rig.install.Home() / ("SNP_500.backup-" + ToQDate(Today()).toString("yyyy-MM-dd").toStdString() + ".txt");

@@ -160,7 +160,7 @@ void SessionFlowTest::keysAndDoubleClickInTheProfileChoice() {
     ModalScript script(scripts.at(how));
     QCOMPARE(int(rig.shell->Start()), outcome);
     QVERIFY(script.Done());
-    if (chosen >= 0) QCOMPARE(rig.s.CurrentProfile, rig.s.ProfileList[static_cast<size_t>(chosen)]);
+    if (chosen >= 0) QCOMPARE(rig.s.Profile.CurrentProfile, rig.s.Profile.ProfileList[static_cast<size_t>(chosen)]);
 }
 
 void SessionFlowTest::todaysRiskShowsWhatFitsItsField_data() {
@@ -220,7 +220,7 @@ void SessionFlowTest::loginShowsTheSessionWithItsCaption() {
     QCOMPARE(m.DateTimePicker1->date(), QDate::currentDate());
     QCOMPARE(rig.shell->LogForm(), LogTarget::Main);
     // The history is in the grid after start-up; it ends in 2001, which the window says once.
-    QVERIFY(!rig.s.SnP500Data.empty());
+    QVERIFY(!rig.s.Market.SnP500Data.empty());
     const std::string warning = OldHistoryWarning(rig.s);
     QVERIFY(QString::fromStdString(warning).startsWith(
         "Today's advice rests on the newest stored S&P 500 day, 02.01.2001, which is "));
@@ -243,7 +243,7 @@ void SessionFlowTest::aDamagedProfileIsListedAsSuchAndNotOpened() {
     QCOMPARE(rig.boxes.messages, std::vector<std::string>{"The profile Half is damaged (no profile.ini, no ratio "
                                                           "file in Archive Ratio) and cannot be opened; remove the "
                                                           "folder " + half.string() + " to use the name again."});
-    QVERIFY(rig.s.CurrentProfile.empty());
+    QVERIFY(rig.s.Profile.CurrentProfile.empty());
     QVERIFY(!rig.shell->Main().isVisible());
 }
 
@@ -263,9 +263,9 @@ void SessionFlowTest::aCopiedOrRenamedFolderIsItsOwnProfile() {
     if (!keepOriginal) fs::remove_all(original);
     const std::string originalIni = keepOriginal ? TempDir::Read(original / "profile.ini") : std::string();
     ListProfiles(rig.s);
-    const auto at = std::find(rig.s.ProfileList.begin(), rig.s.ProfileList.end(), "Gina 2");
-    QVERIFY(at != rig.s.ProfileList.end());
-    const int row = static_cast<int>(at - rig.s.ProfileList.begin());
+    const auto at = std::find(rig.s.Profile.ProfileList.begin(), rig.s.Profile.ProfileList.end(), "Gina 2");
+    QVERIFY(at != rig.s.Profile.ProfileList.end());
+    const int row = static_cast<int>(at - rig.s.Profile.ProfileList.begin());
     ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2", row}});
     QCOMPARE(rig.shell->Start(), StartOutcome::Login);
     MainWindow& m = rig.shell->Main();
@@ -298,10 +298,10 @@ void SessionFlowTest::theBundledDemoOpensWithTodaysAdvice() {
     QVERIFY2(rig.boxes.messages.empty(), rig.boxes.messages.empty() ? "" : rig.boxes.messages[0].c_str());
     QCOMPARE(m.EditScreenName->text(), QString("Demo"));
     // Today's risk comes from the profile's table, at today's number of business days left.
-    const TParameter& p = rig.s.UserParams;
-    QVERIFY(p.BusinessDaysLeft >= 0 && static_cast<size_t>(p.BusinessDaysLeft) < rig.s.TableDayRisk.size());
-    QVERIFY(rig.s.TableDayRisk[static_cast<size_t>(p.BusinessDaysLeft)] > 0);
-    QCOMPARE(m.EditTodayRisk->text(), ToQ(FormatFixed(rig.s.TableDayRisk[static_cast<size_t>(p.BusinessDaysLeft)] * 100, 2)));
+    const TParameter& p = rig.s.Profile.UserParams;
+    QVERIFY(p.BusinessDaysLeft >= 0 && static_cast<size_t>(p.BusinessDaysLeft) < rig.s.Profile.TableDayRisk.size());
+    QVERIFY(rig.s.Profile.TableDayRisk[static_cast<size_t>(p.BusinessDaysLeft)] > 0);
+    QCOMPARE(m.EditTodayRisk->text(), ToQ(FormatFixed(rig.s.Profile.TableDayRisk[static_cast<size_t>(p.BusinessDaysLeft)] * 100, 2)));
     QCoreApplication::processEvents();
     QVERIFY(!MemoLines(m.Memo1).contains("Today Risk not finded."));
 
@@ -309,10 +309,10 @@ void SessionFlowTest::theBundledDemoOpensWithTodaysAdvice() {
     rig.boxes.answers = {true};
     m.ButtonTodayUPRO->click();
     QCOMPARE(rig.boxes.questions.size(), size_t{1});
-    const int32_t group = rig.s.SnP500Data.back().Group;
+    const int32_t group = rig.s.Market.SnP500Data.back().Group;
     QVERIFY(group >= 0 && group < GroupCount);
     QCOMPARE(m.EditTodayGroup->text(), QString::number(group + 1));
-    QCOMPARE(m.EditTodayUPRO->text(), ToQ(FormatFixed(rig.s.GroupRatios[static_cast<size_t>(group)] * 100, 2) + " %"));
+    QCOMPARE(m.EditTodayUPRO->text(), ToQ(FormatFixed(rig.s.Profile.GroupRatios[static_cast<size_t>(group)] * 100, 2) + " %"));
 }
 
 void SessionFlowTest::unusableProfileReturnsToTheChoice_data() {
@@ -346,7 +346,7 @@ void SessionFlowTest::unusableProfileReturnsToTheChoice() {
     QVERIFY(!rig.shell->Main().isVisible());
     QCOMPARE(rig.shell->Main().windowTitle(), QString("Morv v.4.0"));
     QCOMPARE(rig.shell->Main().EditScreenName->text(), QString("User1"));
-    QVERIFY(rig.s.TableDayRisk.empty());
+    QVERIFY(rig.s.Profile.TableDayRisk.empty());
 }
 
 void SessionFlowTest::newUserEndsInTheMainWindow() {
@@ -394,11 +394,11 @@ void SessionFlowTest::tooLowCapitalStoresNothing() {
     QVERIFY(!rig.shell->Main().isVisible());
     QVERIFY(w.isVisible());
     QVERIFY(!w.ButtonAddUser->isEnabled());
-    QVERIFY(QString::fromStdString(rig.s.CloseQuestion).startsWith("Due to insufficient ETF capital"));
+    QVERIFY(QString::fromStdString(rig.s.Run.CloseQuestion).startsWith("Due to insufficient ETF capital"));
     // Closing is the way on: its question is the one the check set, and nothing is stored.
     rig.boxes.answers = {true};
     w.close();
-    QCOMPARE(rig.boxes.questions.back(), rig.s.CloseQuestion);
+    QCOMPARE(rig.boxes.questions.back(), rig.s.Run.CloseQuestion);
     QVERIFY(rig.shell->Ended());
     QVERIFY(!FileExists(rig, "Profiles/Frank"));
 }
@@ -418,8 +418,8 @@ void SessionFlowTest::closeQueryAnsweredNoThenYes() {
     QVERIFY(rig.install.Read("Profiles/Gina/profile.ini").find("30000") != std::string::npos);
     QVERIFY(FileExists(rig, "SNP_500.txt"));
     QVERIFY(rig.install.Read("startup.ini").find("[Common]") != std::string::npos);
-    QVERIFY(!rig.s.CloseConfirmed);
-    QVERIFY(!rig.s.AppClosing);
+    QVERIFY(!rig.shell->CloseConfirmed());
+    QVERIFY(!rig.s.Run.AppClosing);
     QVERIFY(!rig.shell->Ended());
 
     m.EditGold->setText("4000");
@@ -427,8 +427,8 @@ void SessionFlowTest::closeQueryAnsweredNoThenYes() {
     QVERIFY(m.close());
     QCOMPARE(rig.boxes.questions.size(), size_t{2});
     QVERIFY(rig.install.Read("Profiles/Gina/profile.ini").find("4000") != std::string::npos);
-    QVERIFY(rig.s.CloseConfirmed);
-    QVERIFY(rig.s.AppClosing);
+    QVERIFY(rig.shell->CloseConfirmed());
+    QVERIFY(rig.s.Run.AppClosing);
     QVERIFY(rig.shell->Ended());
 }
 
@@ -451,7 +451,7 @@ void SessionFlowTest::closingDuringACalculationStoresNothing() {
 
     m.ButtonBestRatio->click();
     QVERIFY2(rig.shell->CalculationRunning(), qPrintable(MemoLines(m.Memo1).join("|")));
-    QVERIFY(rig.s.CalcRunning);
+    QVERIFY(rig.s.Run.CalcRunning);
     QVERIFY(!m.ButtonBestRatio->isEnabled());
     QVERIFY(!m.ButtonCalculateEV->isEnabled());
     QVERIFY(!m.EditNumSim->isEnabled());
@@ -502,7 +502,7 @@ void SessionFlowTest::recalculationAnsweredNoStartsNothing() {
     QCOMPARE(rig.boxes.questions.size(), size_t{1});
     QVERIFY(QString::fromStdString(rig.boxes.questions[0]).startsWith("You should recalculate daily risks"));
     QVERIFY(!rig.shell->CalculationRunning());
-    QVERIFY(!rig.s.CalcRunning);
+    QVERIFY(!rig.s.Run.CalcRunning);
     QVERIFY(rig.shell->Main().ButtonCalculateRisk->isEnabled());
 }
 
@@ -526,7 +526,7 @@ void SessionFlowTest::aFailedStoreOffersToQuitWithoutSaving() {
     m.EditStocks->setText("30000");
     fs::remove(rig.install.Home() / "SNP_500.txt");
     const CloseStores working = rig.shell->closeStores;
-    const fs::path target = failing == "profile.ini" ? rig.s.ProfileDir() / "profile.ini"
+    const fs::path target = failing == "profile.ini" ? rig.s.Profile.ProfileDir() / "profile.ini"
                                                      : rig.install.Home() / failing.toStdString();
     const auto fail = [target] { throw FileError(target, "No space left on device"); };
     CloseStores& stores = rig.shell->closeStores;
@@ -537,7 +537,7 @@ void SessionFlowTest::aFailedStoreOffersToQuitWithoutSaving() {
     rig.boxes.answers = {quit};
     QCOMPARE(m.close(), quit);
     QCOMPARE(rig.shell->Ended(), quit);
-    QCOMPARE(rig.s.AppClosing.load(), quit);
+    QCOMPARE(rig.s.Run.AppClosing.load(), quit);
     // Quitting here is the answer: no second question.
     QCOMPARE(rig.boxes.questions.size(), size_t{1});
     const QString asked = QString::fromStdString(rig.boxes.questions[0]);
@@ -568,15 +568,15 @@ void SessionFlowTest::aGridCommitThatCannotBeStoredKeepsTheDays() {
     const fs::path history = rig.install.Home() / "SNP_500.txt";
     fs::remove(history);
     fs::create_directories(history / "blocked");
-    const std::vector<TSnP500Day> days = rig.s.SnP500Data;
+    const std::vector<TSnP500Day> days = rig.s.Market.SnP500Data;
     MainWindow& m = rig.shell->Main();
     m.Panel1->CurCell = {2, 1, "1.00", true};
     m.Panel1->StringGrid1->item(1, 2)->setText("1234");
     m.Panel1->CommitCell();
     QCOMPARE(rig.boxes.messages.size(), size_t{1});
     QVERIFY(QString::fromStdString(rig.boxes.messages[0]).contains("SNP_500.txt"));
-    QCOMPARE(rig.s.SnP500Data.size(), days.size());
-    QCOMPARE(rig.s.SnP500Data.back().Close, days.back().Close);
+    QCOMPARE(rig.s.Market.SnP500Data.size(), days.size());
+    QCOMPARE(rig.s.Market.SnP500Data.back().Close, days.back().Close);
     QCOMPARE(m.Panel1->StringGrid1->item(1, 2)->text(), ToQ(FormatFixed(days.back().Close, 2)));
 }
 
@@ -594,8 +594,8 @@ void SessionFlowTest::closingTheWizardBeforeAnyCalculation() {
     QVERIFY(!w.close());
     QCOMPARE(rig.boxes.questions, std::vector<std::string>{"Do you really want to close?"});
     QCOMPARE(rig.shell->Ended(), yes);
-    QCOMPARE(rig.s.CloseConfirmed, yes);
-    QCOMPARE(rig.s.AppClosing.load(), yes);
+    QCOMPARE(rig.shell->CloseConfirmed(), yes);
+    QCOMPARE(rig.s.Run.AppClosing.load(), yes);
     QVERIFY(w.isVisible() || yes);
     // The wizard's place is stored only when the program ends; no profile ever is.
     QCOMPARE(FileExists(rig, "startup.ini") && rig.install.Read("startup.ini").find("[NewUser]") != std::string::npos,

@@ -35,13 +35,13 @@ bool ShellRig::TakeOldHistoryWarning() {
     return true;
 }
 
-std::string OldHistoryWarning(const Session& s) { return AdviceAgeWarning(s.SnP500Data, s.Today()).value_or(""); }
+std::string OldHistoryWarning(const Session& s) { return AdviceAgeWarning(s.Market.SnP500Data, s.Run.Today()).value_or(""); }
 
 void ShellRig::AddProfile(const std::string& name, double dateOfBirth, double startDate, std::size_t tableDays) {
-    const std::string current = s.CurrentProfile;
-    const TParameter params = s.UserParams;
-    s.CurrentProfile = name;
-    TParameter& p = s.UserParams;
+    const std::string current = s.Profile.CurrentProfile;
+    const TParameter params = s.Profile.UserParams;
+    s.Profile.CurrentProfile = name;
+    TParameter& p = s.Profile.UserParams;
     p = {};
     p.ScreenName = name;
     p.DateOfBirth = dateOfBirth;
@@ -54,14 +54,14 @@ void ShellRig::AddProfile(const std::string& name, double dateOfBirth, double st
     p.NumSim = 1000;
     p.IsBankruptcy = true;
     p.UPROBankr = 50000;
-    fs::create_directories(s.ProfileDir());
+    fs::create_directories(s.Profile.ProfileDir());
     SaveProfile(s);
     SaveTableDayRisk(s, TArrayReal(tableDays, 0.04));
     GroupArray ratios{};
     for (int i = 0; i < GroupCount; ++i) ratios[i] = 1.0 - i / 25.0;
     SaveArchiveRatio(s, ratios);
-    s.CurrentProfile = current;
-    s.UserParams = params;
+    s.Profile.CurrentProfile = current;
+    s.Profile.UserParams = params;
 }
 
 void ShellRig::CopyBundledProfile(const std::string& name) {

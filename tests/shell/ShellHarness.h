@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "model/FrontEnd.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "shell/MessageBoxes.h"
 #include "shell/Shell.h"
 #include "support/TempDir.h"

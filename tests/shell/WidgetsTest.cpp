@@ -54,16 +54,16 @@ std::vector<TSnP500Day> StoredDays(const ShellRig& rig) {
     NullFrontEnd none;
     Session other(rig.install.Home(), rig.install.Home(), none);
     LoadSnP500(other);
-    return other.SnP500Data;
+    return other.Market.SnP500Data;
 }
 
 // Writes a history of n days, from first on, before the start-up reads it.
 void WriteHistory(ShellRig& rig, int n, double first = EncodeDate(2024, 3, 1)) {
     std::vector<TSnP500Day> days;
     for (int i = 0; i < n; ++i) AddSnP500Day(days, first + i, 5000 + 10 * i);
-    rig.s.SnP500Data = days;
+    rig.s.Market.SnP500Data = days;
     SaveSnP500(rig.s);
-    rig.s.SnP500Data.clear();
+    rig.s.Market.SnP500Data.clear();
 }
 
 // Opens the editor of a grid cell, replaces its text by typing and presses Enter.
@@ -308,11 +308,11 @@ void WidgetsTest::calcButtonChecks() {
     m.ButtonBestRatio->click();
     if (message.isEmpty()) {
         QVERIFY(rig.boxes.messages.empty());
-        QVERIFY(rig.s.CalcRunning || rig.shell->CalculationRunning());
+        QVERIFY(rig.s.Run.CalcRunning || rig.shell->CalculationRunning());
     } else {
         QCOMPARE(rig.boxes.messages, std::vector<std::string>{message.toStdString()});
         QVERIFY(!rig.shell->CalculationRunning());
-        QVERIFY(!rig.s.CalcRunning);
+        QVERIFY(!rig.s.Run.CalcRunning);
         QVERIFY(m.ButtonBestRatio->isEnabled());
     }
 }
@@ -359,13 +359,13 @@ void WidgetsTest::newUserChecks() {
     w.ButtonAddUser->click();
     if (message.isEmpty()) {
         QVERIFY(rig.boxes.messages.empty());
-        QVERIFY(rig.s.NewUserPending);
+        QVERIFY(rig.s.Run.NewUserPending);
         QVERIFY(!w.EditScreenName->isEnabled());
         QVERIFY(!w.CheckBoxAdvanced->isEnabled());
     } else {
         QCOMPARE(rig.boxes.messages, std::vector<std::string>{message.toStdString()});
         QVERIFY(!rig.shell->CalculationRunning());
-        QVERIFY(!rig.s.NewUserPending);
+        QVERIFY(!rig.s.Run.NewUserPending);
         QVERIFY(w.ButtonAddUser->isEnabled());
         QVERIFY(w.EditScreenName->isEnabled());
     }
@@ -415,7 +415,7 @@ void WidgetsTest::newUserRiskOutsideRangeIsLogged() {
     w.EditTargetRisk->setText(risk);
     w.ButtonAddUser->click();
     QCOMPARE(w.Memo1->Lines(), lines);
-    QVERIFY(!rig.s.NewUserPending);
+    QVERIFY(!rig.s.Run.NewUserPending);
     QVERIFY(!rig.shell->CalculationRunning());
     QVERIFY(w.EditTargetRisk->isEnabled());
 }
@@ -443,7 +443,7 @@ void WidgetsTest::gridCommit() {
     QuotePanel* panel = rig.shell->Main().Panel1;
     QuoteGridView* grid = panel->StringGrid1;
     const QString before = grid->item(row, col)->text();
-    const size_t days = rig.s.SnP500Data.size();
+    const size_t days = rig.s.Market.SnP500Data.size();
     fs::remove(rig.install.Home() / "SNP_500.txt");
     TypeIntoCell(grid, row, col, typed);
     const QString expected = stored.isEmpty() ? before : stored;
@@ -458,7 +458,7 @@ void WidgetsTest::gridCommit() {
     const TSnP500Day& newest = file.back();
     QCOMPARE(grid->item(1, 3)->text(),
              ToQ(QuoteRow(newest.Date, newest.Close, newest.DayRatio, newest.Group).Diff));
-    QCOMPARE(rig.s.SnP500Data.back().DayRatio, newest.DayRatio);
+    QCOMPARE(rig.s.Market.SnP500Data.back().DayRatio, newest.DayRatio);
 }
 
 void WidgetsTest::gridKeySequencesStoreOnlyValidValues_data() {
@@ -496,7 +496,7 @@ void WidgetsTest::gridKeySequencesStoreOnlyValidValues() {
         const int row = parts[0].toInt(), col = parts[1].toInt();
         TypeIntoCell(grid, row, col, parts[2]);
         // The cell shows what is stored, so no later Enter can store what was typed.
-        const TSnP500Day& day = rig.s.SnP500Data[rig.s.SnP500Data.size() - static_cast<std::size_t>(row)];
+        const TSnP500Day& day = rig.s.Market.SnP500Data[rig.s.Market.SnP500Data.size() - static_cast<std::size_t>(row)];
         QCOMPARE(grid->item(row, col)->text(), ToQ(col == 2 ? FormatFixed(day.Close, 2) : FormatDateDMY(day.Date)));
     }
     std::string text;
@@ -515,7 +515,7 @@ void WidgetsTest::gridCommitOnARowWithoutADayChangesNothing() {
     QCOMPARE(grid->item(6, 0)->text(), QString("6"));
     const std::string before = rig.install.Read("SNP_500.txt");
     TypeIntoCell(grid, 8, 2, "7777");
-    QCOMPARE(rig.s.SnP500Data.size(), size_t{5});
+    QCOMPARE(rig.s.Market.SnP500Data.size(), size_t{5});
     QCOMPARE(rig.install.Read("SNP_500.txt"), before);
     QVERIFY(grid->item(8, 2)->text().isEmpty());
     QCOMPARE(grid->item(1, 2)->text(), QString("5040.00"));
@@ -566,7 +566,7 @@ void WidgetsTest::addDay() {
     ShellRig rig;
     Login(rig);
     QuotePanel* panel = rig.shell->Main().Panel1;
-    const std::vector<TSnP500Day> before = rig.s.SnP500Data;
+    const std::vector<TSnP500Day> before = rig.s.Market.SnP500Data;
     const std::string stored = rig.install.Read("SNP_500.txt");
     QCOMPARE(panel->DateTimePicker2->date(), ToQDate(before.back().Date + 1));
     if (!date.isNull()) panel->DateTimePicker2->setDate(date);
@@ -575,7 +575,7 @@ void WidgetsTest::addDay() {
     panel->ButtonAddDay->click();
     if (!message.isEmpty()) {
         QCOMPARE(rig.boxes.messages, std::vector<std::string>{message.toStdString()});
-        QCOMPARE(rig.s.SnP500Data.size(), before.size());
+        QCOMPARE(rig.s.Market.SnP500Data.size(), before.size());
         QCOMPARE(rig.install.Read("SNP_500.txt"), stored);
         return;
     }
@@ -643,7 +643,7 @@ void WidgetsTest::storesKeepTheDaysOfAnotherProcess() {
     if (other != "appended") return;
     // The window shows the days as stored, the other process's newest first.
     QCOMPARE(panel->StringGrid1->item(1, 2)->text(), QString("6000.00"));
-    QCOMPARE(rig.s.SnP500Data.size(), std::size_t{6});
+    QCOMPARE(rig.s.Market.SnP500Data.size(), std::size_t{6});
 }
 
 void WidgetsTest::todayAdvice_data() {
@@ -669,9 +669,9 @@ void WidgetsTest::todayAdvice() {
     m.ButtonTodayUPRO->click();
     QCOMPARE(rig.boxes.questions, std::vector<std::string>{TodayUproQuestion});
     QVERIFY(QString(TodayUproQuestion).endsWith("update. "));
-    const int g = rig.s.SnP500Data.back().Group;
+    const int g = rig.s.Market.SnP500Data.back().Group;
     QCOMPARE(m.EditTodayGroup->text(), yes ? QString::number(g + 1) : QString("0"));
-    QCOMPARE(m.EditTodayUPRO->text(), yes ? ToQ(FormatFixed(rig.s.GroupRatios[g] * 100, 2) + " %") : QString("0"));
+    QCOMPARE(m.EditTodayUPRO->text(), yes ? ToQ(FormatFixed(rig.s.Profile.GroupRatios[g] * 100, 2) + " %") : QString("0"));
     // Every time old advice is shown, the window says how old it is.
     const bool warned = yes && !recent;
     QCOMPARE(rig.TakeOldHistoryWarning(), warned);
@@ -681,7 +681,7 @@ void WidgetsTest::todayAdvice() {
 
 void WidgetsTest::logLinesGoToLogForm() {
     ShellRig rig;
-    FrontEnd& ui = rig.s.Ui();
+    FrontEnd& ui = rig.s.Run.Ui();
     ui.AddLogLine("before any window");
     NewUserWizard& w = OpenWizard(rig);
     w.Memo1->ClearLog();
@@ -721,13 +721,13 @@ void WidgetsTest::enableControlsFollowsTheAdvancedBox() {
     MainWindow& m = rig.shell->Main();
     m.CheckBoxAdvanced->setChecked(advanced);
     QCOMPARE(m.EditNumSim->isEnabled(), advanced);
-    rig.s.Ui().EnableControls(false);
+    rig.s.Run.Ui().EnableControls(false);
     QVERIFY(!m.EditNumSim->isEnabled());
     QVERIFY(!m.Panel1->StringGrid1->isEnabled());
     QVERIFY(!m.ButtonClearMemo->isEnabled());
     QVERIFY(!m.EditScreenName->isEnabled());
-    if (closing) rig.s.AppClosing = true;
-    rig.s.Ui().EnableControls(true);
+    if (closing) rig.s.Run.AppClosing = true;
+    rig.s.Run.Ui().EnableControls(true);
     QCOMPARE(m.ButtonBestRatio->isEnabled(), !closing);
     QCOMPARE(m.EditNumSim->isEnabled(), advanced && !closing);
     QCOMPARE(m.CheckBoxBankruptcy->isEnabled(), advanced && !closing);

@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "engine/SimdLevel.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv::test {
 
@@ -30,8 +30,8 @@ inline void SkipUnlessSupported(const EngineSetup& e) {
 }
 
 inline void ApplyEngineSetup(Session& s, const EngineSetup& e) {
-    s.EngineSimd = static_cast<int32_t>(e.simd);
-    s.EngineThreads = e.threads;
+    s.Engine.EngineSimd = static_cast<int32_t>(e.simd);
+    s.Engine.EngineThreads = e.threads;
 }
 
 }  // namespace morv::test

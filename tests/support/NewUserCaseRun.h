@@ -14,7 +14,7 @@
 #include "market/PriceSeries.h"
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempDir.h"
 
@@ -69,14 +69,14 @@ inline NewUserCaseResult RunNewUserCase(SimulationBackend* backend, const NewUse
     Session s(home.path(), install, ui);
     ui.session = &s;
     const double today = EncodeDate(2026, 12, 20);
-    s.NowSource = [today] { return today + 0.5; };
-    s.TickSource = [] { return 20261220u; };
-    s.RandSeed = 777;
-    s.CpuCount = setup.cpuCount;
-    s.EngineThreads = setup.engineThreads;
-    s.EngineSimd = setup.engineSimd;
-    s.EngineSpinMicros = setup.engineSpinMicros;
-    s.Backend = backend;
+    s.Run.NowSource = [today] { return today + 0.5; };
+    s.Run.TickSource = [] { return 20261220u; };
+    s.Engine.RandSeed = 777;
+    s.Engine.CpuCount = setup.cpuCount;
+    s.Engine.EngineThreads = setup.engineThreads;
+    s.Engine.EngineSimd = setup.engineSimd;
+    s.Engine.EngineSpinMicros = setup.engineSpinMicros;
+    s.Engine.Backend = backend;
     LoadAllPrices(s);
     LoadProbDeath(s);
 
@@ -92,13 +92,13 @@ inline NewUserCaseResult RunNewUserCase(SimulationBackend* backend, const NewUse
     f.Advanced = true;
     NewUserCaseResult r;
     if (!ReadNewUserFields(s, f)) return r;
-    s.NewUserPending = true;
+    s.Run.NewUserPending = true;
     r.done = ExecuteCalculation(s, TCalculationCase::ccNewUser);
     r.log = ui.log;
-    r.profileIni = FileText(s.ProfileDir() / "profile.ini");
-    r.table = FileText(s.ProfileDir() / "TableDayRisk.txt");
-    r.archivedTable = OnlyFileText(s.ProfileDir() / "Archive Tables");
-    r.ratios = OnlyFileText(s.ProfileDir() / "Archive Ratio");
+    r.profileIni = FileText(s.Profile.ProfileDir() / "profile.ini");
+    r.table = FileText(s.Profile.ProfileDir() / "TableDayRisk.txt");
+    r.archivedTable = OnlyFileText(s.Profile.ProfileDir() / "Archive Tables");
+    r.ratios = OnlyFileText(s.Profile.ProfileDir() / "Archive Ratio");
     return r;
 }
 

@@ -10,7 +10,7 @@
 #include "engine/Random.h"
 #include "engine/Simulation.h"
 #include "market/VolGroups.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 #include "model/Types.h"
 
 namespace morv::test {
@@ -18,27 +18,27 @@ namespace morv::test {
 // One path of days + 1 records; record 0 stays all zero.
 inline std::vector<TPriceData> SimulatePath(const Session& s, int32_t days, uint32_t& seed) {
     std::vector<TPriceData> path(static_cast<std::size_t>(days) + 1);
-    const auto nb = static_cast<uint32_t>(s.BasePrices.size());
+    const auto nb = static_cast<uint32_t>(s.Market.BasePrices.size());
     double sum = 0;
     for (int32_t d = 1; d <= std::min(days, 12); ++d) {
         uint32_t i = RandomBelow(seed, nb);
-        path[d] = s.BasePrices.at(i);
+        path[d] = s.Market.BasePrices.at(i);
         sum = sum + path[d].Volat;
         path[d].Group = FindVolGroup(sum / d);
     }
-    if (days >= 13 && s.FixedGroup >= 0) {
-        const int32_t g = s.FixedGroup;
-        const auto n = static_cast<uint32_t>(s.GroupPrices[g].size());
+    if (days >= 13 && s.Engine.FixedGroup >= 0) {
+        const int32_t g = s.Engine.FixedGroup;
+        const auto n = static_cast<uint32_t>(s.Market.GroupPrices[g].size());
         for (int32_t d = 13; d <= days; ++d) {
             uint32_t i = RandomBelow(seed, n);
-            path[d] = s.GroupPrices[g].at(i);
+            path[d] = s.Market.GroupPrices[g].at(i);
             path[d].Group = g;
         }
     } else if (days >= 13) {
         for (int32_t d = 13; d <= days; ++d) {
             int32_t g = FindVolGroup(sum / 12);
-            uint32_t i = RandomBelow(seed, static_cast<uint32_t>(s.GroupPrices[g].size()));
-            path[d] = s.GroupPrices[g].at(i);
+            uint32_t i = RandomBelow(seed, static_cast<uint32_t>(s.Market.GroupPrices[g].size()));
+            path[d] = s.Market.GroupPrices[g].at(i);
             sum = sum - path[d - 12].Volat + path[d].Volat;
             path[d].Group = g;
         }
@@ -62,7 +62,7 @@ inline WalkOutcome CapitalWalk(const Session& s, const std::vector<TPriceData>& 
     WalkOutcome out;
     double capital = c0;
     for (int32_t d = 1; d <= days; ++d) {
-        if (s.AppClosing.load()) {
+        if (s.Run.AppClosing.load()) {
             out.Stopped = true;
             return out;
         }
@@ -72,12 +72,12 @@ inline WalkOutcome CapitalWalk(const Session& s, const std::vector<TPriceData>& 
             sh = fixedShares->UPROPart;
             v = fixedShares->VOOPart;
         } else {
-            sh = s.GroupRatios[rec.Group];
+            sh = s.Profile.GroupRatios[rec.Group];
             v = 1.0 - sh;
         }
         double u = sh * rec.UPRORatio;
-        if (s.UserParams.IsBankruptcy) {
-            if (RandomBelow(wipe, static_cast<uint32_t>(s.UserParams.UPROBankr)) == 0) u = 0;
+        if (s.Profile.UserParams.IsBankruptcy) {
+            if (RandomBelow(wipe, static_cast<uint32_t>(s.Profile.UserParams.UPROBankr)) == 0) u = 0;
         }
         capital = (v * rec.VOORatio + u) * capital - e;
         if (trail != nullptr) trail->push_back(capital);
@@ -103,12 +103,12 @@ public:
 
     void CalcBankruptcy(Session& s, int32_t total, int32_t days, double capital, double dailyExpences,
                         TRatioEntry& entry) override {
-        if (s.AppClosing.load() || total < 1) return;
-        const int32_t n = std::min(std::max(s.CpuCount, 1), total);
+        if (s.Run.AppClosing.load() || total < 1) return;
+        const int32_t n = std::min(std::max(s.Engine.CpuCount, 1), total);
         const int32_t per = total / n;
-        const uint32_t seed0 = s.TickCount();
+        const uint32_t seed0 = s.Run.TickCount();
         for (int32_t k = 0; k < n; ++k) {
-            if (s.AppClosing.load()) continue;  // a worker that starts late returns at once
+            if (s.Run.AppClosing.load()) continue;  // a worker that starts late returns at once
             const int32_t count = k == n - 1 ? per + total % n : per;
             RunBankruptcySims(s, seed0 + static_cast<uint32_t>(k), count, days, capital, dailyExpences, entry);
         }
@@ -119,9 +119,9 @@ public:
     void RunBankruptcySims(Session& s, uint32_t seed, int32_t count, int32_t days, double capital,
                            double dailyExpences, TRatioEntry& entry) {
         uint32_t g = seed;
-        const TRatioEntry* shares = s.FixedGroup >= 0 ? &entry : nullptr;
+        const TRatioEntry* shares = s.Engine.FixedGroup >= 0 ? &entry : nullptr;
         for (int32_t k = 0; k < count; ++k) {
-            if (s.AppClosing.load()) return;
+            if (s.Run.AppClosing.load()) return;
             auto path = SimulatePath(s, days, g);
             WalkOutcome w = CapitalWalk(s, path, days, capital, dailyExpences, shares, g);
             if (w.Stopped) return;
@@ -132,12 +132,12 @@ public:
 
     bool SimulateBankruptByDay(Session& s, int32_t days, int32_t n, double capital, double dailyExpences,
                                TArrayInt& bankruptByDay) override {
-        uint32_t seed = s.TickCount();
+        uint32_t seed = s.Run.TickCount();
         bankruptByDay.assign(static_cast<std::size_t>(days) + 1, 0);
         for (int32_t k = 0; k < n; ++k) {
-            if (s.AppClosing.load()) return false;
+            if (s.Run.AppClosing.load()) return false;
             auto path = SimulatePath(s, days, seed);
-            WalkOutcome w = CapitalWalk(s, path, days, capital, dailyExpences, nullptr, s.RandSeed);
+            WalkOutcome w = CapitalWalk(s, path, days, capital, dailyExpences, nullptr, s.Engine.RandSeed);
             if (w.Stopped) return false;
             Count(w, days);
             if (w.BankruptDay > 0) ++bankruptByDay[w.BankruptDay];
@@ -155,12 +155,12 @@ public:
             const int32_t rows = sims < 1 ? 0 : (sims - 1) / years->Stride + 1;
             years->Wealth.assign(static_cast<std::size_t>(rows) * years->Ends.size(), 0.0f);
         }
-        const uint32_t seed0 = s.TickCount();
+        const uint32_t seed0 = s.Run.TickCount();
         if (sims < 1) return;
-        const int32_t n = std::min(std::max(s.CpuCount, 1), sims);
+        const int32_t n = std::min(std::max(s.Engine.CpuCount, 1), sims);
         const int32_t chunk = sims / n;
         for (int32_t k = 0; k < n; ++k) {
-            if (s.AppClosing.load()) continue;
+            if (s.Run.AppClosing.load()) continue;
             const int32_t first = chunk * k;
             const int32_t end = k == n - 1 ? sims : chunk * (k + 1);
             SimulateEvPaths(s, seed0 + static_cast<uint32_t>(k), days, capital, dailyExpences, first, end,
@@ -174,7 +174,7 @@ public:
         uint32_t g = seed;
         std::vector<double> trail;
         for (int32_t p = first; p < end; ++p) {
-            if (s.AppClosing.load()) return;
+            if (s.Run.AppClosing.load()) return;
             auto path = SimulatePath(s, days, g);
             WalkOutcome w = CapitalWalk(s, path, days, capital, dailyExpences, nullptr, g, &trail);
             if (w.Stopped) return;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Simulation.h"
-#include "model/Session.h"
+#include "jobs/Session.h"
 
 namespace morv::test {
 
@@ -36,7 +36,7 @@ public:
     int simulateByDayCalls = 0;
 
     void CalcBankruptcy(Session& s, int32_t total, int32_t, double, double, TRatioEntry& entry) override {
-        probes.push_back({total, s.FixedGroup, entry.UPROPart, s.GroupRatios});
+        probes.push_back({total, s.Engine.FixedGroup, entry.UPROPart, s.Profile.GroupRatios});
         entry.SimCount += total;
         entry.Probability = probability(s, entry);
         entry.BankrCount = static_cast<int32_t>(std::lround(entry.Probability * entry.SimCount));
@@ -47,7 +47,7 @@ public:
         if (onByDay) onByDay(s);
         out = bankruptByDay;
         out.resize(static_cast<std::size_t>(days) + 1, 0);
-        return !s.AppClosing;
+        return !s.Run.AppClosing;
     }
     void RunEvPaths(Session& s, int32_t days, int32_t sims, double capital, double, TArrayInt& b,
                     TArrayReal& w, YearWealth* years) override {

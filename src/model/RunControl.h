@@ -1,0 +1,39 @@
+#pragma once
+// How a run is steered and observed: its front end, its clock, and the flags that stop or hold it.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "model/FrontEnd.h"
+
+namespace morv {
+
+class RunControl {
+public:
+    explicit RunControl(FrontEnd& ui);
+    RunControl(const RunControl&) = delete;
+    RunControl& operator=(const RunControl&) = delete;
+
+    FrontEnd& Ui() const { return *ui_; }
+    void SetFrontEnd(FrontEnd& ui) { ui_ = &ui; }
+
+    // Clock and tick count, replaceable for tests and reproducible runs.
+    std::function<double()> NowSource;     // local date-time as a day count
+    std::function<uint32_t()> TickSource;  // millisecond tick count
+    double Now() const { return NowSource(); }
+    double Today() const;                  // whole days of Now()
+    uint32_t TickCount() const { return TickSource(); }
+
+    std::atomic<bool> AppClosing{false};  // only ever goes from clear to set
+    std::atomic<bool> CalcRunning{false};
+    // A new user's set-up is under way: once closing has begun, nothing of it may be stored.
+    bool NewUserPending = false;
+    // What closing asks while a new user's set-up is under way.
+    std::string CloseQuestion;
+
+private:
+    FrontEnd* ui_;
+};
+
+}  // namespace morv
