@@ -10,6 +10,7 @@
 
 #include "charts/ChartBuilders.h"
 #include "charts/ReplayChart.h"
+#include "jobs/Session.h"
 #include "model/AtomicFile.h"
 
 namespace morv::charts {
@@ -52,20 +53,20 @@ QImage RenderCharts(const std::vector<QChart*>& charts, int columns, QSize cell)
 
 QImage AllChartsPicture(const Session& s) {
     ChartList charts;
-    charts.push_back(RiskBudgetChart(RiskBudgetOf(s)));
-    charts.push_back(GroupSharesChart(GroupSharesOf(s)));
-    const auto ev = EvChartOf(s);
+    charts.push_back(RiskBudgetChart(RiskBudgetOf(s.Profile)));
+    charts.push_back(GroupSharesChart(GroupSharesOf(s.Market, s.Profile)));
+    const auto ev = EvChartOf(s.Market, s.Results);
     charts.push_back(EvHistogramChart(ev));
     charts.push_back(WealthBandsChart(ev));
     charts.push_back(BankruptcyChart(ev));
-    charts.push_back(HistoryChart(HistoryByGroupOf(s)));
+    charts.push_back(HistoryChart(HistoryByGroupOf(s.Market.SnP500Data)));
     charts.push_back(ReplayChartOf(s));
     return Render(charts, 2);
 }
 
 QImage EvPicture(const Session& s) {
     ChartList charts;
-    const auto ev = EvChartOf(s);
+    const auto ev = EvChartOf(s.Market, s.Results);
     charts.push_back(EvHistogramChart(ev));
     charts.push_back(WealthBandsChart(ev));
     charts.push_back(BankruptcyChart(ev));
@@ -74,8 +75,8 @@ QImage EvPicture(const Session& s) {
 
 QImage RiskPicture(const Session& s) {
     ChartList charts;
-    charts.push_back(RiskBudgetChart(RiskBudgetOf(s)));
-    charts.push_back(GroupSharesChart(GroupSharesOf(s)));
+    charts.push_back(RiskBudgetChart(RiskBudgetOf(s.Profile)));
+    charts.push_back(GroupSharesChart(GroupSharesOf(s.Market, s.Profile)));
     return Render(charts, 1);
 }
 

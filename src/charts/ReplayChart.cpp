@@ -126,7 +126,7 @@ std::unique_ptr<QChart> ReplayChart(const ReplayResult& r) {
 
 std::unique_ptr<QChart> ReplayChartOf(const Session& s) {
     try {
-        return ReplayChart(ReplayOfSession(s));
+        return ReplayChart(ReplayOfSession(s.Market, s.Profile));
     } catch (const ReplayError& e) {
         return NewChart(QStringLiteral("No replay: %1.").arg(QString::fromStdString(e.what())));
     }

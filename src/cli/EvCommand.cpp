@@ -10,7 +10,7 @@ int RunEv(Invocation& inv) {
     CheckPlotOption(inv);
     PanelTexts panel = LoadProfilePanel(s, inv.Value("--profile"));
     if (!CheckPanelFields(s, panel)) return 1;
-    ReadParamPanel(s, panel);  // the EV needs no table of daily risk
+    ReadParamPanel(s.Run.Ui(), s.Profile, panel);  // the EV needs no table of daily risk
     return PlotAfterRun(inv, PlotSet::Ev, RunProfileCase(s, panel, TCalculationCase::ccCalculateEV));
 }
 

@@ -75,7 +75,7 @@ std::string AdviseResults(const Invocation& inv) {
 
 std::string EvResults(const Invocation& inv) {
     const Session& s = inv.session;
-    const std::optional<EvChartData> ev = EvChartOf(s);
+    const std::optional<EvChartData> ev = EvChartOf(s.Market, s.Results);
     Json doc = Head("ev", inv.Value("--profile"));
     if (!ev) return Dump(doc);
     doc["business_days"] = ev->Days;
@@ -151,7 +151,7 @@ Json Outcome(const ReplayOutcome& o) {
 
 std::string ReplayResults(const Invocation& inv) {
     // The run replayed this same session a moment ago, so the walk succeeds again and gives the same table.
-    const ReplayResult r = ReplayOfSession(inv.session);
+    const ReplayResult r = ReplayOfSession(inv.session.Market, inv.session.Profile);
     Json doc = Head("replay", inv.Value("--profile"));
     doc["business_days"] = r.Plan.Days;
     doc["stock_capital"] = r.Plan.Capital;

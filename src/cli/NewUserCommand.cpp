@@ -67,10 +67,10 @@ int RunNewUser(Invocation& inv) {
     NewUserTexts fields = WizardFields(inv, s.Run.Today());
     inv.ui.QueueAnswer(MinCapitalAnswer(inv));
     LoadMarketData(s);
-    if (!CheckNewUserFields(s, fields)) return 1;
+    if (!CheckNewUserFields(s.Run.Ui(), fields)) return 1;
     s.Run.CloseQuestion = "Do you really want to close?";
-    if (!CheckNewScreenName(s, fields.ScreenName)) return 1;
-    if (!ReadNewUserFields(s, fields)) return 1;
+    if (!CheckNewScreenName(s.Install, s.Run.Ui(), s.Profile, fields.ScreenName)) return 1;
+    if (!ReadNewUserFields(s.Run, s.Profile, fields)) return 1;
     s.Run.NewUserPending = true;
     inv.ui.SetCompleteNewUser([&s] { StoreNewUser(s); });
     return ExecuteCalculation(s, TCalculationCase::ccNewUser) ? 0 : 1;

@@ -13,7 +13,7 @@ namespace morv::cli {
 PanelTexts LoadProfilePanel(Session& s, const std::string& profile) {
     LoadInstallation(s, profile);
     const double today = s.Run.Today();
-    const PanelView v = ShowParamPanel(s, today);
+    const PanelView v = ShowParamPanel(s.Run, s.Profile.UserParams, today);
     // The date picker cannot hold a day outside the profile's span.
     if (today < v.PickerMin || today > v.PickerMax)
         throw Refusal("Today (" + FormatDateDMY(today) + ") lies outside the dates of profile " + profile + " (" +
@@ -31,7 +31,8 @@ PanelTexts LoadProfilePanel(Session& s, const std::string& profile) {
 }
 
 bool CheckPanelFields(Session& s, const PanelTexts& panel) {
-    return CheckCalcFields(s, {panel.Stocks, panel.Gold, panel.MonthlyExpences, panel.NumSim, panel.UPROBankr});
+    return CheckCalcFields(s.Run.Ui(),
+                           {panel.Stocks, panel.Gold, panel.MonthlyExpences, panel.NumSim, panel.UPROBankr});
 }
 
 void StoreProfileOnClose(Session& s, PanelTexts& panel) {
@@ -41,7 +42,7 @@ void StoreProfileOnClose(Session& s, PanelTexts& panel) {
     s.Run.SetFrontEnd(quiet);
     bool read = false;
     try {
-        read = ReadParamPanel(s, panel);
+        read = ReadParamPanel(s.Run.Ui(), s.Profile, panel);
     } catch (...) {
         s.Run.SetFrontEnd(ui);
         throw;

@@ -19,7 +19,7 @@ int RunRecalcRisks(Invocation& inv) {
         StoreProfileOnClose(s, panel);
         return 1;
     }
-    if (!ReadParamPanel(s, panel)) return 1;
+    if (!ReadParamPanel(s.Run.Ui(), s.Profile, panel)) return 1;
     s.Run.Ui().AppendToMemo("");
     s.Run.Ui().StartCalcStatus("Calculating Table of Days Risk ...");
     return PlotAfterRun(inv, PlotSet::Risks, RunProfileCase(s, panel, TCalculationCase::ccRecalcDailyRisks));

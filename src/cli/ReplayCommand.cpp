@@ -40,7 +40,7 @@ int RunReplay(Invocation& inv) {
     if (!LoadPriceFile(s, s.Market.BasePrices, file)) throw Refusal("The price series " + file.string() + " cannot be read.");
     ReplayResult result;
     try {
-        result = ReplayOfSession(s);
+        result = ReplayOfSession(s.Market, s.Profile);
     } catch (const ReplayError& e) {
         throw Refusal(std::string(e.what()) + " (" + file.string() + ").");
     }

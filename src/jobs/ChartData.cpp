@@ -9,7 +9,6 @@
 #include "jobs/WealthBands.h"
 #include "market/Mortality.h"
 #include "model/Calendar.h"
-#include "jobs/Session.h"
 
 namespace morv {
 
@@ -57,22 +56,22 @@ std::vector<YearBankruptcy> BankruptcyByYear(const TEvOutcome& ev, const std::op
 
 }  // namespace
 
-RiskBudgetData RiskBudgetOf(const Session& s) {
+RiskBudgetData RiskBudgetOf(const ProfileState& profile) {
     RiskBudgetData data;
-    const TArrayReal& table = s.Profile.TableDayRisk;
-    const double born = s.Profile.UserParams.DateOfBirth;
+    const TArrayReal& table = profile.TableDayRisk;
+    const double born = profile.UserParams.DateOfBirth;
     // The highest index is the earliest date.
     for (std::size_t i = table.size(); i-- > 0;)
         data.Points.push_back({DateOfIndex(born, static_cast<int32_t>(i)), table[i] * 100});
-    const int32_t today = s.Profile.UserParams.BusinessDaysLeft;
+    const int32_t today = profile.UserParams.BusinessDaysLeft;
     if (today >= 0 && static_cast<std::size_t>(today) < table.size())
         data.Today = DatedValue{DateOfIndex(born, today), table[static_cast<std::size_t>(today)] * 100};
     return data;
 }
 
-std::optional<EvChartData> EvChartOf(const Session& s, int32_t binCount) {
-    if (!s.Results.LastEv) return std::nullopt;
-    const TEvOutcome& ev = *s.Results.LastEv;
+std::optional<EvChartData> EvChartOf(const MarketData& market, const CaseResults& results, int32_t binCount) {
+    if (!results.LastEv) return std::nullopt;
+    const TEvOutcome& ev = *results.LastEv;
     EvChartData data;
     data.Bins = WealthBins(ev.SortedWealth, binCount);
     const std::array<int32_t, 5> percents{10, 25, 50, 75, 90};
@@ -86,27 +85,27 @@ std::optional<EvChartData> EvChartOf(const Session& s, int32_t binCount) {
     data.Days = ev.Days;
     std::string error;
     const std::optional<DeathWeight> weight =
-        DeathWeight::For(s.Market.ProbDeathTables, ev.Today, ev.DateOfBirth, ev.Days, error);
+        DeathWeight::For(market.ProbDeathTables, ev.Today, ev.DateOfBirth, ev.Days, error);
     data.Weighted = weight.has_value();
     data.Years = BankruptcyByYear(ev, weight);
     data.Bands = ev.Bands;
     return data;
 }
 
-GroupSharesData GroupSharesOf(const Session& s) {
+GroupSharesData GroupSharesOf(const MarketData& market, const ProfileState& profile) {
     GroupSharesData data;
-    for (int g = 0; g < GroupCount; ++g) data.Percent[g] = s.Profile.SavedGroupRatios[g] * 100;
+    for (int g = 0; g < GroupCount; ++g) data.Percent[g] = profile.SavedGroupRatios[g] * 100;
     // Today's advice needs two days of history before the newest day has a group.
-    if (s.Market.SnP500Data.size() >= 2) {
-        const int32_t g = s.Market.SnP500Data.back().Group;
+    if (market.SnP500Data.size() >= 2) {
+        const int32_t g = market.SnP500Data.back().Group;
         if (g >= 0 && g < GroupCount) data.TodayGroup = g;
     }
     return data;
 }
 
-HistoryByGroup HistoryByGroupOf(const Session& s) {
+HistoryByGroup HistoryByGroupOf(const std::vector<TSnP500Day>& history) {
     HistoryByGroup byGroup;
-    for (const TSnP500Day& d : s.Market.SnP500Data)
+    for (const TSnP500Day& d : history)
         if (d.Group >= 0 && d.Group < GroupCount) byGroup[static_cast<std::size_t>(d.Group)].push_back({d.Date, d.Close});
     return byGroup;
 }

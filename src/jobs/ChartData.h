@@ -1,5 +1,5 @@
 #pragma once
-// The numbers behind the charts, taken from a session: the table of daily risk by calendar date,
+// The numbers behind the charts, taken from the parts that hold them: the table of daily risk by calendar date,
 // the outcome of the last EV run, the UPRO share of each volatility group and the S&P 500
 // history split by volatility group. Drawing them is left to the front end.
 #include <array>
@@ -7,12 +7,12 @@
 #include <optional>
 #include <vector>
 
-#include "jobs/Session.h"
+#include "jobs/EvOutcome.h"
+#include "market/MarketData.h"
+#include "model/ProfileState.h"
 #include "model/Types.h"
 
 namespace morv {
-
-class Session;
 
 struct DatedValue {
     double Date = 0;  // a day count
@@ -25,7 +25,7 @@ struct RiskBudgetData {
     std::vector<DatedValue> Points;
     std::optional<DatedValue> Today;
 };
-RiskBudgetData RiskBudgetOf(const Session& s);
+RiskBudgetData RiskBudgetOf(const ProfileState& profile);
 
 struct HistogramBin {
     double Low = 0, High = 0;
@@ -56,8 +56,9 @@ struct EvChartData {
     // The percentiles of stock wealth at the end of each year; no years before a run that kept them.
     TWealthBands Bands;
 };
-// nullopt before the first EV run of the session.
-std::optional<EvChartData> EvChartOf(const Session& s, int32_t binCount = 30);
+// nullopt before the first EV run of the session. The run's bankruptcies are weighed by the
+// mortality tables for the day and birth date the run kept, not by today's clock.
+std::optional<EvChartData> EvChartOf(const MarketData& market, const CaseResults& results, int32_t binCount = 30);
 
 // The UPRO share (percent) of each group index 0..22 as the group list shows it, and the index
 // of today's group (-1 with fewer than two days of history).
@@ -65,11 +66,11 @@ struct GroupSharesData {
     GroupArray Percent{};
     int32_t TodayGroup = -1;
 };
-GroupSharesData GroupSharesOf(const Session& s);
+GroupSharesData GroupSharesOf(const MarketData& market, const ProfileState& profile);
 
 // The closes of the S&P 500 history, one list per volatility group index; days of a group
 // outside 0..22 are left out.
 using HistoryByGroup = std::array<std::vector<DatedValue>, GroupCount>;
-HistoryByGroup HistoryByGroupOf(const Session& s);
+HistoryByGroup HistoryByGroupOf(const std::vector<TSnP500Day>& history);
 
 }  // namespace morv

@@ -9,7 +9,6 @@
 #include "model/Format.h"
 #include "model/Params.h"
 #include "model/ScreenName.h"
-#include "jobs/Session.h"
 
 namespace morv {
 
@@ -35,11 +34,11 @@ int32_t Int32Or(const std::string& text, int32_t def) {
 
 std::string IntText(int64_t v) { return Format("%d", {v}); }
 
-void LogNoNeedForMorv(Session& s) {
-    s.Run.Ui().AddLogLine("You will never be broke.");
-    s.Run.Ui().AddLogLine("Your gold assets are enough for the rest of your life.");
-    s.Run.Ui().AddLogLine("Invest all your stock money to UPRO and have fun.");
-    s.Run.Ui().AddLogLine("YOU DON'T NEED MORV.");
+void LogNoNeedForMorv(FrontEnd& ui) {
+    ui.AddLogLine("You will never be broke.");
+    ui.AddLogLine("Your gold assets are enough for the rest of your life.");
+    ui.AddLogLine("Invest all your stock money to UPRO and have fun.");
+    ui.AddLogLine("YOU DON'T NEED MORV.");
 }
 
 // The range of one field beyond CheckNumberAbove's lower bound: the upper bound, and whether only
@@ -69,29 +68,29 @@ std::optional<std::string> CheckRangeText(const std::string& text, const FieldRa
     return std::nullopt;
 }
 
-bool CheckRange(Session& s, const std::string& text, const FieldRange& r) {
+bool CheckRange(FrontEnd& ui, const std::string& text, const FieldRange& r) {
     if (auto e = CheckRangeText(text, r)) {
-        s.Run.Ui().ShowMessage(*e);
+        ui.ShowMessage(*e);
         return false;
     }
     return true;
 }
 
 // The gold and the expenses must give the daily figures before anything is read from them.
-bool CheckDerivedFields(Session& s, const std::string& gold, const std::string& monthlyExpences) {
+bool CheckDerivedFields(FrontEnd& ui, const std::string& gold, const std::string& monthlyExpences) {
     if (auto problem = DerivedParamsProblem(RealOr(monthlyExpences, 0), RealOr(gold, 0))) {
-        s.Run.Ui().ShowMessage(problem->message);
+        ui.ShowMessage(problem->message);
         return false;
     }
     return true;
 }
 
 // The five money and simulation fields, in the order of the panel.
-bool CheckFigures(Session& s, const std::string& stocks, const std::string& gold, const std::string& monthly,
+bool CheckFigures(FrontEnd& ui, const std::string& stocks, const std::string& gold, const std::string& monthly,
                   const std::string& numSim, const std::string& bankr) {
-    return CheckRange(s, stocks, StocksRange()) && CheckRange(s, gold, GoldRange()) &&
-           CheckRange(s, monthly, ExpencesRange()) && CheckRange(s, numSim, NumSimRange()) &&
-           CheckRange(s, bankr, BankrRange()) && CheckDerivedFields(s, gold, monthly);
+    return CheckRange(ui, stocks, StocksRange()) && CheckRange(ui, gold, GoldRange()) &&
+           CheckRange(ui, monthly, ExpencesRange()) && CheckRange(ui, numSim, NumSimRange()) &&
+           CheckRange(ui, bankr, BankrRange()) && CheckDerivedFields(ui, gold, monthly);
 }
 
 // An amount beyond what a field takes is no figure to store.
@@ -119,33 +118,33 @@ std::optional<std::string> CheckNumberAboveText(const std::string& text, const s
     return std::nullopt;
 }
 
-bool CheckNotEmpty(Session& s, const std::string& text, const std::string& name) {
+bool CheckNotEmpty(FrontEnd& ui, const std::string& text, const std::string& name) {
     if (auto e = CheckNotEmptyText(text, name)) {
-        s.Run.Ui().ShowMessage(*e);
+        ui.ShowMessage(*e);
         return false;
     }
     return true;
 }
 
-bool CheckNumberAbove(Session& s, const std::string& text, const std::string& name, int32_t bound) {
+bool CheckNumberAbove(FrontEnd& ui, const std::string& text, const std::string& name, int32_t bound) {
     if (auto e = CheckNumberAboveText(text, name, bound)) {
-        s.Run.Ui().ShowMessage(*e);
+        ui.ShowMessage(*e);
         return false;
     }
     return true;
 }
 
-bool CheckCalcFields(Session& s, const CalcFieldTexts& f) {
-    return CheckFigures(s, f.Stocks, f.Gold, f.MonthlyExpences, f.NumSim, f.UPROBankr);
+bool CheckCalcFields(FrontEnd& ui, const CalcFieldTexts& f) {
+    return CheckFigures(ui, f.Stocks, f.Gold, f.MonthlyExpences, f.NumSim, f.UPROBankr);
 }
 
-bool ReadParamPanel(Session& s, PanelTexts& panel) {
+bool ReadParamPanel(FrontEnd& ui, ProfileState& profile, PanelTexts& panel) {
     for (const std::string* t : {&panel.Stocks, &panel.Gold, &panel.MonthlyExpences})
         if (!IsFigure(*t)) return false;
     for (const std::string* t : {&panel.NumSim, &panel.UPROBankr})
         if (RealOr(*t, -1) == -1) return false;
 
-    TParameter& p = s.Profile.UserParams;
+    TParameter& p = profile.UserParams;
     p.StocksCapital = RealOr(panel.Stocks, -1);
     p.GoldCapital = RealOr(panel.Gold, -1);
     p.TotalBankroll = p.StocksCapital + p.GoldCapital;
@@ -162,13 +161,13 @@ bool ReadParamPanel(Session& s, PanelTexts& panel) {
     bool ok = false;
     if (p.TodayDayLeft < 0) {
         p.TodayDayLeft = 0;
-        LogNoNeedForMorv(s);
-    } else if (p.BusinessDaysLeft < 0 || static_cast<std::size_t>(p.BusinessDaysLeft) >= s.Profile.TableDayRisk.size()) {
-        s.Run.Ui().AddLogLine("");
-        s.Run.Ui().AddLogLine("Today Risk not finded.");
-        s.Run.Ui().AddLogLine("First of all create Table Day Risk.");
+        LogNoNeedForMorv(ui);
+    } else if (p.BusinessDaysLeft < 0 || static_cast<std::size_t>(p.BusinessDaysLeft) >= profile.TableDayRisk.size()) {
+        ui.AddLogLine("");
+        ui.AddLogLine("Today Risk not finded.");
+        ui.AddLogLine("First of all create Table Day Risk.");
     } else {
-        p.TodayRisk = s.Profile.TableDayRisk[static_cast<std::size_t>(p.BusinessDaysLeft)];
+        p.TodayRisk = profile.TableDayRisk[static_cast<std::size_t>(p.BusinessDaysLeft)];
         panel.TodayRisk = FormatFixed(p.TodayRisk * 100, 2);
         ok = true;
     }
@@ -176,14 +175,13 @@ bool ReadParamPanel(Session& s, PanelTexts& panel) {
     return ok;
 }
 
-PanelView ShowParamPanel(Session& s, double pickerDateBefore) {
-    TParameter& p = s.Profile.UserParams;
+PanelView ShowParamPanel(const RunControl& run, TParameter& p, double pickerDateBefore) {
     CalcDerivedParams(p, pickerDateBefore);
     PanelView v;
     v.ScreenName = p.ScreenName;
     v.PickerMin = p.StartDate;
     v.PickerMax = p.DateOfBirth + 31046;
-    v.PickerDate = s.Run.Today();
+    v.PickerDate = run.Today();
     v.TodayRisk = FormatGeneral(p.TodayRisk * 100);
     v.Stocks = FormatGeneral(p.StocksCapital);
     v.Gold = FormatGeneral(p.GoldCapital);
@@ -199,8 +197,8 @@ PanelView ShowParamPanel(Session& s, double pickerDateBefore) {
     return v;
 }
 
-bool ReadNewUserFields(Session& s, NewUserTexts& f) {
-    TParameter& p = s.Profile.UserParams;
+bool ReadNewUserFields(const RunControl& run, ProfileState& profile, NewUserTexts& f) {
+    TParameter& p = profile.UserParams;
     p.ScreenName = f.ScreenName;
     p.DateOfBirth = f.DateOfBirth;
     p.TargetRisk = RealOr(f.TargetRisk, 5) / 100;
@@ -214,54 +212,56 @@ bool ReadNewUserFields(Session& s, NewUserTexts& f) {
     p.NumSim = IntOr(f.NumSim, 25000);
     p.IsBankruptcy = f.Bankruptcy;
     p.UPROBankr = Int32Or(f.UPROBankr, 50000);
-    CalcDerivedParams(p, s.Run.Today());
+    CalcDerivedParams(p, run.Today());
     f.BusinessDaysLeft = IntText(p.BusinessDaysLeft);
     f.TodayDayLeft = IntText(p.TodayDayLeft);
-    s.Profile.CurrentProfile = p.ScreenName;
+    profile.CurrentProfile = p.ScreenName;
 
+    FrontEnd& ui = run.Ui();
     if (p.TodayDayLeft < 0) {
         p.TodayDayLeft = 0;
-        LogNoNeedForMorv(s);
+        LogNoNeedForMorv(ui);
         return false;
     }
     if (p.TargetRisk < 0.01) {
-        s.Run.Ui().AddLogLine("Your Risk is too small.");
-        s.Run.Ui().AddLogLine("Your Risk should be beetween 1% - 99%");
+        ui.AddLogLine("Your Risk is too small.");
+        ui.AddLogLine("Your Risk should be beetween 1% - 99%");
         return false;
     }
     if (p.TargetRisk > 0.99) {
-        s.Run.Ui().AddLogLine("Your Risk is too big.");
-        s.Run.Ui().AddLogLine("Your Risk should be beetween 1% - 99%");
+        ui.AddLogLine("Your Risk is too big.");
+        ui.AddLogLine("Your Risk should be beetween 1% - 99%");
         return false;
     }
     return true;
 }
 
-bool CheckNewUserFields(Session& s, const NewUserTexts& f) {
-    return CheckNotEmpty(s, f.ScreenName, "Screen Name") && CheckNumberAbove(s, f.TargetRisk, "Target Risk", 0) &&
-           CheckFigures(s, f.Stocks, f.Gold, f.MonthlyExpences, f.NumSim, f.UPROBankr);
+bool CheckNewUserFields(FrontEnd& ui, const NewUserTexts& f) {
+    return CheckNotEmpty(ui, f.ScreenName, "Screen Name") && CheckNumberAbove(ui, f.TargetRisk, "Target Risk", 0) &&
+           CheckFigures(ui, f.Stocks, f.Gold, f.MonthlyExpences, f.NumSim, f.UPROBankr);
 }
 
-bool CheckNewScreenName(Session& s, const std::string& name) {
+bool CheckNewScreenName(const Installation& install, FrontEnd& ui, const ProfileState& profile,
+                        const std::string& name) {
     const std::string taken = "Your screenname already exists. Please choose another.";
-    if (std::find(s.Profile.ProfileList.begin(), s.Profile.ProfileList.end(), name) != s.Profile.ProfileList.end()) {
-        s.Run.Ui().ShowErrorYes(taken);
+    if (std::find(profile.ProfileList.begin(), profile.ProfileList.end(), name) != profile.ProfileList.end()) {
+        ui.ShowErrorYes(taken);
         return false;
     }
     if (auto e = CheckScreenName(name)) {
-        s.Run.Ui().ShowError(*e);
+        ui.ShowError(*e);
         return false;
     }
     // The list was read at start-up and leaves out what is no profile: the folder itself decides
     // (the file system's own comparison of names included), so nothing there is ever written over.
-    const fs::path folder = s.Install.ProfilesDir() / name;
+    const fs::path folder = install.ProfilesDir() / name;
     std::error_code ec;
     const fs::file_type type = fs::symlink_status(folder, ec).type();
     if (type != fs::file_type::not_found) {
         if (ec)
-            s.Run.Ui().ShowError("The folder " + folder.string() + " cannot be checked: " + ec.message());
+            ui.ShowError("The folder " + folder.string() + " cannot be checked: " + ec.message());
         else
-            s.Run.Ui().ShowErrorYes(taken);
+            ui.ShowErrorYes(taken);
         return false;
     }
     return true;

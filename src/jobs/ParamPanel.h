@@ -5,18 +5,22 @@
 #include <optional>
 #include <string>
 
-namespace morv {
+#include "model/FrontEnd.h"
+#include "model/Installation.h"
+#include "model/Params.h"
+#include "model/ProfileState.h"
+#include "model/RunControl.h"
 
-class Session;
+namespace morv {
 
 // "Field <name> can not be empty!" or nullopt.
 std::optional<std::string> CheckNotEmptyText(const std::string& text, const std::string& name);
 // The message of the first failed step ("... should have a numeric value!",
 // "... should be greater then <bound>!") or nullopt.
 std::optional<std::string> CheckNumberAboveText(const std::string& text, const std::string& name, int32_t bound);
-// Both show their message with s.Run.Ui().ShowMessage and return false on failure.
-bool CheckNotEmpty(Session& s, const std::string& text, const std::string& name);
-bool CheckNumberAbove(Session& s, const std::string& text, const std::string& name, int32_t bound);
+// Both show their message with ui.ShowMessage and return false on failure.
+bool CheckNotEmpty(FrontEnd& ui, const std::string& text, const std::string& name);
+bool CheckNumberAbove(FrontEnd& ui, const std::string& text, const std::string& name, int32_t bound);
 
 // The refusal of a simulation count whose tenfold would not fit the 32-bit run counters.
 std::string NumSimTooLargeText();
@@ -28,7 +32,7 @@ std::string NumSimTooLargeText();
 struct CalcFieldTexts {
     std::string Stocks, Gold, MonthlyExpences, NumSim, UPROBankr;
 };
-bool CheckCalcFields(Session& s, const CalcFieldTexts& f);
+bool CheckCalcFields(FrontEnd& ui, const CalcFieldTexts& f);
 
 // The editable texts of the main window's panel and what the read writes back into it.
 struct PanelTexts {
@@ -43,9 +47,10 @@ struct PanelTexts {
 // panel -> UserParams, derived values and today's risk; logs its refusals with AddLogLine. An
 // amount that is not a number or beyond 1000000000000 fails silently, as a count that is no number.
 // Throws CalcError when the expenses and the gold give no daily figures.
-bool ReadParamPanel(Session& s, PanelTexts& panel);
+bool ReadParamPanel(FrontEnd& ui, ProfileState& profile, PanelTexts& panel);
 
-// The texts ShowParamPanel puts into the panel from UserParams (derived values for pickerDate).
+// The texts ShowParamPanel puts into the panel from UserParams (derived values for pickerDate,
+// written into p as well).
 struct PanelView {
     std::string ScreenName, TodayRisk, Stocks, Gold, TotalBankroll, MonthlyExpences, NumSim, UPROBankr,
         BusinessDaysLeft, TodayDayLeft;
@@ -53,7 +58,7 @@ struct PanelView {
     bool Bankruptcy = true;
     double PickerMin = 0, PickerMax = 0, PickerDate = 0;
 };
-PanelView ShowParamPanel(Session& s, double pickerDateBefore);
+PanelView ShowParamPanel(const RunControl& run, TParameter& p, double pickerDateBefore);
 
 // The wizard's fields and what ReadNewUserFields writes back.
 struct NewUserTexts {
@@ -63,13 +68,15 @@ struct NewUserTexts {
     bool Bankruptcy = true;
     std::string TotalBankroll, BusinessDaysLeft, TodayDayLeft;  // written back
 };
-// Copies the wizard's fields into UserParams; true when the new user can go on to the calculation.
-bool ReadNewUserFields(Session& s, NewUserTexts& f);
+// Copies the wizard's fields into UserParams and names CurrentProfile after the user; true when
+// the new user can go on to the calculation.
+bool ReadNewUserFields(const RunControl& run, ProfileState& profile, NewUserTexts& f);
 // The seven checks of "Add New User", stopping at the first that fails (NumSim as above).
-bool CheckNewUserFields(Session& s, const NewUserTexts& f);
+bool CheckNewUserFields(FrontEnd& ui, const NewUserTexts& f);
 // The taken-name check against ProfileList (exact, case counts), the folder-name check and the
 // taken-name check against the Profiles folder itself (anything of that name, hidden or not a
-// profile); each shows its refusal with s.Run.Ui().ShowError.
-bool CheckNewScreenName(Session& s, const std::string& name);
+// profile); each shows its refusal with ui.ShowError.
+bool CheckNewScreenName(const Installation& install, FrontEnd& ui, const ProfileState& profile,
+                        const std::string& name);
 
 }  // namespace morv

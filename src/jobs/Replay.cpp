@@ -6,7 +6,6 @@
 #include "market/BundledDays.h"
 #include "market/VolGroups.h"
 #include "model/Dates.h"
-#include "jobs/Session.h"
 
 namespace morv {
 
@@ -107,9 +106,9 @@ ReplayResult ReplayHistory(const ReplayPlan& plan, const TArrPriceData& series) 
     return r;
 }
 
-ReplayPlan ReplayPlanOf(const Session& s) {
-    const TParameter& p = s.Profile.UserParams;
-    return {p.StocksCapital, p.DailyExpences, p.TodayDayLeft, s.Profile.SavedGroupRatios};
+ReplayPlan ReplayPlanOf(const ProfileState& profile) {
+    const TParameter& p = profile.UserParams;
+    return {p.StocksCapital, p.DailyExpences, p.TodayDayLeft, profile.SavedGroupRatios};
 }
 
 TArrPriceData OldestFirst(const TArrPriceData& loaded) {
@@ -120,6 +119,8 @@ TArrPriceData OldestFirst(const TArrPriceData& loaded) {
     return out;
 }
 
-ReplayResult ReplayOfSession(const Session& s) { return ReplayHistory(ReplayPlanOf(s), OldestFirst(s.Market.BasePrices)); }
+ReplayResult ReplayOfSession(const MarketData& market, const ProfileState& profile) {
+    return ReplayHistory(ReplayPlanOf(profile), OldestFirst(market.BasePrices));
+}
 
 }  // namespace morv

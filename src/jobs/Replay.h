@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "market/MarketData.h"
+#include "model/ProfileState.h"
 #include "model/Types.h"
 
 namespace morv {
-
-class Session;
 
 // The three plans of a replay, in the order of every array below.
 enum class ReplayKind { Advice = 0, AllVoo = 1, AllUpro = 2 };
@@ -76,13 +76,13 @@ ReplayResult ReplayHistory(const ReplayPlan& plan, const TArrPriceData& series);
 
 // The profile's plan as the calculations use it: StocksCapital, DailyExpences and TodayDayLeft of
 // UserParams (derived for the day in question) and SavedGroupRatios.
-ReplayPlan ReplayPlanOf(const Session& s);
+ReplayPlan ReplayPlanOf(const ProfileState& profile);
 
 // The loaded all-days series (newest first, as its reader stores it) in the order of its file.
 TArrPriceData OldestFirst(const TArrPriceData& loaded);
 
-// The replay of the session's profile through its loaded all-days series: what the chart draws,
-// --json and the CSV export hold. Throws ReplayError as ReplayHistory does.
-ReplayResult ReplayOfSession(const Session& s);
+// The replay of the profile through the loaded all-days series: what the chart draws, --json and
+// the CSV export hold. Throws ReplayError as ReplayHistory does.
+ReplayResult ReplayOfSession(const MarketData& market, const ProfileState& profile);
 
 }  // namespace morv

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <system_error>
 
-#include "jobs/Session.h"
-
 namespace morv {
 
 namespace fs = std::filesystem;
@@ -19,16 +17,16 @@ fs::path NearestExisting(fs::path p) {
 
 }  // namespace
 
-std::vector<fs::path> StoreFolders(const Session& s, TCalculationCase c) {
-    const fs::path profile = s.Profile.ProfileDir();
+std::vector<fs::path> StoreFolders(const Installation& install, const ProfileState& profile, TCalculationCase c) {
+    const fs::path dir = profile.ProfileDir();
     std::vector<fs::path> wanted;
     switch (c) {
-        case TCalculationCase::ccBestRatio: wanted = {profile / "Archive Ratio"}; break;
+        case TCalculationCase::ccBestRatio: wanted = {dir / "Archive Ratio"}; break;
         case TCalculationCase::ccRecalcDailyRisks:
-            wanted = {profile, profile / "Archive Ratio", profile / "Archive Tables"};
+            wanted = {dir, dir / "Archive Ratio", dir / "Archive Tables"};
             break;
         // The profile's folder, and startup.ini beside Profiles for the wizard's placement.
-        case TCalculationCase::ccNewUser: wanted = {profile, s.Install.Home()}; break;
+        case TCalculationCase::ccNewUser: wanted = {dir, install.Home()}; break;
         case TCalculationCase::ccCalculateEV: break;
     }
     std::vector<fs::path> folders;
@@ -39,9 +37,10 @@ std::vector<fs::path> StoreFolders(const Session& s, TCalculationCase c) {
     return folders;
 }
 
-std::optional<fs::path> UnwritableStoreFolder(const Session& s, TCalculationCase c) {
-    for (const auto& f : StoreFolders(s, c))
-        if (!s.Install.WritableProbe(f)) return f;
+std::optional<fs::path> UnwritableStoreFolder(const Installation& install, const ProfileState& profile,
+                                              TCalculationCase c) {
+    for (const auto& f : StoreFolders(install, profile, c))
+        if (!install.WritableProbe(f)) return f;
     return std::nullopt;
 }
 

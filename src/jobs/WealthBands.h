@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/Simulation.h"
-#include "jobs/Session.h"
+#include "jobs/EvOutcome.h"
 #include "model/Types.h"
 
 namespace morv {

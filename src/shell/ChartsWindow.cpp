@@ -90,13 +90,13 @@ ChartsWindow::ChartsWindow(Session& s, MessageBoxes& boxes) : QWidget(nullptr), 
 }
 
 void ChartsWindow::Refresh() {
-    Show(RiskView, charts::RiskBudgetChart(RiskBudgetOf(s_)));
-    const std::optional<EvChartData> ev = EvChartOf(s_);
+    Show(RiskView, charts::RiskBudgetChart(RiskBudgetOf(s_.Profile)));
+    const std::optional<EvChartData> ev = EvChartOf(s_.Market, s_.Results);
     Show(EvWealthView, charts::EvHistogramChart(ev));
     Show(EvBankruptcyView, charts::BankruptcyChart(ev));
     Show(EvBandsView, charts::WealthBandsChart(ev));
-    Show(SharesView, charts::GroupSharesChart(GroupSharesOf(s_)));
-    Show(HistoryView, charts::HistoryChart(HistoryByGroupOf(s_)));
+    Show(SharesView, charts::GroupSharesChart(GroupSharesOf(s_.Market, s_.Profile)));
+    Show(HistoryView, charts::HistoryChart(HistoryByGroupOf(s_.Market.SnP500Data)));
     Show(ReplayView, charts::ReplayChartOf(s_));
 }
 
@@ -114,18 +114,18 @@ void ChartsWindow::SavePngClick() {
 
 ChartsWindow::ShownCsv ChartsWindow::CsvOfShownTab() const {
     const QWidget* shown = Tabs->currentWidget();
-    if (shown == RiskView) return {"risk-budget.csv", RiskBudgetCsv(RiskBudgetOf(s_)), {}};
-    if (shown == SharesView) return {"upro-shares.csv", GroupSharesCsv(GroupSharesOf(s_)), {}};
-    if (shown == HistoryView) return {"snp500-history.csv", HistoryCsv(HistoryByGroupOf(s_)), {}};
+    if (shown == RiskView) return {"risk-budget.csv", RiskBudgetCsv(RiskBudgetOf(s_.Profile)), {}};
+    if (shown == SharesView) return {"upro-shares.csv", GroupSharesCsv(GroupSharesOf(s_.Market, s_.Profile)), {}};
+    if (shown == HistoryView) return {"snp500-history.csv", HistoryCsv(HistoryByGroupOf(s_.Market.SnP500Data)), {}};
     // The EV tabs; before the first EV run they have nothing to export.
-    const std::optional<EvChartData> ev = EvChartOf(s_);
+    const std::optional<EvChartData> ev = EvChartOf(s_.Market, s_.Results);
     const std::string noEv = "There is no EV result to export yet: run \"Calculate EV\" first.";
     if (shown == EvBandsView) return {"wealth-by-year.csv", ev ? WealthBandsCsv(*ev) : std::string(), noEv};
     if (shown == EvWealthView->parentWidget()) return {"ev.csv", ev ? EvCsv(*ev) : std::string(), noEv};
     if (shown == ReplayView) {
         // Replayed from the session as the chart is, so the file holds the table the chart draws.
         try {
-            return {"replay.csv", ReplayCsv(ReplayOfSession(s_)), {}};
+            return {"replay.csv", ReplayCsv(ReplayOfSession(s_.Market, s_.Profile)), {}};
         } catch (const ReplayError& e) {
             return {"replay.csv", {}, std::string("There is no replay to export: ") + e.what()};
         }

@@ -218,7 +218,7 @@ void QuotePanel::CommitCell() {
 void QuotePanel::ButtonAddDayClick() {
     const std::string text = FromQ(EditSNP500->text());
     if (RefuseDamagedHistory()) return;
-    if (!CheckNumberAbove(s_, text, "SnP500", 0)) return;
+    if (!CheckNumberAbove(s_.Run.Ui(), text, "SnP500", 0)) return;
     const double close = ParseReal(text).value_or(0);
     if (!IsPlausibleClose(close)) {
         s_.Run.Ui().ShowMessage("Field SnP500 should be " + CloseRangeText() + "!");

@@ -21,7 +21,7 @@ namespace morv {
 std::optional<bool> Shell::ReadPanel() {
     PanelTexts texts = main_->ReadTexts();
     try {
-        const bool ok = ReadParamPanel(s_, texts);
+        const bool ok = ReadParamPanel(s_.Run.Ui(), s_.Profile, texts);
         main_->WriteBack(texts);
         return ok;
     } catch (const CalcError& e) {
@@ -33,7 +33,7 @@ std::optional<bool> Shell::ReadPanel() {
 bool Shell::ReadWizardFields() {
     NewUserTexts texts = wizard_->ReadTexts();
     try {
-        const bool ok = ReadNewUserFields(s_, texts);
+        const bool ok = ReadNewUserFields(s_.Run, s_.Profile, texts);
         wizard_->WriteBack(texts);
         return ok;
     } catch (const CalcError& e) {
@@ -51,14 +51,14 @@ void Shell::StartCase(TCalculationCase c) {
 }
 
 void Shell::ButtonBestRatioClick() {
-    if (!CheckCalcFields(s_, main_->CalcFields())) return;
+    if (!CheckCalcFields(s_.Run.Ui(), main_->CalcFields())) return;
     if (ReadPanel().value_or(false) == false) return;
     logForm_ = LogTarget::Main;
     StartCase(TCalculationCase::ccBestRatio);
 }
 
 void Shell::ButtonCalculateRiskClick() {
-    if (!CheckCalcFields(s_, main_->CalcFields())) return;
+    if (!CheckCalcFields(s_.Run.Ui(), main_->CalcFields())) return;
     if (!boxes_.YesNo(RecalcQuestion, "")) return;
     if (ReadPanel().value_or(false) == false) return;
     logForm_ = LogTarget::Main;
@@ -68,7 +68,7 @@ void Shell::ButtonCalculateRiskClick() {
 }
 
 void Shell::ButtonCalculateEVClick() {
-    if (!CheckCalcFields(s_, main_->CalcFields())) return;
+    if (!CheckCalcFields(s_.Run.Ui(), main_->CalcFields())) return;
     // The EV needs no table of daily risks, so a read that reports its absence still runs it.
     if (!ReadPanel()) return;
     StartCase(TCalculationCase::ccCalculateEV);
@@ -99,10 +99,10 @@ void Shell::ButtonChartsClick() {
 
 void Shell::ButtonAddUserClick() {
     const NewUserTexts texts = wizard_->ReadTexts();
-    if (!CheckNewUserFields(s_, texts)) return;
+    if (!CheckNewUserFields(s_.Run.Ui(), texts)) return;
     s_.Run.CloseQuestion = CloseQuestionText;
     // A taken name, or one that cannot be a folder name, is refused with its message.
-    if (!CheckNewScreenName(s_, texts.ScreenName)) return;
+    if (!CheckNewScreenName(s_.Install, s_.Run.Ui(), s_.Profile, texts.ScreenName)) return;
     logForm_ = LogTarget::Wizard;
     if (!ReadWizardFields()) return;
     wizard_->DisableFields();

@@ -211,7 +211,7 @@ bool Shell::LoadSession() {
         if (auto refused = LoadTableDayRisk(s_, s_.Profile.TableDayRisk)) throw DataFileError(*refused);
         ApplyPlacement(main_.get(), MainWindowSection);
         LoadProfile(s_);
-        const PanelView view = ShowParamPanel(s_, FromQDate(main_->DateTimePicker1->date()));
+        const PanelView view = ShowParamPanel(s_.Run, s_.Profile.UserParams, FromQDate(main_->DateTimePicker1->date()));
         if (!InRange(view)) {
             before.Restore(s_);
             boxes_.Error("The profile " + name + " cannot be opened: today's date " + FormatDateDMY(view.PickerDate) +
@@ -221,7 +221,7 @@ bool Shell::LoadSession() {
         }
         main_->ShowPanel(view);
         PanelTexts texts = main_->ReadTexts();
-        ReadParamPanel(s_, texts);
+        ReadParamPanel(s_.Run.Ui(), s_.Profile, texts);
         main_->WriteBack(texts);
         if (auto refused = LoadArchiveRatio(s_, s_.Profile.GroupRatios)) throw DataFileError(*refused);
     } catch (const std::exception& e) {

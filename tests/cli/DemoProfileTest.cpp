@@ -93,7 +93,8 @@ TEST_F(DemoProfileTest, OpensFromItsStartToItsEightyFifthBirthday) {
             continue;
         }
         PanelTexts panel = cli::LoadProfilePanel(s, "Demo");
-        ASSERT_TRUE(ReadParamPanel(s, panel)) << "no risk for " << s.Profile.UserParams.BusinessDaysLeft << " days left";
+        ASSERT_TRUE(ReadParamPanel(s.Run.Ui(), s.Profile, panel))
+            << "no risk for " << s.Profile.UserParams.BusinessDaysLeft << " days left";
         EXPECT_GT(s.Profile.UserParams.TodayRisk, 0);
     }
 }

@@ -20,8 +20,14 @@ namespace {
 
 using test::JobsSession;
 
-class ChartDataTest : public ::testing::Test, protected JobsSession {
+// The charts' numbers from the parts that hold them: a profile 60 years old on JobsToday and a
+// flat mortality table for that age.
+class ChartDataTest : public ::testing::Test {
 protected:
+    ChartDataTest() {
+        market.ProbDeathTables[60] = TArrayReal(40, 1.0);
+        profile.UserParams.DateOfBirth = test::JobsToday - 21915;
+    }
     // The dated lines of the archived table: the dates and percents the risk chart must show.
     static std::vector<DatedValue> ArchiveLines(const TArrayReal& table, double born) {
         std::vector<DatedValue> lines;
@@ -31,14 +37,26 @@ protected:
         }
         return lines;
     }
+    // A finished run's outcome, taken on JobsToday by the profile's 60-year-old.
+    void KeepEv(TArrayReal sorted, TArrayInt byDay, int32_t days, int32_t sims) {
+        results.LastEv = TEvOutcome{std::move(sorted), std::move(byDay), days, sims, 1.0, 1.0,
+                                    test::JobsToday, profile.UserParams.DateOfBirth, {}};
+    }
+
+    ProfileState profile{"Profiles"};
+    MarketData market;
+    CaseResults results;
 };
 
+// The chart of an EV run the case itself made.
+class ChartDataOfRunTest : public ::testing::Test, protected JobsSession {};
+
 TEST_F(ChartDataTest, RiskBudgetCarriesTheArchivedDates) {
-    s.Profile.UserParams.DateOfBirth = EncodeDate(1951, 6, 30);
-    s.Profile.TableDayRisk.clear();
-    for (int i = 0; i < 600; ++i) s.Profile.TableDayRisk.push_back(0.05 * (600 - i) / 600.0 + i * 1e-5);
-    const RiskBudgetData data = RiskBudgetOf(s);
-    const std::vector<DatedValue> archive = ArchiveLines(s.Profile.TableDayRisk, s.Profile.UserParams.DateOfBirth);
+    profile.UserParams.DateOfBirth = EncodeDate(1951, 6, 30);
+    profile.TableDayRisk.clear();
+    for (int i = 0; i < 600; ++i) profile.TableDayRisk.push_back(0.05 * (600 - i) / 600.0 + i * 1e-5);
+    const RiskBudgetData data = RiskBudgetOf(profile);
+    const std::vector<DatedValue> archive = ArchiveLines(profile.TableDayRisk, profile.UserParams.DateOfBirth);
     ASSERT_EQ(data.Points.size(), archive.size());
     for (std::size_t k = 0; k < archive.size(); ++k) {
         SCOPED_TRACE(k);
@@ -51,10 +69,10 @@ TEST_F(ChartDataTest, RiskBudgetCarriesTheArchivedDates) {
 }
 
 TEST_F(ChartDataTest, TodayIsMarkedOnlyWhenTheTableReachesIt) {
-    s.Profile.TableDayRisk = TArrayReal(500, 0.0);
-    s.Profile.TableDayRisk[123] = 0.031;
-    s.Profile.TableDayRisk[0] = 0.002;
-    s.Profile.TableDayRisk[499] = 0.05;
+    profile.TableDayRisk = TArrayReal(500, 0.0);
+    profile.TableDayRisk[123] = 0.031;
+    profile.TableDayRisk[0] = 0.002;
+    profile.TableDayRisk[499] = 0.05;
     struct Case {
         int32_t daysLeft;
         bool marked;
@@ -63,18 +81,18 @@ TEST_F(ChartDataTest, TodayIsMarkedOnlyWhenTheTableReachesIt) {
     const Case cases[] = {{123, true, 3.1}, {0, true, 0.2}, {499, true, 5.0}, {500, false, 0}, {-1, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.daysLeft);
-        s.Profile.UserParams.BusinessDaysLeft = c.daysLeft;
-        const RiskBudgetData data = RiskBudgetOf(s);
+        profile.UserParams.BusinessDaysLeft = c.daysLeft;
+        const RiskBudgetData data = RiskBudgetOf(profile);
         ASSERT_EQ(data.Today.has_value(), c.marked);
         if (!c.marked) continue;
-        EXPECT_EQ(data.Today->Date, DateOfIndex(s.Profile.UserParams.DateOfBirth, c.daysLeft));
+        EXPECT_EQ(data.Today->Date, DateOfIndex(profile.UserParams.DateOfBirth, c.daysLeft));
         EXPECT_NEAR(data.Today->Value, c.percent, 1e-12);
     }
 }
 
 // The report's own lines are the reference for what the EV chart shows.
-TEST_F(ChartDataTest, EvChartAgreesWithTheEvReport) {
-    EXPECT_FALSE(EvChartOf(s).has_value());
+TEST_F(ChartDataOfRunTest, EvChartAgreesWithTheEvReport) {
+    EXPECT_FALSE(EvChartOf(s.Market, s.Results).has_value());
     s.Market.ProbDeathTables[60] = {1.0, 0.8, 0.6, 0.4};
     backend.evPaths = [](Session&, int32_t, double, TArrayInt& b, TArrayReal& w) {
         for (std::size_t k = 0; k < w.size(); ++k) w[k] = k % 7 == 0 ? 0.0 : 1000.0 + static_cast<double>((k * 7919) % 5003);
@@ -84,7 +102,7 @@ TEST_F(ChartDataTest, EvChartAgreesWithTheEvReport) {
         b[600] = 23;
     };
     ASSERT_TRUE(CalculateEV(s, 700, 1000, 5000, 1));
-    const std::optional<EvChartData> data = EvChartOf(s);
+    const std::optional<EvChartData> data = EvChartOf(s.Market, s.Results);
     ASSERT_TRUE(data.has_value());
     for (const PercentileValue& p : data->Percentiles) {
         const std::string head = std::to_string(p.Percent) + "th Percentile: " + FormatFixed(p.Value, 2) + " ";
@@ -107,7 +125,7 @@ TEST_F(ChartDataTest, EvChartAgreesWithTheEvReport) {
 
 // The window stays open across midnight and birthdays: the chart weighs the run's bankruptcies
 // as the run did, whatever the clock says when the chart is drawn.
-TEST_F(ChartDataTest, EvChartKeepsTheDeathWeightOfItsRun) {
+TEST_F(ChartDataOfRunTest, EvChartKeepsTheDeathWeightOfItsRun) {
     s.Market.ProbDeathTables[60] = {1.0, 0.5, 0.25, 0.125};
     s.Market.ProbDeathTables[61] = {0.1, 0.1, 0.1, 0.1};
     backend.evPaths = [](Session&, int32_t, double, TArrayInt& b, TArrayReal& w) {
@@ -127,7 +145,7 @@ TEST_F(ChartDataTest, EvChartKeepsTheDeathWeightOfItsRun) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         s.Run.NowSource = [&c] { return test::JobsToday + c.daysLater + 0.5; };
-        const EvChartData data = *EvChartOf(s);
+        const EvChartData data = *EvChartOf(s.Market, s.Results);
         EXPECT_TRUE(data.Weighted);
         ASSERT_FALSE(data.Years.empty());
         EXPECT_DOUBLE_EQ(data.Years.back().Plain, 60);
@@ -136,7 +154,7 @@ TEST_F(ChartDataTest, EvChartKeepsTheDeathWeightOfItsRun) {
     }
 }
 
-TEST_F(ChartDataTest, StoppedEvKeepsNoOutcome) {
+TEST_F(ChartDataOfRunTest, StoppedEvKeepsNoOutcome) {
     backend.evPaths = [](Session& ss, int32_t, double, TArrayInt&, TArrayReal&) { ss.Run.AppClosing = true; };
     EXPECT_FALSE(CalculateEV(s, 250, 1000, 10, 1));
     EXPECT_FALSE(s.Results.LastEv.has_value());
@@ -156,14 +174,14 @@ TEST_F(ChartDataTest, BankruptcyIsCountedPerYearFromToday) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s.Market.ProbDeathTables[60] = c.table;
+        market.ProbDeathTables[60] = c.table;
         TArrayInt byDay(601, 0);
         byDay[10] = 1;
         byDay[251] = 1;
         byDay[252] = 1;
         byDay[600] = 2;
-        s.Results.LastEv = TEvOutcome{TArrayReal(100, 1.0), byDay, 600, 100, 1.0, 1.0, s.Run.Today(), s.Profile.UserParams.DateOfBirth, {}};
-        const EvChartData data = *EvChartOf(s);
+        KeepEv(TArrayReal(100, 1.0), byDay, 600, 100);
+        const EvChartData data = *EvChartOf(market, results);
         EXPECT_EQ(data.Weighted, c.weighted);
         ASSERT_EQ(data.Years.size(), c.years.size());
         for (std::size_t k = 0; k < c.years.size(); ++k) {
@@ -195,9 +213,8 @@ TEST_F(ChartDataTest, WealthBinsCoverEveryPath) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s.Results.LastEv = TEvOutcome{c.sorted, TArrayInt(2, 0), 1, static_cast<int32_t>(c.sorted.size()), 1.0, 1.0,
-                              s.Run.Today(), s.Profile.UserParams.DateOfBirth, {}};
-        const EvChartData data = *EvChartOf(s, 7);
+        KeepEv(c.sorted, TArrayInt(2, 0), 1, static_cast<int32_t>(c.sorted.size()));
+        const EvChartData data = *EvChartOf(market, results, 7);
         ASSERT_EQ(data.Bins.size(), c.bins);
         EXPECT_EQ(data.Bins.front().Low, c.low);
         EXPECT_EQ(data.Bins.back().High, c.high);
@@ -209,8 +226,8 @@ TEST_F(ChartDataTest, WealthBinsCoverEveryPath) {
 }
 
 TEST_F(ChartDataTest, GroupSharesWithTodaysGroup) {
-    for (int g = 0; g < GroupCount; ++g) s.Profile.SavedGroupRatios[g] = (GroupCount - g) / 23.0;
-    s.Profile.GroupRatios.fill(0.5);  // a search in progress must not show
+    for (int g = 0; g < GroupCount; ++g) profile.SavedGroupRatios[g] = (GroupCount - g) / 23.0;
+    profile.GroupRatios.fill(0.5);  // a search in progress must not show
     struct Case {
         std::vector<int32_t> groups;  // of the history's days, oldest first
         int32_t today;
@@ -218,19 +235,19 @@ TEST_F(ChartDataTest, GroupSharesWithTodaysGroup) {
     const Case cases[] = {{{0, 4, 11}, 11}, {{3, 0}, 0}, {{3, 22}, 22}, {{5}, -1}, {{}, -1}, {{1, 23}, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.groups.size());
-        s.Market.SnP500Data.clear();
-        for (int32_t g : c.groups) s.Market.SnP500Data.push_back({0, 0, 0, 0, 0, g, 0});
-        const GroupSharesData data = GroupSharesOf(s);
+        market.SnP500Data.clear();
+        for (int32_t g : c.groups) market.SnP500Data.push_back({0, 0, 0, 0, 0, g, 0});
+        const GroupSharesData data = GroupSharesOf(market, profile);
         EXPECT_EQ(data.TodayGroup, c.today);
-        for (int g = 0; g < GroupCount; ++g) EXPECT_DOUBLE_EQ(data.Percent[g], s.Profile.SavedGroupRatios[g] * 100);
+        for (int g = 0; g < GroupCount; ++g) EXPECT_DOUBLE_EQ(data.Percent[g], profile.SavedGroupRatios[g] * 100);
     }
 }
 
 TEST_F(ChartDataTest, HistoryIsSplitByGroupInDateOrder) {
     const std::vector<std::pair<double, int32_t>> days = {{100, 0}, {101, 5}, {102, 0}, {103, 22}, {104, -1}, {105, 5}};
-    s.Market.SnP500Data.clear();
-    for (const auto& [date, g] : days) s.Market.SnP500Data.push_back({date, date * 10, 0, 0, 0, g, 0});
-    const HistoryByGroup byGroup = HistoryByGroupOf(s);
+    market.SnP500Data.clear();
+    for (const auto& [date, g] : days) market.SnP500Data.push_back({date, date * 10, 0, 0, 0, g, 0});
+    const HistoryByGroup byGroup = HistoryByGroupOf(market.SnP500Data);
     std::size_t listed = 0;
     for (int g = 0; g < GroupCount; ++g) {
         std::vector<double> expected;

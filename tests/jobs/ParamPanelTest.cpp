@@ -9,8 +9,10 @@
 
 #include "model/Dates.h"
 #include "model/Format.h"
+#include "model/Installation.h"
 #include "model/Params.h"
-#include "jobs/Session.h"
+#include "model/ProfileState.h"
+#include "model/RunControl.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempDir.h"
 
@@ -53,9 +55,9 @@ TEST(FieldChecks, MessagesOfTheFirstFailedStep) {
 
 class PanelTest : public ::testing::Test {
 protected:
-    PanelTest() : s(home.path(), home.path(), ui) {
-        s.Run.NowSource = [] { return Today + 0.25; };
-        TParameter& p = s.Profile.UserParams;
+    PanelTest() {
+        run.NowSource = [] { return Today + 0.25; };
+        TParameter& p = profile.UserParams;
         p.ScreenName = "Carol";
         p.DateOfBirth = EncodeDate(1966, 5, 1);
         p.StartDate = EncodeDate(2020, 1, 2);
@@ -90,7 +92,9 @@ protected:
 
     test::TempDir home;
     RecordingFrontEnd ui;
-    Session s;
+    Installation install{DataFolders{home.path(), home.path()}, home.path()};
+    RunControl run{ui};
+    ProfileState profile{install.ProfilesDir()};
 };
 
 TEST_F(PanelTest, CalcFieldChecksStopAtTheFirstFailure) {
@@ -129,7 +133,7 @@ TEST_F(PanelTest, CalcFieldChecksStopAtTheFirstFailure) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.messages.clear();
-        EXPECT_EQ(CheckCalcFields(s, c.f), c.messages.empty());
+        EXPECT_EQ(CheckCalcFields(ui, c.f), c.messages.empty());
         EXPECT_EQ(Messages(), c.messages);
     }
 }
@@ -150,9 +154,9 @@ TEST_F(PanelTest, ReadFailsSilentlyOnAFigureThatIsNoNumber) {
         PanelTexts t = Panel();
         c.change(t);
         const PanelTexts before = t;
-        s.Profile.UserParams.StocksCapital = 1234;
-        EXPECT_FALSE(ReadParamPanel(s, t));
-        EXPECT_EQ(s.Profile.UserParams.StocksCapital, 1234);
+        profile.UserParams.StocksCapital = 1234;
+        EXPECT_FALSE(ReadParamPanel(ui, profile, t));
+        EXPECT_EQ(profile.UserParams.StocksCapital, 1234);
         EXPECT_EQ(t.TotalBankroll, before.TotalBankroll);
         EXPECT_FALSE(t.TodayRisk);
         EXPECT_TRUE(ui.log.empty());
@@ -165,20 +169,20 @@ TEST_F(PanelTest, ReadTakesTodaysRiskFromTheTable) {
     t.NumSim = "1.5";
     t.UPROBankr = "2.5";
     t.Gold = "1000.5";
-    s.Profile.TableDayRisk.assign(20000, 0.0);
-    for (std::size_t i = 0; i < s.Profile.TableDayRisk.size(); ++i) s.Profile.TableDayRisk[i] = i * 1e-6;
+    profile.TableDayRisk.assign(20000, 0.0);
+    for (std::size_t i = 0; i < profile.TableDayRisk.size(); ++i) profile.TableDayRisk[i] = i * 1e-6;
     // The folder chosen stays the profile, whatever screen name the parameters hold.
-    s.Profile.CurrentProfile = "Carol copy";
-    ASSERT_TRUE(ReadParamPanel(s, t));
-    const TParameter& p = s.Profile.UserParams;
+    profile.CurrentProfile = "Carol copy";
+    ASSERT_TRUE(ReadParamPanel(ui, profile, t));
+    const TParameter& p = profile.UserParams;
     EXPECT_EQ(p.NumSim, 25000);
     EXPECT_EQ(p.UPROBankr, 50000);
     EXPECT_EQ(p.TotalBankroll, 7000.5);
     EXPECT_EQ(t.TotalBankroll, "7000.5");
     EXPECT_TRUE(p.AdvancedUser);
     EXPECT_FALSE(p.IsBankruptcy);
-    EXPECT_EQ(s.Profile.CurrentProfile, "Carol copy");
-    EXPECT_EQ(p.TodayRisk, s.Profile.TableDayRisk[p.BusinessDaysLeft]);
+    EXPECT_EQ(profile.CurrentProfile, "Carol copy");
+    EXPECT_EQ(p.TodayRisk, profile.TableDayRisk[p.BusinessDaysLeft]);
     EXPECT_EQ(t.TodayRisk, FormatFixed(p.TodayRisk * 100, 2));
     EXPECT_EQ(t.BusinessDaysLeft, std::to_string(p.BusinessDaysLeft));
     EXPECT_EQ(t.TodayDayLeft, std::to_string(p.TodayDayLeft));
@@ -187,49 +191,49 @@ TEST_F(PanelTest, ReadTakesTodaysRiskFromTheTable) {
 
 TEST_F(PanelTest, ReadWithoutTableLogsAndKeepsTodaysRisk) {
     PanelTexts t = Panel();
-    EXPECT_FALSE(ReadParamPanel(s, t));
+    EXPECT_FALSE(ReadParamPanel(ui, profile, t));
     EXPECT_EQ(ui.log, (std::vector<std::string>{"", "Today Risk not finded.", "First of all create Table Day Risk."}));
-    EXPECT_EQ(s.Profile.UserParams.TodayRisk, 0.0321);
+    EXPECT_EQ(profile.UserParams.TodayRisk, 0.0321);
     EXPECT_FALSE(t.TodayRisk);
-    EXPECT_EQ(s.Profile.UserParams.StocksCapital, 6000);  // the parameters were read all the same
+    EXPECT_EQ(profile.UserParams.StocksCapital, 6000);  // the parameters were read all the same
 
     // A table one entry too short for today's count does not hold it either.
     ui.log.clear();
-    s.Profile.TableDayRisk.assign(static_cast<std::size_t>(s.Profile.UserParams.BusinessDaysLeft), 0.01);
-    EXPECT_FALSE(ReadParamPanel(s, t));
+    profile.TableDayRisk.assign(static_cast<std::size_t>(profile.UserParams.BusinessDaysLeft), 0.01);
+    EXPECT_FALSE(ReadParamPanel(ui, profile, t));
     EXPECT_EQ(ui.log.size(), 3u);
 }
 
 TEST_F(PanelTest, ReadWithGoldForTheRestOfLife) {
     PanelTexts t = Panel();
     t.Gold = "10000000";
-    s.Profile.TableDayRisk.assign(20000, 0.01);
-    EXPECT_FALSE(ReadParamPanel(s, t));
+    profile.TableDayRisk.assign(20000, 0.01);
+    EXPECT_FALSE(ReadParamPanel(ui, profile, t));
     EXPECT_EQ(ui.log, NoNeedLines);
-    EXPECT_EQ(s.Profile.UserParams.TodayDayLeft, 0);
+    EXPECT_EQ(profile.UserParams.TodayDayLeft, 0);
     EXPECT_EQ(t.TodayDayLeft, "0");
-    EXPECT_EQ(s.Profile.UserParams.TodayRisk, 0.0321);
+    EXPECT_EQ(profile.UserParams.TodayRisk, 0.0321);
 }
 
 TEST_F(PanelTest, ReadOnTheLastDayOfTheHorizon) {
     PanelTexts t = Panel();
-    t.PickerDate = s.Profile.UserParams.DateOfBirth + 31046;
-    s.Profile.TableDayRisk = {0.004, 0.005};
-    ASSERT_TRUE(ReadParamPanel(s, t));
-    EXPECT_EQ(s.Profile.UserParams.BusinessDaysLeft, 0);
-    EXPECT_EQ(s.Profile.UserParams.TodayDayLeft, 0);
-    EXPECT_EQ(s.Profile.UserParams.TodayRisk, 0.004);
+    t.PickerDate = profile.UserParams.DateOfBirth + 31046;
+    profile.TableDayRisk = {0.004, 0.005};
+    ASSERT_TRUE(ReadParamPanel(ui, profile, t));
+    EXPECT_EQ(profile.UserParams.BusinessDaysLeft, 0);
+    EXPECT_EQ(profile.UserParams.TodayDayLeft, 0);
+    EXPECT_EQ(profile.UserParams.TodayRisk, 0.004);
     EXPECT_EQ(t.TodayRisk, "0.40");
 }
 
 TEST_F(PanelTest, ReadWithZeroExpensesIsACalculationError) {
     PanelTexts t = Panel();
     t.MonthlyExpences = "0";
-    EXPECT_THROW(ReadParamPanel(s, t), CalcError);
+    EXPECT_THROW(ReadParamPanel(ui, profile, t), CalcError);
 }
 
 TEST_F(PanelTest, ShowPutsTheParametersIntoTheTexts) {
-    TParameter& p = s.Profile.UserParams;
+    TParameter& p = profile.UserParams;
     p.StocksCapital = 6000;
     p.GoldCapital = 2500.25;
     p.MonthlyExpences = 20.5;
@@ -238,7 +242,7 @@ TEST_F(PanelTest, ShowPutsTheParametersIntoTheTexts) {
     p.AdvancedUser = true;
     p.IsBankruptcy = false;
     const double pickerBefore = Today - 100;
-    const PanelView v = ShowParamPanel(s, pickerBefore);
+    const PanelView v = ShowParamPanel(run, profile.UserParams, pickerBefore);
     EXPECT_EQ(v.ScreenName, "Carol");
     EXPECT_EQ(v.TodayRisk, "3.21");
     EXPECT_EQ(v.Stocks, "6000");
@@ -261,14 +265,14 @@ TEST_F(PanelTest, ShowPutsTheParametersIntoTheTexts) {
 
 TEST_F(PanelTest, NewUserDefaultsPass) {
     NewUserTexts f = Wizard();
-    ASSERT_TRUE(ReadNewUserFields(s, f));
-    const TParameter& p = s.Profile.UserParams;
+    ASSERT_TRUE(ReadNewUserFields(run, profile, f));
+    const TParameter& p = profile.UserParams;
     EXPECT_EQ(p.TodayDayLeft, p.BusinessDaysLeft);
     EXPECT_GT(p.BusinessDaysLeft, 0);
     EXPECT_EQ(p.TargetRisk, 0.05);
     EXPECT_EQ(p.TodayRisk, 0.05);
     EXPECT_EQ(p.NumSim, 100000);
-    EXPECT_EQ(s.Profile.CurrentProfile, "Dave");
+    EXPECT_EQ(profile.CurrentProfile, "Dave");
     EXPECT_EQ(f.TotalBankroll, "6000");
     EXPECT_EQ(f.TodayDayLeft, f.BusinessDaysLeft);
     EXPECT_TRUE(ui.log.empty());
@@ -293,18 +297,18 @@ TEST_F(PanelTest, NewUserRiskBounds) {
         ui.log.clear();
         NewUserTexts f = Wizard();
         f.TargetRisk = c.risk;
-        EXPECT_EQ(ReadNewUserFields(s, f), c.log.empty());
+        EXPECT_EQ(ReadNewUserFields(run, profile, f), c.log.empty());
         EXPECT_EQ(ui.log, c.log);
-        EXPECT_DOUBLE_EQ(s.Profile.UserParams.TargetRisk, c.target);
+        EXPECT_DOUBLE_EQ(profile.UserParams.TargetRisk, c.target);
     }
 }
 
 TEST_F(PanelTest, NewUserWithGoldForTheRestOfLife) {
     NewUserTexts f = Wizard();
     f.Gold = "10000000";
-    EXPECT_FALSE(ReadNewUserFields(s, f));
+    EXPECT_FALSE(ReadNewUserFields(run, profile, f));
     EXPECT_EQ(ui.log, NoNeedLines);
-    EXPECT_EQ(s.Profile.UserParams.TodayDayLeft, 0);
+    EXPECT_EQ(profile.UserParams.TodayDayLeft, 0);
     EXPECT_EQ(f.TodayDayLeft.front(), '-');
 }
 
@@ -330,13 +334,13 @@ TEST_F(PanelTest, NewUserFieldChecks) {
         ui.messages.clear();
         NewUserTexts f = Wizard();
         c.change(f);
-        EXPECT_EQ(CheckNewUserFields(s, f), c.messages.empty());
+        EXPECT_EQ(CheckNewUserFields(ui, f), c.messages.empty());
         EXPECT_EQ(Messages(), c.messages);
     }
 }
 
 TEST_F(PanelTest, NewScreenNameMustBeFreeAndAFolderName) {
-    s.Profile.ProfileList = {"Erin", "Frank"};
+    profile.ProfileList = {"Erin", "Frank"};
     struct Case {
         std::string name;
         bool ok;
@@ -345,11 +349,11 @@ TEST_F(PanelTest, NewScreenNameMustBeFreeAndAFolderName) {
                           Case{"..", false}, Case{"   ", false}}) {
         SCOPED_TRACE(c.name);
         ui.messages.clear();
-        EXPECT_EQ(CheckNewScreenName(s, c.name), c.ok);
+        EXPECT_EQ(CheckNewScreenName(install, ui, profile, c.name), c.ok);
         EXPECT_EQ(ui.messages.size(), c.ok ? 0u : 1u);
     }
     ui.messages.clear();
-    CheckNewScreenName(s, "Erin");
+    CheckNewScreenName(install, ui, profile, "Erin");
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Your screenname already exists. Please choose another."}));
 }
 
@@ -358,7 +362,7 @@ TEST_F(PanelTest, NewScreenNameMustBeFreeAndAFolderName) {
 TEST_F(PanelTest, NewScreenNameIsCheckedAgainstTheFolderItself) {
     namespace fs = std::filesystem;
     const std::string taken = "Your screenname already exists. Please choose another.";
-    s.Profile.ProfileList = {"Erin"};
+    profile.ProfileList = {"Erin"};
     home.Write("Profiles/Later/profile.ini", "made after the list was read");
     home.Write("Profiles/notes", "a plain file");
     home.Write("Profiles/.hidden/profile.ini", "a hidden folder");
@@ -371,7 +375,7 @@ TEST_F(PanelTest, NewScreenNameIsCheckedAgainstTheFolderItself) {
                           Case{".hidden", "A screen name can not begin with \".\"."}, Case{"Free", std::nullopt}}) {
         SCOPED_TRACE(c.name);
         ui.messages.clear();
-        EXPECT_EQ(CheckNewScreenName(s, c.name), !c.message);
+        EXPECT_EQ(CheckNewScreenName(install, ui, profile, c.name), !c.message);
         EXPECT_EQ(Messages(), c.message ? std::vector<std::string>{*c.message} : std::vector<std::string>{});
     }
 }

@@ -130,7 +130,7 @@ void ChartsWindowTest::opensWithTheSessionsCharts() {
 
     // Every start of the replay once for each plan: a point on a line when it lasted, a mark when
     // it ran out.
-    const ReplayResult replay = ReplayHistory(ReplayPlanOf(s), OldestFirst(s.Market.BasePrices));
+    const ReplayResult replay = ReplayHistory(ReplayPlanOf(s.Profile), OldestFirst(s.Market.BasePrices));
     QVERIFY(replay.Rows.size() > 1);
     for (int k = 0; k < ReplayKinds; ++k) {
         const QString name = ReplayKindName(static_cast<ReplayKind>(k));
