@@ -39,13 +39,13 @@ void AddRisks(Json& doc, const TParameter& p) {
 }
 
 // In the order of the log's "Day: N , Risk: X" lines: most days left (the earliest date) first.
-Json DailyRisk(const Session& s) {
+Json DailyRisk(const ProfileState& profile) {
     Json rows = Json::array();
-    const TArrayReal& table = s.Profile.TableDayRisk;
+    const TArrayReal& table = profile.TableDayRisk;
     for (std::size_t i = table.size(); i-- > 0;) {
         const auto days = static_cast<int32_t>(i);
         rows.push_back(Json{{"days_left", days},
-                            {"date", FormatDateYMD(DateOfIndex(s.Profile.UserParams.DateOfBirth, days))},
+                            {"date", FormatDateYMD(DateOfIndex(profile.UserParams.DateOfBirth, days))},
                             {"risk_percent", table[i] * 100}});
     }
     return rows;
@@ -113,27 +113,27 @@ std::string EvResults(const Invocation& inv) {
 namespace {
 
 // The shares a search found and the risks it ran with; withTable adds the table of daily risk.
-std::string SearchResults(const Session& s, const std::string& command, const std::string& profile,
+std::string SearchResults(const ProfileState& profile, const std::string& command, const std::string& name,
                           bool withTable) {
-    Json doc = Head(command, profile);
-    doc["shares_percent"] = SharesPercent(s.Profile.GroupRatios);
-    AddRisks(doc, s.Profile.UserParams);
-    if (withTable) doc["daily_risk"] = DailyRisk(s);
+    Json doc = Head(command, name);
+    doc["shares_percent"] = SharesPercent(profile.GroupRatios);
+    AddRisks(doc, profile.UserParams);
+    if (withTable) doc["daily_risk"] = DailyRisk(profile);
     return Dump(doc);
 }
 
 }  // namespace
 
 std::string BestRatioResults(const Invocation& inv) {
-    return SearchResults(inv.session, "best-ratio", inv.Value("--profile"), false);
+    return SearchResults(inv.session.Profile, "best-ratio", inv.Value("--profile"), false);
 }
 
 std::string RecalcRisksResults(const Invocation& inv) {
-    return SearchResults(inv.session, "recalc-risks", inv.Value("--profile"), true);
+    return SearchResults(inv.session.Profile, "recalc-risks", inv.Value("--profile"), true);
 }
 
 std::string NewUserResults(const Invocation& inv) {
-    return SearchResults(inv.session, "new-user", inv.Value("--name"), true);
+    return SearchResults(inv.session.Profile, "new-user", inv.Value("--name"), true);
 }
 
 namespace {

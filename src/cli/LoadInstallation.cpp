@@ -30,15 +30,15 @@ void SelectProfile(Session& s, const std::string& profile) {
 }
 
 // A damaged file of the profile is never read as something else: nothing runs on the rest.
-[[noreturn]] void RefuseProfile(const Session& s, const std::string& why) {
-    throw Refusal("Profile " + s.Profile.CurrentProfile + " cannot be opened: " + why + ".");
+[[noreturn]] void RefuseProfile(const ProfileState& profile, const std::string& why) {
+    throw Refusal("Profile " + profile.CurrentProfile + " cannot be opened: " + why + ".");
 }
 
 void ReadProfileIni(Session& s) {
     try {
         LoadProfile(s);
     } catch (const DataFileError& e) {
-        RefuseProfile(s, e.what());
+        RefuseProfile(s.Profile, e.what());
     }
 }
 
@@ -46,9 +46,9 @@ void ReadProfileIni(Session& s) {
 
 void LoadInstallation(Session& s, const std::string& profile, const InstallationNeeds& needs) {
     SelectProfile(s, profile);
-    if (auto refused = LoadTableDayRisk(s, s.Profile.TableDayRisk)) RefuseProfile(s, *refused);
+    if (auto refused = LoadTableDayRisk(s, s.Profile.TableDayRisk)) RefuseProfile(s.Profile, *refused);
     ReadProfileIni(s);
-    if (auto refused = LoadArchiveRatio(s, s.Profile.GroupRatios)) RefuseProfile(s, *refused);
+    if (auto refused = LoadArchiveRatio(s, s.Profile.GroupRatios)) RefuseProfile(s.Profile, *refused);
     s.Profile.SavedGroupRatios = s.Profile.GroupRatios;
     if (needs.prices) LoadAllPrices(s);
     if (needs.mortality) LoadProbDeath(s);

@@ -14,15 +14,14 @@ namespace morv::cli {
 namespace {
 
 // The plan for today, as the calculations take it; refused where they would refuse.
-void DerivePlanForToday(Session& s, const std::string& profile) {
-    TParameter& p = s.Profile.UserParams;
+void DerivePlanForToday(TParameter& p, double today, const std::string& profile) {
     try {
-        CalcDerivedParams(p, s.Run.Today());
+        CalcDerivedParams(p, today);
     } catch (const CalcError& e) {
         throw Refusal("Profile " + profile + ": " + e.what());
     }
     if (p.TodayDayLeft < 1)
-        throw Refusal("Profile " + profile + " has no business days left to cover on " + FormatDateDMY(s.Run.Today()) +
+        throw Refusal("Profile " + profile + " has no business days left to cover on " + FormatDateDMY(today) +
                       ": there is nothing to replay.");
 }
 
@@ -34,7 +33,7 @@ int RunReplay(Invocation& inv) {
     const std::string& profile = inv.Value("--profile");
     // A profile without its ratio file is refused here as damaged.
     LoadInstallation(s, profile, {.prices = false, .mortality = false});
-    DerivePlanForToday(s, profile);
+    DerivePlanForToday(s.Profile.UserParams, s.Run.Today(), profile);
     // Only the all-days series is walked; a file that does not read must not replay as a shorter one.
     const auto file = BasePriceFile(s);
     if (!LoadPriceFile(s, s.Market.BasePrices, file)) throw Refusal("The price series " + file.string() + " cannot be read.");

@@ -7,7 +7,7 @@
 #include <memory>
 #include <mutex>
 
-#include "jobs/Session.h"
+#include "model/RunControl.h"
 #include "shell/MessageBoxes.h"
 #include "shell/Shell.h"
 
@@ -38,7 +38,7 @@ private:
 constexpr std::chrono::milliseconds ClosingPoll{20};
 }  // namespace
 
-QtFrontEnd::QtFrontEnd(Session& s, Shell& shell, MessageBoxes& boxes) : s_(s), shell_(shell), boxes_(boxes) {}
+QtFrontEnd::QtFrontEnd(const RunControl& run, Shell& shell, MessageBoxes& boxes) : run_(run), shell_(shell), boxes_(boxes) {}
 
 bool QtFrontEnd::OnUiThread() const { return QThread::currentThread() == receiver_.thread(); }
 
@@ -51,7 +51,7 @@ void QtFrontEnd::Post(std::function<void()> work) {
 }
 
 bool QtFrontEnd::Wait(std::function<void()> work) {
-    if (s_.Run.AppClosing) return false;
+    if (run_.AppClosing) return false;
     if (OnUiThread()) {
         work();
         return true;
@@ -67,7 +67,7 @@ bool QtFrontEnd::Wait(std::function<void()> work) {
         Qt::QueuedConnection);
     // The UI thread may be waiting for this thread to end: stop waiting once closing has begun.
     while (!done->WaitFor(ClosingPoll))
-        if (s_.Run.AppClosing) return false;
+        if (run_.AppClosing) return false;
     return true;
 }
 
@@ -97,26 +97,26 @@ void QtFrontEnd::FinishCalcStatus(const std::string& text) {
 
 void QtFrontEnd::ShowMessage(const std::string& text) {
     Post([this, text] {
-        if (!s_.Run.AppClosing) boxes_.Message(text);
+        if (!run_.AppClosing) boxes_.Message(text);
     });
 }
 
 void QtFrontEnd::ShowError(const std::string& text) {
     Post([this, text] {
-        if (!s_.Run.AppClosing) boxes_.Error(text);
+        if (!run_.AppClosing) boxes_.Error(text);
     });
 }
 
 void QtFrontEnd::ShowErrorYes(const std::string& text) {
     Post([this, text] {
-        if (!s_.Run.AppClosing) boxes_.ErrorYes(text);
+        if (!run_.AppClosing) boxes_.ErrorYes(text);
     });
 }
 
 bool QtFrontEnd::AskYesNo(const std::string& text, const std::string& caption) {
     auto answer = std::make_shared<bool>(false);
     const bool asked = Wait([this, text, caption, answer] {
-        if (!s_.Run.AppClosing) *answer = boxes_.YesNo(text, caption);
+        if (!run_.AppClosing) *answer = boxes_.YesNo(text, caption);
     });
     return asked && *answer;
 }
@@ -131,7 +131,7 @@ void QtFrontEnd::EnableControls(bool enable) {
 
 void QtFrontEnd::CompleteNewUser() {
     Wait([this] {
-        if (!s_.Run.AppClosing) shell_.CompleteNewUser();
+        if (!run_.AppClosing) shell_.CompleteNewUser();
     });
 }
 

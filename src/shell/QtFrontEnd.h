@@ -11,12 +11,12 @@
 namespace morv {
 
 class MessageBoxes;
-class Session;
+class RunControl;
 class Shell;
 
 class QtFrontEnd : public FrontEnd {
 public:
-    QtFrontEnd(Session& s, Shell& shell, MessageBoxes& boxes);
+    QtFrontEnd(const RunControl& run, Shell& shell, MessageBoxes& boxes);
 
     void AddLogLine(const std::string& text) override;
     void AppendToMemo(const std::string& text) override;
@@ -40,7 +40,7 @@ private:
     // (work not run) once closing has begun.
     bool Wait(std::function<void()> work);
 
-    Session& s_;
+    const RunControl& run_;
     Shell& shell_;
     MessageBoxes& boxes_;
     QObject receiver_;  // lives in the UI thread: the queued calls run there

@@ -39,18 +39,18 @@ namespace morv {
 namespace {
 // What a session load changes, so that a failed load leaves nothing half-loaded behind.
 struct SessionSnapshot {
-    explicit SessionSnapshot(const Session& s)
-        : params(s.Profile.UserParams), profile(s.Profile.CurrentProfile), table(s.Profile.TableDayRisk), ratios(s.Profile.GroupRatios),
-          saved(s.Profile.SavedGroupRatios) {}
-    void Restore(Session& s) const {
-        s.Profile.UserParams = params;
-        s.Profile.CurrentProfile = profile;
-        s.Profile.TableDayRisk = table;
-        s.Profile.GroupRatios = ratios;
-        s.Profile.SavedGroupRatios = saved;
+    explicit SessionSnapshot(const ProfileState& profile)
+        : params(profile.UserParams), name(profile.CurrentProfile), table(profile.TableDayRisk), ratios(profile.GroupRatios),
+          saved(profile.SavedGroupRatios) {}
+    void Restore(ProfileState& profile) const {
+        profile.UserParams = params;
+        profile.CurrentProfile = name;
+        profile.TableDayRisk = table;
+        profile.GroupRatios = ratios;
+        profile.SavedGroupRatios = saved;
     }
     TParameter params;
-    std::string profile;
+    std::string name;
     TArrayReal table;
     GroupArray ratios, saved;
 };
@@ -58,10 +58,10 @@ struct SessionSnapshot {
 namespace fs = std::filesystem;
 
 // The profile list's lines: a damaged profile says so, with what it lacks.
-std::vector<std::string> ProfileListTexts(const Session& s) {
+std::vector<std::string> ProfileListTexts(const Installation& install, const ProfileState& profile) {
     std::vector<std::string> texts;
-    for (const std::string& name : s.Profile.ProfileList) {
-        const std::string damage = ProfileDamage(s.Install.ProfilesDir() / name);
+    for (const std::string& name : profile.ProfileList) {
+        const std::string damage = ProfileDamage(install.ProfilesDir() / name);
         texts.push_back(damage.empty() ? name : DamagedListText(name, damage));
     }
     return texts;
@@ -81,7 +81,7 @@ WindowPlacement PlacementOf(const QWidget* window) {
 }
 
 Shell::Shell(Session& s, MessageBoxes& boxes) : s_(s), boxes_(boxes) {
-    ui_ = std::make_unique<QtFrontEnd>(s, *this, boxes);
+    ui_ = std::make_unique<QtFrontEnd>(s.Run, *this, boxes);
     s_.Run.SetFrontEnd(*ui_);
     thread_ = std::make_unique<CalculationThread>(s);
     endApplication = [] { QCoreApplication::quit(); };
@@ -142,7 +142,7 @@ StartOutcome Shell::ChooseProfile() {
             RequestMainClose();
             return StartOutcome::Quit;
         }
-        if (!login_) login_ = std::make_unique<ProfileListDialog>(ProfileListTexts(s_), main_.get());
+        if (!login_) login_ = std::make_unique<ProfileListDialog>(ProfileListTexts(s_.Install, s_.Profile), main_.get());
         const int listed = login_->exec();
         if (listed == mrAbort) continue;
         const int index = login_->SelectedIndex();
@@ -204,7 +204,7 @@ void Shell::ApplyPlacement(QWidget* window, const char* section) {
 
 bool Shell::LoadSession() {
     if (s_.Profile.CurrentProfile.empty()) return true;
-    const SessionSnapshot before(s_);
+    const SessionSnapshot before(s_.Profile);
     const std::string name = s_.Profile.CurrentProfile;
     try {
         // A damaged table or ratio file is never read as something else: the profile is not opened.
@@ -213,7 +213,7 @@ bool Shell::LoadSession() {
         LoadProfile(s_);
         const PanelView view = ShowParamPanel(s_.Run, s_.Profile.UserParams, FromQDate(main_->DateTimePicker1->date()));
         if (!InRange(view)) {
-            before.Restore(s_);
+            before.Restore(s_.Profile);
             boxes_.Error("The profile " + name + " cannot be opened: today's date " + FormatDateDMY(view.PickerDate) +
                          " is outside its dates " + FormatDateDMY(view.PickerMin) + " - " +
                          FormatDateDMY(view.PickerMax) + ".");
@@ -225,7 +225,7 @@ bool Shell::LoadSession() {
         main_->WriteBack(texts);
         if (auto refused = LoadArchiveRatio(s_, s_.Profile.GroupRatios)) throw DataFileError(*refused);
     } catch (const std::exception& e) {
-        before.Restore(s_);
+        before.Restore(s_.Profile);
         boxes_.Error("The profile " + name + " cannot be opened: " + e.what());
         return false;
     }
