@@ -17,22 +17,22 @@ namespace morv {
 
 namespace {
 
-void LogEvTotals(Session& s, double ev, double capital, int32_t days) {
-    s.Run.Ui().AddLogLine(Format("EV:  Total: %f ", {ev}));
+void LogEvTotals(FrontEnd& ui, double ev, double capital, int32_t days) {
+    ui.AddLogLine(Format("EV:  Total: %f ", {ev}));
     // With no business day there is no daily growth to speak of.
     if (const auto daily = EvDailyPercent(ev, capital, days))
-        s.Run.Ui().AddLogLine(Format("EV daily:  %.6f ", {*daily}));
+        ui.AddLogLine(Format("EV daily:  %.6f ", {*daily}));
     else
-        s.Run.Ui().AddLogLine("EV daily:  n/a (no business days)");
-    s.Run.Ui().AddLogLine("");
+        ui.AddLogLine("EV daily:  n/a (no business days)");
+    ui.AddLogLine("");
 }
 
-void LogPercentiles(Session& s, const TArrayReal& sorted, double ev) {
+void LogPercentiles(FrontEnd& ui, const TArrayReal& sorted, double ev) {
     for (int32_t p : {10, 25, 50, 75, 90}) {
         const double v = sorted[static_cast<std::size_t>(PercentileIndex(static_cast<int64_t>(sorted.size()), p))];
         // Every path bankrupt leaves EV 0: a share of it has no value then.
         const std::string ofEv = ev == 0 ? std::string("n/a") : FormatFixed(v * 100 / ev, 2);
-        s.Run.Ui().AddLogLine(Format("%dth Percentile: %f    %s  EV", {int64_t{p}, v, std::string_view(ofEv)}));
+        ui.AddLogLine(Format("%dth Percentile: %f    %s  EV", {int64_t{p}, v, std::string_view(ofEv)}));
     }
 }
 
@@ -95,8 +95,8 @@ bool CalculateEV(Session& s, int32_t days, int32_t simulations, double capital, 
     double sum = 0;
     for (double v : finalWealth) sum += v;
     const double ev = sum / simulations;
-    LogEvTotals(s, ev, capital, days);
-    LogPercentiles(s, finalWealth, ev);
+    LogEvTotals(s.Run.Ui(), ev, capital, days);
+    LogPercentiles(s.Run.Ui(), finalWealth, ev);
     s.Run.Ui().AddLogLine("");
     if (days >= 1) {
         const WeightedSums sums = WeightedPass(bankruptByDay, days, *weight);

@@ -14,8 +14,8 @@ namespace morv {
 
 namespace {
 
-void LogProbe(Session& s, double capital, double risk) {
-    s.Run.Ui().AddLogLine(Format("For ETF Capital = %.0f , Min Risk = %f ", {capital, risk * 100}));
+void LogProbe(FrontEnd& ui, double capital, double risk) {
+    ui.AddLogLine(Format("For ETF Capital = %.0f , Min Risk = %f ", {capital, risk * 100}));
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ bool CheckMinCapital(Session& s, int32_t days, int32_t sims, double capital, dou
     auto probe = [&](double c, double& r) {
         r = MinRiskForCapital(s, days, sims, c, dailyExpences, *w);
         if (s.Run.AppClosing) return false;
-        LogProbe(s, c, r);
+        LogProbe(s.Run.Ui(), c, r);
         return true;
     };
     double r = 0;
