@@ -40,7 +40,7 @@ morv::NullFrontEnd ui;
 std::unique_ptr<Session> MakeSession(const Load& load, int32_t cpu) {
     static const auto prices = [] {
         Session s(MORV_INSTALL_DIR, MORV_INSTALL_DIR, ui);
-        morv::LoadAllPrices(s);
+        morv::LoadAllPrices(s.Install, s.Run.Ui(), s.Market);
         return std::make_pair(s.Market.BasePrices, s.Market.GroupPrices);
     }();
     auto s = std::make_unique<Session>(MORV_INSTALL_DIR, MORV_INSTALL_DIR, ui);

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NullFrontEnd ui;
     Session s(fuzz::Home().path(), fuzz::Home().path(), ui);
     TArrPriceData series;
-    if (!LoadPriceFile(s, series, fuzz::Home().Write("price_i.txt", text))) {
+    if (!LoadPriceFile(s.Run.Ui(), series, fuzz::Home().Write("price_i.txt", text))) {
         // No day of a refused file is kept.
         FUZZ_CHECK(series.empty());
         return 0;

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NullFrontEnd ui;
     Session s(fuzz::Home().path(), fuzz::Home().path(), ui);
     fuzz::Home().Write("Prob_Death/" + std::to_string(Age) + ").txt", text);
-    LoadProbDeath(s);
+    LoadProbDeath(s.Install, s.Run.Ui(), s.Market);
     const TArrayReal& table = s.Market.ProbDeathTables.at(Age);
     // All lines or none, each a survival probability.
     FUZZ_CHECK(table.empty() || table.size() == SplitLines(text).size());

@@ -47,11 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Session s(fuzz::Home().path(), fuzz::Home().path(), ui);
     s.Run.NowSource = [] { return EncodeDate(2001, 1, 3) + 0.5; };
     const std::filesystem::path file = fuzz::Home().Write("SNP_500.txt", text);
-    if (const auto refused = LoadSnP500(s)) {
+    if (const auto refused = LoadSnP500(s.Install, s.Market)) {
         // A refused file leaves no days, names the file and the line, and is never written over.
         FUZZ_CHECK(s.Market.SnP500Data.empty() && s.Market.SnP500Damage == *refused);
         FUZZ_CHECK(refused->rfind(file.string() + " line ", 0) == 0);
-        SaveSnP500(s);
+        SaveSnP500(s.Install, s.Run, s.Market);
         std::string after;
         FUZZ_CHECK(ReadWholeFile(file, after) && after == text);
         return 0;
@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The saved file reads back as the same days, closes to the cent.
     const std::vector<TSnP500Day> first = s.Market.SnP500Data;
-    SaveSnP500(s);
-    FUZZ_CHECK(!LoadSnP500(s));
+    SaveSnP500(s.Install, s.Run, s.Market);
+    FUZZ_CHECK(!LoadSnP500(s.Install, s.Market));
     FUZZ_CHECK(s.Market.SnP500Data.size() == first.size());
     for (std::size_t i = 0; i < first.size(); ++i) {
         FUZZ_CHECK(FormatDateDMY(s.Market.SnP500Data[i].Date) == FormatDateDMY(first[i].Date));

@@ -13,7 +13,7 @@ int RunAdvise(Invocation& inv) {
     // A profile without a ratio file is damaged and refused by the load.
     LoadInstallation(s, profile, {.prices = false, .mortality = false});
     if (!s.Market.SnP500Damage.empty()) throw Refusal(s.Market.SnP500Damage + ".");
-    auto advice = ShowTodayAdvice(s);
+    auto advice = ShowTodayAdvice(s.Market, s.Profile);
     if (!advice)
         throw Refusal("The S&P 500 history " + s.Install.SnP500File().string() + " holds fewer than two days (" +
                       std::to_string(s.Market.SnP500Data.size()) + "): add the newest quotes first.");

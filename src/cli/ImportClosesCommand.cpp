@@ -10,7 +10,7 @@ namespace morv::cli {
 
 int RunImportCloses(Invocation& inv) {
     Session& s = inv.session;
-    LoadSnP500(s);
+    LoadSnP500(s.Install, s.Market);
     const std::string& file = inv.Value("FILE");
     const ImportMode mode = inv.Has("--replace") ? ImportMode::Replace : ImportMode::Append;
     const ImportReport report = ImportClosesFile(s, file, mode);

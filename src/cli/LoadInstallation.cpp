@@ -50,9 +50,9 @@ void LoadInstallation(Session& s, const std::string& profile, const Installation
     ReadProfileIni(s);
     if (auto refused = LoadArchiveRatio(s, s.Profile.GroupRatios)) RefuseProfile(s.Profile, *refused);
     s.Profile.SavedGroupRatios = s.Profile.GroupRatios;
-    if (needs.prices) LoadAllPrices(s);
-    if (needs.mortality) LoadProbDeath(s);
-    LoadSnP500(s);
+    if (needs.prices) LoadAllPrices(s.Install, s.Run.Ui(), s.Market);
+    if (needs.mortality) LoadProbDeath(s.Install, s.Run.Ui(), s.Market);
+    LoadSnP500(s.Install, s.Market);
 }
 
 }  // namespace morv::cli

@@ -55,9 +55,9 @@ bool MinCapitalAnswer(const Invocation& inv) {
 // The market data that start-up reads whatever the choice of profile.
 void LoadMarketData(Session& s) {
     ListProfiles(s);
-    LoadAllPrices(s);
-    LoadProbDeath(s);
-    LoadSnP500(s);
+    LoadAllPrices(s.Install, s.Run.Ui(), s.Market);
+    LoadProbDeath(s.Install, s.Run.Ui(), s.Market);
+    LoadSnP500(s.Install, s.Market);
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ int RunReplay(Invocation& inv) {
     LoadInstallation(s, profile, {.prices = false, .mortality = false});
     DerivePlanForToday(s.Profile.UserParams, s.Run.Today(), profile);
     // Only the all-days series is walked; a file that does not read must not replay as a shorter one.
-    const auto file = BasePriceFile(s);
-    if (!LoadPriceFile(s, s.Market.BasePrices, file)) throw Refusal("The price series " + file.string() + " cannot be read.");
+    const auto file = BasePriceFile(s.Install);
+    if (!LoadPriceFile(s.Run.Ui(), s.Market.BasePrices, file)) throw Refusal("The price series " + file.string() + " cannot be read.");
     ReplayResult result;
     try {
         result = ReplayOfSession(s.Market, s.Profile);

@@ -51,7 +51,7 @@ bool RefuseZeroWeight(Session& s, const WeightedSums& sums, int32_t n) {
 }  // namespace
 
 bool FindRealRisk(Session& s, int32_t days, int32_t n, double capital, double dailyExpences) {
-    const auto w = DeathWeightOrRefuse(s, days);
+    const auto w = DeathWeightOrRefuse(s.Run, s.Market, s.Profile, days);
     if (!w || n < 1) return false;
     const auto bankruptByDay = SimulateCurrentShares(s, days, n, capital, dailyExpences);
     if (!bankruptByDay) return false;
@@ -64,7 +64,7 @@ bool FindRealRisk(Session& s, int32_t days, int32_t n, double capital, double da
 }
 
 bool CreateTableDayRisk(Session& s, int32_t days, int32_t n, double capital, double dailyExpences) {
-    const auto w = DeathWeightOrRefuse(s, days);
+    const auto w = DeathWeightOrRefuse(s.Run, s.Market, s.Profile, days);
     if (!w || n < 1) return false;
     const auto bankruptByDay = SimulateCurrentShares(s, days, n, capital, dailyExpences);
     if (!bankruptByDay) return false;

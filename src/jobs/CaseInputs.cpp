@@ -21,7 +21,7 @@ bool CheckPriceSeries(Session& s, int32_t days) {
 }
 
 bool CheckWeightedCaseInputs(Session& s, int32_t days) {
-    return CheckPriceSeries(s, days) && DeathWeightOrRefuse(s, days);
+    return CheckPriceSeries(s, days) && DeathWeightOrRefuse(s.Run, s.Market, s.Profile, days);
 }
 
 }  // namespace morv

@@ -72,7 +72,7 @@ int64_t PercentileIndex(int64_t sims, int32_t p) { return std::max<int64_t>(0, s
 bool CalculateEV(Session& s, int32_t days, int32_t simulations, double capital, double dailyExpences) {
     if (!CheckPriceSeries(s, days)) return false;
     const double today = s.Run.Today();
-    const auto weight = DeathWeightOrRefuse(s, days);
+    const auto weight = DeathWeightOrRefuse(s.Run, s.Market, s.Profile, days);
     if (!weight) return false;
     if (simulations < 1 || !(capital > 0)) {
         s.Run.Ui().AddLogLine("EV needs at least one simulation and a capital above 0.");

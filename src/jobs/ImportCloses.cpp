@@ -68,7 +68,7 @@ std::optional<std::string> Store(Session& s, std::vector<TSnP500Day> days, const
     std::vector<TSnP500Day> before = std::move(s.Market.SnP500Data);
     s.Market.SnP500Data = std::move(days);
     try {
-        SaveSnP500(s, write);
+        SaveSnP500(s.Install, s.Run, s.Market, write);
         return std::nullopt;
     } catch (const FileError& e) {
         // Days that could not be stored are not kept as if they were.
@@ -174,7 +174,7 @@ ImportReport ImportClosesFile(Session& s, const fs::path& file, ImportMode mode,
         try {
             const auto lock = LockSnP500(s.Install.SnP500File());
             // Days another process stored since this one read the history count as stored.
-            LoadSnP500(s);
+            LoadSnP500(s.Install, s.Market);
             return ImportClosesText(s, text, file.string(), mode, write);
         } catch (const FileError& e) {
             return Refused(std::string(e.what()) + ".");

@@ -32,7 +32,7 @@ double MinRiskForCapital(Session& s, int32_t days, int32_t sims, double capital,
 bool CheckMinCapital(Session& s, int32_t days, int32_t sims, double capital, double dailyExpences, double risk) {
     const std::string& name = s.Profile.UserParams.ScreenName;
     s.Run.CloseQuestion = "Setting up a new user is not complete. User " + name + " will be removed. Are you sure you want to quit?";
-    const auto w = DeathWeightOrRefuse(s, days);
+    const auto w = DeathWeightOrRefuse(s.Run, s.Market, s.Profile, days);
     if (!w) return true;
     s.Run.Ui().AddLogLine("");
     s.Profile.GroupRatios.fill(0.0);

@@ -2,16 +2,17 @@
 
 #include "model/Dates.h"
 #include "model/Format.h"
-#include "jobs/Session.h"
+#include "market/MarketData.h"
+#include "model/ProfileState.h"
 
 namespace morv {
 
-std::optional<TodayAdvice> ShowTodayAdvice(Session& s) {
-    if (s.Market.SnP500Data.size() < 2) return std::nullopt;
-    TSnP500Day& newest = s.Market.SnP500Data.back();
+std::optional<TodayAdvice> ShowTodayAdvice(MarketData& market, const ProfileState& profile) {
+    if (market.SnP500Data.size() < 2) return std::nullopt;
+    TSnP500Day& newest = market.SnP500Data.back();
     const int32_t g = newest.Group;
     if (g < 0 || g >= GroupCount) return std::nullopt;
-    const double r = s.Profile.GroupRatios[g];
+    const double r = profile.GroupRatios[g];
     newest.UPROPart = r;
     return TodayAdvice{std::to_string(g + 1), FormatFixed(r * 100, 2) + " %"};
 }

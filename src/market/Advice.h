@@ -9,7 +9,8 @@
 
 namespace morv {
 
-class Session;
+class ProfileState;
+struct MarketData;
 
 struct TodayAdvice {
     std::string GroupText;  // "1".."23"
@@ -18,7 +19,7 @@ struct TodayAdvice {
 
 // The advice for the newest day of the history; nullopt with fewer than two days.
 // Sets UPROPart of the newest day.
-std::optional<TodayAdvice> ShowTodayAdvice(Session& s);
+std::optional<TodayAdvice> ShowTodayAdvice(MarketData& market, const ProfileState& profile);
 
 // The advice rests on the newest stored close; one more than this many business days old is no
 // longer today's.

@@ -3,10 +3,14 @@
 #include <cmath>
 #include <utility>
 
+#include "market/MarketData.h"
 #include "model/AtomicFile.h"
 #include "model/Calendar.h"
 #include "model/Format.h"
-#include "jobs/Session.h"
+#include "model/FrontEnd.h"
+#include "model/Installation.h"
+#include "model/ProfileState.h"
+#include "model/RunControl.h"
 #include "model/TextFile.h"
 
 namespace morv {
@@ -38,13 +42,13 @@ std::optional<std::string> ReadTable(const std::filesystem::path& file, TArrayRe
 
 }  // namespace
 
-void LoadProbDeath(Session& s) {
-    s.Market.ProbDeathTables.resize(LastAge + 1);
+void LoadProbDeath(const Installation& install, FrontEnd& ui, MarketData& market) {
+    market.ProbDeathTables.resize(LastAge + 1);
     for (int age = FirstAge; age <= LastAge; ++age) {
-        const std::filesystem::path file = s.Install.ProbDeathDir() / (std::to_string(age) + ").txt");
-        TArrayReal& table = s.Market.ProbDeathTables[age];
+        const std::filesystem::path file = install.ProbDeathDir() / (std::to_string(age) + ").txt");
+        TArrayReal& table = market.ProbDeathTables[age];
         table.clear();
-        if (auto refused = ReadTable(file, table)) s.Run.Ui().AddMainLogLine(*refused);
+        if (auto refused = ReadTable(file, table)) ui.AddMainLogLine(*refused);
     }
 }
 
@@ -71,8 +75,9 @@ std::optional<DeathWeight> DeathWeight::For(const std::vector<TArrayReal>& table
     return w;
 }
 
-std::optional<DeathWeight> DeathWeight::For(const Session& s, int32_t days, std::string& error) {
-    return For(s.Market.ProbDeathTables, s.Run.Today(), s.Profile.UserParams.DateOfBirth, days, error);
+std::optional<DeathWeight> DeathWeight::For(const RunControl& run, const MarketData& market, const ProfileState& profile,
+                                            int32_t days, std::string& error) {
+    return For(market.ProbDeathTables, run.Today(), profile.UserParams.DateOfBirth, days, error);
 }
 
 int32_t DeathWeight::YearOf(int32_t day) const {
@@ -85,10 +90,11 @@ WeightedSums WeightedPass(const TArrayInt& bankruptByDay, int32_t days, const De
     return WeightedPass(bankruptByDay, days, w, [](int32_t, const WeightedSums&) {});
 }
 
-std::optional<DeathWeight> DeathWeightOrRefuse(Session& s, int32_t days) {
+std::optional<DeathWeight> DeathWeightOrRefuse(const RunControl& run, const MarketData& market,
+                                               const ProfileState& profile, int32_t days) {
     std::string error;
-    auto w = DeathWeight::For(s, days, error);
-    if (!w) s.Run.Ui().AddLogLine(error);
+    auto w = DeathWeight::For(run, market, profile, days, error);
+    if (!w) run.Ui().AddLogLine(error);
     return w;
 }
 

@@ -9,12 +9,16 @@
 
 namespace morv {
 
-class Session;
+class FrontEnd;
+class Installation;
+class ProfileState;
+class RunControl;
+struct MarketData;
 
 // Reads the tables of ages 15..84 into ProbDeathTables; each failed file is a log line and leaves
 // its table empty: "File <path> not found.", or the refusal naming the file (and the line) of one
 // that is not a regular file, is too large, or holds a line that is not a probability 0 to 1.
-void LoadProbDeath(Session& s);
+void LoadProbDeath(const Installation& install, FrontEnd& ui, MarketData& market);
 
 // The weight of a bankruptcy on business day i from today: the chance to be alive then.
 class DeathWeight {
@@ -23,7 +27,9 @@ public:
     // does not reach the year of business day `days`.
     static std::optional<DeathWeight> For(const std::vector<TArrayReal>& tables, double today, double dateOfBirth,
                                           int32_t days, std::string& error);
-    static std::optional<DeathWeight> For(const Session& s, int32_t days, std::string& error);
+    // Of today's date, the profile's date of birth and the market's tables.
+    static std::optional<DeathWeight> For(const RunControl& run, const MarketData& market, const ProfileState& profile,
+                                          int32_t days, std::string& error);
 
     int32_t Age() const { return age_; }
     int32_t Offset() const { return offset_; }
@@ -58,6 +64,7 @@ WeightedSums WeightedPass(const TArrayInt& bankruptByDay, int32_t days, const De
 
 // The death weight for a calculation over `days` business days, or nullopt with the reason
 // logged, so that the calculation can refuse to run.
-std::optional<DeathWeight> DeathWeightOrRefuse(Session& s, int32_t days);
+std::optional<DeathWeight> DeathWeightOrRefuse(const RunControl& run, const MarketData& market,
+                                               const ProfileState& profile, int32_t days);
 
 }  // namespace morv

@@ -6,11 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "market/MarketData.h"
 #include "market/VolGroups.h"
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
 #include "model/Format.h"
-#include "jobs/Session.h"
+#include "model/FrontEnd.h"
+#include "model/Installation.h"
 #include "model/TextFile.h"
 
 namespace morv {
@@ -21,7 +23,7 @@ namespace {
 
 constexpr const char* PriceFileName = "price_i.txt";
 
-void ReportMissing(Session& s, const fs::path& file) { s.Run.Ui().AddMainLogLine("File " + file.string() + " not found."); }
+void ReportMissing(FrontEnd& ui, const fs::path& file) { ui.AddMainLogLine("File " + file.string() + " not found."); }
 
 // A daily growth factor: a number above 0 (a fund cannot fall below nothing in a day).
 std::optional<std::string> RatioProblem(const std::string& name, const std::string& text, double& out) {
@@ -52,9 +54,9 @@ std::optional<std::string> ParsePriceLine(std::string line, TPriceData& d) {
 
 // The base series lives in the working folder; a program started elsewhere falls back to the
 // installation's copy rather than running without any days.
-fs::path BasePriceFile(const Session& s) {
-    const fs::path inWorkDir = s.Install.WorkDir() / PriceFileName;
-    const fs::path inHome = s.Install.DataDir() / PriceFileName;
+fs::path BasePriceFile(const Installation& install) {
+    const fs::path inWorkDir = install.WorkDir() / PriceFileName;
+    const fs::path inHome = install.DataDir() / PriceFileName;
     std::error_code ec;
     if (!fs::is_regular_file(inWorkDir, ec) && fs::is_regular_file(inHome, ec)) return inHome;
     return inWorkDir;
@@ -68,23 +70,23 @@ std::string NextTabField(std::string& line) {
     return field;
 }
 
-fs::path FindGroupFolder(Session& s, int n) {
+fs::path FindGroupFolder(const Installation& install, FrontEnd& ui, int n) {
     const std::string prefix = std::to_string(n) + ")";
     std::vector<fs::path> matches;
     std::error_code ec;
-    for (fs::directory_iterator it(s.Install.PricesDir(), ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(install.PricesDir(), ec), end; !ec && it != end; it.increment(ec)) {
         if (it->path().filename().string().rfind(prefix, 0) == 0) matches.push_back(it->path());
     }
     if (matches.size() == 1) return matches.front();
-    s.Run.Ui().ShowMessage("Directory for group " + std::to_string(n) + "not finded.");
+    ui.ShowMessage("Directory for group " + std::to_string(n) + "not finded.");
     return {};
 }
 
-bool LoadPriceFile(Session& s, TArrPriceData& target, const fs::path& file) {
+bool LoadPriceFile(FrontEnd& ui, TArrPriceData& target, const fs::path& file) {
     std::string text, error;
     const ReadOutcome read = ReadTextFile(file, SeriesTextBytes, text, error);
     if (read == ReadOutcome::Missing) {
-        ReportMissing(s, file);
+        ReportMissing(ui, file);
         return false;
     }
     TArrPriceData series;
@@ -103,25 +105,25 @@ bool LoadPriceFile(Session& s, TArrPriceData& target, const fs::path& file) {
     if (!error.empty()) {
         // No day of a damaged file is drawn: the series is empty, and the calculations refuse it.
         target = TArrPriceData{};
-        s.Run.Ui().AddMainLogLine(error + ".");
+        ui.AddMainLogLine(error + ".");
         return false;
     }
     target = std::move(series);
-    s.Run.Ui().SetStatusText("Downloaded Price File: " + file.string());
+    ui.SetStatusText("Downloaded Price File: " + file.string());
     return true;
 }
 
-void LoadAllPrices(Session& s) {
-    LoadPriceFile(s, s.Market.BasePrices, BasePriceFile(s));
+void LoadAllPrices(const Installation& install, FrontEnd& ui, MarketData& market) {
+    LoadPriceFile(ui, market.BasePrices, BasePriceFile(install));
     for (int g = 0; g < GroupCount; ++g) {
-        s.Market.GroupPrices[g] = TArrPriceData{};
-        const fs::path folder = FindGroupFolder(s, g + 1);
+        market.GroupPrices[g] = TArrPriceData{};
+        const fs::path folder = FindGroupFolder(install, ui, g + 1);
         if (folder.empty()) {
             // Without a folder of its own the group has no days; never look elsewhere for them.
-            ReportMissing(s, s.Install.PricesDir() / PriceFileName);
+            ReportMissing(ui, install.PricesDir() / PriceFileName);
             continue;
         }
-        LoadPriceFile(s, s.Market.GroupPrices[g], folder / PriceFileName);
+        LoadPriceFile(ui, market.GroupPrices[g], folder / PriceFileName);
     }
 }
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "market/MarketData.h"
 #include "market/VolGroups.h"
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
 #include "model/Format.h"
-#include "jobs/Session.h"
+#include "model/Installation.h"
+#include "model/RunControl.h"
 #include "model/TextFile.h"
 
 namespace morv {
@@ -58,7 +60,7 @@ void AddSnP500Day(std::vector<TSnP500Day>& days, double date, double close) {
     days[n].Group = FindVolGroup(days[n].VolAv12);
 }
 
-void AddSnP500Day(Session& s, double date, double close) { AddSnP500Day(s.Market.SnP500Data, date, close); }
+void AddSnP500Day(MarketData& market, double date, double close) { AddSnP500Day(market.SnP500Data, date, close); }
 
 std::optional<std::string> ReadKeyValue(std::string_view key, std::string_view line) {
     const std::size_t at = line.find(key);
@@ -90,10 +92,10 @@ std::optional<std::string> SnP500LineProblem(std::string_view line) {
     return std::nullopt;
 }
 
-std::optional<std::string> LoadSnP500(Session& s) {
-    s.Market.SnP500Data.clear();
-    s.Market.SnP500Damage.clear();
-    const std::filesystem::path file = s.Install.SnP500File();
+std::optional<std::string> LoadSnP500(const Installation& install, MarketData& market) {
+    market.SnP500Data.clear();
+    market.SnP500Damage.clear();
+    const std::filesystem::path file = install.SnP500File();
     std::string text, error;
     const ReadOutcome read = ReadTextFile(file, SeriesTextBytes, text, error);
     if (read == ReadOutcome::Missing) return std::nullopt;
@@ -110,10 +112,10 @@ std::optional<std::string> LoadSnP500(Session& s) {
         }
     }
     if (!error.empty()) {
-        s.Market.SnP500Damage = error;
+        market.SnP500Damage = error;
         return error;
     }
-    s.Market.SnP500Data = std::move(days);
+    market.SnP500Data = std::move(days);
     return std::nullopt;
 }
 
@@ -121,26 +123,26 @@ std::unique_ptr<FileLock> LockSnP500(const std::filesystem::path& file) {
     return std::make_unique<FileLock>(LockFileOf(file), file);
 }
 
-bool ReloadSnP500IfChanged(Session& s) {
+bool ReloadSnP500IfChanged(const Installation& install, MarketData& market) {
     // No history file to read holds no days of another process; the store then makes or reports it.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(s.Install.SnP500File(), ec)) return false;
-    const std::vector<TSnP500Day> held = s.Market.SnP500Data;
-    LoadSnP500(s);
+    if (!std::filesystem::is_regular_file(install.SnP500File(), ec)) return false;
+    const std::vector<TSnP500Day> held = market.SnP500Data;
+    LoadSnP500(install, market);
     // Compared as stored: a close kept with more decimals than the file holds is no change.
     const auto stored = [](const TSnP500Day& a, const TSnP500Day& b) {
         return FormatDateDMY(a.Date) == FormatDateDMY(b.Date) && FormatFixed(a.Close, 2) == FormatFixed(b.Close, 2);
     };
-    return !std::equal(held.begin(), held.end(), s.Market.SnP500Data.begin(), s.Market.SnP500Data.end(), stored);
+    return !std::equal(held.begin(), held.end(), market.SnP500Data.begin(), market.SnP500Data.end(), stored);
 }
 
-void SaveSnP500(Session& s, const WriteFn& write) {
+void SaveSnP500(const Installation& install, const RunControl& run, const MarketData& market, const WriteFn& write) {
     // A new user's first calculation was abandoned by closing: keep the files as they were.
-    if (s.Run.AppClosing && s.Run.NewUserPending) return;
-    if (!s.Market.SnP500Damage.empty()) return;
+    if (run.AppClosing && run.NewUserPending) return;
+    if (!market.SnP500Damage.empty()) return;
     std::string text;
-    for (const TSnP500Day& day : s.Market.SnP500Data) text += SnP500Line(day) + "\r\n";
-    WriteFileAtomic(s.Install.SnP500File(), text, write);
+    for (const TSnP500Day& day : market.SnP500Data) text += SnP500Line(day) + "\r\n";
+    WriteFileAtomic(install.SnP500File(), text, write);
 }
 
 }  // namespace morv

@@ -159,7 +159,7 @@ bool QuotePanel::RefuseDamagedHistory() {
 
 bool QuotePanel::Save() {
     try {
-        SaveSnP500(s_);
+        SaveSnP500(s_.Install, s_.Run, s_.Market);
         return true;
     } catch (const FileError& e) {
         s_.Run.Ui().ShowError(FileErrorText(e));
@@ -178,7 +178,7 @@ std::unique_ptr<FileLock> QuotePanel::LockForChange() {
         s_.Run.Ui().ShowError(std::string(e.what()) + ". Nothing was changed.");
         return nullptr;
     }
-    if (!ReloadSnP500IfChanged(s_)) return lock;
+    if (!ReloadSnP500IfChanged(s_.Install, s_.Market)) return lock;
     FillQuoteGrid();
     SetNextQuoteDate();
     if (!RefuseDamagedHistory())
@@ -204,7 +204,7 @@ void QuotePanel::CommitCell() {
     ApplyCurCell();
     if (Save()) {
         // Re-reading recomputes every derived value from the closes just stored.
-        LoadSnP500(s_);
+        LoadSnP500(s_.Install, s_.Market);
         FillQuoteGrid();
         Save();
     } else {
@@ -231,7 +231,7 @@ void QuotePanel::ButtonAddDayClick() {
         s_.Run.Ui().ShowMessage(*refusal);
         return;
     }
-    AddSnP500Day(s_, date, close);
+    AddSnP500Day(s_.Market, date, close);
     FillQuoteGrid();
     if (!Save()) {
         // A day that could not be stored is not shown as if it were.

@@ -80,7 +80,7 @@ void Shell::ButtonTodayUPROClick() {
         boxes_.Error(s_.Market.SnP500Damage + ".");
         return;
     }
-    if (auto advice = ShowTodayAdvice(s_)) {
+    if (auto advice = ShowTodayAdvice(s_.Market, s_.Profile)) {
         main_->ShowAdvice(*advice);
         WarnIfHistoryIsOld();
     }

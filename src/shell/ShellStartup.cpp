@@ -88,7 +88,8 @@ Shell::Shell(Session& s, MessageBoxes& boxes) : s_(s), boxes_(boxes) {
     closeStores = {SaveProfile, SaveWindowPlacement, [](Session& session) {
                        const auto lock = LockSnP500(session.Install.SnP500File());
                        // Days another process stored meanwhile stay: this session stored each change as it made it.
-                       if (!ReloadSnP500IfChanged(session)) SaveSnP500(session);
+                       if (!ReloadSnP500IfChanged(session.Install, session.Market))
+                           SaveSnP500(session.Install, session.Run, session.Market);
                    }};
     main_ = std::make_unique<MainWindow>(s);
     CentreOnScreen(main_.get());
@@ -115,10 +116,10 @@ StartOutcome Shell::Start() {
     if (outcome == StartOutcome::Quit) return outcome;
     if (logForm_ == LogTarget::Main) ApplyPlacement(main_.get(), MainWindowSection);
     if (logForm_ == LogTarget::Wizard) ApplyPlacement(wizard_.get(), NewUserSection);
-    LoadAllPrices(s_);
-    LoadProbDeath(s_);
+    LoadAllPrices(s_.Install, s_.Run.Ui(), s_.Market);
+    LoadProbDeath(s_.Install, s_.Run.Ui(), s_.Market);
     // A refused history is only reported: it is shared by all profiles and needed only for the advice.
-    if (auto refused = LoadSnP500(s_)) s_.Run.Ui().AddMainLogLine(*refused + ".");
+    if (auto refused = LoadSnP500(s_.Install, s_.Market)) s_.Run.Ui().AddMainLogLine(*refused + ".");
     main_->Panel1->FillQuoteGrid();
     main_->Panel1->SetupQuoteGrid();
     for (int i = 0; i < RatioTableSize; ++i) s_.Engine.RatioTable[i] = {1 - i / 1000.0, i / 1000.0, 0, 0, 0};
@@ -231,7 +232,7 @@ bool Shell::LoadSession() {
     }
     s_.Profile.SavedGroupRatios = s_.Profile.GroupRatios;
     main_->ShowGroupRatios(s_.Profile.GroupRatios);
-    if (auto advice = ShowTodayAdvice(s_)) {
+    if (auto advice = ShowTodayAdvice(s_.Market, s_.Profile)) {
         main_->ShowAdvice(*advice);
         WarnIfHistoryIsOld();
     }

@@ -102,7 +102,7 @@ TEST_F(DemoProfileTest, OpensFromItsStartToItsEightyFifthBirthday) {
 TEST_F(DemoProfileTest, AdvisesTheRatioOfTheNewestDaysGroup) {
     Session s(home.path(), home.path(), none);
     s.Profile.CurrentProfile = "Demo";
-    LoadSnP500(s);
+    LoadSnP500(s.Install, s.Market);
     LoadArchiveRatio(s, s.Profile.GroupRatios);
     ASSERT_GE(s.Market.SnP500Data.size(), 2u);
     const int32_t group = s.Market.SnP500Data.back().Group;

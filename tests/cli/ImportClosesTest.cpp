@@ -43,8 +43,8 @@ protected:
         TempDir copy;
         fs::copy_file(fs::path(MORV_INSTALL_DIR) / "SNP_500.txt", copy / "SNP_500.txt");
         Session fresh(copy.path(), copy.path(), ui);
-        LoadSnP500(fresh);
-        for (const auto& [date, close] : days) AddSnP500Day(fresh, date, close);
+        LoadSnP500(fresh.Install, fresh.Market);
+        for (const auto& [date, close] : days) AddSnP500Day(fresh.Market, date, close);
         std::string text;
         for (const TSnP500Day& d : fresh.Market.SnP500Data) text += SnP500Line(d) + "\r\n";
         return text;

@@ -30,7 +30,7 @@ inline const PriceSet& BundledPrices() {
     static const PriceSet set = [] {
         NullFrontEnd ui;
         Session s(MORV_INSTALL_DIR, MORV_INSTALL_DIR, ui);
-        LoadAllPrices(s);
+        LoadAllPrices(s.Install, s.Run.Ui(), s.Market);
         // Without the installation's data every comparison would be empty, or worse.
         if (s.Market.BasePrices.empty()) throw std::runtime_error("no bundled price series in " MORV_INSTALL_DIR);
         for (const auto& g : s.Market.GroupPrices)

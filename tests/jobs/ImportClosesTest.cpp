@@ -67,7 +67,7 @@ protected:
         s.Run.NowSource = [] { return EncodeDate(2024, 2, 1) + 0.5; };
         storedText = FileText(DaysOf(Stored()));
         home.Write("SNP_500.txt", storedText);
-        LoadSnP500(s);
+        LoadSnP500(s.Install, s.Market);
     }
 };
 
@@ -119,7 +119,7 @@ TEST_F(ImportCloses, AppendsOnlyNewerDaysOrNothing) {
     };
     for (const Outcome& c : cases) {
         SCOPED_TRACE(c.name);
-        LoadSnP500(s);
+        LoadSnP500(s.Install, s.Market);
         int writes = 0;
         const WriteFn write = [&](int fd, const void* data, std::size_t size) -> ssize_t {
             ++writes;
@@ -188,7 +188,7 @@ TEST_F(ImportCloses, ReplaceKeepsTheOldFileBesideTheNewOrChangesNothing) {
         std::filesystem::remove(home / backupName);
         home.Write("SNP_500.txt", storedText);
         if (c.backupTaken) home.Write(backupName, "an earlier backup");
-        LoadSnP500(s);
+        LoadSnP500(s.Install, s.Market);
         int writes = 0;
         const WriteFn write = [&](int fd, const void* data, std::size_t size) -> ssize_t {
             return ++writes == c.failingWrite ? DiskFull(fd, data, size) : ::write(fd, data, size);
@@ -233,7 +233,7 @@ TEST_F(ImportCloses, HoleBeforeTheFileOffersTheReplacement) {
 // Replacing an installation without a history stores the file's days and keeps no backup.
 TEST_F(ImportCloses, ReplaceWithoutAStoredHistory) {
     std::filesystem::remove(s.Install.SnP500File());
-    LoadSnP500(s);
+    LoadSnP500(s.Install, s.Market);
     const FileDays days = DaysFrom(EncodeDate(2024, 1, 15), 13);
     const ImportReport r = ImportClosesText(s, days.csv, "f.csv", ImportMode::Replace);
     EXPECT_TRUE(r.ok) << r.message;
@@ -246,7 +246,7 @@ TEST_F(ImportCloses, ReplaceWithoutAStoredHistory) {
 TEST_F(ImportCloses, RefusedHistoryIsReplacedNeverAppendedTo) {
     const std::string damaged = storedText + "garbage\r\n";
     home.Write("SNP_500.txt", damaged);
-    LoadSnP500(s);
+    LoadSnP500(s.Install, s.Market);
     ASSERT_NE(s.Market.SnP500Damage, "");
     const FileDays days = DaysFrom(EncodeDate(2024, 1, 15), 13);
     const ImportReport appended = ImportClosesText(s, days.csv, "f.csv");
@@ -279,7 +279,7 @@ TEST_F(ImportCloses, DerivedFieldsMatchAddingDayByDay) {
     EXPECT_EQ(r.added, 20u);
     const std::vector<TSnP500Day> want = DaysOf(all);
     ExpectSameDays(s.Market.SnP500Data, want);
-    LoadSnP500(s);
+    LoadSnP500(s.Install, s.Market);
     EXPECT_EQ(FileText(s.Market.SnP500Data), FileText(want));
 }
 

@@ -24,7 +24,7 @@ TEST_F(Advice, NeedsTwoDays) {
     for (std::size_t n : {0u, 1u}) {
         SCOPED_TRACE(n);
         Days(n, 3);
-        EXPECT_FALSE(ShowTodayAdvice(s));
+        EXPECT_FALSE(ShowTodayAdvice(s.Market, s.Profile));
         if (n == 1) {
             EXPECT_EQ(s.Market.SnP500Data.back().UPROPart, 0);
         }
@@ -47,7 +47,7 @@ TEST_F(Advice, ShareOfTheNewestDaysGroup) {
         s.Profile.GroupRatios.fill(0.77);
         s.Profile.GroupRatios[c.group] = c.ratio;
         Days(3, c.group);
-        const auto advice = ShowTodayAdvice(s);
+        const auto advice = ShowTodayAdvice(s.Market, s.Profile);
         ASSERT_TRUE(advice);
         EXPECT_EQ(advice->GroupText, c.groupText);
         EXPECT_EQ(advice->UproText, c.uproText);

@@ -19,7 +19,7 @@ protected:
 TEST_F(ProbDeathFiles, ReadsEachAgeInFileOrder) {
     for (int age = 15; age <= 84; ++age) home.Write("Prob_Death/" + std::to_string(age) + ").txt", "1\r\n0.5\r\n");
     home.Write("Prob_Death/84).txt", "0.95\r\n0.90\r\n");
-    LoadProbDeath(s);
+    LoadProbDeath(s.Install, s.Run.Ui(), s.Market);
     EXPECT_EQ(s.Market.ProbDeathTables[84], (TArrayReal{0.95, 0.90}));
     EXPECT_EQ(s.Market.ProbDeathTables[15], (TArrayReal{1, 0.5}));
     EXPECT_TRUE(s.Market.ProbDeathTables[14].empty());
@@ -27,7 +27,7 @@ TEST_F(ProbDeathFiles, ReadsEachAgeInFileOrder) {
 }
 
 TEST_F(ProbDeathFiles, WholeFolderMissingLogsEveryAgeInOrder) {
-    LoadProbDeath(s);
+    LoadProbDeath(s.Install, s.Run.Ui(), s.Market);
     ASSERT_EQ(ui.mainLog.size(), 70u);
     for (int age = 15; age <= 84; ++age) {
         SCOPED_TRACE(age);
@@ -55,7 +55,7 @@ TEST_F(ProbDeathFiles, DamagedTableIsLeftEmptyAndNamesItsLine) {
         ui.mainLog.clear();
         const auto file = home.Write("Prob_Death/40).txt", c.text);
         home.Write("Prob_Death/41).txt", "0.99\r\n0.97\n1");
-        LoadProbDeath(s);
+        LoadProbDeath(s.Install, s.Run.Ui(), s.Market);
         EXPECT_TRUE(s.Market.ProbDeathTables[40].empty());
         EXPECT_EQ(s.Market.ProbDeathTables[41], (TArrayReal{0.99, 0.97, 1}));
         ASSERT_EQ(ui.mainLog.size(), 69u);
@@ -127,7 +127,7 @@ TEST(DeathWeight, FromTheSession) {
     s.Profile.UserParams.DateOfBirth = EncodeDate(1970, 6, 1);
     s.Run.NowSource = [&] { return s.Profile.UserParams.DateOfBirth + 40 * 365.25 + 100 + 0.75; };
     std::string error;
-    const auto w = DeathWeight::For(s, 500, error);
+    const auto w = DeathWeight::For(s.Run, s.Market, s.Profile, 500, error);
     ASSERT_TRUE(w) << error;
     EXPECT_EQ(w->Offset(), 69);
 }

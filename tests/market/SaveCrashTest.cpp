@@ -67,7 +67,7 @@ TParameter Params(double stocks, int64_t numSim) {
 
 void StoreHistory(Session& s, const Content& c) {
     s.Market.SnP500Data = c.days;
-    SaveSnP500(s);
+    SaveSnP500(s.Install, s.Run, s.Market);
 }
 
 void StoreProfile(Session& s, const Content& c) {
@@ -164,7 +164,7 @@ void CheckWhole(const fs::path& home, const Content& a, const Content& b, State&
     ASSERT_TRUE(history == a.historyText || history == b.historyText) << "history of " << history.size() << " bytes";
     state.historyB = history == b.historyText;
     const Content& h = state.historyB ? b : a;
-    LoadSnP500(s);
+    LoadSnP500(s.Install, s.Market);
     ASSERT_EQ(s.Market.SnP500Data.size(), h.days.size());
     EXPECT_EQ(s.Market.SnP500Data.back().Date, h.days.back().Date);
     EXPECT_EQ(s.Market.SnP500Data.back().Close, h.days.back().Close);

@@ -153,13 +153,13 @@ TEST_F(SnP500File, LoadRecomputesEveryDerivedValueAndSaveWritesThem) {
                " Date=03.01.2012; Close=1234.56; Diff=9.99; Volat=9.999999; 12VolAv=9.999999; Group=23;\r\n"
                "  Other=1; Close=1250.00;   Date=04.01.2012; Group=7;\r\n"
                " Date=02.01.2012; Close=1.00;\n");
-    EXPECT_EQ(LoadSnP500(s), std::nullopt);
+    EXPECT_EQ(LoadSnP500(s.Install, s.Market), std::nullopt);
     ASSERT_EQ(s.Market.SnP500Data.size(), 3u);
     EXPECT_EQ(s.Market.SnP500Data[0].Group, 0);
     EXPECT_EQ(s.Market.SnP500Data[1].Date, EncodeDate(2012, 1, 4));
     EXPECT_EQ(s.Market.SnP500Data[1].Close, 1250.0);
 
-    SaveSnP500(s);
+    SaveSnP500(s.Install, s.Run, s.Market);
     const std::vector<std::string> lines = SplitLines(test::TempDir::Read(s.Install.SnP500File()));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], " Date=03.01.2012; Close=1234.56; Diff=0.00; Volat=0.000682; 12VolAv=0.000682; Group=1;");
@@ -195,30 +195,30 @@ TEST_F(SnP500File, DamagedFileIsRefusedWithItsLineAndKept) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.problem);
         home.Write("SNP_500.txt", c.text);
-        AddSnP500Day(s, EncodeDate(2012, 1, 3), 1000.0);
+        AddSnP500Day(s.Market, EncodeDate(2012, 1, 3), 1000.0);
         const std::string expected = s.Install.SnP500File().string() + " " + c.problem;
-        EXPECT_EQ(LoadSnP500(s), expected);
+        EXPECT_EQ(LoadSnP500(s.Install, s.Market), expected);
         EXPECT_EQ(s.Market.SnP500Damage, expected);
         EXPECT_TRUE(s.Market.SnP500Data.empty());
-        AddSnP500Day(s, EncodeDate(2012, 1, 5), 1000.0);
-        SaveSnP500(s);
+        AddSnP500Day(s.Market, EncodeDate(2012, 1, 5), 1000.0);
+        SaveSnP500(s.Install, s.Run, s.Market);
         EXPECT_EQ(test::TempDir::Read(s.Install.SnP500File()), c.text);
         s.Market.SnP500Data.clear();
     }
     // A good file read afterwards clears the mark.
     home.Write("SNP_500.txt", good);
-    EXPECT_EQ(LoadSnP500(s), std::nullopt);
+    EXPECT_EQ(LoadSnP500(s.Install, s.Market), std::nullopt);
     EXPECT_TRUE(s.Market.SnP500Damage.empty());
     EXPECT_EQ(s.Market.SnP500Data.size(), 1u);
 }
 
 TEST_F(SnP500File, SaveThenLoadGivesTheSameHistory) {
-    AddSnP500Day(s, EncodeDate(2012, 1, 3), 1234.56);
-    AddSnP500Day(s, EncodeDate(2012, 1, 4), 1250.00);
-    AddSnP500Day(s, EncodeDate(2012, 1, 5), 1249.25);
+    AddSnP500Day(s.Market, EncodeDate(2012, 1, 3), 1234.56);
+    AddSnP500Day(s.Market, EncodeDate(2012, 1, 4), 1250.00);
+    AddSnP500Day(s.Market, EncodeDate(2012, 1, 5), 1249.25);
     const std::vector<TSnP500Day> saved = s.Market.SnP500Data;
-    SaveSnP500(s);
-    LoadSnP500(s);
+    SaveSnP500(s.Install, s.Run, s.Market);
+    LoadSnP500(s.Install, s.Market);
     ASSERT_EQ(s.Market.SnP500Data.size(), saved.size());
     for (std::size_t i = 0; i < saved.size(); ++i) {
         SCOPED_TRACE(i);
@@ -229,8 +229,8 @@ TEST_F(SnP500File, SaveThenLoadGivesTheSameHistory) {
 }
 
 TEST_F(SnP500File, MissingFileGivesAnEmptyHistorySilently) {
-    AddSnP500Day(s, 1, 100.0);
-    LoadSnP500(s);
+    AddSnP500Day(s.Market, 1, 100.0);
+    LoadSnP500(s.Install, s.Market);
     EXPECT_TRUE(s.Market.SnP500Data.empty());
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(ui.mainLog.empty());
@@ -240,7 +240,7 @@ TEST_F(SnP500File, SaveIsSkippedOnlyWhenClosingDuringANewUser) {
     struct Case {
         bool closing, newUser, written;
     } cases[] = {{false, false, true}, {true, false, true}, {false, true, true}, {true, true, false}};
-    AddSnP500Day(s, EncodeDate(2012, 1, 3), 1234.56);
+    AddSnP500Day(s.Market, EncodeDate(2012, 1, 3), 1234.56);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.closing) + std::to_string(c.newUser));
         test::TempDir other;
@@ -249,7 +249,7 @@ TEST_F(SnP500File, SaveIsSkippedOnlyWhenClosingDuringANewUser) {
         t.Market.SnP500Data = s.Market.SnP500Data;
         t.Run.AppClosing = c.closing;
         t.Run.NewUserPending = c.newUser;
-        SaveSnP500(t);
+        SaveSnP500(t.Install, t.Run, t.Market);
         EXPECT_EQ(std::filesystem::exists(t.Install.SnP500File()), c.written);
     }
 }
@@ -257,14 +257,14 @@ TEST_F(SnP500File, SaveIsSkippedOnlyWhenClosingDuringANewUser) {
 TEST_F(SnP500File, FailedWriteKeepsTheOldFileAndNamesIt) {
     const std::string old = " Date=03.01.2012; Close=1234.56; Diff=0.00; Volat=0.000682; 12VolAv=0.000682; Group=1;\r\n";
     home.Write("SNP_500.txt", old);
-    AddSnP500Day(s, EncodeDate(2012, 1, 3), 1000.0);
-    AddSnP500Day(s, EncodeDate(2012, 1, 4), 1010.0);
+    AddSnP500Day(s.Market, EncodeDate(2012, 1, 3), 1000.0);
+    AddSnP500Day(s.Market, EncodeDate(2012, 1, 4), 1010.0);
     const WriteFn diskFull = [](int, const void*, std::size_t) -> ssize_t {
         errno = ENOSPC;
         return -1;
     };
     try {
-        SaveSnP500(s, diskFull);
+        SaveSnP500(s.Install, s.Run, s.Market, diskFull);
         FAIL() << "no error";
     } catch (const FileError& e) {
         EXPECT_EQ(e.path(), s.Install.SnP500File());
@@ -274,8 +274,8 @@ TEST_F(SnP500File, FailedWriteKeepsTheOldFileAndNamesIt) {
 
 TEST_F(SnP500File, TargetThatIsAFolderFailsTheSave) {
     std::filesystem::create_directories(s.Install.SnP500File() / "inside");
-    AddSnP500Day(s, EncodeDate(2012, 1, 3), 1000.0);
-    EXPECT_THROW(SaveSnP500(s), FileError);
+    AddSnP500Day(s.Market, EncodeDate(2012, 1, 3), 1000.0);
+    EXPECT_THROW(SaveSnP500(s.Install, s.Run, s.Market), FileError);
     EXPECT_TRUE(std::filesystem::is_directory(s.Install.SnP500File() / "inside"));
 }
 

@@ -53,7 +53,7 @@ NewUserWizard& OpenWizard(ShellRig& rig) {
 std::vector<TSnP500Day> StoredDays(const ShellRig& rig) {
     NullFrontEnd none;
     Session other(rig.install.Home(), rig.install.Home(), none);
-    LoadSnP500(other);
+    LoadSnP500(other.Install, other.Market);
     return other.Market.SnP500Data;
 }
 
@@ -62,7 +62,7 @@ void WriteHistory(ShellRig& rig, int n, double first = EncodeDate(2024, 3, 1)) {
     std::vector<TSnP500Day> days;
     for (int i = 0; i < n; ++i) AddSnP500Day(days, first + i, 5000 + 10 * i);
     rig.s.Market.SnP500Data = days;
-    SaveSnP500(rig.s);
+    SaveSnP500(rig.s.Install, rig.s.Run, rig.s.Market);
     rig.s.Market.SnP500Data.clear();
 }
 

@@ -77,8 +77,8 @@ inline NewUserCaseResult RunNewUserCase(SimulationBackend* backend, const NewUse
     s.Engine.EngineSimd = setup.engineSimd;
     s.Engine.EngineSpinMicros = setup.engineSpinMicros;
     s.Engine.Backend = backend;
-    LoadAllPrices(s);
-    LoadProbDeath(s);
+    LoadAllPrices(s.Install, s.Run.Ui(), s.Market);
+    LoadProbDeath(s.Install, s.Run.Ui(), s.Market);
 
     NewUserTexts f;
     f.ScreenName = "Signature";
