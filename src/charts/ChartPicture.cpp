@@ -10,7 +10,6 @@
 
 #include "charts/ChartBuilders.h"
 #include "charts/ReplayChart.h"
-#include "jobs/Session.h"
 #include "model/AtomicFile.h"
 
 namespace morv::charts {
@@ -51,38 +50,38 @@ QImage RenderCharts(const std::vector<QChart*>& charts, int columns, QSize cell)
     return picture;
 }
 
-QImage AllChartsPicture(const Session& s) {
+QImage AllChartsPicture(const MarketData& market, const ProfileState& profile, const CaseResults& results) {
     ChartList charts;
-    charts.push_back(RiskBudgetChart(RiskBudgetOf(s.Profile)));
-    charts.push_back(GroupSharesChart(GroupSharesOf(s.Market, s.Profile)));
-    const auto ev = EvChartOf(s.Market, s.Results);
+    charts.push_back(RiskBudgetChart(RiskBudgetOf(profile)));
+    charts.push_back(GroupSharesChart(GroupSharesOf(market, profile)));
+    const auto ev = EvChartOf(market, results);
     charts.push_back(EvHistogramChart(ev));
     charts.push_back(WealthBandsChart(ev));
     charts.push_back(BankruptcyChart(ev));
-    charts.push_back(HistoryChart(HistoryByGroupOf(s.Market.SnP500Data)));
-    charts.push_back(ReplayChartOf(s));
+    charts.push_back(HistoryChart(HistoryByGroupOf(market.SnP500Data)));
+    charts.push_back(ReplayChartOf(market, profile));
     return Render(charts, 2);
 }
 
-QImage EvPicture(const Session& s) {
+QImage EvPicture(const MarketData& market, const CaseResults& results) {
     ChartList charts;
-    const auto ev = EvChartOf(s.Market, s.Results);
+    const auto ev = EvChartOf(market, results);
     charts.push_back(EvHistogramChart(ev));
     charts.push_back(WealthBandsChart(ev));
     charts.push_back(BankruptcyChart(ev));
     return Render(charts, 1);
 }
 
-QImage RiskPicture(const Session& s) {
+QImage RiskPicture(const MarketData& market, const ProfileState& profile) {
     ChartList charts;
-    charts.push_back(RiskBudgetChart(RiskBudgetOf(s.Profile)));
-    charts.push_back(GroupSharesChart(GroupSharesOf(s.Market, s.Profile)));
+    charts.push_back(RiskBudgetChart(RiskBudgetOf(profile)));
+    charts.push_back(GroupSharesChart(GroupSharesOf(market, profile)));
     return Render(charts, 1);
 }
 
-QImage ReplayPicture(const Session& s) {
+QImage ReplayPicture(const MarketData& market, const ProfileState& profile) {
     ChartList charts;
-    charts.push_back(ReplayChartOf(s));
+    charts.push_back(ReplayChartOf(market, profile));
     return Render(charts, 1);
 }
 

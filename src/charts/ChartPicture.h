@@ -10,7 +10,9 @@
 class QChart;
 
 namespace morv {
-class Session;
+struct CaseResults;
+struct MarketData;
+class ProfileState;
 }
 
 namespace morv::charts {
@@ -23,10 +25,10 @@ QImage RenderCharts(const std::vector<QChart*>& charts, int columns, QSize cell 
 // The picture sets: every chart of the charts window; the EV run's (wealth, wealth by year and
 // bankruptcy by year); the recalculation's (risk budget and UPRO shares); the replay of the
 // profile's plan.
-QImage AllChartsPicture(const Session& s);
-QImage EvPicture(const Session& s);
-QImage RiskPicture(const Session& s);
-QImage ReplayPicture(const Session& s);
+QImage AllChartsPicture(const MarketData& market, const ProfileState& profile, const CaseResults& results);
+QImage EvPicture(const MarketData& market, const CaseResults& results);
+QImage RiskPicture(const MarketData& market, const ProfileState& profile);
+QImage ReplayPicture(const MarketData& market, const ProfileState& profile);
 
 // Stores the picture as a PNG file through the atomic writer; the message naming the file when
 // that fails, else nullopt.

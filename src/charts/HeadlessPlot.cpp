@@ -30,16 +30,16 @@ std::string Plot(const std::function<QImage()>& draw, const std::string& file) {
 
 }  // namespace
 
-std::string PlotEvHeadless(const Session& s, const std::string& file) {
-    return Plot([&] { return EvPicture(s); }, file);
+std::string PlotEvHeadless(const MarketData& market, const CaseResults& results, const std::string& file) {
+    return Plot([&] { return EvPicture(market, results); }, file);
 }
 
-std::string PlotRisksHeadless(const Session& s, const std::string& file) {
-    return Plot([&] { return RiskPicture(s); }, file);
+std::string PlotRisksHeadless(const MarketData& market, const ProfileState& profile, const std::string& file) {
+    return Plot([&] { return RiskPicture(market, profile); }, file);
 }
 
-std::string PlotReplayHeadless(const Session& s, const std::string& file) {
-    return Plot([&] { return ReplayPicture(s); }, file);
+std::string PlotReplayHeadless(const MarketData& market, const ProfileState& profile, const std::string& file) {
+    return Plot([&] { return ReplayPicture(market, profile); }, file);
 }
 
 }  // namespace morv::charts

@@ -4,15 +4,17 @@
 #include <string>
 
 namespace morv {
-class Session;
+struct CaseResults;
+struct MarketData;
+class ProfileState;
 }
 
 namespace morv::charts {
 
 // Writes the EV run's charts (EvPicture), the recalculation's (RiskPicture) or the replay's
 // (ReplayPicture) into file; returns the message naming the file when that fails, else an empty text.
-std::string PlotEvHeadless(const Session& s, const std::string& file);
-std::string PlotRisksHeadless(const Session& s, const std::string& file);
-std::string PlotReplayHeadless(const Session& s, const std::string& file);
+std::string PlotEvHeadless(const MarketData& market, const CaseResults& results, const std::string& file);
+std::string PlotRisksHeadless(const MarketData& market, const ProfileState& profile, const std::string& file);
+std::string PlotReplayHeadless(const MarketData& market, const ProfileState& profile, const std::string& file);
 
 }  // namespace morv::charts

@@ -12,7 +12,8 @@
 
 #include "charts/ChartBuilders.h"
 #include "charts/ChartTheme.h"
-#include "jobs/Session.h"
+#include "market/MarketData.h"
+#include "model/ProfileState.h"
 
 namespace morv::charts {
 
@@ -124,9 +125,9 @@ std::unique_ptr<QChart> ReplayChart(const ReplayResult& r) {
     return chart;
 }
 
-std::unique_ptr<QChart> ReplayChartOf(const Session& s) {
+std::unique_ptr<QChart> ReplayChartOf(const MarketData& market, const ProfileState& profile) {
     try {
-        return ReplayChart(ReplayOfSession(s.Market, s.Profile));
+        return ReplayChart(ReplayOfSession(market, profile));
     } catch (const ReplayError& e) {
         return NewChart(QStringLiteral("No replay: %1.").arg(QString::fromStdString(e.what())));
     }

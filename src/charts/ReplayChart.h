@@ -9,14 +9,15 @@
 class QChart;
 
 namespace morv {
-class Session;
+struct MarketData;
+class ProfileState;
 }
 
 namespace morv::charts {
 
 std::unique_ptr<QChart> ReplayChart(const ReplayResult& r);
-// The chart of the session's plan replayed through its all-days series, or one whose caption
+// The chart of the profile's plan replayed through the all-days series, or one whose caption
 // says why there is no replay.
-std::unique_ptr<QChart> ReplayChartOf(const Session& s);
+std::unique_ptr<QChart> ReplayChartOf(const MarketData& market, const ProfileState& profile);
 
 }  // namespace morv::charts

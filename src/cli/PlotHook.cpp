@@ -3,6 +3,7 @@
 #include "cli/CliErrors.h"
 #include "cli/Subcommand.h"
 #include "cli/TerminalFrontEnd.h"
+#include "jobs/Session.h"
 #include "model/AtomicFile.h"
 
 namespace morv::cli {
@@ -26,7 +27,8 @@ void CheckPlotOption(const Invocation& inv) {
 
 int PlotAfterRun(Invocation& inv, PlotSet set, int code) {
     if (code != 0 || !inv.Has(PlotOption)) return code;
-    const std::string error = inv.plot(inv.session, set, inv.Value(PlotOption));
+    const std::string error =
+        inv.plot(inv.session.Market, inv.session.Profile, inv.session.Results, set, inv.Value(PlotOption));
     if (error.empty()) return 0;
     inv.ui.ShowError(error);
     return 1;

@@ -6,7 +6,9 @@
 #include <string>
 
 namespace morv {
-class Session;
+struct CaseResults;
+struct MarketData;
+class ProfileState;
 }
 
 namespace morv::cli {
@@ -19,7 +21,8 @@ enum class PlotSet { Ev, Risks, Replay };
 
 // Draws the pictures of a finished run into file; returns the message naming the file when
 // that fails, else an empty text.
-using PlotHook = std::function<std::string(const Session& s, PlotSet set, const std::string& file)>;
+using PlotHook = std::function<std::string(const MarketData& market, const ProfileState& profile,
+                                            const CaseResults& results, PlotSet set, const std::string& file)>;
 
 // Throws Refusal when --plot is given but this program cannot draw, or its file exists and is
 // not a regular file, before anything runs.

@@ -21,11 +21,12 @@ std::string ExecutableDir(const char* argv0) {
 // The pictures of --plot, when this program is built with the charts.
 morv::cli::PlotHook Plotter() {
 #ifdef MORV_WITH_CHARTS
-    return [](const morv::Session& s, morv::cli::PlotSet set, const std::string& file) {
+    return [](const morv::MarketData& market, const morv::ProfileState& profile, const morv::CaseResults& results,
+              morv::cli::PlotSet set, const std::string& file) {
         switch (set) {
-            case morv::cli::PlotSet::Ev: return morv::charts::PlotEvHeadless(s, file);
-            case morv::cli::PlotSet::Risks: return morv::charts::PlotRisksHeadless(s, file);
-            case morv::cli::PlotSet::Replay: return morv::charts::PlotReplayHeadless(s, file);
+            case morv::cli::PlotSet::Ev: return morv::charts::PlotEvHeadless(market, results, file);
+            case morv::cli::PlotSet::Risks: return morv::charts::PlotRisksHeadless(market, profile, file);
+            case morv::cli::PlotSet::Replay: return morv::charts::PlotReplayHeadless(market, profile, file);
         }
         return std::string("Cannot draw " + file + ".");
     };

@@ -16,7 +16,6 @@
 #include "jobs/ChartCsv.h"
 #include "jobs/ChartData.h"
 #include "model/AtomicFile.h"
-#include "jobs/Session.h"
 #include "shell/MessageBoxes.h"
 
 namespace morv {
@@ -41,7 +40,9 @@ void Show(QChartView* view, std::unique_ptr<QChart> chart) {
 
 }  // namespace
 
-ChartsWindow::ChartsWindow(Session& s, MessageBoxes& boxes) : QWidget(nullptr), s_(s), boxes_(boxes) {
+ChartsWindow::ChartsWindow(const MarketData& market, const ProfileState& profile, const CaseResults& results,
+                           MessageBoxes& boxes)
+    : QWidget(nullptr), market_(market), profile_(profile), results_(results), boxes_(boxes) {
     setObjectName("FormCharts");
     setWindowTitle("Morv - Charts");
     resize(960, 720);
@@ -90,19 +91,19 @@ ChartsWindow::ChartsWindow(Session& s, MessageBoxes& boxes) : QWidget(nullptr), 
 }
 
 void ChartsWindow::Refresh() {
-    Show(RiskView, charts::RiskBudgetChart(RiskBudgetOf(s_.Profile)));
-    const std::optional<EvChartData> ev = EvChartOf(s_.Market, s_.Results);
+    Show(RiskView, charts::RiskBudgetChart(RiskBudgetOf(profile_)));
+    const std::optional<EvChartData> ev = EvChartOf(market_, results_);
     Show(EvWealthView, charts::EvHistogramChart(ev));
     Show(EvBankruptcyView, charts::BankruptcyChart(ev));
     Show(EvBandsView, charts::WealthBandsChart(ev));
-    Show(SharesView, charts::GroupSharesChart(GroupSharesOf(s_.Market, s_.Profile)));
-    Show(HistoryView, charts::HistoryChart(HistoryByGroupOf(s_.Market.SnP500Data)));
-    Show(ReplayView, charts::ReplayChartOf(s_));
+    Show(SharesView, charts::GroupSharesChart(GroupSharesOf(market_, profile_)));
+    Show(HistoryView, charts::HistoryChart(HistoryByGroupOf(market_.SnP500Data)));
+    Show(ReplayView, charts::ReplayChartOf(market_, profile_));
 }
 
 bool ChartsWindow::SavePng(const QString& file) {
     const std::optional<std::string> error =
-        charts::WritePng(charts::AllChartsPicture(s_), std::filesystem::path(file.toStdString()));
+        charts::WritePng(charts::AllChartsPicture(market_, profile_, results_), std::filesystem::path(file.toStdString()));
     if (error) boxes_.Error(*error);
     return !error;
 }
@@ -114,18 +115,18 @@ void ChartsWindow::SavePngClick() {
 
 ChartsWindow::ShownCsv ChartsWindow::CsvOfShownTab() const {
     const QWidget* shown = Tabs->currentWidget();
-    if (shown == RiskView) return {"risk-budget.csv", RiskBudgetCsv(RiskBudgetOf(s_.Profile)), {}};
-    if (shown == SharesView) return {"upro-shares.csv", GroupSharesCsv(GroupSharesOf(s_.Market, s_.Profile)), {}};
-    if (shown == HistoryView) return {"snp500-history.csv", HistoryCsv(HistoryByGroupOf(s_.Market.SnP500Data)), {}};
+    if (shown == RiskView) return {"risk-budget.csv", RiskBudgetCsv(RiskBudgetOf(profile_)), {}};
+    if (shown == SharesView) return {"upro-shares.csv", GroupSharesCsv(GroupSharesOf(market_, profile_)), {}};
+    if (shown == HistoryView) return {"snp500-history.csv", HistoryCsv(HistoryByGroupOf(market_.SnP500Data)), {}};
     // The EV tabs; before the first EV run they have nothing to export.
-    const std::optional<EvChartData> ev = EvChartOf(s_.Market, s_.Results);
+    const std::optional<EvChartData> ev = EvChartOf(market_, results_);
     const std::string noEv = "There is no EV result to export yet: run \"Calculate EV\" first.";
     if (shown == EvBandsView) return {"wealth-by-year.csv", ev ? WealthBandsCsv(*ev) : std::string(), noEv};
     if (shown == EvWealthView->parentWidget()) return {"ev.csv", ev ? EvCsv(*ev) : std::string(), noEv};
     if (shown == ReplayView) {
         // Replayed from the session as the chart is, so the file holds the table the chart draws.
         try {
-            return {"replay.csv", ReplayCsv(ReplayOfSession(s_.Market, s_.Profile)), {}};
+            return {"replay.csv", ReplayCsv(ReplayOfSession(market_, profile_)), {}};
         } catch (const ReplayError& e) {
             return {"replay.csv", {}, std::string("There is no replay to export: ") + e.what()};
         }

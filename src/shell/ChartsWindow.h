@@ -13,12 +13,14 @@ class QTabWidget;
 
 namespace morv {
 
+struct CaseResults;
+struct MarketData;
 class MessageBoxes;
-class Session;
+class ProfileState;
 
 class ChartsWindow : public QWidget {
 public:
-    ChartsWindow(Session& s, MessageBoxes& boxes);
+    ChartsWindow(const MarketData& market, const ProfileState& profile, const CaseResults& results, MessageBoxes& boxes);
 
     // Rebuilds every chart from the session; call it only while no calculation runs.
     void Refresh();
@@ -55,7 +57,9 @@ private:
     void SavePngClick();
     void ExportCsvClick();
 
-    Session& s_;
+    const MarketData& market_;
+    const ProfileState& profile_;
+    const CaseResults& results_;
     MessageBoxes& boxes_;
 };
 

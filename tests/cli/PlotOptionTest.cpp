@@ -74,7 +74,8 @@ TEST_F(PlotOptionTest, HookRunsAfterASuccessfulRunOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<HookCall> calls;
-        const cli::PlotHook hook = [&](const Session&, cli::PlotSet set, const std::string& file) {
+        const cli::PlotHook hook = [&](const MarketData&, const ProfileState&, const CaseResults&, cli::PlotSet set,
+                                       const std::string& file) {
             calls.push_back({set, file});
             return c.hookError;
         };

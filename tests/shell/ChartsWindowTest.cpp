@@ -234,7 +234,7 @@ void ChartsWindowTest::chartsFollowTheWindowsPalette() {
     QCOMPARE(marker.size(), 1);
     QCOMPARE(marker.front()->color(), QColor(230, 230, 230));
     // A saved picture keeps the light look.
-    const QImage picture = charts::RiskPicture(app.rig.s);
+    const QImage picture = charts::RiskPicture(app.rig.s.Market, app.rig.s.Profile);
     QCOMPARE(picture.pixelColor(2, 2), QColor(Qt::white));
 }
 
