@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.Profile.CurrentProfile = "Fuzz";
     fuzz::Home().Write("Profiles/Fuzz/profile.ini", text);
     try {
-        LoadProfile(s);
+        LoadProfile(s.Run.Ui(), s.Profile);
     } catch (const DataFileError& e) {
         // A refused profile names its file and changes nothing.
         FUZZ_CHECK(std::string(e.what()).find("profile.ini") != std::string::npos);
@@ -54,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const TParameter first = s.Profile.UserParams;
-    SaveProfile(s);
+    SaveProfile(s.Install, s.Run, s.Profile);
     // What the program stored itself must always load again.
-    LoadProfile(s);
+    LoadProfile(s.Run.Ui(), s.Profile);
     CheckSameParameters(first, s.Profile.UserParams);
     return 0;
 }

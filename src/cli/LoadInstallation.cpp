@@ -19,7 +19,7 @@ namespace morv::cli {
 namespace {
 
 void SelectProfile(Session& s, const std::string& profile) {
-    ListProfiles(s);
+    ListProfiles(s.Install, s.Profile);
     const auto& list = s.Profile.ProfileList;
     if (profile.empty() || std::find(list.begin(), list.end(), profile) == list.end())
         throw Refusal("Profile " + profile + " not found in " + s.Install.ProfilesDir().string() + ".");
@@ -36,7 +36,7 @@ void SelectProfile(Session& s, const std::string& profile) {
 
 void ReadProfileIni(Session& s) {
     try {
-        LoadProfile(s);
+        LoadProfile(s.Run.Ui(), s.Profile);
     } catch (const DataFileError& e) {
         RefuseProfile(s.Profile, e.what());
     }

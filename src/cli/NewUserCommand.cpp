@@ -54,7 +54,7 @@ bool MinCapitalAnswer(const Invocation& inv) {
 
 // The market data that start-up reads whatever the choice of profile.
 void LoadMarketData(Session& s) {
-    ListProfiles(s);
+    ListProfiles(s.Install, s.Profile);
     LoadAllPrices(s.Install, s.Run.Ui(), s.Market);
     LoadProbDeath(s.Install, s.Run.Ui(), s.Market);
     LoadSnP500(s.Install, s.Market);

@@ -48,7 +48,7 @@ void StoreProfileOnClose(Session& s, PanelTexts& panel) {
         throw;
     }
     s.Run.SetFrontEnd(ui);
-    if (read) SaveProfile(s);
+    if (read) SaveProfile(s.Install, s.Run, s.Profile);
 }
 
 int RunProfileCase(Session& s, PanelTexts& panel, TCalculationCase c) {

@@ -116,12 +116,13 @@ std::string RatioFileText(const GroupArray& ratios) {
 
 void SaveTableDayRisk(Session& s, const TArrayReal& table) {
     if (s.Run.AppClosing && s.Run.NewUserPending) return;
-    const std::optional<fs::path> dir = ProfileStoreDir(s);
+    const std::optional<fs::path> dir = ProfileStoreDir(s.Profile);
     if (!dir) return;
-    const auto lock = LockProfile(s);
+    const auto lock = LockProfile(s.Install, s.Profile);
     WriteFileAtomic(*dir / TableFileName, TableDayRiskText(table));
     const fs::path archive = MakeArchiveFolder(*dir, "Archive Tables");
-    WriteNewFileAtomic(archive, ArchiveFileName(s), ArchivedTableText(table, s.Profile.UserParams.DateOfBirth));
+    WriteNewFileAtomic(archive, ArchiveFileName(s.Run, s.Profile),
+                       ArchivedTableText(table, s.Profile.UserParams.DateOfBirth));
 }
 
 std::optional<std::string> LoadTableDayRisk(Session& s, TArrayReal& table) {
@@ -158,11 +159,11 @@ std::optional<std::string> LoadTableDayRisk(Session& s, TArrayReal& table) {
 void SaveArchiveRatio(Session& s, const GroupArray& ratios) {
     // A search stopped by closing never reaches the archive.
     if (s.Run.AppClosing) return;
-    const std::optional<fs::path> dir = ProfileStoreDir(s);
+    const std::optional<fs::path> dir = ProfileStoreDir(s.Profile);
     if (!dir) return;
-    const auto lock = LockProfile(s);
+    const auto lock = LockProfile(s.Install, s.Profile);
     const fs::path archive = MakeArchiveFolder(*dir, "Archive Ratio");
-    WriteNewFileAtomic(archive, ArchiveFileName(s), RatioFileText(ratios));
+    WriteNewFileAtomic(archive, ArchiveFileName(s.Run, s.Profile), RatioFileText(ratios));
 }
 
 std::optional<std::string> LoadArchiveRatio(Session& s, GroupArray& ratios) {

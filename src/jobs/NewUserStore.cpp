@@ -12,9 +12,9 @@ void StoreNewUser(Session& s) {
     const auto closing = [&s] { return s.Run.AppClosing && s.Run.NewUserPending; };
     if (closing()) return;
     // Held from the staging to the move-in: the files appear together for any other process.
-    const auto lock = LockProfile(s);
-    BuildNewProfile(s, [&] {
-        SaveProfile(s);
+    const auto lock = LockProfile(s.Install, s.Profile);
+    BuildNewProfile(s.Install, s.Profile, [&] {
+        SaveProfile(s.Install, s.Run, s.Profile);
         SaveArchiveRatio(s, s.Profile.GroupRatios);
         SaveTableDayRisk(s, s.Profile.TableDayRisk);
         return !closing();

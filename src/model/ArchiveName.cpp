@@ -3,7 +3,8 @@
 #include "model/Dates.h"
 #include "model/Format.h"
 #include "model/Params.h"
-#include "jobs/Session.h"
+#include "model/ProfileState.h"
+#include "model/RunControl.h"
 
 namespace morv {
 
@@ -39,6 +40,8 @@ std::string ArchiveFileName(const TParameter& p, double now) {
     return name + Timestamp(now) + ".txt";
 }
 
-std::string ArchiveFileName(const Session& s) { return ArchiveFileName(s.Profile.UserParams, s.Run.Now()); }
+std::string ArchiveFileName(const RunControl& run, const ProfileState& profile) {
+    return ArchiveFileName(profile.UserParams, run.Now());
+}
 
 }  // namespace morv

@@ -10,7 +10,8 @@
 #include <unistd.h>
 
 #include "model/AtomicFile.h"
-#include "jobs/Session.h"
+#include "model/Installation.h"
+#include "model/ProfileState.h"
 
 namespace morv {
 
@@ -86,17 +87,17 @@ FolderMove MoveFolderNoReplace(const fs::path& from, const fs::path& to) {
     Fail(to, "Cannot move folder", err);
 }
 
-bool BuildNewProfile(Session& s, const std::function<bool()>& store) {
-    const fs::path profiles = s.Install.ProfilesDir();
+bool BuildNewProfile(const Installation& install, ProfileState& profile, const std::function<bool()>& store) {
+    const fs::path profiles = install.ProfilesDir();
     std::error_code ec;
     fs::create_directories(profiles, ec);
     if (ec) throw FileError(profiles, "Cannot create folder " + profiles.string() + ": " + ec.message());
     RemoveStaleStaging(profiles);
     const fs::path staging = MakeStagingFolder(profiles);
-    const fs::path target = profiles / s.Profile.CurrentProfile;
-    s.Profile.ProfileStaging = staging;
+    const fs::path target = profiles / profile.CurrentProfile;
+    profile.ProfileStaging = staging;
     const auto discard = [&] {
-        s.Profile.ProfileStaging.clear();
+        profile.ProfileStaging.clear();
         std::error_code removeEc;
         fs::remove_all(staging, removeEc);
     };
@@ -112,8 +113,8 @@ bool BuildNewProfile(Session& s, const std::function<bool()>& store) {
         discard();
         throw;
     }
-    s.Profile.ProfileStaging.clear();
-    s.Profile.ProfileUnplaced = false;
+    profile.ProfileStaging.clear();
+    profile.ProfileUnplaced = false;
     Sync(profiles);
     return true;
 }

@@ -8,7 +8,8 @@
 
 namespace morv {
 
-class Session;
+class Installation;
+class ProfileState;
 
 enum class FolderMove { Moved, Taken };
 
@@ -25,7 +26,7 @@ FolderMove MoveOverOwnClaim(const std::filesystem::path& from, const std::filesy
 // false (it was stopped) leaves nothing, and so does a FileError, thrown when store fails or the
 // name was taken meanwhile ("Your screenname already exists. Please choose another.").
 // Staging folders of processes that no longer run are removed first.
-bool BuildNewProfile(Session& s, const std::function<bool()>& store);
+bool BuildNewProfile(const Installation& install, ProfileState& profile, const std::function<bool()>& store);
 
 // Whether a name under Profiles is a staging folder of BuildNewProfile.
 bool IsStagingName(const std::string& name);

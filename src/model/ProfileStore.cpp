@@ -9,9 +9,12 @@
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
 #include "model/Format.h"
+#include "model/FrontEnd.h"
 #include "model/Ini.h"
+#include "model/Installation.h"
+#include "model/ProfileState.h"
+#include "model/RunControl.h"
 #include "model/ScreenName.h"
-#include "jobs/Session.h"
 #include "model/TextFile.h"
 
 namespace morv {
@@ -23,12 +26,12 @@ namespace fs = std::filesystem;
 constexpr const char* ParameterSection = "Parameter";
 
 // The program ends during a new user's first calculation: nothing may be stored then.
-bool StoresAllowed(const Session& s) { return !(s.Run.AppClosing.load() && s.Run.NewUserPending); }
+bool StoresAllowed(const RunControl& run) { return !(run.AppClosing.load() && run.NewUserPending); }
 
 // Only a name that stays one folder below Profiles is ever used as a profile's path.
-bool SafeProfile(const Session& s) { return !CheckScreenName(s.Profile.CurrentProfile); }
+bool SafeProfile(const ProfileState& profile) { return !CheckScreenName(profile.CurrentProfile); }
 
-fs::path ProfileIni(const Session& s) { return s.Profile.ProfileDir() / "profile.ini"; }
+fs::path ProfileIni(const ProfileState& profile) { return profile.ProfileDir() / "profile.ini"; }
 
 // The keys of profile.ini, each read strictly: a missing key or a value that does not read as
 // its kind is a DataFileError naming the file and the key.
@@ -116,22 +119,22 @@ int ReadPlacementValue(const IniFile& ini, const std::string& section, std::stri
 
 }  // namespace
 
-void ListProfiles(Session& s) {
-    s.Profile.ProfileList.clear();
+void ListProfiles(const Installation& install, ProfileState& profile) {
+    profile.ProfileList.clear();
     std::error_code ec;
-    fs::directory_iterator it(s.Install.ProfilesDir(), ec), end;
+    fs::directory_iterator it(install.ProfilesDir(), ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         std::error_code typeEc;
         if (name.empty() || name.front() == '.' || !it->is_directory(typeEc)) continue;
-        s.Profile.ProfileList.push_back(name);
+        profile.ProfileList.push_back(name);
     }
 }
 
-void LoadProfile(Session& s) {
-    const fs::path path = ProfileIni(s);
+void LoadProfile(FrontEnd& ui, ProfileState& profile) {
+    const fs::path path = ProfileIni(profile);
     std::string text, error;
-    const ReadOutcome read = SafeProfile(s) ? ReadTextFile(path, SmallTextBytes, text, error) : ReadOutcome::Missing;
+    const ReadOutcome read = SafeProfile(profile) ? ReadTextFile(path, SmallTextBytes, text, error) : ReadOutcome::Missing;
     if (read == ReadOutcome::Missing) throw DataFileError("The file " + path.string() + " does not exist");
     if (read == ReadOutcome::Refused) throw DataFileError(error);
     // Read whole or not at all: a profile that lost a key or holds one that does not read is
@@ -141,7 +144,7 @@ void LoadProfile(Session& s) {
     // A copied or renamed folder still names its old screen name: the folder chosen is the profile,
     // or every later store would go to the other folder.
     const std::string named = keys.Text("ScreenName");
-    p.ScreenName = s.Profile.CurrentProfile;
+    p.ScreenName = profile.CurrentProfile;
     p.DateOfBirth = keys.Date("DateOfBirth");
     p.StartDate = keys.Date("StartDate");
     p.TargetRisk = keys.Percent("TargetRisk") / 100;
@@ -158,25 +161,25 @@ void LoadProfile(Session& s) {
     p.UPROBankr = keys.Int32("UPROBankr");
     if (auto problem = DerivedParamsProblem(p.MonthlyExpences, p.GoldCapital))
         keys.Refuse(problem->key, ": " + problem->message);
-    s.Profile.UserParams = p;
+    profile.UserParams = p;
     if (named != p.ScreenName)
-        s.Run.Ui().AddLogLine("The screen name " + named + " in " + path.string() + " is not the name of its folder: the profile is " +
+        ui.AddLogLine("The screen name " + named + " in " + path.string() + " is not the name of its folder: the profile is " +
                           p.ScreenName + " and is stored under that name.");
 }
 
-std::optional<fs::path> ProfileStoreDir(const Session& s) {
-    if (!SafeProfile(s) || (s.Profile.ProfileUnplaced && s.Profile.ProfileStaging.empty())) return std::nullopt;
-    const fs::path dir = s.Profile.ProfileDir();
+std::optional<fs::path> ProfileStoreDir(const ProfileState& profile) {
+    if (!SafeProfile(profile) || (profile.ProfileUnplaced && profile.ProfileStaging.empty())) return std::nullopt;
+    const fs::path dir = profile.ProfileDir();
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return std::nullopt;
     return dir;
 }
 
-void SaveProfile(Session& s) {
-    if (!StoresAllowed(s)) return;
-    const std::optional<fs::path> dir = ProfileStoreDir(s);
+void SaveProfile(const Installation& install, const RunControl& run, ProfileState& profile) {
+    if (!StoresAllowed(run)) return;
+    const std::optional<fs::path> dir = ProfileStoreDir(profile);
     if (!dir) return;
-    const auto lock = LockProfile(s);
+    const auto lock = LockProfile(install, profile);
     const fs::path path = *dir / "profile.ini";
     IniFile ini;
     try {
@@ -185,25 +188,25 @@ void SaveProfile(Session& s) {
         // Whatever stands there was not written by the program: it is never replaced.
         throw FileError(path, e.what());
     }
-    WriteParameters(ini, s.Profile.UserParams, s.Profile.CurrentProfile);
+    WriteParameters(ini, profile.UserParams, profile.CurrentProfile);
     ini.Save(path);
 }
 
-std::unique_ptr<FileLock> LockProfile(const Session& s) {
+std::unique_ptr<FileLock> LockProfile(const Installation& install, const ProfileState& profile) {
     // Named by the profile's own folder even while a new one is built in a staging folder, which
     // is renamed away. A first new user finds no folder of profiles yet, and its lock lies there.
-    const fs::path folder = s.Install.ProfilesDir() / s.Profile.CurrentProfile;
+    const fs::path folder = install.ProfilesDir() / profile.CurrentProfile;
     std::error_code ec;
-    fs::create_directories(s.Install.ProfilesDir(), ec);
+    fs::create_directories(install.ProfilesDir(), ec);
     return std::make_unique<FileLock>(LockFileOf(folder), folder);
 }
 
 namespace {
 
 // startup.ini holds only where the windows were: one that cannot be read is taken as absent.
-IniFile LoadStartupIni(const Session& s) {
+IniFile LoadStartupIni(const Installation& install) {
     try {
-        return IniFile::Load(s.Install.StartupIni());
+        return IniFile::Load(install.StartupIni());
     } catch (const DataFileError&) {
         return {};
     }
@@ -211,8 +214,8 @@ IniFile LoadStartupIni(const Session& s) {
 
 }  // namespace
 
-WindowPlacement LoadWindowPlacement(const Session& s, const std::string& section, WindowPlacement current) {
-    const IniFile ini = LoadStartupIni(s);
+WindowPlacement LoadWindowPlacement(const Installation& install, const std::string& section, WindowPlacement current) {
+    const IniFile ini = LoadStartupIni(install);
     current.Left = ReadPlacementValue(ini, section, "Left", current.Left);
     current.Top = ReadPlacementValue(ini, section, "Top", current.Top);
     current.Width = ReadPlacementValue(ini, section, "Width", current.Width);
@@ -220,14 +223,15 @@ WindowPlacement LoadWindowPlacement(const Session& s, const std::string& section
     return current;
 }
 
-void SaveWindowPlacement(const Session& s, const std::string& section, const WindowPlacement& placement) {
-    if (!StoresAllowed(s)) return;
-    IniFile ini = LoadStartupIni(s);
+void SaveWindowPlacement(const Installation& install, const RunControl& run, const std::string& section,
+                         const WindowPlacement& placement) {
+    if (!StoresAllowed(run)) return;
+    IniFile ini = LoadStartupIni(install);
     ini.WriteInteger(section, "Left", placement.Left);
     ini.WriteInteger(section, "Top", placement.Top);
     ini.WriteInteger(section, "Width", placement.Width);
     ini.WriteInteger(section, "Height", placement.Height);
-    ini.Save(s.Install.StartupIni());
+    ini.Save(install.StartupIni());
 }
 
 }  // namespace morv

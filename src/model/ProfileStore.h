@@ -9,29 +9,32 @@
 
 namespace morv {
 
-class Session;
+class FrontEnd;
+class Installation;
+class ProfileState;
+class RunControl;
 
 // Fills ProfileList with the visible sub-folders of Profiles, in file-system order.
-void ListProfiles(Session& s);
+void ListProfiles(const Installation& install, ProfileState& profile);
 // Reads profile.ini of CurrentProfile into UserParams, all keys or none: throws DataFileError naming
 // the file (and the key) when it is missing, not a regular file, too large, lacks a key that every
 // stored profile holds, or holds a value that does not read as its key's kind and range; UserParams
 // is unchanged then. An unsafe CurrentProfile reads like a missing file. ScreenName becomes the
 // folder's name, and a profile.ini naming another is noted in the log.
-void LoadProfile(Session& s);
+void LoadProfile(FrontEnd& ui, ProfileState& profile);
 // The folder a store of the profile writes into, or nullopt when it may write nowhere: the name
 // fails CheckScreenName (nothing is ever written outside Profiles), the folder does not exist, or a
-// new user's profile is still unplaced and not being built (see Session::ProfileUnplaced).
-std::optional<std::filesystem::path> ProfileStoreDir(const Session& s);
+// new user's profile is still unplaced and not being built (see ProfileState::ProfileUnplaced).
+std::optional<std::filesystem::path> ProfileStoreDir(const ProfileState& profile);
 // Writes UserParams to profile.ini of ProfileStoreDir when allowed: not while the program ends
 // during a new user's first calculation. The screen name written is CurrentProfile's: the folder
-// is the profile. Throws FileError on a failed write, and when the file there cannot be read (it
-// is then left as it is).
-void SaveProfile(Session& s);
+// is the profile, and UserParams takes it and the total bankroll written. Throws FileError on a
+// failed write, and when the file there cannot be read (it is then left as it is).
+void SaveProfile(const Installation& install, const RunControl& run, ProfileState& profile);
 // The lock of CurrentProfile's folder ("Profiles/.<name>.lock", outside the folder, so that a
 // new profile moved in whole from its staging folder is guarded too), held by every store into it. Throws FileError naming
 // the folder and the holder when another process keeps it.
-std::unique_ptr<FileLock> LockProfile(const Session& s);
+std::unique_ptr<FileLock> LockProfile(const Installation& install, const ProfileState& profile);
 
 struct WindowPlacement {
     int Left = 0;
@@ -44,8 +47,9 @@ inline constexpr const char* MainWindowSection = "Common";
 inline constexpr const char* NewUserSection = "NewUser";
 
 // Reads the four keys of a section of startup.ini, each defaulting to the value passed in.
-WindowPlacement LoadWindowPlacement(const Session& s, const std::string& section, WindowPlacement current);
+WindowPlacement LoadWindowPlacement(const Installation& install, const std::string& section, WindowPlacement current);
 // Writes the four keys unless the program is ending during a new user's first calculation.
-void SaveWindowPlacement(const Session& s, const std::string& section, const WindowPlacement& placement);
+void SaveWindowPlacement(const Installation& install, const RunControl& run, const std::string& section,
+                         const WindowPlacement& placement);
 
 }  // namespace morv

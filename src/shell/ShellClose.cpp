@@ -96,7 +96,7 @@ void Shell::WizardCloseQuery() {
     }
     if (!s_.Run.NewUserPending) {
         try {
-            SaveWindowPlacement(s_, NewUserSection, PlacementOf(wizard_.get()));
+            SaveWindowPlacement(s_.Install, s_.Run, NewUserSection, PlacementOf(wizard_.get()));
         } catch (const FileError& e) {
             boxes_.Error(FileErrorText(e));
         }

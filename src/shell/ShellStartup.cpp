@@ -85,7 +85,11 @@ Shell::Shell(Session& s, MessageBoxes& boxes) : s_(s), boxes_(boxes) {
     s_.Run.SetFrontEnd(*ui_);
     thread_ = std::make_unique<CalculationThread>(s);
     endApplication = [] { QCoreApplication::quit(); };
-    closeStores = {SaveProfile, SaveWindowPlacement, [](Session& session) {
+    closeStores = {[](Session& session) { SaveProfile(session.Install, session.Run, session.Profile); },
+                   [](const Session& session, const std::string& section, const WindowPlacement& placement) {
+                       SaveWindowPlacement(session.Install, session.Run, section, placement);
+                   },
+                   [](Session& session) {
                        const auto lock = LockSnP500(session.Install.SnP500File());
                        // Days another process stored meanwhile stay: this session stored each change as it made it.
                        if (!ReloadSnP500IfChanged(session.Install, session.Market))
@@ -109,7 +113,7 @@ StartOutcome Shell::Start() {
     s_.Engine.RandSeed = ClockSeed();
     baseCaption_ = FromQ(main_->windowTitle());
     s_.Profile.CurrentProfile.clear();
-    ListProfiles(s_);
+    ListProfiles(s_.Install, s_.Profile);
     const StartOutcome outcome = ChooseProfile();
     chooser_.reset();
     // Nothing of the session is needed when the program ends right away.
@@ -191,7 +195,7 @@ void Shell::WizardFormCreate() {
 
 void Shell::ApplyPlacement(QWidget* window, const char* section) {
     const WindowPlacement now = PlacementOf(window);
-    const WindowPlacement p = LoadWindowPlacement(s_, section, now);
+    const WindowPlacement p = LoadWindowPlacement(s_.Install, section, now);
     if (p.Left == now.Left && p.Top == now.Top) return;
     // A place stored on a screen that is gone would hide the window: keep it where it is then.
     const QRect wanted(p.Left, p.Top, window->width(), window->height());
@@ -211,7 +215,7 @@ bool Shell::LoadSession() {
         // A damaged table or ratio file is never read as something else: the profile is not opened.
         if (auto refused = LoadTableDayRisk(s_, s_.Profile.TableDayRisk)) throw DataFileError(*refused);
         ApplyPlacement(main_.get(), MainWindowSection);
-        LoadProfile(s_);
+        LoadProfile(s_.Run.Ui(), s_.Profile);
         const PanelView view = ShowParamPanel(s_.Run, s_.Profile.UserParams, FromQDate(main_->DateTimePicker1->date()));
         if (!InRange(view)) {
             before.Restore(s_.Profile);
@@ -256,7 +260,7 @@ void Shell::ShowCaption() {
 
 void Shell::CompleteNewUser() {
     try {
-        SaveWindowPlacement(s_, NewUserSection, PlacementOf(wizard_.get()));
+        SaveWindowPlacement(s_.Install, s_.Run, NewUserSection, PlacementOf(wizard_.get()));
         StoreNewUser(s_);
     } catch (const FileError& e) {
         // Without its files the profile cannot be used: say so and stay in the wizard.

@@ -37,7 +37,7 @@ protected:
         s.Profile.UserParams.NumSim = 1000;
         s.Profile.UserParams.UPROBankr = 50000;
         fs::create_directories(s.Profile.ProfileDir());
-        SaveProfile(s);
+        SaveProfile(s.Install, s.Run, s.Profile);
         SaveTableDayRisk(s, TArrayReal(10000, 0.04));
         if (ratios) SaveArchiveRatio(s, *ratios);
     }

@@ -75,7 +75,7 @@ protected:
         p.UPROBankr = 50000;
         p.IsBankruptcy = true;
         fs::create_directories(s.Profile.ProfileDir());
-        SaveProfile(s);
+        SaveProfile(s.Install, s.Run, s.Profile);
         SaveTableDayRisk(s, TArrayReal(tableSize, 0.04));
         SaveArchiveRatio(s, GroupArray{});
     }

@@ -42,7 +42,7 @@ protected:
     TParameter Stored() {
         Session s(home.path(), home.path(), none);
         s.Profile.CurrentProfile = "Demo";
-        LoadProfile(s);
+        LoadProfile(s.Run.Ui(), s.Profile);
         return s.Profile.UserParams;
     }
 };

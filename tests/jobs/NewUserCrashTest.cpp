@@ -148,7 +148,7 @@ TEST_F(NewUserCrashTest, EveryKillLeavesNoProfileOrAWholeOne) {
         ASSERT_LE(staging, 1);
         insideStore += staging;
         Session listing(home.path(), home.path(), none);
-        ListProfiles(listing);
+        ListProfiles(listing.Install, listing.Profile);
         ASSERT_EQ(listing.Profile.ProfileList.size(), checked.size());
         ++survived;
     }

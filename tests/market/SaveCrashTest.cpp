@@ -72,7 +72,7 @@ void StoreHistory(Session& s, const Content& c) {
 
 void StoreProfile(Session& s, const Content& c) {
     s.Profile.UserParams = c.params;
-    SaveProfile(s);
+    SaveProfile(s.Install, s.Run, s.Profile);
 }
 
 // What the files hold, as seen after a kill.
@@ -174,7 +174,7 @@ void CheckWhole(const fs::path& home, const Content& a, const Content& b, State&
     ASSERT_TRUE(profile == a.profileText || profile == b.profileText) << profile;
     state.profileB = profile == b.profileText;
     const Content& p = state.profileB ? b : a;
-    LoadProfile(s);
+    LoadProfile(s.Run.Ui(), s.Profile);
     EXPECT_EQ(s.Profile.UserParams.StocksCapital, p.params.StocksCapital);
     EXPECT_EQ(s.Profile.UserParams.NumSim, p.params.NumSim);
 }

@@ -3,8 +3,8 @@
 #include "model/ArchiveName.h"
 #include "model/Dates.h"
 #include "model/Params.h"
-#include "jobs/Session.h"
-#include "support/TempDir.h"
+#include "model/ProfileState.h"
+#include "model/RunControl.h"
 
 namespace morv {
 namespace {
@@ -56,13 +56,13 @@ TEST(ArchiveFileName, WritesTheClockWithLeadingZeros) {
     EXPECT_EQ(ArchiveFileName(Example(), At(1999, 12, 31, 23, 59, 59)), prefix + "1999-12-31-23-59-59.txt");
 }
 
-TEST(ArchiveFileName, SessionVersionReadsItsParametersAndClock) {
-    test::TempDir home;
+TEST(ArchiveFileName, ReadsTheProfilesParametersAndTheRunsClock) {
     NullFrontEnd ui;
-    Session s(home.path(), home.path(), ui);
-    s.Profile.UserParams = Example();
-    s.Run.NowSource = [] { return At(2013, 5, 7, 14, 3, 9); };
-    EXPECT_EQ(ArchiveFileName(s), "BDL5000_BDBG2907_RISK5.00_S20000_G2000_R20_2013-05-07-14-03-09.txt");
+    RunControl run(ui);
+    ProfileState profile("/nonexistent");
+    profile.UserParams = Example();
+    run.NowSource = [] { return At(2013, 5, 7, 14, 3, 9); };
+    EXPECT_EQ(ArchiveFileName(run, profile), "BDL5000_BDBG2907_RISK5.00_S20000_G2000_R20_2013-05-07-14-03-09.txt");
 }
 
 TEST(AddNamePart, AppendsTagValueAndSeparator) {

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "model/AtomicFile.h"
+#include "model/Installation.h"
 #include "model/NewProfile.h"
-#include "jobs/Session.h"
+#include "model/ProfileState.h"
 #include "support/TempDir.h"
 
 namespace morv {
@@ -67,32 +68,32 @@ TEST(MoveFolderNoReplace, MovesOnlyOntoAFreeName) {
 
 class BuildNewProfileTest : public testing::Test {
 public:
-    BuildNewProfileTest() : s(home.path(), home.path(), ui) {
-        s.Profile.CurrentProfile = "Nia";
-        s.Profile.ProfileUnplaced = true;
+    BuildNewProfileTest() {
+        profile.CurrentProfile = "Nia";
+        profile.ProfileUnplaced = true;
     }
     // What the Profiles folder holds.
     std::vector<std::string> Profiles() const { return Names(home / "Profiles"); }
     // A store as StoreNewUser makes it: files written into ProfileDir(), which must be staging.
     bool WriteFiles() {
-        EXPECT_NE(s.Profile.ProfileDir(), home / "Profiles/Nia");
-        WriteFileAtomic(s.Profile.ProfileDir() / "profile.ini", "[Parameter]\r\n");
-        fs::create_directories(s.Profile.ProfileDir() / "Archive Ratio");
-        WriteFileAtomic(s.Profile.ProfileDir() / "Archive Ratio/r.txt", "ratios");
+        EXPECT_NE(profile.ProfileDir(), home / "Profiles/Nia");
+        WriteFileAtomic(profile.ProfileDir() / "profile.ini", "[Parameter]\r\n");
+        fs::create_directories(profile.ProfileDir() / "Archive Ratio");
+        WriteFileAtomic(profile.ProfileDir() / "Archive Ratio/r.txt", "ratios");
         return true;
     }
 
     test::TempDir home;
-    NullFrontEnd ui;
-    Session s;
+    Installation install{DataFolders{home.path(), home.path()}, home.path()};
+    ProfileState profile{install.ProfilesDir()};
 };
 
 TEST_F(BuildNewProfileTest, MovesTheFinishedFolderIn) {
-    EXPECT_TRUE(BuildNewProfile(s, [this] { return WriteFiles(); }));
+    EXPECT_TRUE(BuildNewProfile(install, profile, [this] { return WriteFiles(); }));
     EXPECT_EQ(Profiles(), std::vector<std::string>{"Nia"});
     EXPECT_EQ(Names(home / "Profiles/Nia"), (std::vector<std::string>{"Archive Ratio", "profile.ini"}));
-    EXPECT_FALSE(s.Profile.ProfileUnplaced);
-    EXPECT_EQ(s.Profile.ProfileDir(), home / "Profiles/Nia");
+    EXPECT_FALSE(profile.ProfileUnplaced);
+    EXPECT_EQ(profile.ProfileDir(), home / "Profiles/Nia");
 }
 
 // A failed write (a full disk), a stop, or a name taken meanwhile by another process: nothing of
@@ -108,7 +109,7 @@ TEST_F(BuildNewProfileTest, LeavesNothingWhenItDoesNotFinish) {
         {"disk full",
          [](BuildNewProfileTest& t) {
              t.WriteFiles();
-             throw FileError(t.s.Profile.ProfileDir() / "TableDayRisk.txt", "No space left on device");
+             throw FileError(t.profile.ProfileDir() / "TableDayRisk.txt", "No space left on device");
              return true;
          },
          "No space left on device", {}},
@@ -123,10 +124,10 @@ TEST_F(BuildNewProfileTest, LeavesNothingWhenItDoesNotFinish) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(home / "Profiles");
-        s.Profile.ProfileUnplaced = true;
+        profile.ProfileUnplaced = true;
         bool placed = false;
         try {
-            placed = BuildNewProfile(s, [&] { return c.store(*this); });
+            placed = BuildNewProfile(install, profile, [&] { return c.store(*this); });
             EXPECT_EQ(c.error, nullptr);
         } catch (const FileError& e) {
             ASSERT_NE(c.error, nullptr) << e.what();
@@ -134,8 +135,8 @@ TEST_F(BuildNewProfileTest, LeavesNothingWhenItDoesNotFinish) {
         }
         EXPECT_FALSE(placed);
         EXPECT_EQ(Profiles(), c.left);
-        EXPECT_TRUE(s.Profile.ProfileUnplaced);
-        EXPECT_TRUE(s.Profile.ProfileStaging.empty());
+        EXPECT_TRUE(profile.ProfileUnplaced);
+        EXPECT_TRUE(profile.ProfileStaging.empty());
         if (!c.left.empty()) {
             EXPECT_EQ(test::TempDir::Read(home / "Profiles/Nia/profile.ini"), "theirs");
         }
@@ -154,7 +155,7 @@ TEST_F(BuildNewProfileTest, RemovesTheStagingFoldersOfEndedProcesses) {
     home.Write("Profiles/" + dead + "/profile.ini", "half");
     home.Write("Profiles/" + alive + "/profile.ini", "being built");
     home.Write("Profiles/.other/keep", "not ours");
-    ASSERT_TRUE(BuildNewProfile(s, [this] { return WriteFiles(); }));
+    ASSERT_TRUE(BuildNewProfile(install, profile, [this] { return WriteFiles(); }));
     EXPECT_EQ(Profiles(), (std::vector<std::string>{".new-profile-" + std::to_string(::getppid()) + "-0", ".other", "Nia"}));
     EXPECT_TRUE(IsStagingName(alive));
     EXPECT_FALSE(IsStagingName("Nia"));

@@ -8,8 +8,10 @@
 
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
+#include "model/Installation.h"
+#include "model/ProfileState.h"
 #include "model/ProfileStore.h"
-#include "jobs/Session.h"
+#include "model/RunControl.h"
 #include "model/TextFile.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempDir.h"
@@ -21,10 +23,6 @@ namespace fs = std::filesystem;
 
 class ProfileStoreTest : public testing::Test {
 protected:
-    ProfileStoreTest() : s(home.path(), home.path(), ui) {
-        s.Run.NowSource = [] { return EncodeDate(2024, 3, 15) + 0.4; };
-    }
-
     fs::path WriteProfile(const std::string& name, const std::string& text) {
         return home.Write("Profiles/" + name + "/profile.ini", text);
     }
@@ -32,7 +30,9 @@ protected:
 
     test::TempDir home;
     NullFrontEnd ui;
-    Session s;
+    Installation install{DataFolders{home.path(), home.path()}, home.path()};
+    RunControl run{ui};
+    ProfileState profile{install.ProfilesDir()};
 };
 
 TEST_F(ProfileStoreTest, ListsVisibleFoldersOnly) {
@@ -40,16 +40,16 @@ TEST_F(ProfileStoreTest, ListsVisibleFoldersOnly) {
     fs::create_directories(home / "Profiles/Bob Smith");
     fs::create_directories(home / "Profiles/.hidden");
     home.Write("Profiles/notes.txt", "not a profile");
-    s.Profile.ProfileList = {"stale"};
-    ListProfiles(s);
-    std::sort(s.Profile.ProfileList.begin(), s.Profile.ProfileList.end());
-    EXPECT_EQ(s.Profile.ProfileList, (std::vector<std::string>{"Alice", "Bob Smith"}));
+    profile.ProfileList = {"stale"};
+    ListProfiles(install, profile);
+    std::sort(profile.ProfileList.begin(), profile.ProfileList.end());
+    EXPECT_EQ(profile.ProfileList, (std::vector<std::string>{"Alice", "Bob Smith"}));
 }
 
 TEST_F(ProfileStoreTest, NoProfilesFolderGivesAnEmptyList) {
-    s.Profile.ProfileList = {"stale"};
-    ListProfiles(s);
-    EXPECT_TRUE(s.Profile.ProfileList.empty());
+    profile.ProfileList = {"stale"};
+    ListProfiles(install, profile);
+    EXPECT_TRUE(profile.ProfileList.empty());
 }
 
 TEST_F(ProfileStoreTest, LoadsEveryKeyWithRisksAsFractionsAndTheBankrollRecomputed) {
@@ -58,9 +58,9 @@ TEST_F(ProfileStoreTest, LoadsEveryKeyWithRisksAsFractionsAndTheBankrollRecomput
                  "TargetRisk=5\r\nTodayRisk=4.5\r\nStocksCapital=100\r\nGoldCapital=50\r\nTotalBankroll=1\r\n"
                  "MonthlyExpences=20.5\r\nBusinessDaysLeft=7787\r\nTodayDayLeft=5694\r\nAdvancedUser=-1\r\n"
                  "NumSim=30000\r\nIsBankruptcy=0\r\nUPROBankr=40000\r\n");
-    s.Profile.CurrentProfile = "Alice";
-    LoadProfile(s);
-    const TParameter& p = s.Profile.UserParams;
+    profile.CurrentProfile = "Alice";
+    LoadProfile(ui, profile);
+    const TParameter& p = profile.UserParams;
     EXPECT_EQ(p.ScreenName, "Alice");
     EXPECT_EQ(p.DateOfBirth, EncodeDate(1970, 1, 1));
     EXPECT_EQ(p.StartDate, EncodeDate(2013, 5, 7));
@@ -151,16 +151,16 @@ TEST_F(ProfileStoreTest, DamagedProfileIsRefusedNamingTheKey) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         WriteProfile("Alice", c.text);
-        s.Profile.CurrentProfile = "Alice";
-        s.Profile.UserParams = Alice();
+        profile.CurrentProfile = "Alice";
+        profile.UserParams = Alice();
         try {
-            LoadProfile(s);
+            LoadProfile(ui, profile);
             ADD_FAILURE() << "no error";
         } catch (const DataFileError& e) {
             EXPECT_EQ(e.what(), c.message);
         }
-        EXPECT_EQ(s.Profile.UserParams.StocksCapital, Alice().StocksCapital);
-        EXPECT_EQ(s.Profile.UserParams.NumSim, Alice().NumSim);
+        EXPECT_EQ(profile.UserParams.StocksCapital, Alice().StocksCapital);
+        EXPECT_EQ(profile.UserParams.NumSim, Alice().NumSim);
         EXPECT_EQ(ProfileText("Alice"), c.text);
     }
 }
@@ -183,16 +183,16 @@ TEST_F(ProfileStoreTest, AProfileIniThatIsNoFileIsRefusedAndKept) {
         fs::remove_all(file.parent_path());
         fs::create_directories(file.parent_path());
         c.make();
-        s.Profile.CurrentProfile = "Alice";
+        profile.CurrentProfile = "Alice";
         try {
-            LoadProfile(s);
+            LoadProfile(ui, profile);
             ADD_FAILURE() << "no error";
         } catch (const DataFileError& e) {
             EXPECT_EQ(e.what(), c.message);
         }
-        s.Profile.UserParams = Alice();
+        profile.UserParams = Alice();
         if (fs::exists(file)) {
-            EXPECT_THROW(SaveProfile(s), FileError);
+            EXPECT_THROW(SaveProfile(install, run, profile), FileError);
             EXPECT_FALSE(fs::is_regular_file(file));
         }
     }
@@ -200,32 +200,32 @@ TEST_F(ProfileStoreTest, AProfileIniThatIsNoFileIsRefusedAndKept) {
 
 TEST_F(ProfileStoreTest, SavesTheFifteenKeysInOrder) {
     fs::create_directories(home / "Profiles/Alice");
-    s.Profile.CurrentProfile = "Alice";
-    s.Profile.UserParams = Alice();
-    SaveProfile(s);
+    profile.CurrentProfile = "Alice";
+    profile.UserParams = Alice();
+    SaveProfile(install, run, profile);
     EXPECT_EQ(ProfileText("Alice"), AliceText);
-    EXPECT_EQ(s.Profile.UserParams.TotalBankroll, 22000.5);
+    EXPECT_EQ(profile.UserParams.TotalBankroll, 22000.5);
 }
 
 TEST_F(ProfileStoreTest, ASavedProfileLoadsBackAndSavesTheSameText) {
     fs::create_directories(home / "Profiles/Alice");
-    s.Profile.CurrentProfile = "Alice";
-    s.Profile.UserParams = Alice();
-    SaveProfile(s);
-    s.Profile.UserParams = TParameter{};
-    LoadProfile(s);
-    EXPECT_DOUBLE_EQ(s.Profile.UserParams.TargetRisk, 0.05);
-    EXPECT_DOUBLE_EQ(s.Profile.UserParams.TodayRisk, 0.0512345);
-    EXPECT_EQ(s.Profile.UserParams.TotalBankroll, 22000.5);
-    SaveProfile(s);
+    profile.CurrentProfile = "Alice";
+    profile.UserParams = Alice();
+    SaveProfile(install, run, profile);
+    profile.UserParams = TParameter{};
+    LoadProfile(ui, profile);
+    EXPECT_DOUBLE_EQ(profile.UserParams.TargetRisk, 0.05);
+    EXPECT_DOUBLE_EQ(profile.UserParams.TodayRisk, 0.0512345);
+    EXPECT_EQ(profile.UserParams.TotalBankroll, 22000.5);
+    SaveProfile(install, run, profile);
     EXPECT_EQ(ProfileText("Alice"), AliceText);
 }
 
 TEST_F(ProfileStoreTest, SavingKeepsOtherLinesAndReplacesValuesInPlace) {
     WriteProfile("Alice", "[Parameter]\nNumSim=1\nNote=mine\n\n[Extra]\nk=v\n");
-    s.Profile.CurrentProfile = "Alice";
-    s.Profile.UserParams = Alice();
-    SaveProfile(s);
+    profile.CurrentProfile = "Alice";
+    profile.UserParams = Alice();
+    SaveProfile(install, run, profile);
     const std::string text = ProfileText("Alice");
     EXPECT_EQ(text.substr(0, text.find("ScreenName")), "[Parameter]\r\nNumSim=25000\r\nNote=mine\r\n");
     EXPECT_NE(text.find("UPROBankr=50000\r\n\r\n[Extra]\r\nk=v\r\n"), std::string::npos);
@@ -254,14 +254,16 @@ TEST_F(ProfileStoreTest, SavesOnlyIntoAnExistingSafeProfileFolderAndNotWhileANew
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir otherHome;
-        Session t(otherHome.path(), otherHome.path(), ui);
-        t.Run.AppClosing = c.appClosing;
-        t.Run.NewUserPending = c.newUserPending;
-        t.Profile.CurrentProfile = c.profile;
-        t.Profile.ProfileUnplaced = c.unplaced;
-        t.Profile.UserParams = Alice();
+        const Installation otherInstall{DataFolders{otherHome.path(), otherHome.path()}, otherHome.path()};
+        RunControl otherRun{ui};
+        ProfileState t{otherInstall.ProfilesDir()};
+        otherRun.AppClosing = c.appClosing;
+        otherRun.NewUserPending = c.newUserPending;
+        t.CurrentProfile = c.profile;
+        t.ProfileUnplaced = c.unplaced;
+        t.UserParams = Alice();
         if (c.folderExists) fs::create_directories(otherHome / ("Profiles/" + c.profile));
-        SaveProfile(t);
+        SaveProfile(otherInstall, otherRun, t);
         const fs::path file = otherHome / ("Profiles/" + c.profile + "/profile.ini");
         EXPECT_EQ(fs::exists(file), c.written);
         if (!c.folderExists) {
@@ -273,30 +275,29 @@ TEST_F(ProfileStoreTest, SavesOnlyIntoAnExistingSafeProfileFolderAndNotWhileANew
 // A copied or renamed folder still holds the old screen name: the folder chosen is the profile.
 TEST_F(ProfileStoreTest, TheFolderIsTheProfileWhateverScreenNameItsFileHolds) {
     test::RecordingFrontEnd log;
-    s.Run.SetFrontEnd(log);
     const fs::path ini = WriteProfile("Alice copy", AliceText);
-    s.Profile.CurrentProfile = "Alice copy";
-    LoadProfile(s);
-    EXPECT_EQ(s.Profile.UserParams.ScreenName, "Alice copy");
+    profile.CurrentProfile = "Alice copy";
+    LoadProfile(log, profile);
+    EXPECT_EQ(profile.UserParams.ScreenName, "Alice copy");
     EXPECT_EQ(log.log, (std::vector<std::string>{"The screen name Alice in " + ini.string() +
                                                  " is not the name of its folder: the profile is Alice copy and is "
                                                  "stored under that name."}));
-    SaveProfile(s);
+    SaveProfile(install, run, profile);
     EXPECT_NE(ProfileText("Alice copy").find("\r\nScreenName=Alice copy\r\n"), std::string::npos);
     EXPECT_FALSE(fs::exists(home / "Profiles/Alice"));
     // Stored so, the next load has nothing to note.
     log.log.clear();
-    LoadProfile(s);
+    LoadProfile(log, profile);
     EXPECT_TRUE(log.log.empty());
 }
 
 TEST_F(ProfileStoreTest, AFailedSaveThrowsNamingTheFile) {
     // A folder where profile.ini should be makes the final rename fail whoever runs the test.
     fs::create_directories(home / "Profiles/Alice/profile.ini");
-    s.Profile.CurrentProfile = "Alice";
-    s.Profile.UserParams = Alice();
+    profile.CurrentProfile = "Alice";
+    profile.UserParams = Alice();
     try {
-        SaveProfile(s);
+        SaveProfile(install, run, profile);
         FAIL() << "no error";
     } catch (const FileError& e) {
         EXPECT_NE(std::string(e.what()).find((home / "Profiles/Alice/profile.ini").string()), std::string::npos);
@@ -309,27 +310,27 @@ TEST_F(ProfileStoreTest, WindowPlacementFallsBackToTheCurrentValues) {
     auto same = [](const WindowPlacement& a, const WindowPlacement& b) {
         return a.Left == b.Left && a.Top == b.Top && a.Width == b.Width && a.Height == b.Height;
     };
-    EXPECT_TRUE(same(LoadWindowPlacement(s, MainWindowSection, current), current));
+    EXPECT_TRUE(same(LoadWindowPlacement(install, MainWindowSection, current), current));
 
     home.Write("startup.ini", "[Common]\r\nLeft=10\r\nTop=-20\r\nWidth=wide\r\nHeight=99999999999\r\n");
-    EXPECT_TRUE(same(LoadWindowPlacement(s, MainWindowSection, current), WindowPlacement{10, -20, 3, 4}));
-    EXPECT_TRUE(same(LoadWindowPlacement(s, NewUserSection, current), current));
+    EXPECT_TRUE(same(LoadWindowPlacement(install, MainWindowSection, current), WindowPlacement{10, -20, 3, 4}));
+    EXPECT_TRUE(same(LoadWindowPlacement(install, NewUserSection, current), current));
 }
 
 TEST_F(ProfileStoreTest, WindowPlacementSavesEachSectionBesideTheOther) {
-    SaveWindowPlacement(s, MainWindowSection, {10, 20, 800, 600});
-    SaveWindowPlacement(s, NewUserSection, {1, 2, 3, 4});
-    SaveWindowPlacement(s, MainWindowSection, {11, 21, 801, 601});
-    EXPECT_EQ(test::TempDir::Read(s.Install.StartupIni()),
+    SaveWindowPlacement(install, run, MainWindowSection, {10, 20, 800, 600});
+    SaveWindowPlacement(install, run, NewUserSection, {1, 2, 3, 4});
+    SaveWindowPlacement(install, run, MainWindowSection, {11, 21, 801, 601});
+    EXPECT_EQ(test::TempDir::Read(install.StartupIni()),
               "[Common]\r\nLeft=11\r\nTop=21\r\nWidth=801\r\nHeight=601\r\n\r\n"
               "[NewUser]\r\nLeft=1\r\nTop=2\r\nWidth=3\r\nHeight=4\r\n");
 }
 
 TEST_F(ProfileStoreTest, WindowPlacementIsNotSavedWhileANewUserEnds) {
-    s.Run.AppClosing = true;
-    s.Run.NewUserPending = true;
-    SaveWindowPlacement(s, NewUserSection, {1, 2, 3, 4});
-    EXPECT_FALSE(fs::exists(s.Install.StartupIni()));
+    run.AppClosing = true;
+    run.NewUserPending = true;
+    SaveWindowPlacement(install, run, NewUserSection, {1, 2, 3, 4});
+    EXPECT_FALSE(fs::exists(install.StartupIni()));
 }
 
 }  // namespace

@@ -262,7 +262,7 @@ void SessionFlowTest::aCopiedOrRenamedFolderIsItsOwnProfile() {
     fs::copy(original, chosen, fs::copy_options::recursive);
     if (!keepOriginal) fs::remove_all(original);
     const std::string originalIni = keepOriginal ? TempDir::Read(original / "profile.ini") : std::string();
-    ListProfiles(rig.s);
+    ListProfiles(rig.s.Install, rig.s.Profile);
     const auto at = std::find(rig.s.Profile.ProfileList.begin(), rig.s.Profile.ProfileList.end(), "Gina 2");
     QVERIFY(at != rig.s.Profile.ProfileList.end());
     const int row = static_cast<int>(at - rig.s.Profile.ProfileList.begin());

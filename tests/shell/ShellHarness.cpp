@@ -55,7 +55,7 @@ void ShellRig::AddProfile(const std::string& name, double dateOfBirth, double st
     p.IsBankruptcy = true;
     p.UPROBankr = 50000;
     fs::create_directories(s.Profile.ProfileDir());
-    SaveProfile(s);
+    SaveProfile(s.Install, s.Run, s.Profile);
     SaveTableDayRisk(s, TArrayReal(tableDays, 0.04));
     GroupArray ratios{};
     for (int i = 0; i < GroupCount; ++i) ratios[i] = 1.0 - i / 25.0;
