@@ -37,7 +37,7 @@ int RunParsed(const CommandLine& cl, const std::string& executableDir, std::ostr
         const DataFolders folders = FoldersOf(cl.common, executableDir);
         SeedUserFolder(folders);
         Session s(folders, std::filesystem::current_path(), ui);
-        ApplyCommonOptions(s, cl.common);
+        ApplyCommonOptions(s.Run, s.Engine, cl.common);
         Invocation inv{*cl.command, cl.values, s, ui, plot};
         const bool json = cl.command->results && inv.Has(JsonOption);
         ui.SetLogToErr(json);

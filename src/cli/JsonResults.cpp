@@ -61,21 +61,21 @@ Json Bankruptcy(const YearBankruptcy& y) {
 }  // namespace
 
 std::string AdviseResults(const Invocation& inv) {
-    const Session& s = inv.session;
+    const std::vector<TSnP500Day>& history = inv.session.Market.SnP500Data;
+    const GroupArray& ratios = inv.session.Profile.GroupRatios;
     Json doc = Head("advise", inv.Value("--profile"));
-    const TSnP500Day& newest = s.Market.SnP500Data.back();
+    const TSnP500Day& newest = history.back();
     doc["newest_day"] = FormatDateYMD(newest.Date);
     doc["today_group"] = newest.Group + 1;
-    doc["today_upro_percent"] = s.Profile.GroupRatios[static_cast<std::size_t>(newest.Group)] * 100;
-    doc["shares_percent"] = SharesPercent(s.Profile.GroupRatios);
-    const auto old = AdviceAgeWarning(s.Market.SnP500Data, s.Run.Today());
+    doc["today_upro_percent"] = ratios[static_cast<std::size_t>(newest.Group)] * 100;
+    doc["shares_percent"] = SharesPercent(ratios);
+    const auto old = AdviceAgeWarning(history, inv.session.Run.Today());
     doc["age_warning"] = old ? Json(*old) : Json(nullptr);
     return Dump(doc);
 }
 
 std::string EvResults(const Invocation& inv) {
-    const Session& s = inv.session;
-    const std::optional<EvChartData> ev = EvChartOf(s.Market, s.Results);
+    const std::optional<EvChartData> ev = EvChartOf(inv.session.Market, inv.session.Results);
     Json doc = Head("ev", inv.Value("--profile"));
     if (!ev) return Dump(doc);
     doc["business_days"] = ev->Days;

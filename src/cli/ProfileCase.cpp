@@ -30,9 +30,8 @@ PanelTexts LoadProfilePanel(Session& s, const std::string& profile) {
     return panel;
 }
 
-bool CheckPanelFields(Session& s, const PanelTexts& panel) {
-    return CheckCalcFields(s.Run.Ui(),
-                           {panel.Stocks, panel.Gold, panel.MonthlyExpences, panel.NumSim, panel.UPROBankr});
+bool CheckPanelFields(FrontEnd& ui, const PanelTexts& panel) {
+    return CheckCalcFields(ui, {panel.Stocks, panel.Gold, panel.MonthlyExpences, panel.NumSim, panel.UPROBankr});
 }
 
 void StoreProfileOnClose(Session& s, PanelTexts& panel) {

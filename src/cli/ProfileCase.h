@@ -18,7 +18,7 @@ namespace morv::cli {
 PanelTexts LoadProfilePanel(Session& s, const std::string& profile);
 
 // The five field checks of the calculation buttons on the panel texts; false after the message.
-bool CheckPanelFields(Session& s, const PanelTexts& panel);
+bool CheckPanelFields(FrontEnd& ui, const PanelTexts& panel);
 
 // The close of the main window: the panel is read back and profile.ini stored when that succeeds.
 void StoreProfileOnClose(Session& s, PanelTexts& panel);

@@ -10,7 +10,7 @@ int RunRecalcRisks(Invocation& inv) {
     Session& s = inv.session;
     CheckPlotOption(inv);
     PanelTexts panel = LoadProfilePanel(s, inv.Value("--profile"));
-    if (!CheckPanelFields(s, panel)) return 1;
+    if (!CheckPanelFields(s.Run.Ui(), panel)) return 1;
     if (inv.Has("--yes")) inv.ui.QueueAnswer(true);
     if (!s.Run.Ui().AskYesNo("You should recalculate daily risks only if at least one of your parameters is changed a "
                          "lot. Do you really want to recalculate?",

@@ -5,7 +5,8 @@
 #include <memory>
 
 #include "model/Dates.h"
-#include "jobs/Session.h"
+#include "engine/EngineState.h"
+#include "model/RunControl.h"
 
 namespace morv::cli {
 
@@ -22,12 +23,12 @@ std::function<double()> ClockOnDay(double day) {
     };
 }
 
-void ApplyCommonOptions(Session& s, const CommonOptions& c) {
-    if (c.today) s.Run.NowSource = ClockOnDay(*c.today);
-    if (c.threads) s.Engine.CpuCount = *c.threads;
+void ApplyCommonOptions(RunControl& run, EngineState& engine, const CommonOptions& c) {
+    if (c.today) run.NowSource = ClockOnDay(*c.today);
+    if (c.threads) engine.CpuCount = *c.threads;
     if (c.seed) {
-        s.Engine.RandSeed = *c.seed;
-        s.Run.TickSource = SeededTicks(*c.seed);
+        engine.RandSeed = *c.seed;
+        run.TickSource = SeededTicks(*c.seed);
     }
 }
 

@@ -1,12 +1,13 @@
 #pragma once
-// Applies the common options to a fresh session: the clock, the tick count, the threads.
+// Applies the common options to a fresh session: the clock, the tick count, the threads, the seed.
 #include <cstdint>
 #include <functional>
 
 #include "cli/CommandLine.h"
 
 namespace morv {
-class Session;
+struct EngineState;
+class RunControl;
 }
 
 namespace morv::cli {
@@ -17,6 +18,6 @@ std::function<uint32_t()> SeededTicks(uint32_t seed);
 // A clock on the given day at the current time of day.
 std::function<double()> ClockOnDay(double day);
 
-void ApplyCommonOptions(Session& s, const CommonOptions& c);
+void ApplyCommonOptions(RunControl& run, EngineState& engine, const CommonOptions& c);
 
 }  // namespace morv::cli
