@@ -13,7 +13,7 @@ int RunImportCloses(Invocation& inv) {
     LoadSnP500(s.Install, s.Market);
     const std::string& file = inv.Value("FILE");
     const ImportMode mode = inv.Has("--replace") ? ImportMode::Replace : ImportMode::Append;
-    const ImportReport report = ImportClosesFile(s, file, mode);
+    const ImportReport report = ImportClosesFile(s.Install, s.Run, s.Market, file, mode);
     if (!report.ok) {
         if (report.replaceQuestion.empty()) throw Refusal(report.message);
         throw Refusal(report.message + " To replace it: morv-cli import-closes --replace " + file);

@@ -9,7 +9,6 @@
 #include "market/SnP500.h"
 #include "model/Dates.h"
 #include "model/Format.h"
-#include "jobs/Session.h"
 #include "model/TextFile.h"
 
 namespace morv {
@@ -33,8 +32,8 @@ std::string SpanText(std::size_t count, double first, double last) {
                                               FormatDateDMY(first), FormatDateDMY(last)});
 }
 
-std::string StoredSpan(const Session& s) {
-    return SpanText(s.Market.SnP500Data.size(), s.Market.SnP500Data.front().Date, s.Market.SnP500Data.back().Date);
+std::string StoredSpan(const std::vector<TSnP500Day>& history) {
+    return SpanText(history.size(), history.front().Date, history.back().Date);
 }
 
 std::string FileSpan(const std::vector<ImportedClose>& days) {
@@ -42,9 +41,9 @@ std::string FileSpan(const std::vector<ImportedClose>& days) {
 }
 
 // The file's days after the newest stored one; stored dates may carry a time, so whole days count.
-std::vector<ImportedClose> NewerDays(const Session& s, const std::vector<ImportedClose>& days) {
-    if (s.Market.SnP500Data.empty()) return days;
-    const double newest = std::floor(s.Market.SnP500Data.back().Date);
+std::vector<ImportedClose> NewerDays(const std::vector<TSnP500Day>& history, const std::vector<ImportedClose>& days) {
+    if (history.empty()) return days;
+    const double newest = std::floor(history.back().Date);
     std::vector<ImportedClose> newer;
     for (const ImportedClose& d : days)
         if (std::floor(d.date) > newest) newer.push_back(d);
@@ -52,8 +51,8 @@ std::vector<ImportedClose> NewerDays(const Session& s, const std::vector<Importe
 }
 
 // A close dated after today cannot have been settled: the file or its dates are wrong.
-std::optional<std::string> FutureDay(const Session& s, const std::vector<ImportedClose>& days) {
-    const double today = s.Run.Today();
+std::optional<std::string> FutureDay(const RunControl& run, const std::vector<ImportedClose>& days) {
+    const double today = run.Today();
     for (const ImportedClose& d : days)
         if (std::floor(d.date) > today)
             return Format("Line %d: the date %s lies after today, %s.",
@@ -64,50 +63,52 @@ std::optional<std::string> FutureDay(const Session& s, const std::vector<Importe
 ImportReport Refused(const std::string& text) { return {false, 0, text + std::string(NothingImported), {}}; }
 
 // Saves days as the history; on failure the history in memory is the one before.
-std::optional<std::string> Store(Session& s, std::vector<TSnP500Day> days, const WriteFn& write) {
-    std::vector<TSnP500Day> before = std::move(s.Market.SnP500Data);
-    s.Market.SnP500Data = std::move(days);
+std::optional<std::string> Store(const Installation& install, const RunControl& run, MarketData& market,
+                                 std::vector<TSnP500Day> days, const WriteFn& write) {
+    std::vector<TSnP500Day> before = std::move(market.SnP500Data);
+    market.SnP500Data = std::move(days);
     try {
-        SaveSnP500(s.Install, s.Run, s.Market, write);
+        SaveSnP500(install, run, market, write);
         return std::nullopt;
     } catch (const FileError& e) {
         // Days that could not be stored are not kept as if they were.
-        s.Market.SnP500Data = std::move(before);
+        market.SnP500Data = std::move(before);
         return std::string(e.what()) + ".";
     }
 }
 
-ImportReport Append(Session& s, const std::vector<ImportedClose>& days, const std::string& fileName,
-                    const WriteFn& write) {
-    const std::vector<ImportedClose> newer = NewerDays(s, days);
+ImportReport Append(const Installation& install, const RunControl& run, MarketData& market,
+                    const std::vector<ImportedClose>& days, const std::string& fileName, const WriteFn& write) {
+    const std::vector<TSnP500Day>& history = market.SnP500Data;
+    const std::vector<ImportedClose> newer = NewerDays(history, days);
     if (newer.empty())
-        return {true, 0, "No new days in the file: the newest stored day is " + FormatDateDMY(s.Market.SnP500Data.back().Date) + ".",
+        return {true, 0, "No new days in the file: the newest stored day is " + FormatDateDMY(history.back().Date) + ".",
                 {}};
-    if (!s.Market.SnP500Data.empty() && IsGap(s.Market.SnP500Data.back().Date, newer.front().date)) {
-        const std::string newest = FormatDateDMY(s.Market.SnP500Data.back().Date);
+    if (!history.empty() && IsGap(history.back().Date, newer.front().date)) {
+        const std::string newest = FormatDateDMY(history.back().Date);
         ImportReport r = Refused(Format(
             "%s: the file's first new day, %s, lies %d days after the newest stored day, %s: the days between are "
             "missing. Import a file that reaches back to %s, or replace the stored history with the file's days.",
             {fileName, FormatDateDMY(newer.front().date),
-             static_cast<int64_t>(std::floor(newer.front().date) - std::floor(s.Market.SnP500Data.back().Date)), newest,
+             static_cast<int64_t>(std::floor(newer.front().date) - std::floor(history.back().Date)), newest,
              newest}));
         if (days.size() >= MinReplaceDays)
-            r.replaceQuestion = "Replace the stored history of " + StoredSpan(s) + " with the file's " + FileSpan(days) + "?";
+            r.replaceQuestion = "Replace the stored history of " + StoredSpan(history) + " with the file's " + FileSpan(days) + "?";
         return r;
     }
-    std::vector<TSnP500Day> all = s.Market.SnP500Data;
+    std::vector<TSnP500Day> all = history;
     for (const ImportedClose& d : newer) AddSnP500Day(all, d.date, d.close);
-    if (auto failed = Store(s, std::move(all), write)) return Refused(*failed);
+    if (auto failed = Store(install, run, market, std::move(all), write)) return Refused(*failed);
     return {true, newer.size(), AddedText(newer), {}};
 }
 
 // The file beside SNP_500.txt that a replacement keeps the old history in: dated by today, with
 // "-2", "-3"... when that name is taken.
-fs::path HistoryBackupPath(const Session& s) {
+fs::path HistoryBackupPath(const Installation& install, const RunControl& run) {
     int y = 0, m = 0, d = 0;
-    DecodeDate(s.Run.Today(), y, m, d);
+    DecodeDate(run.Today(), y, m, d);
     const std::string stem = Format("SNP_500.backup-%04d-%02d-%02d", {int64_t{y}, int64_t{m}, int64_t{d}});
-    const fs::path dir = s.Install.SnP500File().parent_path();
+    const fs::path dir = install.SnP500File().parent_path();
     fs::path path = dir / (stem + ".txt");
     std::error_code ec;
     for (int n = 2; fs::exists(path, ec) || fs::is_symlink(path, ec); ++n)
@@ -115,8 +116,8 @@ fs::path HistoryBackupPath(const Session& s) {
     return path;
 }
 
-ImportReport Replace(Session& s, const std::vector<ImportedClose>& days, const std::string& fileName,
-                     const WriteFn& write) {
+ImportReport Replace(const Installation& install, const RunControl& run, MarketData& market,
+                     const std::vector<ImportedClose>& days, const std::string& fileName, const WriteFn& write) {
     if (days.size() < MinReplaceDays)
         return Refused(Format("%s holds %d day%s: replacing the history needs at least %d, so that the newest day "
                               "has a full 12-day window.",
@@ -129,23 +130,23 @@ ImportReport Replace(Session& s, const std::vector<ImportedClose>& days, const s
     std::string old, error;
     fs::path backup;
     std::error_code ec;
-    const ReadOutcome stored = ReadTextFile(s.Install.SnP500File(), SeriesTextBytes, old, error);
+    const ReadOutcome stored = ReadTextFile(install.SnP500File(), SeriesTextBytes, old, error);
     if (stored == ReadOutcome::Refused) return Refused(error + ": it cannot be kept as a backup.");
     if (stored == ReadOutcome::Read) {
-        backup = HistoryBackupPath(s);
+        backup = HistoryBackupPath(install, run);
         try {
             WriteFileAtomic(backup, old, write);
         } catch (const FileError& e) {
             return Refused(std::string(e.what()) + ".");
         }
     }
-    const std::string replaced = !s.Market.SnP500Damage.empty() ? std::string("the history that could not be read")
-                                 : s.Market.SnP500Data.empty()     ? std::string("the empty history")
-                                                            : "the stored history of " + StoredSpan(s);
+    const std::string replaced = !market.SnP500Damage.empty() ? std::string("the history that could not be read")
+                                 : market.SnP500Data.empty()     ? std::string("the empty history")
+                                                                 : "the stored history of " + StoredSpan(market.SnP500Data);
     // The refused file is kept in the backup; the new days are whole, so they may be saved.
-    const std::string damage = std::exchange(s.Market.SnP500Damage, std::string());
-    if (auto failed = Store(s, std::move(history), write)) {
-        s.Market.SnP500Damage = damage;
+    const std::string damage = std::exchange(market.SnP500Damage, std::string());
+    if (auto failed = Store(install, run, market, std::move(history), write)) {
+        market.SnP500Damage = damage;
         if (!backup.empty()) fs::remove(backup, ec);
         return Refused(*failed);
     }
@@ -156,26 +157,28 @@ ImportReport Replace(Session& s, const std::vector<ImportedClose>& days, const s
 
 }  // namespace
 
-ImportReport ImportClosesText(Session& s, std::string_view text, const std::string& fileName, ImportMode mode,
-                              const WriteFn& write) {
+ImportReport ImportClosesText(const Installation& install, const RunControl& run, MarketData& market,
+                              std::string_view text, const std::string& fileName, ImportMode mode, const WriteFn& write) {
     // The stored history was refused: adding to what could be read would write over the rest.
-    if (mode == ImportMode::Append && !s.Market.SnP500Damage.empty()) return Refused(s.Market.SnP500Damage + ".");
+    if (mode == ImportMode::Append && !market.SnP500Damage.empty()) return Refused(market.SnP500Damage + ".");
     const CloseImport parsed = ParseClosesCsv(text);
     if (!parsed.error.empty()) return Refused(fileName + ": " + parsed.error);
     if (parsed.days.empty()) return {true, 0, "The file " + fileName + " holds no closes.", {}};
-    if (auto future = FutureDay(s, parsed.days)) return Refused(fileName + ": " + *future);
-    return mode == ImportMode::Replace ? Replace(s, parsed.days, fileName, write) : Append(s, parsed.days, fileName, write);
+    if (auto future = FutureDay(run, parsed.days)) return Refused(fileName + ": " + *future);
+    return mode == ImportMode::Replace ? Replace(install, run, market, parsed.days, fileName, write)
+                                       : Append(install, run, market, parsed.days, fileName, write);
 }
 
-ImportReport ImportClosesFile(Session& s, const fs::path& file, ImportMode mode, const WriteFn& write) {
+ImportReport ImportClosesFile(const Installation& install, const RunControl& run, MarketData& market,
+                              const fs::path& file, ImportMode mode, const WriteFn& write) {
     std::string text, error;
     switch (ReadTextFile(file, SeriesTextBytes, text, error)) {
     case ReadOutcome::Read:
         try {
-            const auto lock = LockSnP500(s.Install.SnP500File());
+            const auto lock = LockSnP500(install.SnP500File());
             // Days another process stored since this one read the history count as stored.
-            LoadSnP500(s.Install, s.Market);
-            return ImportClosesText(s, text, file.string(), mode, write);
+            LoadSnP500(install, market);
+            return ImportClosesText(install, run, market, text, file.string(), mode, write);
         } catch (const FileError& e) {
             return Refused(std::string(e.what()) + ".");
         }

@@ -6,11 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "market/MarketData.h"
 #include "model/AtomicFile.h"
+#include "model/Installation.h"
+#include "model/RunControl.h"
 
 namespace morv {
-
-class Session;
 
 // The file's days must hold at least this many so that the newest has a full 12-day window.
 constexpr std::size_t MinReplaceDays = 13;
@@ -37,11 +38,13 @@ struct ImportReport {
 // the old SNP_500.txt is kept beside it as SNP_500.backup-yyyy-mm-dd.txt.
 // Either way a day after today is refused, and when anything fails the history stays as it was,
 // in memory and on disk. fileName names the file in messages; write replaces the low-level write.
-ImportReport ImportClosesText(Session& s, std::string_view text, const std::string& fileName,
-                              ImportMode mode = ImportMode::Append, const WriteFn& write = {});
+ImportReport ImportClosesText(const Installation& install, const RunControl& run, MarketData& market,
+                              std::string_view text, const std::string& fileName, ImportMode mode = ImportMode::Append,
+                              const WriteFn& write = {});
 // The file's import, under the installation's lock on SNP_500.txt and on the days stored there
 // now; refused when another process keeps the lock.
-ImportReport ImportClosesFile(Session& s, const std::filesystem::path& file, ImportMode mode = ImportMode::Append,
+ImportReport ImportClosesFile(const Installation& install, const RunControl& run, MarketData& market,
+                              const std::filesystem::path& file, ImportMode mode = ImportMode::Append,
                               const WriteFn& write = {});
 
 }  // namespace morv

@@ -245,12 +245,12 @@ void QuotePanel::ButtonAddDayClick() {
 void QuotePanel::ButtonImportClick() {
     const std::string file = chooseCloseFile ? chooseCloseFile() : std::string();
     if (file.empty()) return;
-    ImportReport report = ImportClosesFile(s_, file);
+    ImportReport report = ImportClosesFile(s_.Install, s_.Run, s_.Market, file);
     s_.Run.Ui().AddMainLogLine(report.message);
     if (!report.ok && !report.replaceQuestion.empty()) {
         // The file begins after a hole: offering to make its days the history is the way on.
         if (!s_.Run.Ui().AskYesNo(report.message + "\n\n" + report.replaceQuestion, "Import closes")) return;
-        report = ImportClosesFile(s_, file, ImportMode::Replace);
+        report = ImportClosesFile(s_.Install, s_.Run, s_.Market, file, ImportMode::Replace);
         s_.Run.Ui().AddMainLogLine(report.message);
     }
     if (!report.ok) {

@@ -11,7 +11,8 @@
 #include "jobs/ImportCloses.h"
 #include "market/SnP500.h"
 #include "model/Dates.h"
-#include "jobs/Session.h"
+#include "model/Installation.h"
+#include "model/RunControl.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempDir.h"
 
@@ -60,14 +61,16 @@ class ImportCloses : public ::testing::Test {
 protected:
     TempDir home;
     RecordingFrontEnd ui;
-    Session s{home.path(), home.path(), ui};
+    Installation install{DataFolders{home.path(), home.path()}, home.path()};
+    RunControl run{ui};
+    MarketData market;
     std::string storedText;
 
     void SetUp() override {
-        s.Run.NowSource = [] { return EncodeDate(2024, 2, 1) + 0.5; };
+        run.NowSource = [] { return EncodeDate(2024, 2, 1) + 0.5; };
         storedText = FileText(DaysOf(Stored()));
         home.Write("SNP_500.txt", storedText);
-        LoadSnP500(s.Install, s.Market);
+        LoadSnP500(install, market);
     }
 };
 
@@ -119,21 +122,21 @@ TEST_F(ImportCloses, AppendsOnlyNewerDaysOrNothing) {
     };
     for (const Outcome& c : cases) {
         SCOPED_TRACE(c.name);
-        LoadSnP500(s.Install, s.Market);
+        LoadSnP500(install, market);
         int writes = 0;
         const WriteFn write = [&](int fd, const void* data, std::size_t size) -> ssize_t {
             ++writes;
             return c.failSave ? DiskFull(fd, data, size) : ::write(fd, data, size);
         };
-        const ImportReport r = ImportClosesText(s, c.csv, "f.csv", ImportMode::Append, write);
+        const ImportReport r = ImportClosesText(install, run, market, c.csv, "f.csv", ImportMode::Append, write);
         EXPECT_EQ(r.ok, c.ok);
         EXPECT_EQ(r.added, c.added.size());
         EXPECT_EQ(r.message, c.message);
         std::vector<std::pair<double, double>> all = Stored();
         all.insert(all.end(), c.added.begin(), c.added.end());
         const std::vector<TSnP500Day> want = DaysOf(all);
-        ExpectSameDays(s.Market.SnP500Data, want);
-        EXPECT_EQ(TempDir::Read(s.Install.SnP500File()), FileText(want));
+        ExpectSameDays(market.SnP500Data, want);
+        EXPECT_EQ(TempDir::Read(install.SnP500File()), FileText(want));
         // Nothing to add means nothing to write; a failed write is tried, then undone.
         EXPECT_EQ(writes > 0, !c.added.empty() || c.failSave);
         home.Write("SNP_500.txt", storedText);
@@ -188,12 +191,12 @@ TEST_F(ImportCloses, ReplaceKeepsTheOldFileBesideTheNewOrChangesNothing) {
         std::filesystem::remove(home / backupName);
         home.Write("SNP_500.txt", storedText);
         if (c.backupTaken) home.Write(backupName, "an earlier backup");
-        LoadSnP500(s.Install, s.Market);
+        LoadSnP500(install, market);
         int writes = 0;
         const WriteFn write = [&](int fd, const void* data, std::size_t size) -> ssize_t {
             return ++writes == c.failingWrite ? DiskFull(fd, data, size) : ::write(fd, data, size);
         };
-        const ImportReport r = ImportClosesText(s, c.csv, "f.csv", ImportMode::Replace, write);
+        const ImportReport r = ImportClosesText(install, run, market, c.csv, "f.csv", ImportMode::Replace, write);
         const bool replaced = c.message.rfind("Replaced", 0) == 0;
         const auto backup = home / (c.backupTaken ? "SNP_500.backup-2024-02-01-2.txt" : backupName);
         std::string want = c.message;
@@ -201,11 +204,11 @@ TEST_F(ImportCloses, ReplaceKeepsTheOldFileBesideTheNewOrChangesNothing) {
         EXPECT_EQ(r.message, want);
         EXPECT_EQ(r.ok, replaced);
         const std::vector<TSnP500Day> history = DaysOf(replaced ? later.days : Stored());
-        ExpectSameDays(s.Market.SnP500Data, history);
-        EXPECT_EQ(TempDir::Read(s.Install.SnP500File()), FileText(history));
+        ExpectSameDays(market.SnP500Data, history);
+        EXPECT_EQ(TempDir::Read(install.SnP500File()), FileText(history));
         // The first day of the new history has no close before it.
         if (replaced) {
-            EXPECT_EQ(s.Market.SnP500Data.front().DayRatio, 1.0);
+            EXPECT_EQ(market.SnP500Data.front().DayRatio, 1.0);
             EXPECT_EQ(TempDir::Read(backup), storedText);
         }
         EXPECT_EQ(std::filesystem::exists(backup), replaced);
@@ -217,28 +220,28 @@ TEST_F(ImportCloses, ReplaceKeepsTheOldFileBesideTheNewOrChangesNothing) {
 
 // An append refused for the hole offers the replacement, when the file's days would be accepted.
 TEST_F(ImportCloses, HoleBeforeTheFileOffersTheReplacement) {
-    s.Run.NowSource = [] { return EncodeDate(2024, 3, 1); };
+    run.NowSource = [] { return EncodeDate(2024, 3, 1); };
     const FileDays enough = DaysFrom(EncodeDate(2024, 2, 1), 13);
-    const ImportReport offered = ImportClosesText(s, enough.csv, "f.csv");
+    const ImportReport offered = ImportClosesText(install, run, market, enough.csv, "f.csv");
     EXPECT_FALSE(offered.ok);
     EXPECT_EQ(offered.replaceQuestion,
               "Replace the stored history of 13 days (from 02.01.2024 to 14.01.2024) with the file's 13 days "
               "(from 01.02.2024 to 13.02.2024)?");
-    const ImportReport tooShort = ImportClosesText(s, DaysFrom(EncodeDate(2024, 2, 1), 12).csv, "f.csv");
+    const ImportReport tooShort = ImportClosesText(install, run, market, DaysFrom(EncodeDate(2024, 2, 1), 12).csv, "f.csv");
     EXPECT_FALSE(tooShort.ok);
     EXPECT_EQ(tooShort.replaceQuestion, "");
-    EXPECT_EQ(TempDir::Read(s.Install.SnP500File()), storedText);
+    EXPECT_EQ(TempDir::Read(install.SnP500File()), storedText);
 }
 
 // Replacing an installation without a history stores the file's days and keeps no backup.
 TEST_F(ImportCloses, ReplaceWithoutAStoredHistory) {
-    std::filesystem::remove(s.Install.SnP500File());
-    LoadSnP500(s.Install, s.Market);
+    std::filesystem::remove(install.SnP500File());
+    LoadSnP500(install, market);
     const FileDays days = DaysFrom(EncodeDate(2024, 1, 15), 13);
-    const ImportReport r = ImportClosesText(s, days.csv, "f.csv", ImportMode::Replace);
+    const ImportReport r = ImportClosesText(install, run, market, days.csv, "f.csv", ImportMode::Replace);
     EXPECT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.message, "Replaced the empty history with the 13 days (from 15.01.2024 to 27.01.2024) of f.csv.");
-    EXPECT_EQ(TempDir::Read(s.Install.SnP500File()), FileText(DaysOf(days.days)));
+    EXPECT_EQ(TempDir::Read(install.SnP500File()), FileText(DaysOf(days.days)));
     EXPECT_FALSE(std::filesystem::exists(home / "SNP_500.backup-2024-02-01.txt"));
 }
 
@@ -246,27 +249,27 @@ TEST_F(ImportCloses, ReplaceWithoutAStoredHistory) {
 TEST_F(ImportCloses, RefusedHistoryIsReplacedNeverAppendedTo) {
     const std::string damaged = storedText + "garbage\r\n";
     home.Write("SNP_500.txt", damaged);
-    LoadSnP500(s.Install, s.Market);
-    ASSERT_NE(s.Market.SnP500Damage, "");
+    LoadSnP500(install, market);
+    ASSERT_NE(market.SnP500Damage, "");
     const FileDays days = DaysFrom(EncodeDate(2024, 1, 15), 13);
-    const ImportReport appended = ImportClosesText(s, days.csv, "f.csv");
+    const ImportReport appended = ImportClosesText(install, run, market, days.csv, "f.csv");
     EXPECT_FALSE(appended.ok);
-    EXPECT_EQ(appended.message, s.Market.SnP500Damage + ". Nothing was imported.");
-    EXPECT_EQ(TempDir::Read(s.Install.SnP500File()), damaged);
+    EXPECT_EQ(appended.message, market.SnP500Damage + ". Nothing was imported.");
+    EXPECT_EQ(TempDir::Read(install.SnP500File()), damaged);
 
-    const ImportReport replaced = ImportClosesText(s, days.csv, "f.csv", ImportMode::Replace);
+    const ImportReport replaced = ImportClosesText(install, run, market, days.csv, "f.csv", ImportMode::Replace);
     EXPECT_TRUE(replaced.ok) << replaced.message;
     EXPECT_EQ(replaced.message.rfind("Replaced the history that could not be read with the 13 days", 0), 0u)
         << replaced.message;
-    EXPECT_EQ(s.Market.SnP500Damage, "");
-    EXPECT_EQ(TempDir::Read(s.Install.SnP500File()), FileText(DaysOf(days.days)));
+    EXPECT_EQ(market.SnP500Damage, "");
+    EXPECT_EQ(TempDir::Read(install.SnP500File()), FileText(DaysOf(days.days)));
     EXPECT_EQ(TempDir::Read(home / "SNP_500.backup-2024-02-01.txt"), damaged);
 }
 
 // Importing a stretch gives the same derived fields as adding its days one by one, also when
 // read back from the saved file.
 TEST_F(ImportCloses, DerivedFieldsMatchAddingDayByDay) {
-    s.Run.NowSource = [] { return EncodeDate(2024, 3, 1); };
+    run.NowSource = [] { return EncodeDate(2024, 3, 1); };
     std::string csv = "Date,Close\n";
     std::vector<std::pair<double, double>> all = Stored();
     for (int i = 1; i <= 20; ++i) {
@@ -274,33 +277,33 @@ TEST_F(ImportCloses, DerivedFieldsMatchAddingDayByDay) {
         all.emplace_back(NewestStored + i, close);
         csv += FormatDateDMY(NewestStored + i) + "," + std::to_string(close) + "\n";
     }
-    const ImportReport r = ImportClosesText(s, csv, "f.csv");
+    const ImportReport r = ImportClosesText(install, run, market, csv, "f.csv");
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.added, 20u);
     const std::vector<TSnP500Day> want = DaysOf(all);
-    ExpectSameDays(s.Market.SnP500Data, want);
-    LoadSnP500(s.Install, s.Market);
-    EXPECT_EQ(FileText(s.Market.SnP500Data), FileText(want));
+    ExpectSameDays(market.SnP500Data, want);
+    LoadSnP500(install, market);
+    EXPECT_EQ(FileText(market.SnP500Data), FileText(want));
 }
 
 TEST_F(ImportCloses, EmptyHistoryTakesEveryDay) {
-    s.Market.SnP500Data.clear();
-    const ImportReport r = ImportClosesText(s, "Date,Close\n2024-01-02,10\n2024-01-03,11\n", "f.csv");
+    market.SnP500Data.clear();
+    const ImportReport r = ImportClosesText(install, run, market, "Date,Close\n2024-01-02,10\n2024-01-03,11\n", "f.csv");
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.message, "Imported 2 days from 02.01.2024 to 03.01.2024.");
-    ExpectSameDays(s.Market.SnP500Data, DaysOf({{FirstDay, 10}, {FirstDay + 1, 11}}));
+    ExpectSameDays(market.SnP500Data, DaysOf({{FirstDay, 10}, {FirstDay + 1, 11}}));
 }
 
 TEST_F(ImportCloses, ReadsTheFileAndNamesOneThatCannotBeRead) {
     const auto csv = home.Write("in/closes.csv", "Date,Close\n2024-01-15,4850.43\n");
-    const ImportReport good = ImportClosesFile(s, csv);
+    const ImportReport good = ImportClosesFile(install, run, market, csv);
     EXPECT_TRUE(good.ok);
     EXPECT_EQ(good.added, 1u);
     const auto missing = home / "in/none.csv";
-    const ImportReport bad = ImportClosesFile(s, missing);
+    const ImportReport bad = ImportClosesFile(install, run, market, missing);
     EXPECT_FALSE(bad.ok);
     EXPECT_EQ(bad.message, "Cannot read the file " + missing.string() + ".");
-    EXPECT_EQ(s.Market.SnP500Data.size(), StoredCloses.size() + 1);
+    EXPECT_EQ(market.SnP500Data.size(), StoredCloses.size() + 1);
 }
 
 // A file of closes is small; choosing a huge file or a device by mistake must not read on
@@ -311,11 +314,11 @@ TEST_F(ImportCloses, RefusesHugeFilesAndDevicesUnread) {
     const std::filesystem::path files[] = {huge, "/dev/zero"};
     for (const auto& file : files) {
         SCOPED_TRACE(file.string());
-        const ImportReport r = ImportClosesFile(s, file);
+        const ImportReport r = ImportClosesFile(install, run, market, file);
         EXPECT_FALSE(r.ok);
         EXPECT_NE(r.message.find(file.string()), std::string::npos) << r.message;
         EXPECT_NE(r.message.find("not a file of closes"), std::string::npos) << r.message;
-        EXPECT_EQ(s.Market.SnP500Data.size(), StoredCloses.size());
+        EXPECT_EQ(market.SnP500Data.size(), StoredCloses.size());
     }
 }
 
