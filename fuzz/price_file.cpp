@@ -7,7 +7,6 @@
 #include "market/PriceSeries.h"
 #include "model/AtomicFile.h"
 #include "model/FrontEnd.h"
-#include "jobs/Session.h"
 
 namespace {
 
@@ -39,9 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& line : lines) CheckTabFields(line);
 
     NullFrontEnd ui;
-    Session s(fuzz::Home().path(), fuzz::Home().path(), ui);
     TArrPriceData series;
-    if (!LoadPriceFile(s.Run.Ui(), series, fuzz::Home().Write("price_i.txt", text))) {
+    if (!LoadPriceFile(ui, series, fuzz::Home().Write("price_i.txt", text))) {
         // No day of a refused file is kept.
         FUZZ_CHECK(series.empty());
         return 0;

@@ -5,11 +5,12 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "market/MarketData.h"
 #include "market/Mortality.h"
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
 #include "model/FrontEnd.h"
-#include "jobs/Session.h"
+#include "model/Installation.h"
 
 namespace {
 
@@ -22,10 +23,11 @@ constexpr int Age = 60;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text = fuzz::AsText(data, size);
     NullFrontEnd ui;
-    Session s(fuzz::Home().path(), fuzz::Home().path(), ui);
+    const Installation install{DataFolders{fuzz::Home().path(), fuzz::Home().path()}, fuzz::Home().path()};
+    MarketData market;
     fuzz::Home().Write("Prob_Death/" + std::to_string(Age) + ").txt", text);
-    LoadProbDeath(s.Install, s.Run.Ui(), s.Market);
-    const TArrayReal& table = s.Market.ProbDeathTables.at(Age);
+    LoadProbDeath(install, ui, market);
+    const TArrayReal& table = market.ProbDeathTables.at(Age);
     // All lines or none, each a survival probability.
     FUZZ_CHECK(table.empty() || table.size() == SplitLines(text).size());
     for (double v : table) FUZZ_CHECK(v >= 0 && v <= 1);
@@ -35,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const double born = EncodeDate(2026 - Age, 6, 1);
     std::string error;
     const int32_t days = static_cast<int32_t>(std::min<std::size_t>(table.size(), 40) * 251);
-    const auto weight = DeathWeight::For(s.Market.ProbDeathTables, today, born, days, error);
+    const auto weight = DeathWeight::For(market.ProbDeathTables, today, born, days, error);
     if (table.empty()) FUZZ_CHECK(!weight && !error.empty());
     if (!weight) return 0;
     FUZZ_CHECK(weight->Age() == Age);

@@ -8,8 +8,10 @@
 #include "IniNames.h"
 #include "model/Dates.h"
 #include "model/FrontEnd.h"
+#include "model/Installation.h"
+#include "model/ProfileState.h"
 #include "model/ProfileStore.h"
-#include "jobs/Session.h"
+#include "model/RunControl.h"
 #include "model/TextFile.h"
 
 namespace {
@@ -41,22 +43,23 @@ void CheckSameParameters(const TParameter& a, const TParameter& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text = fuzz::AsText(data, size);
     NullFrontEnd ui;
-    Session s(fuzz::Home().path(), fuzz::Home().path(), ui);
-    s.Run.NowSource = [] { return EncodeDate(2001, 1, 3) + 0.5; };
-    s.Profile.CurrentProfile = "Fuzz";
+    const Installation install{DataFolders{fuzz::Home().path(), fuzz::Home().path()}, fuzz::Home().path()};
+    const RunControl run(ui);
+    ProfileState profile(install.ProfilesDir());
+    profile.CurrentProfile = "Fuzz";
     fuzz::Home().Write("Profiles/Fuzz/profile.ini", text);
     try {
-        LoadProfile(s.Run.Ui(), s.Profile);
+        LoadProfile(ui, profile);
     } catch (const DataFileError& e) {
         // A refused profile names its file and changes nothing.
         FUZZ_CHECK(std::string(e.what()).find("profile.ini") != std::string::npos);
-        FUZZ_CHECK(s.Profile.UserParams.ScreenName.empty() && s.Profile.UserParams.NumSim == 0);
+        FUZZ_CHECK(profile.UserParams.ScreenName.empty() && profile.UserParams.NumSim == 0);
         return 0;
     }
-    const TParameter first = s.Profile.UserParams;
-    SaveProfile(s.Install, s.Run, s.Profile);
+    const TParameter first = profile.UserParams;
+    SaveProfile(install, run, profile);
     // What the program stored itself must always load again.
-    LoadProfile(s.Run.Ui(), s.Profile);
-    CheckSameParameters(first, s.Profile.UserParams);
+    LoadProfile(ui, profile);
+    CheckSameParameters(first, profile.UserParams);
     return 0;
 }

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "market/MarketData.h"
 #include "market/SnP500.h"
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
 #include "model/FrontEnd.h"
-#include "jobs/Session.h"
+#include "model/Installation.h"
+#include "model/RunControl.h"
 
 namespace {
 
@@ -44,29 +46,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     NullFrontEnd ui;
-    Session s(fuzz::Home().path(), fuzz::Home().path(), ui);
-    s.Run.NowSource = [] { return EncodeDate(2001, 1, 3) + 0.5; };
+    const Installation install{DataFolders{fuzz::Home().path(), fuzz::Home().path()}, fuzz::Home().path()};
+    const RunControl run(ui);
+    MarketData market;
     const std::filesystem::path file = fuzz::Home().Write("SNP_500.txt", text);
-    if (const auto refused = LoadSnP500(s.Install, s.Market)) {
+    if (const auto refused = LoadSnP500(install, market)) {
         // A refused file leaves no days, names the file and the line, and is never written over.
-        FUZZ_CHECK(s.Market.SnP500Data.empty() && s.Market.SnP500Damage == *refused);
+        FUZZ_CHECK(market.SnP500Data.empty() && market.SnP500Damage == *refused);
         FUZZ_CHECK(refused->rfind(file.string() + " line ", 0) == 0);
-        SaveSnP500(s.Install, s.Run, s.Market);
+        SaveSnP500(install, run, market);
         std::string after;
         FUZZ_CHECK(ReadWholeFile(file, after) && after == text);
         return 0;
     }
-    FUZZ_CHECK(s.Market.SnP500Data.size() == lines.size());
-    for (const TSnP500Day& d : s.Market.SnP500Data) CheckDay(d);
+    FUZZ_CHECK(market.SnP500Data.size() == lines.size());
+    for (const TSnP500Day& d : market.SnP500Data) CheckDay(d);
 
     // The saved file reads back as the same days, closes to the cent.
-    const std::vector<TSnP500Day> first = s.Market.SnP500Data;
-    SaveSnP500(s.Install, s.Run, s.Market);
-    FUZZ_CHECK(!LoadSnP500(s.Install, s.Market));
-    FUZZ_CHECK(s.Market.SnP500Data.size() == first.size());
+    const std::vector<TSnP500Day> first = market.SnP500Data;
+    SaveSnP500(install, run, market);
+    FUZZ_CHECK(!LoadSnP500(install, market));
+    FUZZ_CHECK(market.SnP500Data.size() == first.size());
     for (std::size_t i = 0; i < first.size(); ++i) {
-        FUZZ_CHECK(FormatDateDMY(s.Market.SnP500Data[i].Date) == FormatDateDMY(first[i].Date));
-        FUZZ_CHECK(std::fabs(s.Market.SnP500Data[i].Close - first[i].Close) <= 0.005 * (1 + std::fabs(first[i].Close) * 1e-12));
+        FUZZ_CHECK(FormatDateDMY(market.SnP500Data[i].Date) == FormatDateDMY(first[i].Date));
+        FUZZ_CHECK(std::fabs(market.SnP500Data[i].Close - first[i].Close) <= 0.005 * (1 + std::fabs(first[i].Close) * 1e-12));
     }
     return 0;
 }

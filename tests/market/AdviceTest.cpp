@@ -1,32 +1,32 @@
 #include <gtest/gtest.h>
 
 #include "market/Advice.h"
+#include "market/MarketData.h"
 #include "model/Dates.h"
-#include "jobs/Session.h"
-#include "support/RecordingFrontEnd.h"
+#include "model/ProfileState.h"
 
 namespace morv {
 namespace {
 
 class Advice : public ::testing::Test {
 protected:
-    test::RecordingFrontEnd ui;
-    Session s{"/nonexistent", "/nonexistent", ui};
+    MarketData market;
+    ProfileState profile{"/nonexistent"};
 
     void Days(std::size_t n, int32_t newestGroup) {
-        s.Market.SnP500Data.assign(n, TSnP500Day{});
-        if (n > 0) s.Market.SnP500Data.back().Group = newestGroup;
+        market.SnP500Data.assign(n, TSnP500Day{});
+        if (n > 0) market.SnP500Data.back().Group = newestGroup;
     }
 };
 
 TEST_F(Advice, NeedsTwoDays) {
-    s.Profile.GroupRatios.fill(0.5);
+    profile.GroupRatios.fill(0.5);
     for (std::size_t n : {0u, 1u}) {
         SCOPED_TRACE(n);
         Days(n, 3);
-        EXPECT_FALSE(ShowTodayAdvice(s.Market, s.Profile));
+        EXPECT_FALSE(ShowTodayAdvice(market, profile));
         if (n == 1) {
-            EXPECT_EQ(s.Market.SnP500Data.back().UPROPart, 0);
+            EXPECT_EQ(market.SnP500Data.back().UPROPart, 0);
         }
     }
 }
@@ -44,15 +44,15 @@ TEST_F(Advice, ShareOfTheNewestDaysGroup) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.group);
-        s.Profile.GroupRatios.fill(0.77);
-        s.Profile.GroupRatios[c.group] = c.ratio;
+        profile.GroupRatios.fill(0.77);
+        profile.GroupRatios[c.group] = c.ratio;
         Days(3, c.group);
-        const auto advice = ShowTodayAdvice(s.Market, s.Profile);
+        const auto advice = ShowTodayAdvice(market, profile);
         ASSERT_TRUE(advice);
         EXPECT_EQ(advice->GroupText, c.groupText);
         EXPECT_EQ(advice->UproText, c.uproText);
-        EXPECT_EQ(s.Market.SnP500Data.back().UPROPart, c.ratio);
-        EXPECT_EQ(s.Market.SnP500Data[1].UPROPart, 0);
+        EXPECT_EQ(market.SnP500Data.back().UPROPart, c.ratio);
+        EXPECT_EQ(market.SnP500Data[1].UPROPart, 0);
     }
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "market/MarketData.h"
 #include "market/Mortality.h"
 #include "model/Dates.h"
-#include "jobs/Session.h"
+#include "model/Installation.h"
+#include "model/ProfileState.h"
+#include "model/RunControl.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempDir.h"
 
@@ -13,27 +16,28 @@ class ProbDeathFiles : public ::testing::Test {
 protected:
     test::TempDir home;
     test::RecordingFrontEnd ui;
-    Session s{home.path(), home.path(), ui};
+    Installation install{DataFolders{home.path(), home.path()}, home.path()};
+    MarketData market;
 };
 
 TEST_F(ProbDeathFiles, ReadsEachAgeInFileOrder) {
     for (int age = 15; age <= 84; ++age) home.Write("Prob_Death/" + std::to_string(age) + ").txt", "1\r\n0.5\r\n");
     home.Write("Prob_Death/84).txt", "0.95\r\n0.90\r\n");
-    LoadProbDeath(s.Install, s.Run.Ui(), s.Market);
-    EXPECT_EQ(s.Market.ProbDeathTables[84], (TArrayReal{0.95, 0.90}));
-    EXPECT_EQ(s.Market.ProbDeathTables[15], (TArrayReal{1, 0.5}));
-    EXPECT_TRUE(s.Market.ProbDeathTables[14].empty());
+    LoadProbDeath(install, ui, market);
+    EXPECT_EQ(market.ProbDeathTables[84], (TArrayReal{0.95, 0.90}));
+    EXPECT_EQ(market.ProbDeathTables[15], (TArrayReal{1, 0.5}));
+    EXPECT_TRUE(market.ProbDeathTables[14].empty());
     EXPECT_TRUE(ui.mainLog.empty());
 }
 
 TEST_F(ProbDeathFiles, WholeFolderMissingLogsEveryAgeInOrder) {
-    LoadProbDeath(s.Install, s.Run.Ui(), s.Market);
+    LoadProbDeath(install, ui, market);
     ASSERT_EQ(ui.mainLog.size(), 70u);
     for (int age = 15; age <= 84; ++age) {
         SCOPED_TRACE(age);
         EXPECT_EQ(ui.mainLog[age - 15],
-                  "File " + (s.Install.ProbDeathDir() / (std::to_string(age) + ").txt")).string() + " not found.");
-        EXPECT_TRUE(s.Market.ProbDeathTables[age].empty());
+                  "File " + (install.ProbDeathDir() / (std::to_string(age) + ").txt")).string() + " not found.");
+        EXPECT_TRUE(market.ProbDeathTables[age].empty());
     }
 }
 
@@ -55,9 +59,9 @@ TEST_F(ProbDeathFiles, DamagedTableIsLeftEmptyAndNamesItsLine) {
         ui.mainLog.clear();
         const auto file = home.Write("Prob_Death/40).txt", c.text);
         home.Write("Prob_Death/41).txt", "0.99\r\n0.97\n1");
-        LoadProbDeath(s.Install, s.Run.Ui(), s.Market);
-        EXPECT_TRUE(s.Market.ProbDeathTables[40].empty());
-        EXPECT_EQ(s.Market.ProbDeathTables[41], (TArrayReal{0.99, 0.97, 1}));
+        LoadProbDeath(install, ui, market);
+        EXPECT_TRUE(market.ProbDeathTables[40].empty());
+        EXPECT_EQ(market.ProbDeathTables[41], (TArrayReal{0.99, 0.97, 1}));
         ASSERT_EQ(ui.mainLog.size(), 69u);
         EXPECT_EQ(ui.mainLog[40 - 15], file.string() + " " + c.problem + ".");
     }
@@ -120,14 +124,16 @@ TEST(DeathWeight, NoWeightOutsideTheTables) {
     }
 }
 
-TEST(DeathWeight, FromTheSession) {
+TEST(DeathWeight, FromTheRunsDayTheProfilesBirthAndTheMarketsTables) {
     test::RecordingFrontEnd ui;
-    Session s{"/nonexistent", "/nonexistent", ui};
-    s.Market.ProbDeathTables = Tables(50);
-    s.Profile.UserParams.DateOfBirth = EncodeDate(1970, 6, 1);
-    s.Run.NowSource = [&] { return s.Profile.UserParams.DateOfBirth + 40 * 365.25 + 100 + 0.75; };
+    RunControl run(ui);
+    MarketData market;
+    ProfileState profile("/nonexistent");
+    market.ProbDeathTables = Tables(50);
+    profile.UserParams.DateOfBirth = EncodeDate(1970, 6, 1);
+    run.NowSource = [&] { return profile.UserParams.DateOfBirth + 40 * 365.25 + 100 + 0.75; };
     std::string error;
-    const auto w = DeathWeight::For(s.Run, s.Market, s.Profile, 500, error);
+    const auto w = DeathWeight::For(run, market, profile, 500, error);
     ASSERT_TRUE(w) << error;
     EXPECT_EQ(w->Offset(), 69);
 }

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "market/MarketData.h"
 #include "market/PriceSeries.h"
 #include "model/Dates.h"
-#include "jobs/Session.h"
+#include "model/Installation.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempDir.h"
 
@@ -32,7 +33,8 @@ protected:
     test::TempDir home;
     test::TempDir work;
     test::RecordingFrontEnd ui;
-    Session s{home.path(), work.path(), ui};
+    Installation install{DataFolders{home.path(), home.path()}, work.path()};
+    MarketData market;
 };
 
 TEST_F(PriceFiles, LastLineBecomesTheFirstDay) {
@@ -41,7 +43,7 @@ TEST_F(PriceFiles, LastLineBecomesTheFirstDay) {
                                      "02.01.2012\t1.02\t1.06\r\n"
                                      "03.01.2012\t1.0123\t1.0365\tignored\r\n");
     TArrPriceData series;
-    ASSERT_TRUE(LoadPriceFile(s.Run.Ui(), series, file));
+    ASSERT_TRUE(LoadPriceFile(ui, series, file));
     ASSERT_EQ(series.size(), 3u);
     const double dates[] = {EncodeDate(2012, 1, 3), EncodeDate(2012, 1, 2), EncodeDate(2012, 1, 1)};
     const double voo[] = {1.0123, 1.02, 1.01};
@@ -82,7 +84,7 @@ TEST_F(PriceFiles, DamagedFileLeavesNoDaysAndNamesItsLine) {
         const fs::path file = home.Write("bad/price_i.txt", c.text);
         TArrPriceData series;
         series.resize(2);
-        EXPECT_FALSE(LoadPriceFile(s.Run.Ui(), series, file));
+        EXPECT_FALSE(LoadPriceFile(ui, series, file));
         EXPECT_TRUE(series.empty());
         EXPECT_EQ(ui.mainLog, std::vector<std::string>{file.string() + " " + c.problem + "."});
         EXPECT_TRUE(ui.status.empty());
@@ -94,7 +96,7 @@ TEST_F(PriceFiles, MissingFileKeepsTheSeries) {
     series.resize(2);
     series.VOORatio[1] = 1.5;
     const fs::path file = home / "none/price_i.txt";
-    EXPECT_FALSE(LoadPriceFile(s.Run.Ui(), series, file));
+    EXPECT_FALSE(LoadPriceFile(ui, series, file));
     EXPECT_EQ(series.VOORatio, (std::vector<double>{0, 1.5}));
     EXPECT_EQ(ui.mainLog, std::vector<std::string>{"File " + file.string() + " not found."});
 }
@@ -108,9 +110,9 @@ TEST_F(PriceFiles, GroupFolderNeedsTheNumberDirectlyBeforeTheParenthesis) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.group);
         ui.messages.clear();
-        const fs::path found = FindGroupFolder(s.Install, s.Run.Ui(), c.group);
+        const fs::path found = FindGroupFolder(install, ui, c.group);
         if (*c.folder) {
-            EXPECT_EQ(found, s.Install.PricesDir() / c.folder);
+            EXPECT_EQ(found, install.PricesDir() / c.folder);
             EXPECT_TRUE(ui.messages.empty());
         } else {
             EXPECT_TRUE(found.empty());
@@ -126,31 +128,31 @@ TEST_F(PriceFiles, AllSeriesOfAnInstallation) {
     home.Write("Prices/1) low/price_i.txt", "03.01.2012\t1.001\t1.003\r\n04.01.2012\t1.002\t1.006\r\n");
     home.Write("Prices/3) a/price_i.txt", "03.01.2012\t1.001\t1.003\r\n");
     home.Write("Prices/3) b/price_i.txt", "03.01.2012\t1.001\t1.003\r\n");
-    s.Market.GroupPrices[4].resize(5);  // stale days of an earlier read must not survive
-    LoadAllPrices(s.Install, s.Run.Ui(), s.Market);
+    market.GroupPrices[4].resize(5);  // stale days of an earlier read must not survive
+    LoadAllPrices(install, ui, market);
 
-    EXPECT_EQ(s.Market.BasePrices.VOORatio, std::vector<double>{1.01});
-    EXPECT_EQ(s.Market.GroupPrices[0].VOORatio, (std::vector<double>{1.002, 1.001}));
+    EXPECT_EQ(market.BasePrices.VOORatio, std::vector<double>{1.01});
+    EXPECT_EQ(market.GroupPrices[0].VOORatio, (std::vector<double>{1.002, 1.001}));
     for (int g = 1; g < GroupCount; ++g) {
         SCOPED_TRACE(g);
-        EXPECT_TRUE(s.Market.GroupPrices[g].empty());
+        EXPECT_TRUE(market.GroupPrices[g].empty());
     }
     EXPECT_EQ(ui.messages.size(), 22u);
     EXPECT_EQ(ui.messages[1], "Directory for group 3not finded.");
-    const std::string missing = "File " + (s.Install.PricesDir() / "price_i.txt").string() + " not found.";
+    const std::string missing = "File " + (install.PricesDir() / "price_i.txt").string() + " not found.";
     EXPECT_EQ(ui.mainLog, std::vector<std::string>(22, missing));
-    EXPECT_EQ(ui.status.back(), "Downloaded Price File: " + (s.Install.PricesDir() / "1) low" / "price_i.txt").string());
+    EXPECT_EQ(ui.status.back(), "Downloaded Price File: " + (install.PricesDir() / "1) low" / "price_i.txt").string());
 }
 
 TEST_F(PriceFiles, BaseSeriesFallsBackToTheInstallation) {
     home.Write("price_i.txt", "03.01.2012\t1.09\t1.27\r\n");
-    LoadAllPrices(s.Install, s.Run.Ui(), s.Market);
-    EXPECT_EQ(s.Market.BasePrices.VOORatio, std::vector<double>{1.09});
+    LoadAllPrices(install, ui, market);
+    EXPECT_EQ(market.BasePrices.VOORatio, std::vector<double>{1.09});
 }
 
 TEST_F(PriceFiles, BaseSeriesMissingEverywhereNamesTheWorkingFolder) {
-    LoadAllPrices(s.Install, s.Run.Ui(), s.Market);
-    EXPECT_TRUE(s.Market.BasePrices.empty());
+    LoadAllPrices(install, ui, market);
+    EXPECT_TRUE(market.BasePrices.empty());
     ASSERT_FALSE(ui.mainLog.empty());
     EXPECT_EQ(ui.mainLog.front(), "File " + (work.path() / "price_i.txt").string() + " not found.");
 }

@@ -11,11 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "market/MarketData.h"
 #include "market/SnP500.h"
 #include "model/Dates.h"
 #include "model/FrontEnd.h"
+#include "model/Installation.h"
+#include "model/ProfileState.h"
 #include "model/ProfileStore.h"
-#include "jobs/Session.h"
+#include "model/RunControl.h"
 #include "support/KillChild.h"
 #include "support/TempDir.h"
 
@@ -65,14 +68,26 @@ TParameter Params(double stocks, int64_t numSim) {
     return p;
 }
 
-void StoreHistory(Session& s, const Content& c) {
-    s.Market.SnP500Data = c.days;
-    SaveSnP500(s.Install, s.Run, s.Market);
+// The parts the stores reach on home, with the test's profile chosen.
+struct Stores {
+    Stores(const fs::path& home, FrontEnd& ui)
+        : install(DataFolders{home, home}, home), run(ui), profile(install.ProfilesDir()) {
+        profile.CurrentProfile = CrashProfile;
+    }
+    Installation install;
+    RunControl run;
+    MarketData market;
+    ProfileState profile;
+};
+
+void StoreHistory(Stores& s, const Content& c) {
+    s.market.SnP500Data = c.days;
+    SaveSnP500(s.install, s.run, s.market);
 }
 
-void StoreProfile(Session& s, const Content& c) {
-    s.Profile.UserParams = c.params;
-    SaveProfile(s.Install, s.Run, s.Profile);
+void StoreProfile(Stores& s, const Content& c) {
+    s.profile.UserParams = c.params;
+    SaveProfile(s.install, s.run, s.profile);
 }
 
 // What the files hold, as seen after a kill.
@@ -94,20 +109,19 @@ protected:
         a.params = Params(1000000, 1000);
         b.params = Params(1234567, 2000);
         Writing s(*this);
-        fs::create_directories(s.Profile.ProfileDir());
+        fs::create_directories(s.profile.ProfileDir());
         for (Content* c : {&b, &a}) {
             StoreHistory(s, *c);
             StoreProfile(s, *c);
-            c->historyText = test::TempDir::Read(s.Install.SnP500File());
-            c->profileText = test::TempDir::Read(s.Profile.ProfileDir() / "profile.ini");
+            c->historyText = test::TempDir::Read(s.install.SnP500File());
+            c->profileText = test::TempDir::Read(s.profile.ProfileDir() / "profile.ini");
         }
         ASSERT_NE(a.historyText, b.historyText);
         ASSERT_NE(a.profileText, b.profileText);
     }
 
-    // A session on home with the test's profile chosen.
-    struct Writing : Session {
-        explicit Writing(SaveCrashTest& t) : Session(t.home.path(), t.home.path(), t.none) { this->Profile.CurrentProfile = CrashProfile; }
+    struct Writing : Stores {
+        explicit Writing(SaveCrashTest& t) : Stores(t.home.path(), t.none) {}
     };
 
     // Saves the two files in turn, each time with the other content than the file holds, until
@@ -156,27 +170,26 @@ std::vector<std::string> TemporaryFiles(const fs::path& home) {
 }
 
 // Checks that each file holds exactly A or B, read back both as bytes and through the loaders
-// on a fresh session, and tells which. The two files may be from different rounds.
+// on fresh parts, and tells which. The two files may be from different rounds.
 void CheckWhole(const fs::path& home, const Content& a, const Content& b, State& state) {
     NullFrontEnd none;
-    Session s(home, home, none);
-    const std::string history = test::TempDir::Read(s.Install.SnP500File());
+    Stores s(home, none);
+    const std::string history = test::TempDir::Read(s.install.SnP500File());
     ASSERT_TRUE(history == a.historyText || history == b.historyText) << "history of " << history.size() << " bytes";
     state.historyB = history == b.historyText;
     const Content& h = state.historyB ? b : a;
-    LoadSnP500(s.Install, s.Market);
-    ASSERT_EQ(s.Market.SnP500Data.size(), h.days.size());
-    EXPECT_EQ(s.Market.SnP500Data.back().Date, h.days.back().Date);
-    EXPECT_EQ(s.Market.SnP500Data.back().Close, h.days.back().Close);
+    LoadSnP500(s.install, s.market);
+    ASSERT_EQ(s.market.SnP500Data.size(), h.days.size());
+    EXPECT_EQ(s.market.SnP500Data.back().Date, h.days.back().Date);
+    EXPECT_EQ(s.market.SnP500Data.back().Close, h.days.back().Close);
 
-    s.Profile.CurrentProfile = CrashProfile;
-    const std::string profile = test::TempDir::Read(s.Profile.ProfileDir() / "profile.ini");
+    const std::string profile = test::TempDir::Read(s.profile.ProfileDir() / "profile.ini");
     ASSERT_TRUE(profile == a.profileText || profile == b.profileText) << profile;
     state.profileB = profile == b.profileText;
     const Content& p = state.profileB ? b : a;
-    LoadProfile(s.Run.Ui(), s.Profile);
-    EXPECT_EQ(s.Profile.UserParams.StocksCapital, p.params.StocksCapital);
-    EXPECT_EQ(s.Profile.UserParams.NumSim, p.params.NumSim);
+    LoadProfile(none, s.profile);
+    EXPECT_EQ(s.profile.UserParams.StocksCapital, p.params.StocksCapital);
+    EXPECT_EQ(s.profile.UserParams.NumSim, p.params.NumSim);
 }
 
 TEST_F(SaveCrashTest, EveryKillLeavesWholeFilesAndNoHeapOfTemporaries) {

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <filesystem>
 
+#include "market/MarketData.h"
 #include "market/SnP500.h"
 #include "market/VolGroups.h"
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
-#include "jobs/Session.h"
+#include "model/Installation.h"
+#include "model/RunControl.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempDir.h"
 
@@ -19,12 +21,9 @@ class SnP500File : public ::testing::Test {
 protected:
     test::TempDir home;
     test::RecordingFrontEnd ui;
-    Session s{home.path(), home.path(), ui};
-    const double today = EncodeDate(2013, 5, 7);
-
-    void SetUp() override {
-        s.Run.NowSource = [this] { return today + 0.6; };
-    }
+    Installation install{DataFolders{home.path(), home.path()}, home.path()};
+    RunControl run{ui};
+    MarketData market;
 };
 
 TEST(AddSnP500Day, WorkedExampleOfTwoDays) {
@@ -153,20 +152,20 @@ TEST_F(SnP500File, LoadRecomputesEveryDerivedValueAndSaveWritesThem) {
                " Date=03.01.2012; Close=1234.56; Diff=9.99; Volat=9.999999; 12VolAv=9.999999; Group=23;\r\n"
                "  Other=1; Close=1250.00;   Date=04.01.2012; Group=7;\r\n"
                " Date=02.01.2012; Close=1.00;\n");
-    EXPECT_EQ(LoadSnP500(s.Install, s.Market), std::nullopt);
-    ASSERT_EQ(s.Market.SnP500Data.size(), 3u);
-    EXPECT_EQ(s.Market.SnP500Data[0].Group, 0);
-    EXPECT_EQ(s.Market.SnP500Data[1].Date, EncodeDate(2012, 1, 4));
-    EXPECT_EQ(s.Market.SnP500Data[1].Close, 1250.0);
+    EXPECT_EQ(LoadSnP500(install, market), std::nullopt);
+    ASSERT_EQ(market.SnP500Data.size(), 3u);
+    EXPECT_EQ(market.SnP500Data[0].Group, 0);
+    EXPECT_EQ(market.SnP500Data[1].Date, EncodeDate(2012, 1, 4));
+    EXPECT_EQ(market.SnP500Data[1].Close, 1250.0);
 
-    SaveSnP500(s.Install, s.Run, s.Market);
-    const std::vector<std::string> lines = SplitLines(test::TempDir::Read(s.Install.SnP500File()));
+    SaveSnP500(install, run, market);
+    const std::vector<std::string> lines = SplitLines(test::TempDir::Read(install.SnP500File()));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], " Date=03.01.2012; Close=1234.56; Diff=0.00; Volat=0.000682; 12VolAv=0.000682; Group=1;");
     EXPECT_EQ(lines[1].substr(0, 36), " Date=04.01.2012; Close=1250.00; Dif");
     // Each day is measured against the line before it, even when the dates run backwards.
     EXPECT_EQ(lines[2].substr(0, 38), " Date=02.01.2012; Close=1.00; Diff=-99");
-    EXPECT_EQ(test::TempDir::Read(s.Install.SnP500File()).find("\r\n"), lines[0].size());
+    EXPECT_EQ(test::TempDir::Read(install.SnP500File()).find("\r\n"), lines[0].size());
 }
 
 template <std::size_t N>
@@ -195,43 +194,43 @@ TEST_F(SnP500File, DamagedFileIsRefusedWithItsLineAndKept) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.problem);
         home.Write("SNP_500.txt", c.text);
-        AddSnP500Day(s.Market, EncodeDate(2012, 1, 3), 1000.0);
-        const std::string expected = s.Install.SnP500File().string() + " " + c.problem;
-        EXPECT_EQ(LoadSnP500(s.Install, s.Market), expected);
-        EXPECT_EQ(s.Market.SnP500Damage, expected);
-        EXPECT_TRUE(s.Market.SnP500Data.empty());
-        AddSnP500Day(s.Market, EncodeDate(2012, 1, 5), 1000.0);
-        SaveSnP500(s.Install, s.Run, s.Market);
-        EXPECT_EQ(test::TempDir::Read(s.Install.SnP500File()), c.text);
-        s.Market.SnP500Data.clear();
+        AddSnP500Day(market, EncodeDate(2012, 1, 3), 1000.0);
+        const std::string expected = install.SnP500File().string() + " " + c.problem;
+        EXPECT_EQ(LoadSnP500(install, market), expected);
+        EXPECT_EQ(market.SnP500Damage, expected);
+        EXPECT_TRUE(market.SnP500Data.empty());
+        AddSnP500Day(market, EncodeDate(2012, 1, 5), 1000.0);
+        SaveSnP500(install, run, market);
+        EXPECT_EQ(test::TempDir::Read(install.SnP500File()), c.text);
+        market.SnP500Data.clear();
     }
     // A good file read afterwards clears the mark.
     home.Write("SNP_500.txt", good);
-    EXPECT_EQ(LoadSnP500(s.Install, s.Market), std::nullopt);
-    EXPECT_TRUE(s.Market.SnP500Damage.empty());
-    EXPECT_EQ(s.Market.SnP500Data.size(), 1u);
+    EXPECT_EQ(LoadSnP500(install, market), std::nullopt);
+    EXPECT_TRUE(market.SnP500Damage.empty());
+    EXPECT_EQ(market.SnP500Data.size(), 1u);
 }
 
 TEST_F(SnP500File, SaveThenLoadGivesTheSameHistory) {
-    AddSnP500Day(s.Market, EncodeDate(2012, 1, 3), 1234.56);
-    AddSnP500Day(s.Market, EncodeDate(2012, 1, 4), 1250.00);
-    AddSnP500Day(s.Market, EncodeDate(2012, 1, 5), 1249.25);
-    const std::vector<TSnP500Day> saved = s.Market.SnP500Data;
-    SaveSnP500(s.Install, s.Run, s.Market);
-    LoadSnP500(s.Install, s.Market);
-    ASSERT_EQ(s.Market.SnP500Data.size(), saved.size());
+    AddSnP500Day(market, EncodeDate(2012, 1, 3), 1234.56);
+    AddSnP500Day(market, EncodeDate(2012, 1, 4), 1250.00);
+    AddSnP500Day(market, EncodeDate(2012, 1, 5), 1249.25);
+    const std::vector<TSnP500Day> saved = market.SnP500Data;
+    SaveSnP500(install, run, market);
+    LoadSnP500(install, market);
+    ASSERT_EQ(market.SnP500Data.size(), saved.size());
     for (std::size_t i = 0; i < saved.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(s.Market.SnP500Data[i].Date, saved[i].Date);
-        EXPECT_EQ(s.Market.SnP500Data[i].Close, saved[i].Close);
-        EXPECT_EQ(s.Market.SnP500Data[i].Group, saved[i].Group);
+        EXPECT_EQ(market.SnP500Data[i].Date, saved[i].Date);
+        EXPECT_EQ(market.SnP500Data[i].Close, saved[i].Close);
+        EXPECT_EQ(market.SnP500Data[i].Group, saved[i].Group);
     }
 }
 
 TEST_F(SnP500File, MissingFileGivesAnEmptyHistorySilently) {
-    AddSnP500Day(s.Market, 1, 100.0);
-    LoadSnP500(s.Install, s.Market);
-    EXPECT_TRUE(s.Market.SnP500Data.empty());
+    AddSnP500Day(market, 1, 100.0);
+    LoadSnP500(install, market);
+    EXPECT_TRUE(market.SnP500Data.empty());
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(ui.mainLog.empty());
 }
@@ -240,43 +239,45 @@ TEST_F(SnP500File, SaveIsSkippedOnlyWhenClosingDuringANewUser) {
     struct Case {
         bool closing, newUser, written;
     } cases[] = {{false, false, true}, {true, false, true}, {false, true, true}, {true, true, false}};
-    AddSnP500Day(s.Market, EncodeDate(2012, 1, 3), 1234.56);
+    AddSnP500Day(market, EncodeDate(2012, 1, 3), 1234.56);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.closing) + std::to_string(c.newUser));
         test::TempDir other;
         test::RecordingFrontEnd otherUi;
-        Session t{other.path(), other.path(), otherUi};
-        t.Market.SnP500Data = s.Market.SnP500Data;
-        t.Run.AppClosing = c.closing;
-        t.Run.NewUserPending = c.newUser;
-        SaveSnP500(t.Install, t.Run, t.Market);
-        EXPECT_EQ(std::filesystem::exists(t.Install.SnP500File()), c.written);
+        const Installation otherInstall{DataFolders{other.path(), other.path()}, other.path()};
+        RunControl otherRun{otherUi};
+        MarketData t;
+        t.SnP500Data = market.SnP500Data;
+        otherRun.AppClosing = c.closing;
+        otherRun.NewUserPending = c.newUser;
+        SaveSnP500(otherInstall, otherRun, t);
+        EXPECT_EQ(std::filesystem::exists(otherInstall.SnP500File()), c.written);
     }
 }
 
 TEST_F(SnP500File, FailedWriteKeepsTheOldFileAndNamesIt) {
     const std::string old = " Date=03.01.2012; Close=1234.56; Diff=0.00; Volat=0.000682; 12VolAv=0.000682; Group=1;\r\n";
     home.Write("SNP_500.txt", old);
-    AddSnP500Day(s.Market, EncodeDate(2012, 1, 3), 1000.0);
-    AddSnP500Day(s.Market, EncodeDate(2012, 1, 4), 1010.0);
+    AddSnP500Day(market, EncodeDate(2012, 1, 3), 1000.0);
+    AddSnP500Day(market, EncodeDate(2012, 1, 4), 1010.0);
     const WriteFn diskFull = [](int, const void*, std::size_t) -> ssize_t {
         errno = ENOSPC;
         return -1;
     };
     try {
-        SaveSnP500(s.Install, s.Run, s.Market, diskFull);
+        SaveSnP500(install, run, market, diskFull);
         FAIL() << "no error";
     } catch (const FileError& e) {
-        EXPECT_EQ(e.path(), s.Install.SnP500File());
+        EXPECT_EQ(e.path(), install.SnP500File());
     }
-    EXPECT_EQ(test::TempDir::Read(s.Install.SnP500File()), old);
+    EXPECT_EQ(test::TempDir::Read(install.SnP500File()), old);
 }
 
 TEST_F(SnP500File, TargetThatIsAFolderFailsTheSave) {
-    std::filesystem::create_directories(s.Install.SnP500File() / "inside");
-    AddSnP500Day(s.Market, EncodeDate(2012, 1, 3), 1000.0);
-    EXPECT_THROW(SaveSnP500(s.Install, s.Run, s.Market), FileError);
-    EXPECT_TRUE(std::filesystem::is_directory(s.Install.SnP500File() / "inside"));
+    std::filesystem::create_directories(install.SnP500File() / "inside");
+    AddSnP500Day(market, EncodeDate(2012, 1, 3), 1000.0);
+    EXPECT_THROW(SaveSnP500(install, run, market), FileError);
+    EXPECT_TRUE(std::filesystem::is_directory(install.SnP500File() / "inside"));
 }
 
 }  // namespace
