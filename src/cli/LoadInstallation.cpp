@@ -18,15 +18,15 @@ namespace morv::cli {
 
 namespace {
 
-void SelectProfile(Session& s, const std::string& profile) {
-    ListProfiles(s.Install, s.Profile);
-    const auto& list = s.Profile.ProfileList;
-    if (profile.empty() || std::find(list.begin(), list.end(), profile) == list.end())
-        throw Refusal("Profile " + profile + " not found in " + s.Install.ProfilesDir().string() + ".");
-    const std::filesystem::path folder = s.Install.ProfilesDir() / profile;
+void SelectProfile(const Installation& install, ProfileState& profile, const std::string& name) {
+    ListProfiles(install, profile);
+    const auto& list = profile.ProfileList;
+    if (name.empty() || std::find(list.begin(), list.end(), name) == list.end())
+        throw Refusal("Profile " + name + " not found in " + install.ProfilesDir().string() + ".");
+    const std::filesystem::path folder = install.ProfilesDir() / name;
     if (const std::string damage = ProfileDamage(folder); !damage.empty())
-        throw Refusal(DamagedProfileText(profile, folder, damage));
-    s.Profile.CurrentProfile = profile;
+        throw Refusal(DamagedProfileText(name, folder, damage));
+    profile.CurrentProfile = name;
 }
 
 // A damaged file of the profile is never read as something else: nothing runs on the rest.
@@ -34,20 +34,20 @@ void SelectProfile(Session& s, const std::string& profile) {
     throw Refusal("Profile " + profile.CurrentProfile + " cannot be opened: " + why + ".");
 }
 
-void ReadProfileIni(Session& s) {
+void ReadProfileIni(FrontEnd& ui, ProfileState& profile) {
     try {
-        LoadProfile(s.Run.Ui(), s.Profile);
+        LoadProfile(ui, profile);
     } catch (const DataFileError& e) {
-        RefuseProfile(s.Profile, e.what());
+        RefuseProfile(profile, e.what());
     }
 }
 
 }  // namespace
 
 void LoadInstallation(Session& s, const std::string& profile, const InstallationNeeds& needs) {
-    SelectProfile(s, profile);
+    SelectProfile(s.Install, s.Profile, profile);
     if (auto refused = LoadTableDayRisk(s, s.Profile.TableDayRisk)) RefuseProfile(s.Profile, *refused);
-    ReadProfileIni(s);
+    ReadProfileIni(s.Run.Ui(), s.Profile);
     if (auto refused = LoadArchiveRatio(s, s.Profile.GroupRatios)) RefuseProfile(s.Profile, *refused);
     s.Profile.SavedGroupRatios = s.Profile.GroupRatios;
     if (needs.prices) LoadAllPrices(s.Install, s.Run.Ui(), s.Market);

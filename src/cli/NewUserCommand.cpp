@@ -53,11 +53,11 @@ bool MinCapitalAnswer(const Invocation& inv) {
 }
 
 // The market data that start-up reads whatever the choice of profile.
-void LoadMarketData(Session& s) {
-    ListProfiles(s.Install, s.Profile);
-    LoadAllPrices(s.Install, s.Run.Ui(), s.Market);
-    LoadProbDeath(s.Install, s.Run.Ui(), s.Market);
-    LoadSnP500(s.Install, s.Market);
+void LoadMarketData(const Installation& install, FrontEnd& ui, MarketData& market, ProfileState& profile) {
+    ListProfiles(install, profile);
+    LoadAllPrices(install, ui, market);
+    LoadProbDeath(install, ui, market);
+    LoadSnP500(install, market);
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ int RunNewUser(Invocation& inv) {
     Session& s = inv.session;
     NewUserTexts fields = WizardFields(inv, s.Run.Today());
     inv.ui.QueueAnswer(MinCapitalAnswer(inv));
-    LoadMarketData(s);
+    LoadMarketData(s.Install, s.Run.Ui(), s.Market, s.Profile);
     if (!CheckNewUserFields(s.Run.Ui(), fields)) return 1;
     s.Run.CloseQuestion = "Do you really want to close?";
     if (!CheckNewScreenName(s.Install, s.Run.Ui(), s.Profile, fields.ScreenName)) return 1;

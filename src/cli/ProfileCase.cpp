@@ -34,26 +34,16 @@ bool CheckPanelFields(FrontEnd& ui, const PanelTexts& panel) {
     return CheckCalcFields(ui, {panel.Stocks, panel.Gold, panel.MonthlyExpences, panel.NumSim, panel.UPROBankr});
 }
 
-void StoreProfileOnClose(Session& s, PanelTexts& panel) {
+void StoreProfileOnClose(const Installation& install, const RunControl& run, ProfileState& profile, PanelTexts& panel) {
     // The read's refusals were already printed when the calculation started.
-    FrontEnd& ui = s.Run.Ui();
     NullFrontEnd quiet;
-    s.Run.SetFrontEnd(quiet);
-    bool read = false;
-    try {
-        read = ReadParamPanel(s.Run.Ui(), s.Profile, panel);
-    } catch (...) {
-        s.Run.SetFrontEnd(ui);
-        throw;
-    }
-    s.Run.SetFrontEnd(ui);
-    if (read) SaveProfile(s.Install, s.Run, s.Profile);
+    if (ReadParamPanel(quiet, profile, panel)) SaveProfile(install, run, profile);
 }
 
 int RunProfileCase(Session& s, PanelTexts& panel, TCalculationCase c) {
     s.Run.CalcRunning = true;
     const bool done = ExecuteCalculation(s, c);
-    StoreProfileOnClose(s, panel);
+    StoreProfileOnClose(s.Install, s.Run, s.Profile, panel);
     return done ? 0 : 1;
 }
 

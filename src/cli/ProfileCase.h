@@ -21,7 +21,7 @@ PanelTexts LoadProfilePanel(Session& s, const std::string& profile);
 bool CheckPanelFields(FrontEnd& ui, const PanelTexts& panel);
 
 // The close of the main window: the panel is read back and profile.ini stored when that succeeds.
-void StoreProfileOnClose(Session& s, PanelTexts& panel);
+void StoreProfileOnClose(const Installation& install, const RunControl& run, ProfileState& profile, PanelTexts& panel);
 
 // Runs the case as its button does, then closes as the main window would; the exit code.
 int RunProfileCase(Session& s, PanelTexts& panel, TCalculationCase c);

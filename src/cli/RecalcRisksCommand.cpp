@@ -16,7 +16,7 @@ int RunRecalcRisks(Invocation& inv) {
                          "lot. Do you really want to recalculate?",
                          "")) {
         // Declined: nothing ran, but closing the main window still stores the parameters.
-        StoreProfileOnClose(s, panel);
+        StoreProfileOnClose(s.Install, s.Run, s.Profile, panel);
         return 1;
     }
     if (!ReadParamPanel(s.Run.Ui(), s.Profile, panel)) return 1;

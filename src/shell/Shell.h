@@ -19,13 +19,17 @@ namespace morv {
 
 class ChartsWindow;
 class CreditsDialog;
+class Installation;
 class LogView;
 class MainWindow;
+struct MarketData;
 class MessageBoxes;
 class NewUserWizard;
 class ProfileChooser;
 class ProfileListDialog;
+class ProfileState;
 class QtFrontEnd;
+class RunControl;
 class Session;
 class StatusLine;
 class CalculationThread;
@@ -44,9 +48,10 @@ inline constexpr const char* RecalcQuestion =
 
 // The stores of the main window's close; tests put failing ones in place.
 struct CloseStores {
-    std::function<void(Session&)> profile;
-    std::function<void(const Session&, const std::string& section, const WindowPlacement&)> placement;
-    std::function<void(Session&)> history;
+    std::function<void(const Installation&, const RunControl&, ProfileState&)> profile;
+    std::function<void(const Installation&, const RunControl&, const std::string& section, const WindowPlacement&)>
+        placement;
+    std::function<void(const Installation&, const RunControl&, MarketData&)> history;
 };
 
 class Shell : public QObject {

@@ -63,14 +63,14 @@ bool Shell::StoreOnClose() {
         const std::optional<bool> read = ReadPanel();
         if (!read) return false;
         if (*read)
-            TryStore([this] { closeStores.profile(s_); },
+            TryStore([this] { closeStores.profile(s_.Install, s_.Run, s_.Profile); },
                      "the parameters of profile " + s_.Profile.CurrentProfile + " as the window shows them", errors, unsaved);
     }
     const bool wizard = logForm_ == LogTarget::Wizard;
     const WindowPlacement placement = PlacementOf(wizard ? static_cast<QWidget*>(wizard_.get()) : main_.get());
-    TryStore([&] { closeStores.placement(s_, wizard ? NewUserSection : MainWindowSection, placement); },
+    TryStore([&] { closeStores.placement(s_.Install, s_.Run, wizard ? NewUserSection : MainWindowSection, placement); },
              "the place and size of the window", errors, unsaved);
-    TryStore([this] { closeStores.history(s_); }, "the S&P 500 history as the window shows it", errors, unsaved);
+    TryStore([this] { closeStores.history(s_.Install, s_.Run, s_.Market); }, "the S&P 500 history as the window shows it", errors, unsaved);
     if (unsaved.empty()) return true;
     std::string lost;
     for (const std::string& what : unsaved) lost += (lost.empty() ? "" : ", ") + what;

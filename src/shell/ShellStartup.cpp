@@ -85,15 +85,11 @@ Shell::Shell(Session& s, MessageBoxes& boxes) : s_(s), boxes_(boxes) {
     s_.Run.SetFrontEnd(*ui_);
     thread_ = std::make_unique<CalculationThread>(s);
     endApplication = [] { QCoreApplication::quit(); };
-    closeStores = {[](Session& session) { SaveProfile(session.Install, session.Run, session.Profile); },
-                   [](const Session& session, const std::string& section, const WindowPlacement& placement) {
-                       SaveWindowPlacement(session.Install, session.Run, section, placement);
-                   },
-                   [](Session& session) {
-                       const auto lock = LockSnP500(session.Install.SnP500File());
+    closeStores = {SaveProfile, SaveWindowPlacement,
+                   [](const Installation& install, const RunControl& run, MarketData& market) {
+                       const auto lock = LockSnP500(install.SnP500File());
                        // Days another process stored meanwhile stay: this session stored each change as it made it.
-                       if (!ReloadSnP500IfChanged(session.Install, session.Market))
-                           SaveSnP500(session.Install, session.Run, session.Market);
+                       if (!ReloadSnP500IfChanged(install, market)) SaveSnP500(install, run, market);
                    }};
     main_ = std::make_unique<MainWindow>(s);
     CentreOnScreen(main_.get());

@@ -99,7 +99,7 @@ protected:
         Session s(home.path(), home.path(), none);
         s.Run.NowSource = [] { return Today; };
         PanelTexts panel = cli::LoadProfilePanel(s, "Demo");
-        cli::StoreProfileOnClose(s, panel);
+        cli::StoreProfileOnClose(s.Install, s.Run, s.Profile, panel);
     }
     // The file itself, and the folder it is in, a copy instead of a link.
     void OwnCopy(const fs::path& file) const {

@@ -530,9 +530,12 @@ void SessionFlowTest::aFailedStoreOffersToQuitWithoutSaving() {
                                                      : rig.install.Home() / failing.toStdString();
     const auto fail = [target] { throw FileError(target, "No space left on device"); };
     CloseStores& stores = rig.shell->closeStores;
-    if (failing == "profile.ini") stores.profile = [fail](Session&) { fail(); };
-    if (failing == "startup.ini") stores.placement = [fail](const Session&, const std::string&, const WindowPlacement&) { fail(); };
-    if (failing == "SNP_500.txt") stores.history = [fail](Session&) { fail(); };
+    if (failing == "profile.ini") stores.profile = [fail](const Installation&, const RunControl&, ProfileState&) { fail(); };
+    if (failing == "startup.ini")
+        stores.placement = [fail](const Installation&, const RunControl&, const std::string&, const WindowPlacement&) {
+            fail();
+        };
+    if (failing == "SNP_500.txt") stores.history = [fail](const Installation&, const RunControl&, MarketData&) { fail(); };
 
     rig.boxes.answers = {quit};
     QCOMPARE(m.close(), quit);
