@@ -66,7 +66,7 @@ int64_t BatchDays(const Load& load, int32_t cpu, int32_t total) {
     morv::test::ReferenceBackend ref;
     s->Engine.Backend = &ref;
     morv::TRatioEntry e{};
-    morv::CalcBankruptcy(*s, total, Days, load.capital, Expense, e);
+    morv::CalcBankruptcy(s->Run, s->Market, s->Profile, s->Engine, total, Days, load.capital, Expense, e);
     return known[key] = ref.DaysWalked;
 }
 
@@ -78,7 +78,7 @@ void RunBatch(benchmark::State& state, const Load& load, bool reference, int32_t
     double probability = 0;
     for (auto _ : state) {
         morv::TRatioEntry e{};
-        morv::CalcBankruptcy(*s, total, Days, load.capital, Expense, e);
+        morv::CalcBankruptcy(s->Run, s->Market, s->Profile, s->Engine, total, Days, load.capital, Expense, e);
         probability = e.Probability;
         benchmark::DoNotOptimize(e.BankrCount);
     }
@@ -103,12 +103,12 @@ void RunFixedGroup(benchmark::State& state, bool reference) {
     morv::test::ReferenceBackend ref;
     s->Engine.Backend = &ref;
     morv::TRatioEntry probe = s->Engine.RatioTable[700];
-    morv::CalcBankruptcy(*s, 300, Days, NearLimit.capital, Expense, probe);
+    morv::CalcBankruptcy(s->Run, s->Market, s->Profile, s->Engine, 300, Days, NearLimit.capital, Expense, probe);
     const int64_t days = ref.DaysWalked;
     if (!reference) s->Engine.Backend = nullptr;
     for (auto _ : state) {
         morv::TRatioEntry e = s->Engine.RatioTable[700];
-        morv::CalcBankruptcy(*s, 300, Days, NearLimit.capital, Expense, e);
+        morv::CalcBankruptcy(s->Run, s->Market, s->Profile, s->Engine, 300, Days, NearLimit.capital, Expense, e);
         state.counters["bankrupt"] = e.Probability;
     }
     state.SetItemsProcessed(state.iterations() * days);
@@ -132,7 +132,7 @@ void RunByDay(benchmark::State& state, bool reference, int32_t cpu, int32_t n) {
     int64_t days = 0;
     for (auto _ : state) {
         morv::TArrayInt byDay;
-        morv::SimulateBankruptByDay(*s, Days, n, NearLimit.capital, Expense, byDay);
+        morv::SimulateBankruptByDay(s->Run, s->Market, s->Profile, s->Engine, Days, n, NearLimit.capital, Expense, byDay);
         days = 0;
         for (int32_t d = 1; d < static_cast<int32_t>(byDay.size()); ++d) days += int64_t{byDay[d]} * d;
         int64_t bankrupt = 0;
@@ -154,9 +154,9 @@ void BM_EngineSmoke(benchmark::State& state) {
     auto s = MakeSession(NearLimit, 2);
     for (auto _ : state) {
         morv::TRatioEntry e{};
-        morv::CalcBankruptcy(*s, 8, 100, 1000, Expense, e);
+        morv::CalcBankruptcy(s->Run, s->Market, s->Profile, s->Engine, 8, 100, 1000, Expense, e);
         morv::TArrayInt byDay;
-        morv::SimulateBankruptByDay(*s, 100, 8, 1000, Expense, byDay);
+        morv::SimulateBankruptByDay(s->Run, s->Market, s->Profile, s->Engine, 100, 8, 1000, Expense, byDay);
         benchmark::DoNotOptimize(e.BankrCount);
     }
 }

@@ -21,7 +21,7 @@ const TArrayReal Untouched{7.25};
 TArrayReal Load(Session& s, std::string_view text, std::optional<std::string>& refused) {
     fuzz::Home().Write("Profiles/Fuzz/TableDayRisk.txt", text);
     TArrayReal table = Untouched;
-    refused = LoadTableDayRisk(s, table);
+    refused = LoadTableDayRisk(s.Run.Ui(), s.Profile.ProfileDir(), table);
     return table;
 }
 

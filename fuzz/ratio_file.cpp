@@ -22,7 +22,7 @@ GroupArray Load(Session& s, std::string_view text, std::optional<std::string>& r
     fuzz::Home().Write("Profiles/Fuzz/Archive Ratio/01.01.2001 12-00-00.txt", text);
     GroupArray ratios;
     ratios.fill(Untouched);
-    refused = LoadArchiveRatio(s, ratios);
+    refused = LoadArchiveRatio(s.Profile.ProfileDir(), ratios);
     return ratios;
 }
 

@@ -46,9 +46,10 @@ void ReadProfileIni(FrontEnd& ui, ProfileState& profile) {
 
 void LoadInstallation(Session& s, const std::string& profile, const InstallationNeeds& needs) {
     SelectProfile(s.Install, s.Profile, profile);
-    if (auto refused = LoadTableDayRisk(s, s.Profile.TableDayRisk)) RefuseProfile(s.Profile, *refused);
+    if (auto refused = LoadTableDayRisk(s.Run.Ui(), s.Profile.ProfileDir(), s.Profile.TableDayRisk))
+        RefuseProfile(s.Profile, *refused);
     ReadProfileIni(s.Run.Ui(), s.Profile);
-    if (auto refused = LoadArchiveRatio(s, s.Profile.GroupRatios)) RefuseProfile(s.Profile, *refused);
+    if (auto refused = LoadArchiveRatio(s.Profile.ProfileDir(), s.Profile.GroupRatios)) RefuseProfile(s.Profile, *refused);
     s.Profile.SavedGroupRatios = s.Profile.GroupRatios;
     if (needs.prices) LoadAllPrices(s.Install, s.Run.Ui(), s.Market);
     if (needs.mortality) LoadProbDeath(s.Install, s.Run.Ui(), s.Market);

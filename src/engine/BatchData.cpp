@@ -2,8 +2,10 @@
 
 #include <bit>
 
+#include "engine/EngineState.h"
 #include "engine/Workers.h"
-#include "jobs/Session.h"
+#include "market/MarketData.h"
+#include "model/ProfileState.h"
 
 namespace morv {
 
@@ -106,21 +108,21 @@ void PrepareWide(BatchData& b, const std::array<int64_t, GroupCount>& offset) {
 
 }  // namespace
 
-BatchData PrepareBatch(const Session& s, int32_t days, double capital, double dailyExpences,
-                       const TRatioEntry* fixedShares) {
+BatchData PrepareBatch(const MarketData& market, const ProfileState& profile, const EngineState& engine,
+                       int32_t days, double capital, double dailyExpences, const TRatioEntry* fixedShares) {
     BatchData b;
     b.Days = days;
     b.Capital = capital;
     b.Expense = dailyExpences;
-    b.Wipe = s.Profile.UserParams.IsBankruptcy;
-    b.UPROBankr = static_cast<uint32_t>(s.Profile.UserParams.UPROBankr);
-    b.FixedGroup = s.Engine.FixedGroup;
-    b.FixedShares = fixedShares != nullptr && s.Engine.FixedGroup >= 0;
-    b.Ratios = s.Profile.GroupRatios;
+    b.Wipe = profile.UserParams.IsBankruptcy;
+    b.UPROBankr = static_cast<uint32_t>(profile.UserParams.UPROBankr);
+    b.FixedGroup = engine.FixedGroup;
+    b.FixedShares = fixedShares != nullptr && engine.FixedGroup >= 0;
+    b.Ratios = profile.GroupRatios;
     b.DaysJump = RandomJumpBy(static_cast<uint64_t>(days > 0 ? days : 0));
     b.Thresholds = Thresholds();
 
-    const TArrPriceData& base = s.Market.BasePrices;
+    const TArrPriceData& base = market.BasePrices;
     b.Base = {base.Volat.data(), base.VOORatio.data(), base.UPRORatio.data(), static_cast<uint32_t>(base.size())};
     if (b.FixedShares) {
         b.FixedUPRO = fixedShares->UPROPart;
@@ -132,16 +134,16 @@ BatchData PrepareBatch(const Session& s, int32_t days, double capital, double da
     auto drawn = [&](int g) { return days >= 13 && (b.FixedGroup < 0 || b.FixedGroup == g); };
     for (int g = 0; g < GroupCount; ++g) {
         offset[g] = static_cast<int64_t>(total);
-        if (drawn(g)) total += s.Market.GroupPrices[g].size();
+        if (drawn(g)) total += market.GroupPrices[g].size();
     }
-    b.Simd = days > MaxWindow && FitsWide(total) ? ChooseSimd(s.Engine.EngineSimd) : SimdLevel::Plain;
+    b.Simd = days > MaxWindow && FitsWide(total) ? ChooseSimd(engine.EngineSimd) : SimdLevel::Plain;
     const bool pairs = b.Simd != SimdLevel::Plain && b.FixedGroup < 0;
     b.Factors.resize(total);
     if (pairs) b.FlatPairs.resize(2 * total);
     auto prepare = [&](int32_t g) {
         if (!drawn(g)) return;
         DayFactors* out = b.Factors.data() + offset[g];
-        const TArrPriceData& src = s.Market.GroupPrices[g];
+        const TArrPriceData& src = market.GroupPrices[g];
         if (b.FixedShares)
             PrepareGroup(out, src, fixedShares->UPROPart, fixedShares->VOOPart);
         else
@@ -157,7 +159,7 @@ BatchData PrepareBatch(const Session& s, int32_t days, double capital, double da
     // Every group of a window batch is tens of microseconds on one thread: the threads that
     // wait for the batch do it (and are awake when its walk starts).
     if (total >= 4096)
-        RunWorkers(s, GroupCount, prepare);
+        RunWorkers(engine, GroupCount, prepare);
     else
         for (int32_t g = 0; g < GroupCount; ++g) prepare(g);
     b.Window = WindowBuckets().WithSeries(b.Groups.data());

@@ -14,7 +14,9 @@
 
 namespace morv {
 
-class Session;
+struct MarketData;
+class ProfileState;
+struct EngineState;
 
 // The days on which a walk records each path's capital, ascending and all after day 12, ended
 // by NoMark. Only the EV run sets any: every other walk meets NoMark and records nothing.
@@ -91,10 +93,11 @@ struct BatchData {
     int32_t MarkCount = 0;
 };
 
-// Prepares a batch of paths of `days` days. The batch reads the session's price series in
-// place, so they must not change while it lives. fixedShares: the entry whose shares a bankruptcy
+// Prepares a batch of paths of `days` days with the profile's shares and wipe-out switches and
+// the engine's FixedGroup. The batch reads the market's price series in place, so they must not
+// change while it lives. fixedShares: the entry whose shares a bankruptcy
 // worker walks with while FixedGroup >= 0, or null for the shares of GroupRatios.
-BatchData PrepareBatch(const Session& s, int32_t days, double capital, double dailyExpences,
-                       const TRatioEntry* fixedShares);
+BatchData PrepareBatch(const MarketData& market, const ProfileState& profile, const EngineState& engine,
+                       int32_t days, double capital, double dailyExpences, const TRatioEntry* fixedShares);
 
 }  // namespace morv

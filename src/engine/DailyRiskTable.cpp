@@ -6,7 +6,11 @@
 #include "engine/ResultFiles.h"
 #include "engine/Simulation.h"
 #include "market/Mortality.h"
+#include "engine/EngineState.h"
+#include "market/MarketData.h"
 #include "model/Format.h"
+#include "model/ProfileState.h"
+#include "model/RunControl.h"
 #include "jobs/Session.h"
 
 namespace morv {
@@ -15,35 +19,37 @@ namespace {
 
 bool ProgressDay(int32_t i, int32_t days) { return i % 100 == 0 || i == days; }
 
-void LogProgress(Session& s, int32_t day, double bankrupt, double weighted) {
-    s.Run.Ui().AddLogLine(Format("Day: %d, Bankruptcy: %.3f, with ProbDeath: %.3f", {int64_t{day}, bankrupt, weighted}));
+void LogProgress(FrontEnd& ui, int32_t day, double bankrupt, double weighted) {
+    ui.AddLogLine(Format("Day: %d, Bankruptcy: %.3f, with ProbDeath: %.3f", {int64_t{day}, bankrupt, weighted}));
 }
 
 // The simulation both procedures start with; nullopt when it could not run to its end.
-std::optional<TArrayInt> SimulateCurrentShares(Session& s, int32_t days, int32_t n, double capital,
+std::optional<TArrayInt> SimulateCurrentShares(const RunControl& run, const MarketData& market, ProfileState& profile,
+                                               EngineState& engine, int32_t days, int32_t n, double capital,
                                                double dailyExpences) {
-    s.Run.Ui().AddLogLine("");
-    s.Profile.GroupRatios = s.Profile.SavedGroupRatios;
-    s.Engine.FixedGroup = -1;
+    run.Ui().AddLogLine("");
+    profile.GroupRatios = profile.SavedGroupRatios;
+    engine.FixedGroup = -1;
     TArrayInt bankruptByDay;
-    if (!SimulateBankruptByDay(s, days, n, capital, dailyExpences, bankruptByDay) || s.Run.AppClosing)
+    if (!SimulateBankruptByDay(run, market, profile, engine, days, n, capital, dailyExpences, bankruptByDay) ||
+        run.AppClosing)
         return std::nullopt;
-    s.Run.Ui().AddLogLine("");
+    run.Ui().AddLogLine("");
     return bankruptByDay;
 }
 
 // The first weighted pass with its progress lines; returns the sums over all days.
-WeightedSums LoggedWeightedPass(Session& s, const TArrayInt& bankruptByDay, int32_t days, int32_t n,
+WeightedSums LoggedWeightedPass(FrontEnd& ui, const TArrayInt& bankruptByDay, int32_t days, int32_t n,
                                 const DeathWeight& w) {
     return WeightedPass(bankruptByDay, days, w, [&](int32_t i, const WeightedSums& upTo) {
-        if (ProgressDay(i, days)) LogProgress(s, i, upTo.total * 100 / n, upTo.weighted * 100 / n);
+        if (ProgressDay(i, days)) LogProgress(ui, i, upTo.total * 100 / n, upTo.weighted * 100 / n);
     });
 }
 
 // A weighted sum of 0 leaves the limit undefined: the old values stay in place.
-bool RefuseZeroWeight(Session& s, const WeightedSums& sums, int32_t n) {
+bool RefuseZeroWeight(FrontEnd& ui, const WeightedSums& sums, int32_t n) {
     if (sums.weighted > 0) return false;
-    s.Run.Ui().AddLogLine(Format("No bankruptcy with a death weight in %d simulations: the risk is kept unchanged.",
+    ui.AddLogLine(Format("No bankruptcy with a death weight in %d simulations: the risk is kept unchanged.",
                              {int64_t{n}}));
     return true;
 }
@@ -53,10 +59,10 @@ bool RefuseZeroWeight(Session& s, const WeightedSums& sums, int32_t n) {
 bool FindRealRisk(Session& s, int32_t days, int32_t n, double capital, double dailyExpences) {
     const auto w = DeathWeightOrRefuse(s.Run, s.Market, s.Profile, days);
     if (!w || n < 1) return false;
-    const auto bankruptByDay = SimulateCurrentShares(s, days, n, capital, dailyExpences);
+    const auto bankruptByDay = SimulateCurrentShares(s.Run, s.Market, s.Profile, s.Engine, days, n, capital, dailyExpences);
     if (!bankruptByDay) return false;
-    const WeightedSums sums = LoggedWeightedPass(s, *bankruptByDay, days, n, *w);
-    if (RefuseZeroWeight(s, sums, n)) return false;
+    const WeightedSums sums = LoggedWeightedPass(s.Run.Ui(), *bankruptByDay, days, n, *w);
+    if (RefuseZeroWeight(s.Run.Ui(), sums, n)) return false;
     TParameter& p = s.Profile.UserParams;
     p.TodayRisk = p.TargetRisk * sums.total / sums.weighted;
     p.RealRisk = sums.weighted / n;
@@ -66,28 +72,27 @@ bool FindRealRisk(Session& s, int32_t days, int32_t n, double capital, double da
 bool CreateTableDayRisk(Session& s, int32_t days, int32_t n, double capital, double dailyExpences) {
     const auto w = DeathWeightOrRefuse(s.Run, s.Market, s.Profile, days);
     if (!w || n < 1) return false;
-    const auto bankruptByDay = SimulateCurrentShares(s, days, n, capital, dailyExpences);
+    const auto bankruptByDay = SimulateCurrentShares(s.Run, s.Market, s.Profile, s.Engine, days, n, capital, dailyExpences);
     if (!bankruptByDay) return false;
     const TArrayInt& b = *bankruptByDay;
-    const WeightedSums sums = LoggedWeightedPass(s, b, days, n, *w);
-    if (RefuseZeroWeight(s, sums, n)) return false;
+    const WeightedSums sums = LoggedWeightedPass(s.Run.Ui(), b, days, n, *w);
+    if (RefuseZeroWeight(s.Run.Ui(), sums, n)) return false;
 
     const double koef = s.Profile.UserParams.TargetRisk / (sums.weighted / n);
     s.Run.Ui().AddLogLine(Format("Koef = %.4f", {koef}));
     TArrayReal cumRisk(static_cast<std::size_t>(days) + 1, 0.0);
     WeightedPass(b, days, *w, [&](int32_t i, const WeightedSums& upTo) {
         cumRisk[i] = upTo.total * koef / n;
-        if (ProgressDay(i, days)) LogProgress(s, i, upTo.total * koef * 100 / n, upTo.weighted * koef * 100 / n);
+        if (ProgressDay(i, days)) LogProgress(s.Run.Ui(), i, upTo.total * koef * 100 / n, upTo.weighted * koef * 100 / n);
     });
-    FillTableDayRisk(s, s.Profile.TableDayRisk, cumRisk);
+    FillTableDayRisk(s.Profile.UserParams, s.Profile.TableDayRisk, cumRisk);
     for (std::size_t i = s.Profile.TableDayRisk.size(); i-- > 0;)
         s.Run.Ui().AddLogLine(Format("Day: %d , Risk: %.4f ", {static_cast<int64_t>(i), s.Profile.TableDayRisk[i] * 100}));
     SaveTableDayRisk(s, s.Profile.TableDayRisk);
     return true;
 }
 
-void FillTableDayRisk(Session& s, TArrayReal& table, const TArrayReal& cumRisk) {
-    TParameter& p = s.Profile.UserParams;
+void FillTableDayRisk(TParameter& p, TArrayReal& table, const TArrayReal& cumRisk) {
     p.TodayRisk = cumRisk.empty() ? 0.0 : cumRisk.back();
     const int32_t b = std::max(0, p.BusinessDaysLeft);
     table.resize(static_cast<std::size_t>(b) + 1, 0.0);

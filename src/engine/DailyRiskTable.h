@@ -8,6 +8,7 @@
 namespace morv {
 
 class Session;
+struct TParameter;
 
 // Sets TodayRisk (the plain limit that matches TargetRisk once deaths are weighed) and RealRisk.
 // False, with TodayRisk and RealRisk unchanged, when stopped, when the age or horizon has no
@@ -19,7 +20,7 @@ bool FindRealRisk(Session& s, int32_t days, int32_t n, double capital, double da
 bool CreateTableDayRisk(Session& s, int32_t days, int32_t n, double capital, double dailyExpences);
 
 // cumRisk by day from today -> table by business days left (BusinessDaysLeft + 1 entries);
-// sets TodayRisk to the last entry of cumRisk. table[0] keeps its value.
-void FillTableDayRisk(Session& s, TArrayReal& table, const TArrayReal& cumRisk);
+// sets p.TodayRisk to the last entry of cumRisk. table[0] keeps its value.
+void FillTableDayRisk(TParameter& p, TArrayReal& table, const TArrayReal& cumRisk);
 
 }  // namespace morv

@@ -7,14 +7,20 @@
 
 namespace morv {
 
-class Session;
+class RunControl;
+struct MarketData;
+class ProfileState;
+struct EngineState;
 struct YearWealth;
 
-void EngineCalcBankruptcy(Session& s, int32_t total, int32_t days, double capital, double dailyExpences,
-                          TRatioEntry& entry);
-bool EngineSimulateBankruptByDay(Session& s, int32_t days, int32_t n, double capital, double dailyExpences,
+void EngineCalcBankruptcy(const RunControl& run, const MarketData& market, const ProfileState& profile,
+                          const EngineState& engine, int32_t total, int32_t days, double capital,
+                          double dailyExpences, TRatioEntry& entry);
+bool EngineSimulateBankruptByDay(const RunControl& run, const MarketData& market, const ProfileState& profile,
+                                 EngineState& engine, int32_t days, int32_t n, double capital, double dailyExpences,
                                  TArrayInt& bankruptByDay);
-void EngineRunEvPaths(Session& s, int32_t days, int32_t sims, double capital, double dailyExpences,
+void EngineRunEvPaths(const RunControl& run, const MarketData& market, const ProfileState& profile,
+                      const EngineState& engine, int32_t days, int32_t sims, double capital, double dailyExpences,
                       TArrayInt& bankruptByDay, TArrayReal& finalWealth, YearWealth* years);
 
 }  // namespace morv

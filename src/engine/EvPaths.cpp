@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "engine/BatchData.h"
+#include "engine/EngineState.h"
 #include "engine/EngineRuns.h"
 #include "engine/PathWalker.h"
 #include "engine/Simulation.h"
 #include "engine/WorkerStream.h"
 #include "engine/Workers.h"
-#include "jobs/Session.h"
+#include "model/RunControl.h"
 
 namespace morv {
 
@@ -25,9 +26,9 @@ void StoreYears(YearWealth& years, int32_t path, const PathOutcome& o, MarkedCap
 }
 
 template <bool Window, bool FixedShares, bool Wipe>
-void SimulateEvPaths(const Session& s, const BatchData& b, uint32_t seed, int32_t first, int32_t end,
+void SimulateEvPaths(const RunControl& run, const BatchData& b, uint32_t seed, int32_t first, int32_t end,
                      TArrayInt& bankruptByDay, TArrayReal& finalWealth, YearWealth* years) {
-    WalkWorkerStream<Window, FixedShares, Wipe>(s, b, seed, end - first,
+    WalkWorkerStream<Window, FixedShares, Wipe>(run, b, seed, end - first,
                                                 [&](int32_t k, const PathOutcome& o, MarkedCapitals m) {
         if (o.BankruptDay > 0) ++bankruptByDay[o.BankruptDay];
         finalWealth[first + k] = o.BankruptDay > 0 ? 0.0 : o.Capital;
@@ -37,7 +38,8 @@ void SimulateEvPaths(const Session& s, const BatchData& b, uint32_t seed, int32_
 
 }  // namespace
 
-void EngineRunEvPaths(Session& s, int32_t days, int32_t sims, double capital, double dailyExpences,
+void EngineRunEvPaths(const RunControl& run, const MarketData& market, const ProfileState& profile,
+                      const EngineState& engine, int32_t days, int32_t sims, double capital, double dailyExpences,
                       TArrayInt& bankruptByDay, TArrayReal& finalWealth, YearWealth* years) {
     const auto dayCount = static_cast<std::size_t>(std::max(days, 0)) + 1;
     finalWealth.assign(static_cast<std::size_t>(std::max(sims, 0)), 0.0);
@@ -49,11 +51,11 @@ void EngineRunEvPaths(Session& s, int32_t days, int32_t sims, double capital, do
         const int32_t rows = sims < 1 ? 0 : (sims - 1) / years->Stride + 1;
         years->Wealth.assign(static_cast<std::size_t>(rows) * years->Ends.size(), 0.0f);
     }
-    const uint32_t seed0 = s.Run.TickCount();
-    if (sims < 1 || FindEmptySeries(s, days)) return;
-    const int32_t n = std::min(std::max(s.Engine.CpuCount, 1), sims);
+    const uint32_t seed0 = run.TickCount();
+    if (sims < 1 || FindEmptySeries(market, engine.FixedGroup, days)) return;
+    const int32_t n = std::min(std::max(engine.CpuCount, 1), sims);
     const int32_t chunk = sims / n;
-    BatchData b = PrepareBatch(s, days, capital, dailyExpences, nullptr);
+    BatchData b = PrepareBatch(market, profile, engine, days, capital, dailyExpences, nullptr);
     std::vector<int32_t> marks;
     if (years != nullptr) {
         marks = years->Ends;
@@ -63,13 +65,13 @@ void EngineRunEvPaths(Session& s, int32_t days, int32_t sims, double capital, do
     }
     // Each worker counts into its own array; the counts are added once all have finished.
     std::vector<TArrayInt> counts(static_cast<std::size_t>(n), TArrayInt(dayCount, 0));
-    RunWorkers(s, n, [&](int32_t k) {
-        if (s.Run.AppClosing.load()) return;
+    RunWorkers(engine, n, [&](int32_t k) {
+        if (run.AppClosing.load()) return;
         const int32_t first = chunk * k;
         const int32_t end = k == n - 1 ? sims : chunk * (k + 1);
         const uint32_t seed = seed0 + static_cast<uint32_t>(k);
         WithWalkMode(b, [&]<bool W, bool F, bool X>() {
-            SimulateEvPaths<W, F, X>(s, b, seed, first, end, counts[k], finalWealth, years);
+            SimulateEvPaths<W, F, X>(run, b, seed, first, end, counts[k], finalWealth, years);
         });
     });
     for (const TArrayInt& c : counts)

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineState.h"
 #include "engine/ResultFiles.h"
 #include "engine/SimCounts.h"
 #include "engine/Simulation.h"
+#include "market/MarketData.h"
 #include "model/Format.h"
+#include "model/ProfileState.h"
+#include "model/RunControl.h"
 #include "jobs/Session.h"
 
 namespace morv {
@@ -20,9 +24,10 @@ std::string GroupRatioLine(int32_t group, double percent) {
 }
 
 // The per-group stage always searches with the profile's own parameters.
-int32_t SearchFixedGroup(Session& s) {
-    const TParameter& p = s.Profile.UserParams;
-    return FindRatioForGroup(s, p.TodayDayLeft, Sims(p.NumSim), p.StocksCapital, p.DailyExpences, p.TodayRisk);
+int32_t SearchFixedGroup(const RunControl& run, const MarketData& market, const ProfileState& profile,
+                         const EngineState& engine) {
+    const TParameter& p = profile.UserParams;
+    return FindRatioForGroup(run, market, profile, engine, p.TodayDayLeft, Sims(p.NumSim), p.StocksCapital, p.DailyExpences, p.TodayRisk);
 }
 
 }  // namespace
@@ -32,17 +37,18 @@ int32_t NextProbe(const TRatioTable& t, int32_t lo, int32_t hi) {
     return (lo + hi) / 2;
 }
 
-int32_t NoisyBisection(Session& s, TRatioTable& t, int32_t days, int32_t numSim, double capital,
+int32_t NoisyBisection(const RunControl& run, const MarketData& market, const ProfileState& profile,
+                       const EngineState& engine, TRatioTable& t, int32_t days, int32_t numSim, double capital,
                        double dailyExpences, double risk, const std::function<void(int32_t)>& prepare) {
     // A batch of 0 would never bring a point to numSim simulations.
     const int32_t total = std::max(1, numSim / 5);
     int32_t lo = 0, hi = GridTop;
     for (;;) {
-        if (s.Run.AppClosing) return SearchStopped;
+        if (run.AppClosing) return SearchStopped;
         const int32_t mid = NextProbe(t, lo, hi);
         if (prepare) prepare(mid);
-        CalcBankruptcy(s, total, days, capital, dailyExpences, t[mid]);
-        if (s.Run.AppClosing) return SearchStopped;
+        CalcBankruptcy(run, market, profile, engine, total, days, capital, dailyExpences, t[mid]);
+        if (run.AppClosing) return SearchStopped;
         const bool over = t[mid].Probability > risk;
         if (t[mid].SimCount >= numSim) return over ? std::max(0, mid - 1) : mid;
         if (over) {
@@ -55,44 +61,47 @@ int32_t NoisyBisection(Session& s, TRatioTable& t, int32_t days, int32_t numSim,
     }
 }
 
-int32_t FindRatioForGroup(Session& s, int32_t days, int32_t numSim, double capital, double dailyExpences,
-                          double risk) {
-    TRatioTable t = s.Engine.RatioTable;
-    return NoisyBisection(s, t, days, numSim, capital, dailyExpences, risk, {});
+int32_t FindRatioForGroup(const RunControl& run, const MarketData& market, const ProfileState& profile,
+                          const EngineState& engine, int32_t days, int32_t numSim, double capital,
+                          double dailyExpences, double risk) {
+    TRatioTable t = engine.RatioTable;
+    return NoisyBisection(run, market, profile, engine, t, days, numSim, capital, dailyExpences, risk, {});
 }
 
-bool SearchOneGroup(Session& s, int32_t g) {
-    s.Engine.FixedGroup = g;
-    const int32_t idx = SearchFixedGroup(s);
+bool SearchOneGroup(const RunControl& run, const MarketData& market, ProfileState& profile, EngineState& engine,
+                    int32_t g) {
+    engine.FixedGroup = g;
+    const int32_t idx = SearchFixedGroup(run, market, profile, engine);
     if (idx == SearchStopped) return false;
-    s.Profile.GroupRatios[g] = idx / 1000.0;
-    s.Run.Ui().AddLogLine(GroupRatioLine(g, idx * 100 / 1000.0));
+    profile.GroupRatios[g] = idx / 1000.0;
+    run.Ui().AddLogLine(GroupRatioLine(g, idx * 100 / 1000.0));
     return true;
 }
 
-bool SearchGroupRange(Session& s, int32_t lo, int32_t hi) {
+bool SearchGroupRange(const RunControl& run, const MarketData& market, ProfileState& profile, EngineState& engine,
+                      int32_t lo, int32_t hi) {
     if (lo > hi) return true;
     const int32_t mid = lo + (hi - lo) / 2;
-    if (!SearchOneGroup(s, mid)) return false;
-    GroupArray& r = s.Profile.GroupRatios;
+    if (!SearchOneGroup(run, market, profile, engine, mid)) return false;
+    GroupArray& r = profile.GroupRatios;
 
     // A calmer group tolerates at least the share of a more volatile one.
     if (std::fabs(r[mid]) <= 1e-12) {
-        if (!SearchGroupRange(s, lo, mid - 1)) return false;
+        if (!SearchGroupRange(run, market, profile, engine, lo, mid - 1)) return false;
     } else {
         for (int32_t j = mid - 1; j >= lo; --j) {
             if (r[j + 1] >= 1.0)
                 r[j] = 1.0;
-            else if (!SearchOneGroup(s, j))
+            else if (!SearchOneGroup(run, market, profile, engine, j))
                 return false;
         }
     }
     if (std::fabs(r[mid] - 1) <= 1e-16) {
-        if (!SearchGroupRange(s, mid + 1, hi)) return false;
+        if (!SearchGroupRange(run, market, profile, engine, mid + 1, hi)) return false;
     } else {
         for (int32_t j = mid + 1; j <= hi; ++j) {
             if (r[j - 1] > 0.0) {
-                if (!SearchOneGroup(s, j)) return false;
+                if (!SearchOneGroup(run, market, profile, engine, j)) return false;
             } else {
                 r[j] = 0.0;
             }
@@ -101,9 +110,10 @@ bool SearchGroupRange(Session& s, int32_t lo, int32_t hi) {
     return true;
 }
 
-bool SearchAllGroups(Session& s, GroupArray& ratios) {
-    if (!SearchGroupRange(s, 0, GroupCount - 1)) return false;
-    ratios = s.Profile.GroupRatios;
+bool SearchAllGroups(const RunControl& run, const MarketData& market, ProfileState& profile, EngineState& engine,
+                     GroupArray& ratios) {
+    if (!SearchGroupRange(run, market, profile, engine, 0, GroupCount - 1)) return false;
+    ratios = profile.GroupRatios;
     return true;
 }
 
@@ -129,30 +139,33 @@ GroupArray ScaleGroupRatios(const GroupArray& src, double koef) {
     return r;
 }
 
-int32_t FindRatioKoef(Session& s, int32_t days, int32_t numSim, double capital, double dailyExpences, double risk) {
-    s.Engine.FixedGroup = -1;
-    TRatioTable t = s.Engine.RatioTable;
+int32_t FindRatioKoef(const RunControl& run, const MarketData& market, ProfileState& profile, EngineState& engine,
+                      int32_t days, int32_t numSim, double capital, double dailyExpences, double risk) {
+    engine.FixedGroup = -1;
+    TRatioTable t = engine.RatioTable;
     // The direction probe decides whether the shares must shrink (base 1) or may grow (base 0).
-    CalcBankruptcy(s, std::max(1, numSim / 5), days, capital, dailyExpences, t[0]);
-    if (s.Run.AppClosing) return SearchStopped;
+    CalcBankruptcy(run, market, profile, engine, std::max(1, numSim / 5), days, capital, dailyExpences, t[0]);
+    if (run.AppClosing) return SearchStopped;
     const double base = t[0].Probability >= risk ? 1.0 : 0.0;
     auto koefOf = [base](int32_t idx) { return idx / 1000.0 - base + 1; };
 
-    const int32_t result = NoisyBisection(s, t, days, numSim, capital, dailyExpences, risk, [&](int32_t mid) {
+    // The probes read GroupRatios, which each one's scale factor rewrites before it starts.
+    const int32_t result = NoisyBisection(run, market, profile, engine, t, days, numSim, capital, dailyExpences, risk,
+                                          [&](int32_t mid) {
         const double koef = koefOf(mid);
-        s.Run.Ui().AddLogLine(Format("DeltaProc = *%.4f ", {koef}));
-        s.Profile.GroupRatios = ScaleGroupRatios(s.Profile.SavedGroupRatios, koef);
+        run.Ui().AddLogLine(Format("DeltaProc = *%.4f ", {koef}));
+        profile.GroupRatios = ScaleGroupRatios(profile.SavedGroupRatios, koef);
     });
     if (result == SearchStopped) return SearchStopped;
     const double koef = koefOf(result);
-    s.Profile.GroupRatios = ScaleGroupRatios(s.Profile.SavedGroupRatios, koef);
-    s.Run.Ui().AddLogLine(Format(" Koef Ratio: *%.4f ", {koef}));
+    profile.GroupRatios = ScaleGroupRatios(profile.SavedGroupRatios, koef);
+    run.Ui().AddLogLine(Format(" Koef Ratio: *%.4f ", {koef}));
     return result;
 }
 
-void LogGroupRatios(Session& s, const GroupArray& ratios) {
-    s.Run.Ui().AddLogLine("");
-    for (int32_t i = 0; i < GroupCount; ++i) s.Run.Ui().AddLogLine(GroupRatioLine(i, ratios[i] * 100));
+void LogGroupRatios(FrontEnd& ui, const GroupArray& ratios) {
+    ui.AddLogLine("");
+    for (int32_t i = 0; i < GroupCount; ++i) ui.AddLogLine(GroupRatioLine(i, ratios[i] * 100));
 }
 
 bool FindGroupRatios(Session& s) {
@@ -166,16 +179,16 @@ bool FindGroupRatios(Session& s) {
     s.Run.Ui().AddLogLine("");
     s.Run.Ui().AddLogLine("Start...");
     GroupArray perGroup{};
-    if (!SearchAllGroups(s, perGroup)) return stopped();
+    if (!SearchAllGroups(s.Run, s.Market, s.Profile, s.Engine, perGroup)) return stopped();
     s.Profile.SavedGroupRatios = SmoothGroupRatios(perGroup);
     s.Run.Ui().AddLogLine("Original Array of Volatility Group:");
-    LogGroupRatios(s, s.Profile.SavedGroupRatios);
-    if (FindRatioKoef(s, p.TodayDayLeft, Sims(p.NumSim), p.StocksCapital, p.DailyExpences, p.TodayRisk) ==
-        SearchStopped)
+    LogGroupRatios(s.Run.Ui(), s.Profile.SavedGroupRatios);
+    if (FindRatioKoef(s.Run, s.Market, s.Profile, s.Engine, p.TodayDayLeft, Sims(p.NumSim), p.StocksCapital,
+                      p.DailyExpences, p.TodayRisk) == SearchStopped)
         return stopped();
     s.Run.Ui().AddLogLine("Final Array of Volatility Group:");
     s.Profile.SavedGroupRatios = s.Profile.GroupRatios;
-    LogGroupRatios(s, s.Profile.GroupRatios);
+    LogGroupRatios(s.Run.Ui(), s.Profile.GroupRatios);
     s.Run.Ui().ShowGroupRatios(s.Profile.GroupRatios);
     SaveArchiveRatio(s, s.Profile.GroupRatios);
     return true;

@@ -13,6 +13,7 @@
 #include "model/Calendar.h"
 #include "model/Dates.h"
 #include "model/Format.h"
+#include "model/FrontEnd.h"
 #include "model/ProfileStore.h"
 #include "jobs/Session.h"
 #include "model/TextFile.h"
@@ -125,12 +126,12 @@ void SaveTableDayRisk(Session& s, const TArrayReal& table) {
                        ArchivedTableText(table, s.Profile.UserParams.DateOfBirth));
 }
 
-std::optional<std::string> LoadTableDayRisk(Session& s, TArrayReal& table) {
-    const fs::path file = s.Profile.ProfileDir() / TableFileName;
+std::optional<std::string> LoadTableDayRisk(FrontEnd& ui, const fs::path& profileDir, TArrayReal& table) {
+    const fs::path file = profileDir / TableFileName;
     std::string text, error;
     const ReadOutcome outcome = ReadTextFile(file, TableTextBytes, text, error);
     if (outcome == ReadOutcome::Missing) {
-        s.Run.Ui().ShowError("Error Loading file " + file.string());
+        ui.ShowError("Error Loading file " + file.string());
         return std::nullopt;
     }
     if (outcome == ReadOutcome::Refused) return error;
@@ -166,8 +167,8 @@ void SaveArchiveRatio(Session& s, const GroupArray& ratios) {
     WriteNewFileAtomic(archive, ArchiveFileName(s.Run, s.Profile), RatioFileText(ratios));
 }
 
-std::optional<std::string> LoadArchiveRatio(Session& s, GroupArray& ratios) {
-    const fs::path folder = s.Profile.ProfileDir() / "Archive Ratio";
+std::optional<std::string> LoadArchiveRatio(const fs::path& profileDir, GroupArray& ratios) {
+    const fs::path folder = profileDir / "Archive Ratio";
     const std::string name = FindNewestFile(folder);
     if (name.empty()) return std::nullopt;
     const fs::path file = folder / name;

@@ -9,6 +9,7 @@
 
 namespace morv {
 
+class FrontEnd;
 class Session;
 
 // One line "index=percent" of TableDayRisk.txt (index 0..19999, percent 0..100) into index and the
@@ -31,14 +32,15 @@ std::string RatioFileText(const GroupArray& ratios);
 
 // Each writer writes nothing while the rules say so; throws FileError naming a failed file.
 void SaveTableDayRisk(Session& s, const TArrayReal& table);
-// Shows "Error Loading file <path>" when there is no file. A file that is not a regular file, too
+// Reads TableDayRisk.txt of profileDir; shows "Error Loading file <path>" when there is none. A file that is not a regular file, too
 // large, empty, with a line that does not read, or without exactly one line for each index from 0
 // to its highest is refused: the result names the file (and the line), and table is unchanged.
-std::optional<std::string> LoadTableDayRisk(Session& s, TArrayReal& table);
+std::optional<std::string> LoadTableDayRisk(FrontEnd& ui, const std::filesystem::path& profileDir,
+                                            TArrayReal& table);
 void SaveArchiveRatio(Session& s, const GroupArray& ratios);
-// The newest ratio file into ratios; none leaves them as they are. A file that is not 23 lines,
+// The newest ratio file of profileDir's archive into ratios; none leaves them as they are. A file that is not 23 lines,
 // one for each group in order with a share from 0 to 100 %, is refused: the result names the file
 // and the line, and ratios are unchanged.
-std::optional<std::string> LoadArchiveRatio(Session& s, GroupArray& ratios);
+std::optional<std::string> LoadArchiveRatio(const std::filesystem::path& profileDir, GroupArray& ratios);
 
 }  // namespace morv

@@ -5,11 +5,12 @@
 #include <thread>
 #include <vector>
 
+#include "engine/EngineState.h"
 #include "engine/PathWalker.h"
 #include "engine/WideWalk.h"
 #include "engine/WipeZeros.h"
 #include "engine/Workers.h"
-#include "jobs/Session.h"
+#include "model/RunControl.h"
 
 namespace morv {
 
@@ -20,13 +21,13 @@ constexpr int Lanes = 4;
 // Phase 1: the bankruptcy day (0: none) of paths [first, end) walked with no wipe-out, K side by
 // side (with the vector walk when Wide).
 template <int K, bool Wide, bool Window>
-bool WalkWithoutWipes(const Session& s, const BatchData& b, uint32_t seed, int32_t first, int32_t end,
+bool WalkWithoutWipes(const RunControl& run, const BatchData& b, uint32_t seed, int32_t first, int32_t end,
                       std::vector<int32_t>& bankruptDay) {
     const int lanes = Wide ? WideLaneCount(b) : K;
     uint32_t ps[K] = {}, ws[K] = {};
     uint32_t next = AdvanceSeed(seed, static_cast<uint64_t>(first) * static_cast<uint64_t>(std::max(b.Days, 0)));
     for (int32_t p = first; p < end; p += lanes) {
-        if (s.Run.AppClosing.load(std::memory_order_relaxed)) return false;
+        if (run.AppClosing.load(std::memory_order_relaxed)) return false;
         const int active = std::min(lanes, end - p);
         for (int j = 0; j < active; ++j) {
             ps[j] = next;
@@ -43,10 +44,10 @@ bool WalkWithoutWipes(const Session& s, const BatchData& b, uint32_t seed, int32
 }
 
 template <bool Window>
-bool WalkWithoutWipes(const Session& s, const BatchData& b, uint32_t seed, int32_t first, int32_t end,
+bool WalkWithoutWipes(const RunControl& run, const BatchData& b, uint32_t seed, int32_t first, int32_t end,
                       std::vector<int32_t>& bankruptDay) {
-    if (WideLaneCount(b) > 0) return WalkWithoutWipes<WideMaxLanes, true, Window>(s, b, seed, first, end, bankruptDay);
-    return WalkWithoutWipes<Lanes, false, Window>(s, b, seed, first, end, bankruptDay);
+    if (WideLaneCount(b) > 0) return WalkWithoutWipes<WideMaxLanes, true, Window>(run, b, seed, first, end, bankruptDay);
+    return WalkWithoutWipes<Lanes, false, Window>(run, b, seed, first, end, bankruptDay);
 }
 
 // The zero draws of the wipe-out stream: those up to Scanned as their parts are found (wait(k)
@@ -193,17 +194,18 @@ private:
 
 // Runs the rounds one after the other; false when stopped by closing.
 template <bool Window, class Place>
-bool PlaceInWipeStream(const Session& s, Place& place) {
+bool PlaceInWipeStream(const RunControl& run, Place& place) {
     while (place.NextRound()) {
         place.template Walk<Window>();
         place.Accept();
-        if (s.Run.AppClosing.load()) return false;
+        if (run.AppClosing.load()) return false;
     }
     return true;
 }
 
 template <bool Window>
-bool Split(Session& s, const BatchData& b, uint32_t seed, int32_t n, TArrayInt& bankruptByDay) {
+bool Split(const RunControl& run, EngineState& engine, const BatchData& b, uint32_t seed, int32_t n,
+           TArrayInt& bankruptByDay) {
     std::vector<int32_t> bankruptDay(static_cast<std::size_t>(n), 0);
     // Paths go out in small chunks, so a thread slowed by other work holds up no one. The zero
     // search runs in the same units (first), over the most the paths can walk (near the risk
@@ -212,22 +214,22 @@ bool Split(Session& s, const BatchData& b, uint32_t seed, int32_t n, TArrayInt& 
     constexpr int32_t Chunk = 16 * Lanes;
     const int32_t chunks = (n + Chunk - 1) / Chunk;
     const int64_t most = b.Wipe ? static_cast<int64_t>(n) * std::max(b.Days, 0) : 0;
-    WorkerPool& pool = PoolFor(s);
-    WipeZeroParts zeroParts(s.Engine.RandSeed, b.UPROBankr, most, pool.Threads(), &s.Run.AppClosing);
+    WorkerPool& pool = PoolFor(engine);
+    WipeZeroParts zeroParts(engine.RandSeed, b.UPROBankr, most, pool.Threads(), &run.AppClosing);
     const int32_t parts = b.Wipe ? zeroParts.Count() : 0;
     std::vector<std::atomic<bool>> walked(static_cast<std::size_t>(chunks));
     std::atomic<bool> stopped{false};
     auto unit = [&](int32_t u) {
         if (u < parts) return zeroParts.Find(u);
         const int32_t c = u - parts;
-        if (!WalkWithoutWipes<Window>(s, b, seed, c * Chunk, std::min(n, (c + 1) * Chunk), bankruptDay)) stopped = true;
+        if (!WalkWithoutWipes<Window>(run, b, seed, c * Chunk, std::min(n, (c + 1) * Chunk), bankruptDay)) stopped = true;
         walked[static_cast<std::size_t>(c)].store(true, std::memory_order_release);
     };
     // Waits by running units meanwhile, or by yielding to those that run elsewhere; false when
     // stopped by closing.
     auto await = [&](auto done) {
         while (!done()) {
-            if (s.Run.AppClosing.load(std::memory_order_relaxed)) return false;
+            if (run.AppClosing.load(std::memory_order_relaxed)) return false;
             if (!pool.RunOne()) std::this_thread::yield();
         }
         return true;
@@ -241,15 +243,15 @@ bool Split(Session& s, const BatchData& b, uint32_t seed, int32_t n, TArrayInt& 
         readyUpTo = std::min<int64_t>(n, static_cast<int64_t>(c + 1) * Chunk);
         return true;
     };
-    ZeroIndex<decltype(waitPart)> zeros{s.Engine.RandSeed, b.UPROBankr, zeroParts, most, waitPart, {}, 0};
+    ZeroIndex<decltype(waitPart)> zeros{engine.RandSeed, b.UPROBankr, zeroParts, most, waitPart, {}, 0};
     WipePlacement place(b, seed, zeros, bankruptDay, readyPath);
     bool placed = true;
     auto beside = [&] {
-        if (b.Wipe) placed = PlaceInWipeStream<Window>(s, place);
+        if (b.Wipe) placed = PlaceInWipeStream<Window>(run, place);
     };
     pool.RunBeside(parts + chunks, unit, beside);
-    if (stopped || !placed || s.Run.AppClosing.load()) return false;
-    if (b.Wipe) s.Engine.RandSeed = AdvanceSeed(s.Engine.RandSeed, static_cast<uint64_t>(place.Total()));
+    if (stopped || !placed || run.AppClosing.load()) return false;
+    if (b.Wipe) engine.RandSeed = AdvanceSeed(engine.RandSeed, static_cast<uint64_t>(place.Total()));
     for (int32_t d : bankruptDay)
         if (d > 0) ++bankruptByDay[d];
     return true;
@@ -263,9 +265,10 @@ bool SplitBankruptByDayPays(const BatchData& b) {
     return b.UPROBankr > 64 && static_cast<int64_t>(b.Days) < static_cast<int64_t>(b.UPROBankr);
 }
 
-bool SplitBankruptByDay(Session& s, const BatchData& b, uint32_t seed, int32_t n, TArrayInt& bankruptByDay) {
-    if (b.FixedGroup < 0) return Split<true>(s, b, seed, n, bankruptByDay);
-    return Split<false>(s, b, seed, n, bankruptByDay);
+bool SplitBankruptByDay(const RunControl& run, EngineState& engine, const BatchData& b, uint32_t seed, int32_t n,
+                        TArrayInt& bankruptByDay) {
+    if (b.FixedGroup < 0) return Split<true>(run, engine, b, seed, n, bankruptByDay);
+    return Split<false>(run, engine, b, seed, n, bankruptByDay);
 }
 
 }  // namespace morv

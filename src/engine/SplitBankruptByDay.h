@@ -17,14 +17,16 @@
 
 namespace morv {
 
-class Session;
+class RunControl;
+struct EngineState;
 
 // Whether the split pays: with wipe-out draws only when zeros are sparse enough that most paths
 // hold none (with UPROBankr 0 or 1 every draw is a zero).
 bool SplitBankruptByDayPays(const BatchData& b);
 
 // Fills bankruptByDay (already sized and zero) for n paths drawn from seed, and advances
-// s.Engine.RandSeed; false when stopped by AppClosing (s.Engine.RandSeed is then left as it was).
-bool SplitBankruptByDay(Session& s, const BatchData& b, uint32_t seed, int32_t n, TArrayInt& bankruptByDay);
+// engine.RandSeed; false when stopped by AppClosing (engine.RandSeed is then left as it was).
+bool SplitBankruptByDay(const RunControl& run, EngineState& engine, const BatchData& b, uint32_t seed, int32_t n,
+                        TArrayInt& bankruptByDay);
 
 }  // namespace morv

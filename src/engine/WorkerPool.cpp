@@ -3,8 +3,8 @@
 #include <chrono>
 #include <memory>
 
+#include "engine/EngineState.h"
 #include "engine/Workers.h"
-#include "jobs/Session.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -95,16 +95,16 @@ void WorkerPool::RunErased(int32_t n, Call call, void* body, Call besideCall, vo
     callerAsleep_.store(false, std::memory_order_relaxed);
 }
 
-WorkerPool& PoolFor(const Session& s) {
-    int32_t threads = s.Engine.EngineThreads;
+WorkerPool& PoolFor(const EngineState& engine) {
+    int32_t threads = engine.EngineThreads;
     if (threads <= 0) {
         const unsigned n = std::thread::hardware_concurrency();
         threads = n > 0 ? static_cast<int32_t>(n) : 1;
     }
-    const int32_t spin = s.Engine.EngineSpinMicros >= 0 ? s.Engine.EngineSpinMicros : WorkerPool::DefaultSpinMicros;
-    if (!s.Engine.EngineWorkers || s.Engine.EngineWorkers->Threads() != threads || s.Engine.EngineWorkers->SpinMicros() != spin)
-        s.Engine.EngineWorkers = std::make_shared<WorkerPool>(threads, spin);
-    return *s.Engine.EngineWorkers;
+    const int32_t spin = engine.EngineSpinMicros >= 0 ? engine.EngineSpinMicros : WorkerPool::DefaultSpinMicros;
+    if (!engine.EngineWorkers || engine.EngineWorkers->Threads() != threads || engine.EngineWorkers->SpinMicros() != spin)
+        engine.EngineWorkers = std::make_shared<WorkerPool>(threads, spin);
+    return *engine.EngineWorkers;
 }
 
 void WorkerPool::Loop() {

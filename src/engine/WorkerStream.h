@@ -13,7 +13,7 @@
 #include "engine/BatchData.h"
 #include "engine/PathWalker.h"
 #include "engine/WideWalk.h"
-#include "jobs/Session.h"
+#include "model/RunControl.h"
 
 namespace morv {
 
@@ -58,7 +58,7 @@ int32_t WalkGroup(const BatchData& b, uint32_t& g, int32_t first, int32_t active
 // Walks paths 0..count-1 of the stream that starts at seed and calls take(k, outcome, capitals
 // on the marks) for each in order. Stops early (between groups of paths) once AppClosing is set.
 template <bool Window, bool FixedShares, bool Wipe, class Take>
-void WalkWorkerStream(const Session& s, const BatchData& b, uint32_t seed, int32_t count, Take take) {
+void WalkWorkerStream(const RunControl& run, const BatchData& b, uint32_t seed, int32_t count, Take take) {
     using namespace stream_detail;
     std::vector<float> marked(static_cast<std::size_t>(b.MarkCount) * WideMaxLanes);
     float* rec = marked.empty() ? nullptr : marked.data();
@@ -66,7 +66,7 @@ void WalkWorkerStream(const Session& s, const BatchData& b, uint32_t seed, int32
     int32_t done = 0;
     int64_t early = 0;  // accepted paths that went bankrupt before the last day
     while (done < count) {
-        if (s.Run.AppClosing.load(std::memory_order_relaxed)) return;
+        if (run.AppClosing.load(std::memory_order_relaxed)) return;
         const int32_t left = count - done;
         // Expected early share with a weak prior of 1 in 20; without wipe-outs every start is known.
         const double q = Wipe ? static_cast<double>(early + 1) / static_cast<double>(done + 20) : 0.0;

@@ -1,25 +1,25 @@
 #pragma once
-// Running the workers of a batch on the session's pool of threads.
+// Running the workers of a batch on the engine's pool of threads.
 #include <cstdint>
 
 #include "engine/WorkerPool.h"
 
 namespace morv {
 
-class Session;
+struct EngineState;
 
-// The session's pool, made on first use (and again when EngineThreads changes).
-WorkerPool& PoolFor(const Session& s);
+// The engine's pool, made on first use (and again when EngineThreads changes).
+WorkerPool& PoolFor(const EngineState& engine);
 
 // Runs body(k) for k = 0..n-1 as units taken by the pool's free threads (the calling thread
 // takes some too) and returns when every one has finished.
 template <class Body>
-void RunWorkers(const Session& s, int32_t n, Body body) {
+void RunWorkers(const EngineState& engine, int32_t n, Body body) {
     if (n <= 1) {
         if (n == 1) body(0);
         return;
     }
-    PoolFor(s).Run(n, body);
+    PoolFor(engine).Run(n, body);
 }
 
 }  // namespace morv

@@ -11,7 +11,7 @@ bool CheckPriceSeries(Session& s, int32_t days) {
     // Every group is checked, not only the one a previous search left forced.
     const int32_t fixedGroup = s.Engine.FixedGroup;
     s.Engine.FixedGroup = -1;
-    const auto empty = FindEmptySeries(s, days);
+    const auto empty = FindEmptySeries(s.Market, s.Engine.FixedGroup, days);
     s.Engine.FixedGroup = fixedGroup;
     if (empty) {
         s.Run.Ui().AddLogLine(*empty);

@@ -47,7 +47,8 @@ void RunEvSimulation(Session& s, int32_t days, int32_t sims, double capital, dou
                      TArrayInt& bankruptByDay, TArrayReal& finalWealth, YearWealth* years) {
     s.Profile.GroupRatios = s.Profile.SavedGroupRatios;
     s.Engine.FixedGroup = -1;
-    RunEvPaths(s, days, sims, capital, dailyExpences, bankruptByDay, finalWealth, years);
+    RunEvPaths(s.Run, s.Market, s.Profile, s.Engine, days, sims, capital, dailyExpences, bankruptByDay, finalWealth,
+               years);
 }
 
 void SortReals(TArrayReal& a, int64_t lo, int64_t hi) {

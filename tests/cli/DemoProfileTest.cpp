@@ -61,7 +61,7 @@ TEST_F(DemoProfileTest, HoldsTheParametersOfItsFirstCalculation) {
 
     Session s(home.path(), home.path(), none);
     s.Profile.CurrentProfile = "Demo";
-    LoadArchiveRatio(s, s.Profile.GroupRatios);
+    LoadArchiveRatio(s.Profile.ProfileDir(), s.Profile.GroupRatios);
     for (double r : s.Profile.GroupRatios) {
         EXPECT_GE(r, 0);
         EXPECT_LE(r, 1);
@@ -103,7 +103,7 @@ TEST_F(DemoProfileTest, AdvisesTheRatioOfTheNewestDaysGroup) {
     Session s(home.path(), home.path(), none);
     s.Profile.CurrentProfile = "Demo";
     LoadSnP500(s.Install, s.Market);
-    LoadArchiveRatio(s, s.Profile.GroupRatios);
+    LoadArchiveRatio(s.Profile.ProfileDir(), s.Profile.GroupRatios);
     ASSERT_GE(s.Market.SnP500Data.size(), 2u);
     const int32_t group = s.Market.SnP500Data.back().Group;
 

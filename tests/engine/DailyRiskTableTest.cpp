@@ -63,7 +63,7 @@ TEST_F(DailyRiskTableTest, FillTableCountsTheBudgetLeftByDaysLeft) {
         TArrayReal cum(static_cast<std::size_t>(c.days) + 1);
         for (int32_t d = 0; d <= c.days; ++d) cum[d] = d * 1e-5;
         TArrayReal table = {0.777};  // entry 0 of an earlier table
-        FillTableDayRisk(s, table, cum);
+        FillTableDayRisk(s.Profile.UserParams, table, cum);
         const double todayRisk = cum.back();
         const int32_t b = c.businessDaysLeft;
         EXPECT_EQ(s.Profile.UserParams.TodayRisk, todayRisk);
@@ -85,14 +85,14 @@ TEST_F(DailyRiskTableTest, FillTableEdgeEntries) {
     TArrayReal cum(4001);
     for (int32_t d = 0; d <= 4000; ++d) cum[d] = d * 1e-5;
     TArrayReal table;
-    FillTableDayRisk(s, table, cum);
+    FillTableDayRisk(s.Profile.UserParams, table, cum);
     for (int32_t i = 1; i <= 1000; ++i) ASSERT_EQ(table[i], 0.0) << i;
     EXPECT_EQ(table[0], 0.0);
     EXPECT_EQ(table[4000], cum[4000] - cum[1000]);
     EXPECT_EQ(table[5000], cum[4000]);
     // With no gold days the first entry holds the last day's risk alone.
     s.Profile.UserParams.BusinessDaysLeft = 4000;
-    FillTableDayRisk(s, table, cum);
+    FillTableDayRisk(s.Profile.UserParams, table, cum);
     EXPECT_EQ(table.size(), 4001u);
     EXPECT_EQ(table[1], cum[4000] - cum[3999]);
 }

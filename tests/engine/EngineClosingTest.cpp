@@ -18,7 +18,7 @@ struct Case {
     const char* name;
     int32_t cpu;
     bool bankruptcy;
-    std::function<void(Session&)> run;  // a run of many seconds when not stopped
+    std::function<void(EngineSession&)> run;  // a run of many seconds when not stopped
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -28,15 +28,15 @@ class EngineClosing : public testing::TestWithParam<Case> {};
 TEST_P(EngineClosing, StopsPromptlyAndJoinsEveryWorker) {
     const Case& c = GetParam();
     EngineSession s(BundledPrices());
-    s->Engine.CpuCount = c.cpu;
-    s->Profile.UserParams.IsBankruptcy = c.bankruptcy;
-    s->Profile.GroupRatios.fill(0.2);
+    s.Engine.CpuCount = c.cpu;
+    s.Profile.UserParams.IsBankruptcy = c.bankruptcy;
+    s.Profile.GroupRatios.fill(0.2);
     const auto start = Clock::now();
     std::jthread closer([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        s->Run.AppClosing = true;
+        s.Run.AppClosing = true;
     });
-    c.run(*s);
+    c.run(s);
     const auto elapsed = Clock::now() - start;
     EXPECT_LT(elapsed, std::chrono::seconds(2));
     EXPECT_GE(elapsed, std::chrono::milliseconds(45));  // it did start working
@@ -46,28 +46,28 @@ constexpr int32_t LongDays = 20000;
 constexpr int32_t ManyPaths = 2000000;
 
 const Case kCases[] = {
-    {"BatchOnFourWorkers", 4, true, [](Session& s) {
+    {"BatchOnFourWorkers", 4, true, [](EngineSession& s) {
          TRatioEntry e = s.Engine.RatioTable[200];
-         CalcBankruptcy(s, ManyPaths, LongDays, 1e6, 1, e);
+         CalcBankruptcy(s.Run, s.Market, s.Profile, s.Engine, ManyPaths, LongDays, 1e6, 1, e);
      }},
-    {"BatchOneWorkerFixedGroup", 1, true, [](Session& s) {
+    {"BatchOneWorkerFixedGroup", 1, true, [](EngineSession& s) {
          s.Engine.FixedGroup = 3;
          TRatioEntry e = s.Engine.RatioTable[200];
-         CalcBankruptcy(s, ManyPaths, LongDays, 1e6, 1, e);
+         CalcBankruptcy(s.Run, s.Market, s.Profile, s.Engine, ManyPaths, LongDays, 1e6, 1, e);
      }},
-    {"ByDaySplit", 4, true, [](Session& s) {
+    {"ByDaySplit", 4, true, [](EngineSession& s) {
          TArrayInt d;
-         EXPECT_FALSE(SimulateBankruptByDay(s, LongDays, ManyPaths, 1e6, 1, d));
+         EXPECT_FALSE(SimulateBankruptByDay(s.Run, s.Market, s.Profile, s.Engine, LongDays, ManyPaths, 1e6, 1, d));
      }},
-    {"ByDayInOrder", 1, true, [](Session& s) {
+    {"ByDayInOrder", 1, true, [](EngineSession& s) {
          s.Profile.UserParams.UPROBankr = 10;
          TArrayInt d;
-         EXPECT_FALSE(SimulateBankruptByDay(s, LongDays, ManyPaths, 1e6, 1, d));
+         EXPECT_FALSE(SimulateBankruptByDay(s.Run, s.Market, s.Profile, s.Engine, LongDays, ManyPaths, 1e6, 1, d));
      }},
-    {"EvOnThreeWorkers", 3, false, [](Session& s) {
+    {"EvOnThreeWorkers", 3, false, [](EngineSession& s) {
          TArrayInt d;
          TArrayReal w;
-         RunEvPaths(s, LongDays, ManyPaths, 1e6, 1, d, w);
+         RunEvPaths(s.Run, s.Market, s.Profile, s.Engine, LongDays, ManyPaths, 1e6, 1, d, w);
          EXPECT_EQ(w.back(), 0.0);  // never reached
      }},
 };

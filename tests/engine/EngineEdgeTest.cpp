@@ -28,14 +28,14 @@ struct Outcomes {
     uint32_t RandSeedAfterByDay = 0;
 };
 
-// Runs all three functions with n paths of `days` days on a session prepared by the caller.
-Outcomes RunAll(Session& s, int32_t days, int32_t n, double capital, double e) {
+// Runs all three functions with n paths of `days` days on parts prepared by the caller.
+Outcomes RunAll(EngineSession& s, int32_t days, int32_t n, double capital, double e) {
     Outcomes o;
     o.Entry = s.Engine.RatioTable[0];
-    CalcBankruptcy(s, n, days, capital, e, o.Entry);
-    o.ByDayDone = SimulateBankruptByDay(s, days, n, capital, e, o.ByDay);
+    CalcBankruptcy(s.Run, s.Market, s.Profile, s.Engine, n, days, capital, e, o.Entry);
+    o.ByDayDone = SimulateBankruptByDay(s.Run, s.Market, s.Profile, s.Engine, days, n, capital, e, o.ByDay);
     o.RandSeedAfterByDay = s.Engine.RandSeed;
-    RunEvPaths(s, days, n, capital, e, o.EvByDay, o.Wealth);
+    RunEvPaths(s.Run, s.Market, s.Profile, s.Engine, days, n, capital, e, o.EvByDay, o.Wealth);
     return o;
 }
 
@@ -45,19 +45,19 @@ std::pair<Outcomes, Outcomes> RunBoth(const PriceSet& prices, Prepare prepare, i
                                       double capital, double e) {
     EngineSession fast(prices), plain(prices);
     ReferenceBackend ref;
-    prepare(*fast);
-    prepare(*plain);
-    plain->Engine.Backend = &ref;
-    return {RunAll(*fast, days, n, capital, e), RunAll(*plain, days, n, capital, e)};
+    prepare(fast);
+    prepare(plain);
+    plain.Engine.Backend = &ref;
+    return {RunAll(fast, days, n, capital, e), RunAll(plain, days, n, capital, e)};
 }
 
 TEST(EngineEdges, TwelveDaysNeedNoGroupSeries) {
     PriceSet p = Uniform(1.01, 1.03);
     for (auto& g : p.Groups) g = TArrPriceData{};
     EngineSession s(p);
-    EXPECT_EQ(FindEmptySeries(*s, 12), std::nullopt);
-    EXPECT_EQ(FindEmptySeries(*s, 13), "Price series of group 1 is empty: nothing can be simulated.");
-    Outcomes o = RunAll(*s, 12, 20, 100, 0.1);
+    EXPECT_EQ(FindEmptySeries(s.Market, s.Engine.FixedGroup, 12), std::nullopt);
+    EXPECT_EQ(FindEmptySeries(s.Market, s.Engine.FixedGroup, 13), "Price series of group 1 is empty: nothing can be simulated.");
+    Outcomes o = RunAll(s, 12, 20, 100, 0.1);
     EXPECT_EQ(o.Entry.SimCount, 20);
     EXPECT_TRUE(o.ByDayDone);
     EXPECT_EQ(o.Wealth.size(), 20u);
@@ -81,14 +81,14 @@ TEST(EngineEdges, EmptySeriesAreNamedAndNothingIsSimulated) {
         if (c.emptyGroup >= 0) p.Groups[c.emptyGroup] = TArrPriceData{};
         if (c.emptyBase) p.Base = TArrPriceData{};
         EngineSession s(p);
-        s->Engine.FixedGroup = c.fixedGroup;
-        EXPECT_EQ(FindEmptySeries(*s), c.message);
+        s.Engine.FixedGroup = c.fixedGroup;
+        EXPECT_EQ(FindEmptySeries(s.Market), c.message);
         if (!c.runRefused) {
-            EXPECT_EQ(FindEmptySeries(*s, 100), std::nullopt);
+            EXPECT_EQ(FindEmptySeries(s.Market, s.Engine.FixedGroup, 100), std::nullopt);
             continue;
         }
-        EXPECT_EQ(FindEmptySeries(*s, 100), c.message);
-        Outcomes o = RunAll(*s, 100, 10, 100, 1);
+        EXPECT_EQ(FindEmptySeries(s.Market, s.Engine.FixedGroup, 100), c.message);
+        Outcomes o = RunAll(s, 100, 10, 100, 1);
         EXPECT_EQ(o.Entry.SimCount, 0);
         EXPECT_FALSE(o.ByDayDone);
         EXPECT_EQ(o.Wealth, TArrayReal(10, 0.0));
@@ -107,7 +107,7 @@ PriceSet DeadlyGroup(int g) {
 TEST(EngineEdges, DayThirteenComesFromTheFixedGroup) {
     for (int32_t fixed : {5, -1}) {
         SCOPED_TRACE(fixed);
-        auto [fast, plain] = RunBoth(DeadlyGroup(5), [&](Session& s) { s.Engine.FixedGroup = fixed; }, 13, 30, 100, 1);
+        auto [fast, plain] = RunBoth(DeadlyGroup(5), [&](EngineSession& s) { s.Engine.FixedGroup = fixed; }, 13, 30, 100, 1);
         // Calm days put the window in group 0, so only the fixed group reaches the deadly day.
         const int32_t expected = fixed == 5 ? 30 : 0;
         for (const Outcomes* o : {&fast, &plain}) {
@@ -126,7 +126,7 @@ TEST(EngineEdges, WindowOfDayFourteenHoldsDayThirteenButNotDayOne) {
     Append(p.Groups[0], 1.2, 1.2);
     p.Groups[21] = TArrPriceData{};
     Append(p.Groups[21], 0.0, 0.0);
-    auto [fast, plain] = RunBoth(p, [](Session&) {}, 20, 25, 100, 1);
+    auto [fast, plain] = RunBoth(p, [](EngineSession&) {}, 20, 25, 100, 1);
     for (const Outcomes* o : {&fast, &plain}) {
         EXPECT_EQ(o->ByDay[14], 25);
         EXPECT_EQ(o->EvByDay[14], 25);
@@ -148,20 +148,20 @@ TEST(EngineEdges, WindowSumKeepsItsOrderOfOperations) {
     }
     EngineSession plain(p);
     uint32_t seed = 1;
-    const auto path = SimulatePath(*plain, 30, seed);
+    const auto path = SimulatePath(plain.Market, plain.Engine, 30, seed);
     EXPECT_EQ(path[20].Group, 0);
     double reordered = 0;
     for (int d = 1; d <= 12; ++d) reordered = reordered + a;
     for (int d = 13; d < 20; ++d) reordered = reordered + (b - a);  // days 1..7 (a) leave, b comes
     EXPECT_EQ(FindVolGroup(reordered / 12), 1);
 
-    auto [fast, ref] = RunBoth(p, [](Session& s) { s.Profile.UserParams.IsBankruptcy = false; }, 30, 2, 100, 0);
+    auto [fast, ref] = RunBoth(p, [](EngineSession& s) { s.Profile.UserParams.IsBankruptcy = false; }, 30, 2, 100, 0);
     EXPECT_EQ(fast.Wealth, ref.Wealth);
 }
 
 TEST(EngineEdges, CapitalLandingExactlyOnZeroIsBankrupt) {
     // Share 0 and ratio 1 give a factor of exactly 1: 2 -> 1 -> 0 on day 2.
-    auto [fast, plain] = RunBoth(Uniform(1.0, 1.0), [](Session& s) { s.Profile.UserParams.IsBankruptcy = false; }, 5, 10, 2, 1);
+    auto [fast, plain] = RunBoth(Uniform(1.0, 1.0), [](EngineSession& s) { s.Profile.UserParams.IsBankruptcy = false; }, 5, 10, 2, 1);
     for (const Outcomes* o : {&fast, &plain}) {
         EXPECT_EQ(o->ByDay[2], 10);
         EXPECT_EQ(o->EvByDay[2], 10);
@@ -174,7 +174,7 @@ TEST(EngineEdges, UPROBankrZeroOrOneWipesEveryDay) {
     // All in UPRO: a wiped day leaves (0 x VOO + 0) x C - E < 0; an unwiped day grows the capital.
     for (int32_t bankr : {0, 1, 2}) {
         SCOPED_TRACE(bankr);
-        auto prepare = [&](Session& s) {
+        auto prepare = [&](EngineSession& s) {
             s.Profile.UserParams.UPROBankr = bankr;
             s.Profile.GroupRatios.fill(1.0);
         };
@@ -201,7 +201,7 @@ TEST(EngineEdges, WipeOutDrawIsMadeEvenAtShareZeroAndNeverWhenSwitchedOff) {
     const Case cases[] = {{true, 50000, 40 * 300}, {true, 10, 40 * 300}, {false, 50000, 0}, {false, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bankruptcy << " " << c.uproBankr);
-        auto prepare = [&](Session& s) {
+        auto prepare = [&](EngineSession& s) {
             s.Profile.UserParams.IsBankruptcy = c.bankruptcy;
             s.Profile.UserParams.UPROBankr = c.uproBankr;
             s.Engine.CpuCount = 3;
@@ -222,18 +222,18 @@ TEST(EngineEdges, BatchSplitsIntoWorkersWithConsecutiveSeeds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.total);
         EngineSession whole(TinyPrices(), 920);
-        whole->Engine.CpuCount = c.cpu;
-        whole->Profile.GroupRatios.fill(0.6);
-        TRatioEntry all = whole->Engine.RatioTable[0];
-        CalcBankruptcy(*whole, c.total, 40, 100, 3.0, all);
+        whole.Engine.CpuCount = c.cpu;
+        whole.Profile.GroupRatios.fill(0.6);
+        TRatioEntry all = whole.Engine.RatioTable[0];
+        CalcBankruptcy(whole.Run, whole.Market, whole.Profile, whole.Engine, c.total, 40, 100, 3.0, all);
         EXPECT_EQ(all.SimCount, c.total);
 
         int32_t sum = 0;
         for (std::size_t k = 0; k < c.parts.size(); ++k) {
             EngineSession one(TinyPrices(), 920 + static_cast<uint32_t>(k));
-            one->Profile.GroupRatios.fill(0.6);
-            TRatioEntry part = one->Engine.RatioTable[0];
-            CalcBankruptcy(*one, c.parts[k], 40, 100, 3.0, part);
+            one.Profile.GroupRatios.fill(0.6);
+            TRatioEntry part = one.Engine.RatioTable[0];
+            CalcBankruptcy(one.Run, one.Market, one.Profile, one.Engine, c.parts[k], 40, 100, 3.0, part);
             sum += part.BankrCount;
         }
         EXPECT_EQ(all.BankrCount, sum);
@@ -245,19 +245,19 @@ TEST(EngineEdges, BatchSplitsIntoWorkersWithConsecutiveSeeds) {
 TEST(EngineEdges, EvRunSplitsIntoConsecutiveRanges) {
     // 10 paths on 3 workers: paths 0..2, 3..5 and 6..9 from seeds t, t + 1 and t + 2.
     EngineSession whole(TinyPrices(), 500);
-    whole->Engine.CpuCount = 3;
-    whole->Profile.GroupRatios.fill(0.4);
+    whole.Engine.CpuCount = 3;
+    whole.Profile.GroupRatios.fill(0.4);
     TArrayInt byDay;
     TArrayReal wealth;
-    RunEvPaths(*whole, 60, 10, 100, 0.2, byDay, wealth);
+    RunEvPaths(whole.Run, whole.Market, whole.Profile, whole.Engine, 60, 10, 100, 0.2, byDay, wealth);
     TArrayReal joined;
     const int32_t parts[] = {3, 3, 4};
     for (int k = 0; k < 3; ++k) {
         EngineSession one(TinyPrices(), 500 + k);
-        one->Profile.GroupRatios.fill(0.4);
+        one.Profile.GroupRatios.fill(0.4);
         TArrayInt d;
         TArrayReal w;
-        RunEvPaths(*one, 60, parts[k], 100, 0.2, d, w);
+        RunEvPaths(one.Run, one.Market, one.Profile, one.Engine, 60, parts[k], 100, 0.2, d, w);
         joined.insert(joined.end(), w.begin(), w.end());
     }
     EXPECT_EQ(wealth, joined);
@@ -266,44 +266,44 @@ TEST(EngineEdges, EvRunSplitsIntoConsecutiveRanges) {
 TEST(EngineEdges, TickCountIsReadOncePerRun) {
     EngineSession s(TinyPrices());
     int ticks = 0;
-    s->Run.TickSource = [&] { return static_cast<uint32_t>(++ticks); };
-    s->Engine.CpuCount = 8;
-    TRatioEntry e = s->Engine.RatioTable[300];
-    CalcBankruptcy(*s, 100, 50, 100, 1, e);
+    s.Run.TickSource = [&] { return static_cast<uint32_t>(++ticks); };
+    s.Engine.CpuCount = 8;
+    TRatioEntry e = s.Engine.RatioTable[300];
+    CalcBankruptcy(s.Run, s.Market, s.Profile, s.Engine, 100, 50, 100, 1, e);
     EXPECT_EQ(ticks, 1);
     TArrayInt byDay;
     TArrayReal wealth;
-    EXPECT_TRUE(SimulateBankruptByDay(*s, 50, 100, 100, 1, byDay));
+    EXPECT_TRUE(SimulateBankruptByDay(s.Run, s.Market, s.Profile, s.Engine, 50, 100, 100, 1, byDay));
     EXPECT_EQ(ticks, 2);
-    RunEvPaths(*s, 50, 100, 100, 1, byDay, wealth);
+    RunEvPaths(s.Run, s.Market, s.Profile, s.Engine, 50, 100, 100, 1, byDay, wealth);
     EXPECT_EQ(ticks, 3);
 }
 
 TEST(EngineEdges, ClosingBeforeTheCallRunsNothing) {
     EngineSession s(TinyPrices());
     int ticks = 0;
-    s->Run.TickSource = [&] { return static_cast<uint32_t>(++ticks); };
-    s->Run.AppClosing = true;
-    TRatioEntry e = s->Engine.RatioTable[300];
+    s.Run.TickSource = [&] { return static_cast<uint32_t>(++ticks); };
+    s.Run.AppClosing = true;
+    TRatioEntry e = s.Engine.RatioTable[300];
     e.SimCount = 50;
     e.BankrCount = 7;
     e.Probability = 0.14;
-    CalcBankruptcy(*s, 5000, 100, 100, 1, e);
+    CalcBankruptcy(s.Run, s.Market, s.Profile, s.Engine, 5000, 100, 100, 1, e);
     EXPECT_EQ(e.SimCount, 50);
     EXPECT_EQ(e.BankrCount, 7);
     EXPECT_EQ(e.Probability, 0.14);
     EXPECT_EQ(ticks, 0);
     TArrayInt byDay;
-    EXPECT_FALSE(SimulateBankruptByDay(*s, 100, 50, 100, 1, byDay));
-    EXPECT_EQ(s->Engine.RandSeed, 777u);
+    EXPECT_FALSE(SimulateBankruptByDay(s.Run, s.Market, s.Profile, s.Engine, 100, 50, 100, 1, byDay));
+    EXPECT_EQ(s.Engine.RandSeed, 777u);
     TArrayReal wealth;
-    RunEvPaths(*s, 100, 50, 100, 1, byDay, wealth);
+    RunEvPaths(s.Run, s.Market, s.Profile, s.Engine, 100, 50, 100, 1, byDay, wealth);
     EXPECT_EQ(wealth, TArrayReal(50, 0.0));
     EXPECT_EQ(byDay, TArrayInt(101, 0));
 }
 
 TEST(EngineEdges, ZeroDaysSurviveWithTheStartingCapital) {
-    auto [fast, plain] = RunBoth(TinyPrices(), [](Session& s) { s.Engine.CpuCount = 3; }, 0, 20, 123.5, 5);
+    auto [fast, plain] = RunBoth(TinyPrices(), [](EngineSession& s) { s.Engine.CpuCount = 3; }, 0, 20, 123.5, 5);
     for (const Outcomes* o : {&fast, &plain}) {
         EXPECT_EQ(o->Entry.BankrCount, 0);
         EXPECT_EQ(o->Entry.SimCount, 20);
@@ -316,15 +316,15 @@ TEST(EngineEdges, ZeroDaysSurviveWithTheStartingCapital) {
 
 TEST(EngineEdges, NoSimulationsLeaveTheTallyAndGiveEmptyResults) {
     EngineSession s(TinyPrices());
-    TRatioEntry e = s->Engine.RatioTable[10];
-    CalcBankruptcy(*s, 0, 100, 100, 1, e);
+    TRatioEntry e = s.Engine.RatioTable[10];
+    CalcBankruptcy(s.Run, s.Market, s.Profile, s.Engine, 0, 100, 100, 1, e);
     EXPECT_EQ(e.SimCount, 0);
     EXPECT_EQ(e.Probability, 0.0);
     TArrayInt byDay;
     TArrayReal wealth;
-    EXPECT_TRUE(SimulateBankruptByDay(*s, 100, 0, 100, 1, byDay));
+    EXPECT_TRUE(SimulateBankruptByDay(s.Run, s.Market, s.Profile, s.Engine, 100, 0, 100, 1, byDay));
     EXPECT_EQ(byDay, TArrayInt(101, 0));
-    RunEvPaths(*s, 100, 0, 100, 1, byDay, wealth);
+    RunEvPaths(s.Run, s.Market, s.Profile, s.Engine, 100, 0, 100, 1, byDay, wealth);
     EXPECT_TRUE(wealth.empty());
     EXPECT_EQ(byDay, TArrayInt(101, 0));
 }
@@ -332,12 +332,17 @@ TEST(EngineEdges, NoSimulationsLeaveTheTallyAndGiveEmptyResults) {
 // A backend that only counts its calls.
 struct CountingBackend : SimulationBackend {
     int calls = 0;
-    void CalcBankruptcy(Session&, int32_t, int32_t, double, double, TRatioEntry&) override { ++calls; }
-    bool SimulateBankruptByDay(Session&, int32_t, int32_t, double, double, TArrayInt&) override {
+    void CalcBankruptcy(const RunControl&, const MarketData&, const ProfileState&, const EngineState&, int32_t,
+                        int32_t, double, double, TRatioEntry&) override {
+        ++calls;
+    }
+    bool SimulateBankruptByDay(const RunControl&, const MarketData&, const ProfileState&, EngineState&, int32_t,
+                               int32_t, double, double, TArrayInt&) override {
         ++calls;
         return false;
     }
-    void RunEvPaths(Session&, int32_t, int32_t, double, double, TArrayInt&, TArrayReal&, YearWealth*) override {
+    void RunEvPaths(const RunControl&, const MarketData&, const ProfileState&, const EngineState&, int32_t, int32_t,
+                    double, double, TArrayInt&, TArrayReal&, YearWealth*) override {
         ++calls;
     }
 };
@@ -345,8 +350,8 @@ struct CountingBackend : SimulationBackend {
 TEST(EngineEdges, ASetBackendTakesEveryRun) {
     EngineSession s(TinyPrices());
     CountingBackend counting;
-    s->Engine.Backend = &counting;
-    Outcomes o = RunAll(*s, 50, 10, 100, 1);
+    s.Engine.Backend = &counting;
+    Outcomes o = RunAll(s, 50, 10, 100, 1);
     EXPECT_EQ(counting.calls, 3);
     EXPECT_EQ(o.Entry.SimCount, 0);
     EXPECT_FALSE(o.ByDayDone);

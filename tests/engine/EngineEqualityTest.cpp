@@ -50,7 +50,7 @@ GroupArray SharesOf(Shares kind) {
     return r;
 }
 
-void ApplyCase(Session& s, const Case& c) {
+void ApplyCase(EngineSession& s, const Case& c) {
     s.Profile.GroupRatios = SharesOf(c.shares);
     s.Engine.FixedGroup = c.fixedGroup;
     s.Profile.UserParams.IsBankruptcy = c.bankruptcy;
@@ -68,7 +68,7 @@ class EngineEquality : public testing::TestWithParam<std::tuple<Case, EngineSetu
 public:
     void SetUp() override { SkipUnlessSupported(std::get<1>(GetParam())); }
     const Case& GetCase() const { return std::get<0>(GetParam()); }
-    void ApplyEngine(Session& s) const { ApplyEngineSetup(s, std::get<1>(GetParam())); }
+    void ApplyEngine(EngineSession& s) const { ApplyEngineSetup(s.Engine, std::get<1>(GetParam())); }
 };
 
 // The case on the walk under test (fast) and on the plain transcription (plain).
@@ -78,10 +78,10 @@ struct SessionPair {
 
     SessionPair(const Case& c, const EngineEquality& test)
         : fast(PricesOf(c.prices), c.tick, c.randSeed), plain(PricesOf(c.prices), c.tick, c.randSeed) {
-        ApplyCase(*fast, c);
-        test.ApplyEngine(*fast);
-        ApplyCase(*plain, c);
-        plain->Engine.Backend = &ref;
+        ApplyCase(fast, c);
+        test.ApplyEngine(fast);
+        ApplyCase(plain, c);
+        plain.Engine.Backend = &ref;
     }
 };
 
@@ -90,12 +90,12 @@ TEST_P(EngineEquality, BankruptcyBatchesMatch) {
     SessionPair pair(c, *this);
     EngineSession &fast = pair.fast, &plain = pair.plain;
     // The ratio under test (used with a fixed group) differs from GroupRatios on purpose.
-    TRatioEntry a = fast->Engine.RatioTable[c.shares == Shares::One ? 1000 : 370];
+    TRatioEntry a = fast.Engine.RatioTable[c.shares == Shares::One ? 1000 : 370];
     TRatioEntry b = a;
     for (int batch = 0; batch < 2; ++batch) {
         SCOPED_TRACE(batch);
-        CalcBankruptcy(*fast, c.count, c.days, c.capital, c.expense, a);
-        CalcBankruptcy(*plain, c.count, c.days, c.capital, c.expense, b);
+        CalcBankruptcy(fast.Run, fast.Market, fast.Profile, fast.Engine, c.count, c.days, c.capital, c.expense, a);
+        CalcBankruptcy(plain.Run, plain.Market, plain.Profile, plain.Engine, c.count, c.days, c.capital, c.expense, b);
         EXPECT_EQ(a.BankrCount, b.BankrCount);
         EXPECT_EQ(a.SimCount, b.SimCount);
         EXPECT_TRUE(SameBits(a.Probability, b.Probability)) << a.Probability << " vs " << b.Probability;
@@ -108,11 +108,11 @@ TEST_P(EngineEquality, BankruptByDayMatches) {
     SessionPair pair(c, *this);
     EngineSession &fast = pair.fast, &plain = pair.plain;
     TArrayInt a, b;
-    ASSERT_TRUE(SimulateBankruptByDay(*fast, c.days, c.count, c.capital, c.expense, a));
-    ASSERT_TRUE(SimulateBankruptByDay(*plain, c.days, c.count, c.capital, c.expense, b));
+    ASSERT_TRUE(SimulateBankruptByDay(fast.Run, fast.Market, fast.Profile, fast.Engine, c.days, c.count, c.capital, c.expense, a));
+    ASSERT_TRUE(SimulateBankruptByDay(plain.Run, plain.Market, plain.Profile, plain.Engine, c.days, c.count, c.capital, c.expense, b));
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t d = 0; d < a.size(); ++d) EXPECT_EQ(a[d], b[d]) << "day " << d;
-    EXPECT_EQ(fast->Engine.RandSeed, plain->Engine.RandSeed);
+    EXPECT_EQ(fast.Engine.RandSeed, plain.Engine.RandSeed);
 }
 
 TEST_P(EngineEquality, EvPathsMatch) {
@@ -121,13 +121,13 @@ TEST_P(EngineEquality, EvPathsMatch) {
     EngineSession &fast = pair.fast, &plain = pair.plain;
     TArrayInt da, db;
     TArrayReal wa, wb;
-    RunEvPaths(*fast, c.days, c.count, c.capital, c.expense, da, wa);
-    RunEvPaths(*plain, c.days, c.count, c.capital, c.expense, db, wb);
+    RunEvPaths(fast.Run, fast.Market, fast.Profile, fast.Engine, c.days, c.count, c.capital, c.expense, da, wa);
+    RunEvPaths(plain.Run, plain.Market, plain.Profile, plain.Engine, c.days, c.count, c.capital, c.expense, db, wb);
     ASSERT_EQ(wa.size(), static_cast<std::size_t>(c.count));
     ASSERT_EQ(wb.size(), wa.size());
     for (std::size_t p = 0; p < wa.size(); ++p) EXPECT_TRUE(SameBits(wa[p], wb[p])) << "path " << p;
     EXPECT_EQ(da, db);
-    EXPECT_EQ(fast->Engine.RandSeed, plain->Engine.RandSeed);  // untouched by the EV workers
+    EXPECT_EQ(fast.Engine.RandSeed, plain.Engine.RandSeed);  // untouched by the EV workers
 }
 
 // The year-end wealth of a sample of the paths (every third, with ends early, in the middle and
@@ -138,12 +138,12 @@ TEST_P(EngineEquality, EvYearWealthMatchesAndChangesNothingElse) {
     EngineSession fast(PricesOf(c.prices), c.tick, c.randSeed), bare(PricesOf(c.prices), c.tick, c.randSeed),
         plain(PricesOf(c.prices), c.tick, c.randSeed);
     ReferenceBackend ref;
-    ApplyCase(*fast, c);
-    ApplyEngine(*fast);
-    ApplyCase(*bare, c);
-    ApplyEngine(*bare);
-    ApplyCase(*plain, c);
-    plain->Engine.Backend = &ref;
+    ApplyCase(fast, c);
+    ApplyEngine(fast);
+    ApplyCase(bare, c);
+    ApplyEngine(bare);
+    ApplyCase(plain, c);
+    plain.Engine.Backend = &ref;
     YearWealth ya, yb;
     for (int32_t e : {13, c.days / 2, c.days - 1})
         if (e > 12 && e < c.days && (ya.Ends.empty() || e > ya.Ends.back())) ya.Ends.push_back(e);
@@ -152,9 +152,9 @@ TEST_P(EngineEquality, EvYearWealthMatchesAndChangesNothingElse) {
     yb.Stride = ya.Stride;
     TArrayInt da, db, dc;
     TArrayReal wa, wb, wc;
-    RunEvPaths(*fast, c.days, c.count, c.capital, c.expense, da, wa, &ya);
-    RunEvPaths(*plain, c.days, c.count, c.capital, c.expense, db, wb, &yb);
-    RunEvPaths(*bare, c.days, c.count, c.capital, c.expense, dc, wc);
+    RunEvPaths(fast.Run, fast.Market, fast.Profile, fast.Engine, c.days, c.count, c.capital, c.expense, da, wa, &ya);
+    RunEvPaths(plain.Run, plain.Market, plain.Profile, plain.Engine, c.days, c.count, c.capital, c.expense, db, wb, &yb);
+    RunEvPaths(bare.Run, bare.Market, bare.Profile, bare.Engine, c.days, c.count, c.capital, c.expense, dc, wc);
     const std::size_t rows = ya.Ends.empty() ? 0 : (static_cast<std::size_t>(c.count) + 2) / 3;
     ASSERT_EQ(ya.Wealth.size(), rows * ya.Ends.size());
     ASSERT_EQ(yb.Wealth.size(), ya.Wealth.size());

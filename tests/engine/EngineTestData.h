@@ -1,6 +1,6 @@
 #pragma once
-// Sessions for the engine tests: the bundled price series of the installation (loaded once and
-// copied into every session), or a tiny hand-made series on which bankruptcies are frequent.
+// The parts the engine tests simulate with: the bundled price series of the installation (loaded
+// once and copied into every set), or a tiny hand-made series on which bankruptcies are frequent.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,7 +9,11 @@
 
 #include "market/PriceSeries.h"
 #include "market/VolGroups.h"
+#include "engine/EngineState.h"
+#include "market/MarketData.h"
 #include "model/FrontEnd.h"
+#include "model/ProfileState.h"
+#include "model/RunControl.h"
 #include "jobs/Session.h"
 
 namespace morv::test {
@@ -65,23 +69,24 @@ inline const PriceSet& TinyPrices() {
     return set;
 }
 
-// A session on the given prices with a fixed tick count and the wipe-out switches given.
+// The parts a simulation reads, on the given prices with a fixed tick count and wipe-outs on.
+// The profile has no folder: nothing here reads or writes a file.
 struct EngineSession {
     NullFrontEnd ui;
-    std::unique_ptr<Session> s;
+    RunControl Run{ui};
+    MarketData Market;
+    ProfileState Profile{{}};
+    EngineState Engine;
 
     explicit EngineSession(const PriceSet& prices, uint32_t tick = 12345, uint32_t randSeed = 777) {
-        s = std::make_unique<Session>(MORV_INSTALL_DIR, MORV_INSTALL_DIR, ui);
-        s->Market.BasePrices = prices.Base;
-        s->Market.GroupPrices = prices.Groups;
-        s->Run.TickSource = [tick] { return tick; };
-        s->Engine.RandSeed = randSeed;
-        s->Engine.CpuCount = 1;
-        s->Profile.UserParams.IsBankruptcy = true;
-        s->Profile.UserParams.UPROBankr = 50000;
+        Market.BasePrices = prices.Base;
+        Market.GroupPrices = prices.Groups;
+        Run.TickSource = [tick] { return tick; };
+        Engine.RandSeed = randSeed;
+        Engine.CpuCount = 1;
+        Profile.UserParams.IsBankruptcy = true;
+        Profile.UserParams.UPROBankr = 50000;
     }
-    Session& operator*() { return *s; }
-    Session* operator->() { return s.get(); }
 };
 
 }  // namespace morv::test

@@ -34,7 +34,7 @@ protected:
     }
     // Every grid point up to `last` is within the limit, every point after it is over.
     void WithinUpTo(int32_t last) {
-        backend.probability = [last](const Session&, const TRatioEntry& e) { return GridIndex(e) <= last ? 0.0 : 1.0; };
+        backend.probability = [last](const test::Probe&, const TRatioEntry& e) { return GridIndex(e) <= last ? 0.0 : 1.0; };
     }
     std::vector<int32_t> ProbedIndexes() const {
         std::vector<int32_t> r;
@@ -82,7 +82,7 @@ TEST_F(RatioSearchTest, FindsTheLargestShareWithinTheLimit) {
         backend.probes.clear();
         WithinUpTo(c.lastWithin);
         s.Engine.FixedGroup = 3;
-        EXPECT_EQ(FindRatioForGroup(s, 100, 1000, 1000, 1, 0.05), c.expected);
+        EXPECT_EQ(FindRatioForGroup(s.Run, s.Market, s.Profile, s.Engine, 100, 1000, 1000, 1, 0.05), c.expected);
         // The search ends only when one point has all NumSim simulations: five batches of 200.
         const auto idx = ProbedIndexes();
         const int32_t finalPoint = idx.back();
@@ -95,28 +95,28 @@ TEST_F(RatioSearchTest, FindsTheLargestShareWithinTheLimit) {
 TEST_F(RatioSearchTest, ShareZeroOverTheLimitStaysOnZeroUntilItHasAllSimulations) {
     WithinUpTo(-1);
     s.Engine.FixedGroup = 0;
-    EXPECT_EQ(FindRatioForGroup(s, 100, 1000, 1000, 1, 0.05), 0);
+    EXPECT_EQ(FindRatioForGroup(s.Run, s.Market, s.Profile, s.Engine, 100, 1000, 1000, 1, 0.05), 0);
     const std::vector<int32_t> expected = {500, 250, 125, 62, 31, 15, 7, 3, 1, 0, 0, 0, 0, 0};
     EXPECT_EQ(ProbedIndexes(), expected);
 }
 
 TEST_F(RatioSearchTest, AProbabilityEqualToTheLimitIsWithinIt) {
     // Up to 300 the estimate equals the limit exactly; above it is over.
-    backend.probability = [](const Session&, const TRatioEntry& e) { return GridIndex(e) <= 300 ? 0.05 : 0.06; };
-    EXPECT_EQ(FindRatioForGroup(s, 100, 1000, 1000, 1, 0.05), 300);
+    backend.probability = [](const test::Probe&, const TRatioEntry& e) { return GridIndex(e) <= 300 ? 0.05 : 0.06; };
+    EXPECT_EQ(FindRatioForGroup(s.Run, s.Market, s.Profile, s.Engine, 100, 1000, 1000, 1, 0.05), 300);
 }
 
 TEST_F(RatioSearchTest, EveryBatchHasAtLeastOneSimulation) {
     WithinUpTo(700);
-    EXPECT_EQ(FindRatioForGroup(s, 100, 3, 1000, 1, 0.05), 700);
+    EXPECT_EQ(FindRatioForGroup(s.Run, s.Market, s.Profile, s.Engine, 100, 3, 1000, 1, 0.05), 700);
     for (const auto& p : backend.probes) EXPECT_EQ(p.total, 1);
 }
 
 TEST_F(RatioSearchTest, EachSearchStartsFromZeroCounts) {
     WithinUpTo(600);
-    FindRatioForGroup(s, 100, 1000, 1000, 1, 0.05);
+    FindRatioForGroup(s.Run, s.Market, s.Profile, s.Engine, 100, 1000, 1000, 1, 0.05);
     const std::size_t firstRun = backend.probes.size();
-    FindRatioForGroup(s, 100, 1000, 1000, 1, 0.05);
+    FindRatioForGroup(s.Run, s.Market, s.Profile, s.Engine, 100, 1000, 1000, 1, 0.05);
     EXPECT_EQ(backend.probes.size(), 2 * firstRun);
     for (const TRatioEntry& e : s.Engine.RatioTable) EXPECT_EQ(e.SimCount, 0);
 }
@@ -139,7 +139,7 @@ TEST_F(RatioSearchTest, GroupRangeStartsInTheMiddleAndFillsFromNeighboursAtZeroO
         s.Profile.GroupRatios.fill(0.5);
         WithinUpTo(c.lastWithin);
         GroupArray r{};
-        ASSERT_TRUE(SearchAllGroups(s, r));
+        ASSERT_TRUE(SearchAllGroups(s.Run, s.Market, s.Profile, s.Engine, r));
         EXPECT_EQ(SearchedGroups(), c.searched);
         EXPECT_EQ(r[0], c.calmShare);
         EXPECT_EQ(r[22], c.volatileShare);
@@ -150,11 +150,11 @@ TEST_F(RatioSearchTest, GroupRangeStartsInTheMiddleAndFillsFromNeighboursAtZeroO
 
 TEST_F(RatioSearchTest, AShareBetweenZeroAndOneWalksOutwardsGroupByGroup) {
     // Group g tolerates the share 0.9 - 0.03 g.
-    backend.probability = [](const Session& ss, const TRatioEntry& e) {
-        return GridIndex(e) <= 900 - 30 * ss.Engine.FixedGroup ? 0.0 : 1.0;
+    backend.probability = [](const test::Probe& probe, const TRatioEntry& e) {
+        return GridIndex(e) <= 900 - 30 * probe.fixedGroup ? 0.0 : 1.0;
     };
     GroupArray r{};
-    ASSERT_TRUE(SearchAllGroups(s, r));
+    ASSERT_TRUE(SearchAllGroups(s.Run, s.Market, s.Profile, s.Engine, r));
     std::vector<int32_t> expectedOrder = {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
     for (int32_t g = 12; g < GroupCount; ++g) expectedOrder.push_back(g);
     EXPECT_EQ(SearchedGroups(), expectedOrder);
@@ -217,8 +217,8 @@ class RatioKoefTest : public RatioSearchTest {
 protected:
     // Under the rolling mix the bankruptcy chance is a tenth of the mean share.
     RatioKoefTest() {
-        backend.probability = [](const Session& ss, const TRatioEntry&) {
-            return std::accumulate(ss.Profile.GroupRatios.begin(), ss.Profile.GroupRatios.end(), 0.0) / GroupCount / 10;
+        backend.probability = [](const test::Probe& probe, const TRatioEntry&) {
+            return std::accumulate(probe.groupRatios.begin(), probe.groupRatios.end(), 0.0) / GroupCount / 10;
         };
     }
     std::vector<double> LoggedKoefs() const {
@@ -248,7 +248,7 @@ TEST_F(RatioKoefTest, DirectionProbeChoosesTheHalfOfTheFactor) {
         backend.probes.clear();
         s.Profile.GroupRatios.fill(c.share);
         s.Profile.SavedGroupRatios.fill(c.share);
-        EXPECT_EQ(FindRatioKoef(s, 100, 1000, 1000, 1, c.risk), c.index);
+        EXPECT_EQ(FindRatioKoef(s.Run, s.Market, s.Profile, s.Engine, 100, 1000, 1000, 1, c.risk), c.index);
         EXPECT_EQ(s.Engine.FixedGroup, -1);
         for (double v : s.Profile.GroupRatios) EXPECT_DOUBLE_EQ(v, std::min(1.0, c.share * c.koef));
         for (double k : LoggedKoefs()) {
@@ -263,10 +263,10 @@ TEST_F(RatioKoefTest, DirectionProbeChoosesTheHalfOfTheFactor) {
 }
 
 TEST_F(RatioKoefTest, DirectionProbeTallyCarriesOverToIndexZero) {
-    backend.probability = [](const Session&, const TRatioEntry&) { return 1.0; };
+    backend.probability = [](const test::Probe&, const TRatioEntry&) { return 1.0; };
     s.Profile.GroupRatios.fill(0.8);
     s.Profile.SavedGroupRatios.fill(0.8);
-    EXPECT_EQ(FindRatioKoef(s, 100, 1000, 1000, 1, 0.05), 0);
+    EXPECT_EQ(FindRatioKoef(s.Run, s.Market, s.Profile, s.Engine, 100, 1000, 1000, 1, 0.05), 0);
     for (double v : s.Profile.GroupRatios) EXPECT_EQ(v, 0.0);
     // Entry 0 reaches 1000 simulations with the direction probe and four more batches.
     int32_t probesOfFirstEntry = 0;
@@ -281,9 +281,9 @@ protected:
         s.Profile.CurrentProfile = "Alice";
         s.Profile.UserParams.ScreenName = "Alice";
         std::filesystem::create_directories(s.Profile.ProfileDir());
-        backend.probability = [](const Session& ss, const TRatioEntry& e) {
-            if (ss.Engine.FixedGroup >= 0) return GridIndex(e) <= 800 - 30 * ss.Engine.FixedGroup ? 0.0 : 1.0;
-            return std::accumulate(ss.Profile.GroupRatios.begin(), ss.Profile.GroupRatios.end(), 0.0) / GroupCount / 10;
+        backend.probability = [](const test::Probe& probe, const TRatioEntry& e) {
+            if (probe.fixedGroup >= 0) return GridIndex(e) <= 800 - 30 * probe.fixedGroup ? 0.0 : 1.0;
+            return std::accumulate(probe.groupRatios.begin(), probe.groupRatios.end(), 0.0) / GroupCount / 10;
         };
     }
     std::size_t ArchivedFiles() const {
@@ -326,9 +326,9 @@ TEST_F(FindGroupRatiosTest, StopByClosingEndsWithNoFurtherOutputAndNoArchive) {
         backend.probes.clear();
         ui.log.clear();
         std::size_t logAtStop = 0;
-        backend.afterBatch = [&](Session& ss, std::size_t n) {
+        backend.afterBatch = [&](std::size_t n) {
             if (n == stopAt) {
-                ss.Run.AppClosing = true;
+                s.Run.AppClosing = true;
                 logAtStop = ui.log.size();
             }
         };

@@ -158,7 +158,7 @@ TEST_F(ProfileFiles, SavedTableLoadsBack) {
     const TArrayReal table{0.5, 0.012345, 0, 0.000012, 0.99};
     SaveTableDayRisk(s, table);
     TArrayReal loaded;
-    LoadTableDayRisk(s, loaded);
+    LoadTableDayRisk(s.Run.Ui(), s.Profile.ProfileDir(), loaded);
     ASSERT_EQ(loaded.size(), table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
         SCOPED_TRACE(i);
@@ -190,7 +190,7 @@ TEST_F(ProfileFiles, DamagedTableIsRefusedAndKeepsTheOldOne) {
         SCOPED_TRACE(c.text);
         home.Write("Profiles/Ann/TableDayRisk.txt", c.text);
         TArrayReal table{0.7};
-        EXPECT_EQ(LoadTableDayRisk(s, table), c.problem);
+        EXPECT_EQ(LoadTableDayRisk(s.Run.Ui(), s.Profile.ProfileDir(), table), c.problem);
         EXPECT_EQ(table, c.after);
     }
     EXPECT_TRUE(ui.messages.empty());
@@ -198,7 +198,7 @@ TEST_F(ProfileFiles, DamagedTableIsRefusedAndKeepsTheOldOne) {
 
 TEST_F(ProfileFiles, MissingTableIsReportedAndKeepsTheOldOne) {
     TArrayReal table{0.1, 0.2};
-    LoadTableDayRisk(s, table);
+    LoadTableDayRisk(s.Run.Ui(), s.Profile.ProfileDir(), table);
     EXPECT_EQ(table, (TArrayReal{0.1, 0.2}));
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Error Loading file " + TableFile().string()});
 }
@@ -313,7 +313,7 @@ TEST_F(ProfileFiles, SavedRatiosLoadBack) {
     SaveArchiveRatio(s, r);
     GroupArray loaded;
     loaded.fill(-1);
-    LoadArchiveRatio(s, loaded);
+    LoadArchiveRatio(s.Profile.ProfileDir(), loaded);
     EXPECT_EQ(loaded[0], 1.0);
     EXPECT_DOUBLE_EQ(loaded[11], 0.453);
     for (int g = 0; g < GroupCount; ++g) {
@@ -338,7 +338,7 @@ TEST_F(ProfileFiles, NewestRatioFileWinsWhateverItsName) {
     EXPECT_EQ(FindNewestFile(dir), "a.txt");
     GroupArray r;
     r.fill(0.9);
-    EXPECT_EQ(LoadArchiveRatio(s, r), std::nullopt);
+    EXPECT_EQ(LoadArchiveRatio(s.Profile.ProfileDir(), r), std::nullopt);
     EXPECT_DOUBLE_EQ(r[0], 0.3);
     EXPECT_EQ(r[1], 0);
 }
@@ -365,7 +365,7 @@ TEST_F(ProfileFiles, DamagedRatioFileIsRefusedAndKeepsTheShares) {
         home.Write("Profiles/Ann/Archive Ratio/r.txt", c.text);
         GroupArray r;
         r.fill(0.25);
-        EXPECT_EQ(LoadArchiveRatio(s, r), c.problem);
+        EXPECT_EQ(LoadArchiveRatio(s.Profile.ProfileDir(), r), c.problem);
         for (double v : r) EXPECT_EQ(v, 0.25);
     }
 }
@@ -384,7 +384,7 @@ TEST_F(ProfileFiles, NoRatioFileLeavesTheShares) {
     EXPECT_EQ(FindNewestFile(s.Profile.ProfileDir() / "Archive Ratio"), "");
     GroupArray r;
     r.fill(0.25);
-    LoadArchiveRatio(s, r);
+    LoadArchiveRatio(s.Profile.ProfileDir(), r);
     for (double v : r) EXPECT_EQ(v, 0.25);
     EXPECT_TRUE(ui.messages.empty());
 }

@@ -23,9 +23,9 @@ using C = TCalculationCase;
 class CasesTest : public ::testing::Test, protected test::JobsSession {
 public:
     static void Script(test::ScriptedBackend& b) {
-        b.probability = [](const Session& ss, const TRatioEntry& e) {
-            if (ss.Engine.FixedGroup >= 0) return e.UPROPart <= 0.8 - 0.03 * ss.Engine.FixedGroup + 1e-9 ? 0.0 : 1.0;
-            return std::accumulate(ss.Profile.GroupRatios.begin(), ss.Profile.GroupRatios.end(), 0.0) / GroupCount / 10;
+        b.probability = [](const test::Probe& probe, const TRatioEntry& e) {
+            if (probe.fixedGroup >= 0) return e.UPROPart <= 0.8 - 0.03 * probe.fixedGroup + 1e-9 ? 0.0 : 1.0;
+            return std::accumulate(probe.groupRatios.begin(), probe.groupRatios.end(), 0.0) / GroupCount / 10;
         };
         b.bankruptByDay.assign(301, 0);
         b.bankruptByDay[100] = 50;
@@ -127,7 +127,7 @@ TEST_F(CasesTest, NewUserWithoutWeightedBankruptcyKeepsTheTargetButGetsNoTable) 
 }
 
 TEST_F(CasesTest, NewUserWithTooLittleCapitalStoresNothing) {
-    backend.evPaths = [](Session&, int32_t, double, TArrayInt& b, TArrayReal& w) { b[1] = static_cast<int32_t>(w.size()); };
+    backend.evPaths = [](const ProfileState&, int32_t, double, TArrayInt& b, TArrayReal& w) { b[1] = static_cast<int32_t>(w.size()); };
     EXPECT_FALSE(RunCalculationCase(s, C::ccNewUser));
     EXPECT_EQ(ui.log[ui.log.size() - 2], "");
     EXPECT_EQ(ui.log.back(), "Calculating is finished.");
@@ -238,7 +238,7 @@ TEST(CaseLogChannels, OnlyStepLinesAndStatusTextsBypassTheDetailFilter) {
         j.s.Run.SetFrontEnd(ui);
         CasesTest::Script(j.backend);
         if (r.capitalTooLow)
-            j.backend.evPaths = [](Session&, int32_t, double, TArrayInt& b, TArrayReal& w) {
+            j.backend.evPaths = [](const ProfileState&, int32_t, double, TArrayInt& b, TArrayReal& w) {
                 b[1] = static_cast<int32_t>(w.size());
             };
         if (r.c != C::ccNewUser) j.CreateProfileFolder();
@@ -303,10 +303,10 @@ TEST(CaseStops, ClosingDuringAnyCaseEndsItWithoutFurtherOutput) {
             filesAtStop = j.FilesIn("");
         };
         std::size_t byDay = 0, ev = 0;
-        if (st.where == 0) j.backend.afterBatch = [&](Session& ss, std::size_t k) { if (k == st.n) stop(ss); };
-        if (st.where == 1) j.backend.onByDay = [&](Session& ss) { if (++byDay == st.n) stop(ss); };
-        if (st.where == 2) j.backend.evPaths = [&](Session& ss, int32_t, double, TArrayInt&, TArrayReal&) {
-            if (++ev == st.n) stop(ss);
+        if (st.where == 0) j.backend.afterBatch = [&](std::size_t k) { if (k == st.n) stop(j.s); };
+        if (st.where == 1) j.backend.onByDay = [&] { if (++byDay == st.n) stop(j.s); };
+        if (st.where == 2) j.backend.evPaths = [&](const ProfileState&, int32_t, double, TArrayInt&, TArrayReal&) {
+            if (++ev == st.n) stop(j.s);
         };
         EXPECT_FALSE(ExecuteCalculation(j.s, st.c));
         ASSERT_TRUE(stopped);
@@ -342,8 +342,8 @@ TEST_F(CasesTest, ThreadRunsOneCaseAndEnablesTheControlsAfterIt) {
 
 TEST_F(CasesTest, ThreadLeftRunningWhenClosingIsJoinedByItsOwner) {
     CreateProfileFolder();
-    backend.afterBatch = [](Session& ss, std::size_t k) {
-        if (k == 30) ss.Run.AppClosing = true;
+    backend.afterBatch = [this](std::size_t k) {
+        if (k == 30) s.Run.AppClosing = true;
     };
     {
         CalculationThread t(s);

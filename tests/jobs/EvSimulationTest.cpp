@@ -90,7 +90,7 @@ protected:
 
 TEST_F(CalculateEvTest, ReportsTotalsPercentilesAndBankruptcy) {
     // Final wealth 1..10000 in falling order; the last 100 paths bankrupt on day 1.
-    backend.evPaths = [](Session&, int32_t, double, TArrayInt& b, TArrayReal& w) {
+    backend.evPaths = [](const ProfileState&, int32_t, double, TArrayInt& b, TArrayReal& w) {
         for (std::size_t p = 0; p < w.size(); ++p) w[p] = p < 100 ? 0.0 : static_cast<double>(w.size() - p + 100);
         b[1] = 100;
     };
@@ -122,7 +122,7 @@ TEST_F(CalculateEvTest, ReportsTotalsPercentilesAndBankruptcy) {
 }
 
 TEST_F(CalculateEvTest, AllPathsBankrupt) {
-    backend.evPaths = [](Session&, int32_t, double, TArrayInt& b, TArrayReal& w) {
+    backend.evPaths = [](const ProfileState&, int32_t, double, TArrayInt& b, TArrayReal& w) {
         b[1] = static_cast<int32_t>(w.size());
     };
     ASSERT_TRUE(CalculateEV(s, 250, 10000, 10, 1));
@@ -143,7 +143,7 @@ TEST_F(CalculateEvTest, AllPathsBankrupt) {
 }
 
 TEST_F(CalculateEvTest, NoBusinessDaysHasNoDailyGrowthAndNoBankruptcyLine) {
-    backend.evPaths = [](Session&, int32_t, double c, TArrayInt&, TArrayReal& w) { std::fill(w.begin(), w.end(), c); };
+    backend.evPaths = [](const ProfileState&, int32_t, double c, TArrayInt&, TArrayReal& w) { std::fill(w.begin(), w.end(), c); };
     ASSERT_TRUE(CalculateEV(s, 0, 10000, 500, 1));
     const std::vector<std::string> expected = {
         "EV:  Total: 500.00 ",
@@ -161,7 +161,7 @@ TEST_F(CalculateEvTest, NoBusinessDaysHasNoDailyGrowthAndNoBankruptcyLine) {
 }
 
 TEST_F(CalculateEvTest, StopDuringTheRunReportsNothing) {
-    backend.evPaths = [](Session& ss, int32_t, double, TArrayInt&, TArrayReal&) { ss.Run.AppClosing = true; };
+    backend.evPaths = [this](const ProfileState&, int32_t, double, TArrayInt&, TArrayReal&) { s.Run.AppClosing = true; };
     EXPECT_FALSE(CalculateEV(s, 250, 10000, 10, 1));
     EXPECT_EQ(ui.log, (std::vector<std::string>{"", "Calculate EV ..."}));
     EXPECT_EQ(ui.status, (std::vector<std::string>{"Calculate EV ..."}));

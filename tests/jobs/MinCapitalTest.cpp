@@ -24,9 +24,9 @@ protected:
     // Paths that start below `enough` go bankrupt on day 1 with the chance `riskBelow`, others never.
     // Without business days there is no day 1 to go bankrupt on.
     void RiskBelow(double enough, double riskBelow) {
-        backend.evPaths = [enough, riskBelow](Session& ss, int32_t days, double c, TArrayInt& b, TArrayReal& w) {
+        backend.evPaths = [enough, riskBelow](const ProfileState& profile, int32_t days, double c, TArrayInt& b, TArrayReal& w) {
             // The probes simulate with no UPRO at all.
-            for (double r : ss.Profile.GroupRatios) EXPECT_EQ(r, 0.0);
+            for (double r : profile.GroupRatios) EXPECT_EQ(r, 0.0);
             if (c < enough && days >= 1)
                 b[1] = static_cast<int32_t>(std::lround(riskBelow * static_cast<double>(w.size())));
         };
@@ -57,7 +57,7 @@ TEST_F(MinCapitalTest, TooLowCapitalAnsweredNo) {
     for (const Case& c : {Case{"over", 0.10}, Case{"equal", 0.05}}) {
         SCOPED_TRACE(c.name);
         test::JobsSession j;
-        j.backend.evPaths = [&c](Session&, int32_t, double, TArrayInt& b, TArrayReal& w) {
+        j.backend.evPaths = [&c](const ProfileState&, int32_t, double, TArrayInt& b, TArrayReal& w) {
             b[1] = static_cast<int32_t>(std::lround(c.riskBelow * static_cast<double>(w.size())));
         };
         EXPECT_TRUE(CheckMinCapital(j.s, 301, 1000, 10000, 1, 0.05));
@@ -86,7 +86,7 @@ TEST_F(MinCapitalTest, DoublesThenHalvesToTheMinimumCapital) {
 TEST_F(MinCapitalTest, BisectionStartsFromTheUsersCapitalWhenItIsLarger) {
     // The first doubling probe (301) already meets the risk; lo = max(C, 150.5) = C.
     ui.answers.push_back(true);
-    backend.evPaths = [](Session&, int32_t, double c, TArrayInt& b, TArrayReal& w) {
+    backend.evPaths = [](const ProfileState&, int32_t, double c, TArrayInt& b, TArrayReal& w) {
         if (c >= 1000 && c < 30000) b[1] = static_cast<int32_t>(w.size() / 10);
     };
     EXPECT_TRUE(CheckMinCapital(s, 301, 1000, 1000, 1, 0.05));
@@ -112,10 +112,10 @@ TEST_F(MinCapitalTest, StopWhileSearchingEndsWithoutFurtherLines) {
         test::JobsSession j;
         j.ui.answers.push_back(true);
         std::size_t linesAtStop = 0;
-        j.backend.evPaths = [&](Session& ss, int32_t, double c, TArrayInt& b, TArrayReal& w) {
+        j.backend.evPaths = [&](const ProfileState&, int32_t, double c, TArrayInt& b, TArrayReal& w) {
             if (c < 73000) b[1] = static_cast<int32_t>(w.size() / 10);
             if (j.backend.evCapitals.size() == stopAt) {
-                ss.Run.AppClosing = true;
+                j.s.Run.AppClosing = true;
                 linesAtStop = j.ui.log.size();
             }
         };

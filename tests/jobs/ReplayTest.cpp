@@ -120,7 +120,8 @@ TEST(Replay, EveryPlanWalksAsTheReferenceWalkOfAPath) {
     const TRatioEntry* fixed[] = {nullptr, &allVoo, &allUpro};
     for (int k = 0; k < ReplayKinds; ++k) {
         SCOPED_TRACE(ReplayKindName(static_cast<ReplayKind>(k)));
-        const test::WalkOutcome w = test::CapitalWalk(s, path, plan.Days, plan.Capital, plan.DailyExpense, fixed[k], unused);
+        const test::WalkOutcome w = test::CapitalWalk(s.Run, s.Profile, path, plan.Days, plan.Capital, plan.DailyExpense,
+                                                        fixed[k], unused);
         EXPECT_EQ(r.Rows[0].Outcomes[k].RanOutDay, w.BankruptDay);
         EXPECT_EQ(r.Rows[0].Outcomes[k].FinalWealth, w.Capital);
     }

@@ -27,7 +27,7 @@ class StoreFolderRefusal : public ::testing::TestWithParam<StoreCase> {};
 TEST_P(StoreFolderRefusal, RefusedAtItsStartNamingTheFolder) {
     const StoreCase& c = GetParam();
     test::JobsSession j;
-    j.backend.probability = [](const Session&, const TRatioEntry&) { return 0.0; };
+    j.backend.probability = [](const test::Probe&, const TRatioEntry&) { return 0.0; };
     j.backend.bankruptByDay.assign(301, 0);
     for (const auto& m : c.made) fs::create_directories(j.home / m);
     const fs::path bad = c.unwritable == "." ? j.home.path() : j.home / c.unwritable;

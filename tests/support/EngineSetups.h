@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <ostream>
 
+#include "engine/EngineState.h"
 #include "engine/SimdLevel.h"
-#include "jobs/Session.h"
 
 namespace morv::test {
 
@@ -29,9 +29,9 @@ inline void SkipUnlessSupported(const EngineSetup& e) {
     if (SupportedSimd() < e.simd) GTEST_SKIP() << "this processor has no " << e.name;
 }
 
-inline void ApplyEngineSetup(Session& s, const EngineSetup& e) {
-    s.Engine.EngineSimd = static_cast<int32_t>(e.simd);
-    s.Engine.EngineThreads = e.threads;
+inline void ApplyEngineSetup(EngineState& engine, const EngineSetup& e) {
+    engine.EngineSimd = static_cast<int32_t>(e.simd);
+    engine.EngineThreads = e.threads;
 }
 
 }  // namespace morv::test

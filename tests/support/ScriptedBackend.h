@@ -1,12 +1,15 @@
 #pragma once
 // A simulation backend whose answers are scripted, so a search can be followed probe by probe.
+// Its hooks see what a batch was run with; one that stops the run holds the RunControl itself.
 #include <cmath>
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include "engine/EngineState.h"
 #include "engine/Simulation.h"
-#include "jobs/Session.h"
+#include "model/ProfileState.h"
+#include "model/RunControl.h"
 
 namespace morv::test {
 
@@ -19,43 +22,46 @@ struct Probe {
 
 class ScriptedBackend : public SimulationBackend {
 public:
-    // The probability an entry shows after a batch, given the session and the entry's new count.
-    std::function<double(const Session&, const TRatioEntry&)> probability = [](const Session&, const TRatioEntry&) {
+    // The probability an entry shows after a batch, given the batch's probe and the entry's new count.
+    std::function<double(const Probe&, const TRatioEntry&)> probability = [](const Probe&, const TRatioEntry&) {
         return 0.0;
     };
     // Called after each batch, e.g. to set AppClosing at a chosen moment.
-    std::function<void(Session&, std::size_t probeCount)> afterBatch;
+    std::function<void(std::size_t probeCount)> afterBatch;
     // Called when SimulateBankruptByDay starts, e.g. to set AppClosing.
-    std::function<void(Session&)> onByDay;
+    std::function<void()> onByDay;
     // The bankruptcies by day that SimulateBankruptByDay reports.
     TArrayInt bankruptByDay;
-    // The EV run: fills both arrays (already sized, all 0) for the capital given.
-    std::function<void(Session&, int32_t days, double capital, TArrayInt&, TArrayReal&)> evPaths;
+    // The EV run: fills both arrays (already sized, all 0) for the profile's shares and the capital given.
+    std::function<void(const ProfileState&, int32_t days, double capital, TArrayInt&, TArrayReal&)> evPaths;
     std::vector<Probe> probes;
     std::vector<double> evCapitals;
     int simulateByDayCalls = 0;
 
-    void CalcBankruptcy(Session& s, int32_t total, int32_t, double, double, TRatioEntry& entry) override {
-        probes.push_back({total, s.Engine.FixedGroup, entry.UPROPart, s.Profile.GroupRatios});
+    void CalcBankruptcy(const RunControl&, const MarketData&, const ProfileState& profile, const EngineState& engine,
+                        int32_t total, int32_t, double, double, TRatioEntry& entry) override {
+        probes.push_back({total, engine.FixedGroup, entry.UPROPart, profile.GroupRatios});
         entry.SimCount += total;
-        entry.Probability = probability(s, entry);
+        entry.Probability = probability(probes.back(), entry);
         entry.BankrCount = static_cast<int32_t>(std::lround(entry.Probability * entry.SimCount));
-        if (afterBatch) afterBatch(s, probes.size());
+        if (afterBatch) afterBatch(probes.size());
     }
-    bool SimulateBankruptByDay(Session& s, int32_t days, int32_t, double, double, TArrayInt& out) override {
+    bool SimulateBankruptByDay(const RunControl& run, const MarketData&, const ProfileState&, EngineState&,
+                               int32_t days, int32_t, double, double, TArrayInt& out) override {
         ++simulateByDayCalls;
-        if (onByDay) onByDay(s);
+        if (onByDay) onByDay();
         out = bankruptByDay;
         out.resize(static_cast<std::size_t>(days) + 1, 0);
-        return !s.Run.AppClosing;
+        return !run.AppClosing;
     }
-    void RunEvPaths(Session& s, int32_t days, int32_t sims, double capital, double, TArrayInt& b,
-                    TArrayReal& w, YearWealth* years) override {
+    void RunEvPaths(const RunControl&, const MarketData&, const ProfileState& profile, const EngineState&,
+                    int32_t days, int32_t sims, double capital, double, TArrayInt& b, TArrayReal& w,
+                    YearWealth* years) override {
         if (years != nullptr) years->Wealth.clear();
         evCapitals.push_back(capital);
         b.assign(static_cast<std::size_t>(days) + 1, 0);
         w.assign(static_cast<std::size_t>(sims), 0.0);
-        if (evPaths) evPaths(s, days, capital, b, w);
+        if (evPaths) evPaths(profile, days, capital, b, w);
     }
 };
 
