@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "jobs/Session.h"
+#include "model/RunControl.h"
 #include "shell/KeyFilters.h"
 #include "shell/LogView.h"
 #include "shell/NumberField.h"
@@ -37,7 +37,7 @@ QString InitialGroupLine(int group) {
 }
 }  // namespace
 
-MainWindow::MainWindow(Session& s) : QWidget(nullptr) {
+MainWindow::MainWindow(const Installation& install, const RunControl& run, MarketData& market) : QWidget(nullptr) {
     setObjectName("Form1");
     setWindowTitle("Morv v.4.0");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -49,14 +49,14 @@ MainWindow::MainWindow(Session& s) : QWidget(nullptr) {
     StatusBar1 = new StatusLine(this);
 
     QWidget* params = BuildParamPanel();
-    DateTimePicker1->setDate(ToQDate(s.Run.Today()));
+    DateTimePicker1->setDate(ToQDate(run.Today()));
     params->setGeometry(Margin, Margin, LeftWidth, 344);
     QWidget* calc = BuildCalcButtons();
     calc->setGeometry(Margin, 358, LeftWidth, 3 * ButtonHeight + 16);
     QWidget* advice = BuildAdvice();
     advice->setGeometry(Margin, 470, LeftWidth, BottomY - 470);
 
-    Panel1 = new QuotePanel(s, this);
+    Panel1 = new QuotePanel(install, run, market, this);
     Panel1->SetupQuoteGrid();
     Panel1->setGeometry(MiddleX, Margin, MiddleWidth, Panel1->sizeHint().height());
     BuildGroupList();

@@ -18,10 +18,12 @@ class QTimer;
 
 namespace morv {
 
+class Installation;
 class LogView;
+struct MarketData;
 class NumberField;
 class QuotePanel;
-class Session;
+class RunControl;
 class StatusLine;
 
 class MainWindow : public QWidget {
@@ -30,7 +32,7 @@ public:
     static constexpr int ClientWidth = 874;
     static constexpr int ClientHeight = 638;
 
-    explicit MainWindow(Session& s);
+    MainWindow(const Installation& install, const RunControl& run, MarketData& market);
 
     // The panel's texts for the core, and what the core wrote back.
     PanelTexts ReadTexts() const;

@@ -16,7 +16,6 @@
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
 #include "model/Format.h"
-#include "jobs/Session.h"
 #include "shell/KeyFilters.h"
 #include "shell/QtText.h"
 #include "shell/QuoteGridView.h"
@@ -47,7 +46,8 @@ QuoteRowTexts QuoteRow(double date, double close, double dayRatio, int32_t group
     return t;
 }
 
-QuotePanel::QuotePanel(Session& s, QWidget* parent) : QFrame(parent), s_(s) {
+QuotePanel::QuotePanel(const Installation& install, const RunControl& run, MarketData& market, QWidget* parent)
+    : QFrame(parent), install_(install), run_(run), market_(market) {
     setObjectName("Panel1");
     setFrameShape(QFrame::StyledPanel);
     StringGrid1 = new QuoteGridView(this);
@@ -86,7 +86,7 @@ QuotePanel::QuotePanel(Session& s, QWidget* parent) : QFrame(parent), s_(s) {
     connect(ButtonAddDay, &QPushButton::clicked, this, [this] { ButtonAddDayClick(); });
     connect(ButtonImport, &QPushButton::clicked, this, [this] { ButtonImportClick(); });
     chooseCloseFile = [this] {
-        return FromQ(QFileDialog::getOpenFileName(this, "Import closes", ToQ(s_.Install.WorkDir().string()),
+        return FromQ(QFileDialog::getOpenFileName(this, "Import closes", ToQ(install_.WorkDir().string()),
                                                   "CSV files (*.csv *.txt);;All files (*)"));
     };
 }
@@ -104,14 +104,14 @@ void QuotePanel::SetupQuoteGrid() {
 }
 
 void QuotePanel::FillQuoteGrid() {
-    const int h = static_cast<int>(s_.Market.SnP500Data.size()) - 1;
+    const int h = static_cast<int>(market_.SnP500Data.size()) - 1;
     for (int r = 1; r <= DayRows; ++r) {
         const int i = h - r + 1;
         if (i < 0) {
             for (int c = 1; c < QuoteGridView::Columns; ++c) StringGrid1->SetCellText(r, c, QString());
             continue;
         }
-        const TSnP500Day& d = s_.Market.SnP500Data[static_cast<size_t>(i)];
+        const TSnP500Day& d = market_.SnP500Data[static_cast<size_t>(i)];
         const QuoteRowTexts t = QuoteRow(d.Date, d.Close, d.DayRatio, d.Group);
         StringGrid1->SetCellText(r, 0, QString::number(r));
         StringGrid1->SetCellText(r, 1, ToQ(t.Date));
@@ -122,7 +122,7 @@ void QuotePanel::FillQuoteGrid() {
 }
 
 void QuotePanel::SetNextQuoteDate() {
-    const double next = s_.Market.SnP500Data.empty() ? s_.Run.Today() : s_.Market.SnP500Data.back().Date + 1;
+    const double next = market_.SnP500Data.empty() ? run_.Today() : market_.SnP500Data.back().Date + 1;
     DateTimePicker2->setDate(ToQDate(next));
 }
 
@@ -133,17 +133,17 @@ bool QuotePanel::SelectCell(int, int col) {
 }
 
 void QuotePanel::ApplyCurCell() {
-    const int h = static_cast<int>(s_.Market.SnP500Data.size()) - 1;
+    const int h = static_cast<int>(market_.SnP500Data.size()) - 1;
     const int i = h - CurCell.Row + 1;
     // A row without a day (or the fixed row) has nothing to change.
     if (CurCell.Row < 1 || CurCell.Row > DayRows || i < 0 || i > h) return;
-    TSnP500Day& day = s_.Market.SnP500Data[static_cast<size_t>(i)];
+    TSnP500Day& day = market_.SnP500Data[static_cast<size_t>(i)];
     const std::string now = FromQ(StringGrid1->CellText(CurCell.Row, CurCell.Col));
     // What cannot be read or stored keeps the stored value, never the cell's text when the editing
     // began: that text may be an earlier rejected entry.
     if (CurCell.Col == ColDate) {
         const auto date = TryStrToDateDMY(now);
-        if (date && std::floor(*date) <= s_.Run.Today()) day.Date = std::floor(*date);
+        if (date && std::floor(*date) <= run_.Today()) day.Date = std::floor(*date);
     } else if (CurCell.Col == ColClose) {
         const auto close = ParseReal(now);
         if (close && IsPlausibleClose(*close)) day.Close = *close;
@@ -152,17 +152,17 @@ void QuotePanel::ApplyCurCell() {
 
 bool QuotePanel::RefuseDamagedHistory() {
     // Days added to an empty stand-in for a refused file would be saved over it.
-    if (s_.Market.SnP500Damage.empty()) return false;
-    s_.Run.Ui().ShowError(s_.Market.SnP500Damage + ".");
+    if (market_.SnP500Damage.empty()) return false;
+    run_.Ui().ShowError(market_.SnP500Damage + ".");
     return true;
 }
 
 bool QuotePanel::Save() {
     try {
-        SaveSnP500(s_.Install, s_.Run, s_.Market);
+        SaveSnP500(install_, run_, market_);
         return true;
     } catch (const FileError& e) {
-        s_.Run.Ui().ShowError(FileErrorText(e));
+        run_.Ui().ShowError(FileErrorText(e));
         return false;
     }
 }
@@ -173,16 +173,16 @@ bool QuotePanel::Save() {
 std::unique_ptr<FileLock> QuotePanel::LockForChange() {
     std::unique_ptr<FileLock> lock;
     try {
-        lock = LockSnP500(s_.Install.SnP500File());
+        lock = LockSnP500(install_.SnP500File());
     } catch (const FileError& e) {
-        s_.Run.Ui().ShowError(std::string(e.what()) + ". Nothing was changed.");
+        run_.Ui().ShowError(std::string(e.what()) + ". Nothing was changed.");
         return nullptr;
     }
-    if (!ReloadSnP500IfChanged(s_.Install, s_.Market)) return lock;
+    if (!ReloadSnP500IfChanged(install_, market_)) return lock;
     FillQuoteGrid();
     SetNextQuoteDate();
     if (!RefuseDamagedHistory())
-        s_.Run.Ui().ShowError("The file " + s_.Install.SnP500File().string() +
+        run_.Ui().ShowError("The file " + install_.SnP500File().string() +
                           " was changed by another program; its days are shown again. Nothing was changed.");
     return nullptr;
 }
@@ -200,16 +200,16 @@ void QuotePanel::CommitCell() {
         committing_ = false;
         return;
     }
-    const std::vector<TSnP500Day> before = s_.Market.SnP500Data;
+    const std::vector<TSnP500Day> before = market_.SnP500Data;
     ApplyCurCell();
     if (Save()) {
         // Re-reading recomputes every derived value from the closes just stored.
-        LoadSnP500(s_.Install, s_.Market);
+        LoadSnP500(install_, market_);
         FillQuoteGrid();
         Save();
     } else {
         // The file keeps the days it had; so does the window.
-        s_.Market.SnP500Data = before;
+        market_.SnP500Data = before;
         FillQuoteGrid();
     }
     committing_ = false;
@@ -218,24 +218,24 @@ void QuotePanel::CommitCell() {
 void QuotePanel::ButtonAddDayClick() {
     const std::string text = FromQ(EditSNP500->text());
     if (RefuseDamagedHistory()) return;
-    if (!CheckNumberAbove(s_.Run.Ui(), text, "SnP500", 0)) return;
+    if (!CheckNumberAbove(run_.Ui(), text, "SnP500", 0)) return;
     const double close = ParseReal(text).value_or(0);
     if (!IsPlausibleClose(close)) {
-        s_.Run.Ui().ShowMessage("Field SnP500 should be " + CloseRangeText() + "!");
+        run_.Ui().ShowMessage("Field SnP500 should be " + CloseRangeText() + "!");
         return;
     }
     const auto lock = LockForChange();
     if (!lock) return;
     const double date = FromQDate(DateTimePicker2->date());
-    if (auto refusal = AddDayRefusal(s_.Market.SnP500Data, date, s_.Run.Today())) {
-        s_.Run.Ui().ShowMessage(*refusal);
+    if (auto refusal = AddDayRefusal(market_.SnP500Data, date, run_.Today())) {
+        run_.Ui().ShowMessage(*refusal);
         return;
     }
-    AddSnP500Day(s_.Market, date, close);
+    AddSnP500Day(market_, date, close);
     FillQuoteGrid();
     if (!Save()) {
         // A day that could not be stored is not shown as if it were.
-        s_.Market.SnP500Data.pop_back();
+        market_.SnP500Data.pop_back();
         FillQuoteGrid();
         return;
     }
@@ -245,21 +245,21 @@ void QuotePanel::ButtonAddDayClick() {
 void QuotePanel::ButtonImportClick() {
     const std::string file = chooseCloseFile ? chooseCloseFile() : std::string();
     if (file.empty()) return;
-    ImportReport report = ImportClosesFile(s_.Install, s_.Run, s_.Market, file);
-    s_.Run.Ui().AddMainLogLine(report.message);
+    ImportReport report = ImportClosesFile(install_, run_, market_, file);
+    run_.Ui().AddMainLogLine(report.message);
     if (!report.ok && !report.replaceQuestion.empty()) {
         // The file begins after a hole: offering to make its days the history is the way on.
-        if (!s_.Run.Ui().AskYesNo(report.message + "\n\n" + report.replaceQuestion, "Import closes")) return;
-        report = ImportClosesFile(s_.Install, s_.Run, s_.Market, file, ImportMode::Replace);
-        s_.Run.Ui().AddMainLogLine(report.message);
+        if (!run_.Ui().AskYesNo(report.message + "\n\n" + report.replaceQuestion, "Import closes")) return;
+        report = ImportClosesFile(install_, run_, market_, file, ImportMode::Replace);
+        run_.Ui().AddMainLogLine(report.message);
     }
     if (!report.ok) {
-        s_.Run.Ui().ShowError(report.message);
+        run_.Ui().ShowError(report.message);
         return;
     }
     FillQuoteGrid();
     SetNextQuoteDate();
-    s_.Run.Ui().ShowMessage(report.message);
+    run_.Ui().ShowMessage(report.message);
 }
 
 }  // namespace morv

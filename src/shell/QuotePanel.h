@@ -14,7 +14,9 @@ class QPushButton;
 namespace morv {
 
 class FileLock;
-class Session;
+class Installation;
+struct MarketData;
+class RunControl;
 class QuoteGridView;
 
 // The grid cell whose editing began last.
@@ -28,7 +30,7 @@ struct TCurCell {
 class QuotePanel : public QFrame {
     Q_OBJECT
 public:
-    QuotePanel(Session& s, QWidget* parent);
+    QuotePanel(const Installation& install, const RunControl& run, MarketData& market, QWidget* parent);
 
     void SetupQuoteGrid();
     void FillQuoteGrid();
@@ -57,7 +59,9 @@ private:
     bool Save();
     std::unique_ptr<FileLock> LockForChange();
 
-    Session& s_;
+    const Installation& install_;
+    const RunControl& run_;
+    MarketData& market_;
     bool committing_ = false;
 };
 

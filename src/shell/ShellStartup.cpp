@@ -91,7 +91,7 @@ Shell::Shell(Session& s, MessageBoxes& boxes) : s_(s), boxes_(boxes) {
                        // Days another process stored meanwhile stay: this session stored each change as it made it.
                        if (!ReloadSnP500IfChanged(install, market)) SaveSnP500(install, run, market);
                    }};
-    main_ = std::make_unique<MainWindow>(s);
+    main_ = std::make_unique<MainWindow>(s.Install, s.Run, s.Market);
     CentreOnScreen(main_.get());
     main_->closeQuery = [this] { return MainCloseQuery(); };
     connect(main_->Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });

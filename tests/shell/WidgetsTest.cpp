@@ -49,12 +49,11 @@ NewUserWizard& OpenWizard(ShellRig& rig) {
     return *rig.shell->Wizard();
 }
 
-// The days as stored, read back by a session of their own.
+// The days as stored, read back into market data of their own.
 std::vector<TSnP500Day> StoredDays(const ShellRig& rig) {
-    NullFrontEnd none;
-    Session other(rig.install.Home(), rig.install.Home(), none);
-    LoadSnP500(other.Install, other.Market);
-    return other.Market.SnP500Data;
+    MarketData other;
+    LoadSnP500(rig.s.Install, other);
+    return other.SnP500Data;
 }
 
 // Writes a history of n days, from first on, before the start-up reads it.
