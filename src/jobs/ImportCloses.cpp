@@ -93,7 +93,8 @@ ImportReport Append(const Installation& install, const RunControl& run, MarketDa
              static_cast<int64_t>(std::floor(newer.front().date) - std::floor(history.back().Date)), newest,
              newest}));
         if (days.size() >= MinReplaceDays)
-            r.replaceQuestion = "Replace the stored history of " + StoredSpan(history) + " with the file's " + FileSpan(days) + "?";
+            r.replaceQuestion =
+                "Replace the stored history of " + StoredSpan(history) + " with the file's " + FileSpan(days) + "?";
         return r;
     }
     std::vector<TSnP500Day> all = history;
@@ -158,7 +159,8 @@ ImportReport Replace(const Installation& install, const RunControl& run, MarketD
 }  // namespace
 
 ImportReport ImportClosesText(const Installation& install, const RunControl& run, MarketData& market,
-                              std::string_view text, const std::string& fileName, ImportMode mode, const WriteFn& write) {
+                              std::string_view text, const std::string& fileName, ImportMode mode,
+                              const WriteFn& write) {
     // The stored history was refused: adding to what could be read would write over the rest.
     if (mode == ImportMode::Append && !market.SnP500Damage.empty()) return Refused(market.SnP500Damage + ".");
     const CloseImport parsed = ParseClosesCsv(text);

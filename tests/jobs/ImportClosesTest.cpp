@@ -227,7 +227,8 @@ TEST_F(ImportCloses, HoleBeforeTheFileOffersTheReplacement) {
     EXPECT_EQ(offered.replaceQuestion,
               "Replace the stored history of 13 days (from 02.01.2024 to 14.01.2024) with the file's 13 days "
               "(from 01.02.2024 to 13.02.2024)?");
-    const ImportReport tooShort = ImportClosesText(install, run, market, DaysFrom(EncodeDate(2024, 2, 1), 12).csv, "f.csv");
+    const ImportReport tooShort =
+        ImportClosesText(install, run, market, DaysFrom(EncodeDate(2024, 2, 1), 12).csv, "f.csv");
     EXPECT_FALSE(tooShort.ok);
     EXPECT_EQ(tooShort.replaceQuestion, "");
     EXPECT_EQ(TempDir::Read(install.SnP500File()), storedText);
@@ -288,7 +289,8 @@ TEST_F(ImportCloses, DerivedFieldsMatchAddingDayByDay) {
 
 TEST_F(ImportCloses, EmptyHistoryTakesEveryDay) {
     market.SnP500Data.clear();
-    const ImportReport r = ImportClosesText(install, run, market, "Date,Close\n2024-01-02,10\n2024-01-03,11\n", "f.csv");
+    const ImportReport r =
+        ImportClosesText(install, run, market, "Date,Close\n2024-01-02,10\n2024-01-03,11\n", "f.csv");
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.message, "Imported 2 days from 02.01.2024 to 03.01.2024.");
     ExpectSameDays(market.SnP500Data, DaysOf({{FirstDay, 10}, {FirstDay + 1, 11}}));
