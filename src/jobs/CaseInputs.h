@@ -4,16 +4,19 @@
 #include <cstdint>
 #include <optional>
 
+#include "market/MarketData.h"
 #include "market/Mortality.h"
+#include "model/FrontEnd.h"
+#include "model/ProfileState.h"
+#include "model/RunControl.h"
 
 namespace morv {
 
-class Session;
-
 // False, with a log line naming the series, when a path of `days` days in any group could draw
 // from an empty one.
-bool CheckPriceSeries(Session& s, int32_t days);
+bool CheckPriceSeries(FrontEnd& ui, const MarketData& market, int32_t days);
 // Both checks (the weight through DeathWeightOrRefuse), for the cases that weigh bankruptcies by mortality.
-bool CheckWeightedCaseInputs(Session& s, int32_t days);
+bool CheckWeightedCaseInputs(const RunControl& run, const MarketData& market, const ProfileState& profile,
+                             int32_t days);
 
 }  // namespace morv

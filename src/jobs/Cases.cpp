@@ -52,7 +52,7 @@ bool RunTableDayRisk(Session& s) {
 
 bool CalcBestRatio(Session& s) {
     FrontEnd& ui = s.Run.Ui();
-    if (!CheckPriceSeries(s, s.Profile.UserParams.TodayDayLeft)) return false;
+    if (!CheckPriceSeries(ui, s.Market, s.Profile.UserParams.TodayDayLeft)) return false;
     Memo(ui, "");
     ui.StartCalcStatus("Calculating Best Ratio ( UPRO / VOO ) ...");
     if (!FindGroupRatios(s)) return Failed(s.Run);
@@ -65,7 +65,7 @@ bool CalcBestRatio(Session& s) {
 bool RecalcDailyRisks(Session& s) {
     FrontEnd& ui = s.Run.Ui();
     const TParameter& p = s.Profile.UserParams;
-    if (!CheckWeightedCaseInputs(s, p.TodayDayLeft)) return Failed(s.Run);
+    if (!CheckWeightedCaseInputs(s.Run, s.Market, s.Profile, p.TodayDayLeft)) return Failed(s.Run);
     MemoStep(ui, p, "Calculate 1 / 2 ...", "Find ratio for 23 groups");
     if (!FindGroupRatios(s)) return Failed(s.Run);
     MemoStep(ui, p, "Calculate 2 / 2 ...", "Create table of days risk");
@@ -86,10 +86,11 @@ bool CalcNewUser(Session& s) {
         ui.AddLogLine(*e);
         return false;
     }
-    if (!CheckWeightedCaseInputs(s, p.TodayDayLeft)) return false;
+    if (!CheckWeightedCaseInputs(s.Run, s.Market, s.Profile, p.TodayDayLeft)) return false;
     Memo(ui, "");
     Memo(ui, "Calculate min risk for your parameters ...");
-    if (CheckMinCapital(s, p.TodayDayLeft, Sims(p.NumSim), p.StocksCapital, p.DailyExpences, p.TodayRisk)) {
+    if (CheckMinCapital(s.Run, s.Market, s.Profile, s.Engine, p.TodayDayLeft, Sims(p.NumSim), p.StocksCapital,
+                        p.DailyExpences, p.TodayRisk)) {
         if (s.Run.AppClosing) return false;
         Memo(ui, "");
         Memo(ui, "Calculating is finished.");

@@ -43,12 +43,12 @@ std::optional<double> EvDailyPercent(double ev, double capital, int32_t days) {
     return (std::pow(ev / capital, 1.0 / days) - 1) * 100;
 }
 
-void RunEvSimulation(Session& s, int32_t days, int32_t sims, double capital, double dailyExpences,
-                     TArrayInt& bankruptByDay, TArrayReal& finalWealth, YearWealth* years) {
-    s.Profile.GroupRatios = s.Profile.SavedGroupRatios;
-    s.Engine.FixedGroup = -1;
-    RunEvPaths(s.Run, s.Market, s.Profile, s.Engine, days, sims, capital, dailyExpences, bankruptByDay, finalWealth,
-               years);
+void RunEvSimulation(const RunControl& run, const MarketData& market, ProfileState& profile, EngineState& engine,
+                     int32_t days, int32_t sims, double capital, double dailyExpences, TArrayInt& bankruptByDay,
+                     TArrayReal& finalWealth, YearWealth* years) {
+    profile.GroupRatios = profile.SavedGroupRatios;
+    engine.FixedGroup = -1;
+    RunEvPaths(run, market, profile, engine, days, sims, capital, dailyExpences, bankruptByDay, finalWealth, years);
 }
 
 void SortReals(TArrayReal& a, int64_t lo, int64_t hi) {
@@ -71,7 +71,7 @@ void SortReals(TArrayReal& a, int64_t lo, int64_t hi) {
 int64_t PercentileIndex(int64_t sims, int32_t p) { return std::max<int64_t>(0, sims * p / 100 - 1); }
 
 bool CalculateEV(Session& s, int32_t days, int32_t simulations, double capital, double dailyExpences) {
-    if (!CheckPriceSeries(s, days)) return false;
+    if (!CheckPriceSeries(s.Run.Ui(), s.Market, days)) return false;
     const double today = s.Run.Today();
     const auto weight = DeathWeightOrRefuse(s.Run, s.Market, s.Profile, days);
     if (!weight) return false;
@@ -86,7 +86,8 @@ bool CalculateEV(Session& s, int32_t days, int32_t simulations, double capital, 
     TWealthBands bands;
     {
         YearWealth years = PlanYearWealth(days, simulations);
-        RunEvSimulation(s, days, simulations, capital, dailyExpences, bankruptByDay, finalWealth, &years);
+        RunEvSimulation(s.Run, s.Market, s.Profile, s.Engine, days, simulations, capital, dailyExpences, bankruptByDay,
+                        finalWealth, &years);
         if (s.Run.AppClosing) return false;
         // Taken while finalWealth is still in path order; the recorded wealth is freed here.
         bands = WealthBandsOf(years, finalWealth, days, simulations);

@@ -4,17 +4,21 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/EngineState.h"
+#include "market/MarketData.h"
+#include "model/ProfileState.h"
+#include "model/RunControl.h"
 #include "model/Types.h"
 
 namespace morv {
 
-class Session;
 struct YearWealth;
 
 // Copies SavedGroupRatios into GroupRatios, lets every day follow the rolling volatility
 // (FixedGroup -1) and runs the paths; sizes and fills both arrays, and years when given.
-void RunEvSimulation(Session& s, int32_t days, int32_t sims, double capital, double dailyExpences,
-                     TArrayInt& bankruptByDay, TArrayReal& finalWealth, YearWealth* years = nullptr);
+void RunEvSimulation(const RunControl& run, const MarketData& market, ProfileState& profile, EngineState& engine,
+                     int32_t days, int32_t sims, double capital, double dailyExpences, TArrayInt& bankruptByDay,
+                     TArrayReal& finalWealth, YearWealth* years = nullptr);
 
 // The daily growth (percent) that turns capital into ev over days business days; nullopt with
 // no business day.

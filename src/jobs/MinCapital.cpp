@@ -8,7 +8,6 @@
 #include "jobs/EvSimulation.h"
 #include "market/Mortality.h"
 #include "model/Format.h"
-#include "jobs/Session.h"
 
 namespace morv {
 
@@ -20,36 +19,38 @@ void LogProbe(FrontEnd& ui, double capital, double risk) {
 
 }  // namespace
 
-double MinRiskForCapital(Session& s, int32_t days, int32_t sims, double capital, double dailyExpences,
-                         const DeathWeight& w) {
+double MinRiskForCapital(const RunControl& run, const MarketData& market, ProfileState& profile, EngineState& engine,
+                         int32_t days, int32_t sims, double capital, double dailyExpences, const DeathWeight& w) {
     TArrayInt bankruptByDay;
     TArrayReal finalWealth;
-    RunEvSimulation(s, days, sims, capital, dailyExpences, bankruptByDay, finalWealth);
-    if (s.Run.AppClosing || sims < 1) return 0;
+    RunEvSimulation(run, market, profile, engine, days, sims, capital, dailyExpences, bankruptByDay, finalWealth);
+    if (run.AppClosing || sims < 1) return 0;
     return WeightedPass(bankruptByDay, days, w).weighted / sims;
 }
 
-bool CheckMinCapital(Session& s, int32_t days, int32_t sims, double capital, double dailyExpences, double risk) {
-    const std::string& name = s.Profile.UserParams.ScreenName;
-    s.Run.CloseQuestion = "Setting up a new user is not complete. User " + name + " will be removed. Are you sure you want to quit?";
-    const auto w = DeathWeightOrRefuse(s.Run, s.Market, s.Profile, days);
+bool CheckMinCapital(RunControl& run, const MarketData& market, ProfileState& profile, EngineState& engine,
+                     int32_t days, int32_t sims, double capital, double dailyExpences, double risk) {
+    const std::string& name = profile.UserParams.ScreenName;
+    run.CloseQuestion = "Setting up a new user is not complete. User " + name + " will be removed. Are you sure you want to quit?";
+    const auto w = DeathWeightOrRefuse(run, market, profile, days);
     if (!w) return true;
-    s.Run.Ui().AddLogLine("");
-    s.Profile.GroupRatios.fill(0.0);
+    FrontEnd& ui = run.Ui();
+    ui.AddLogLine("");
+    profile.GroupRatios.fill(0.0);
     // A probe stopped by closing has no result: nothing of it is logged or compared.
     auto probe = [&](double c, double& r) {
-        r = MinRiskForCapital(s, days, sims, c, dailyExpences, *w);
-        if (s.Run.AppClosing) return false;
-        LogProbe(s.Run.Ui(), c, r);
+        r = MinRiskForCapital(run, market, profile, engine, days, sims, c, dailyExpences, *w);
+        if (run.AppClosing) return false;
+        LogProbe(ui, c, r);
         return true;
     };
     double r = 0;
     if (!probe(capital, r)) return true;
     if (r < risk) return false;
 
-    s.Run.CloseQuestion = "Due to insufficient ETF capital, Morv will not be able to work with the current parameters. User " +
+    run.CloseQuestion = "Due to insufficient ETF capital, Morv will not be able to work with the current parameters. User " +
                       name + " will be removed. You can recreate a new account at any time. Quit now?";
-    if (!s.Run.Ui().AskYesNo("Your ETF capital is too low. Do you want to calculate the minimum required ETF capital?",
+    if (!ui.AskYesNo("Your ETF capital is too low. Do you want to calculate the minimum required ETF capital?",
                          "morv"))
         return true;
 
@@ -57,7 +58,7 @@ bool CheckMinCapital(Session& s, int32_t days, int32_t sims, double capital, dou
     if (!(hi > 0)) return true;  // doubling nothing would never end
     do {
         hi *= 2;
-        if (s.Run.AppClosing || !probe(hi, r)) return true;
+        if (run.AppClosing || !probe(hi, r)) return true;
         // Only a capital past every finite number could keep missing the risk.
         if (!std::isfinite(hi)) return true;
     } while (!(r < risk));
@@ -65,13 +66,13 @@ bool CheckMinCapital(Session& s, int32_t days, int32_t sims, double capital, dou
     double lo = std::max(capital, hi / 2);
     while (std::fabs(hi - lo) > 20.9 * dailyExpences) {
         const double mid = (lo + hi) / 2;
-        if (s.Run.AppClosing || !probe(mid, r)) return true;
+        if (run.AppClosing || !probe(mid, r)) return true;
         if (r < risk)
             hi = mid;
         else
             lo = mid;
     }
-    s.Run.Ui().AddLogLine(Format("Min Capital = %.0f ", {hi}));
+    ui.AddLogLine(Format("Min Capital = %.0f ", {hi}));
     return true;
 }
 

@@ -19,7 +19,7 @@ const std::string Insufficient =
     "removed. You can recreate a new account at any time. Quit now?";
 const std::string Question = "Your ETF capital is too low. Do you want to calculate the minimum required ETF capital?";
 
-class MinCapitalTest : public ::testing::Test, protected test::JobsSession {
+class MinCapitalTest : public ::testing::Test, protected test::JobsParts {
 protected:
     // Paths that start below `enough` go bankrupt on day 1 with the chance `riskBelow`, others never.
     // Without business days there is no day 1 to go bankrupt on.
@@ -42,10 +42,10 @@ protected:
 
 TEST_F(MinCapitalTest, EnoughCapitalNeedsOneProbe) {
     RiskBelow(5000, 0.10);
-    EXPECT_FALSE(CheckMinCapital(s, 301, 1000, 10000, 1, 0.05));
+    EXPECT_FALSE(CheckMinCapital(run, market, profile, engine, 301, 1000, 10000, 1, 0.05));
     EXPECT_EQ(ProbeLines(), (std::vector<std::string>{"For ETF Capital = 10000 , Min Risk = 0.00 "}));
     EXPECT_TRUE(ui.questions.empty());
-    EXPECT_EQ(s.Run.CloseQuestion, NotComplete);
+    EXPECT_EQ(run.CloseQuestion, NotComplete);
 }
 
 TEST_F(MinCapitalTest, TooLowCapitalAnsweredNo) {
@@ -56,14 +56,14 @@ TEST_F(MinCapitalTest, TooLowCapitalAnsweredNo) {
     // A Min Risk equal to the risk counts as too low.
     for (const Case& c : {Case{"over", 0.10}, Case{"equal", 0.05}}) {
         SCOPED_TRACE(c.name);
-        test::JobsSession j;
+        test::JobsParts j;
         j.backend.evPaths = [&c](const ProfileState&, int32_t, double, TArrayInt& b, TArrayReal& w) {
             b[1] = static_cast<int32_t>(std::lround(c.riskBelow * static_cast<double>(w.size())));
         };
-        EXPECT_TRUE(CheckMinCapital(j.s, 301, 1000, 10000, 1, 0.05));
+        EXPECT_TRUE(CheckMinCapital(j.run, j.market, j.profile, j.engine, 301, 1000, 10000, 1, 0.05));
         EXPECT_EQ(j.ui.questions, (std::vector<std::string>{Question}));
         EXPECT_EQ(j.backend.evCapitals.size(), 1u);
-        EXPECT_EQ(j.s.Run.CloseQuestion, Insufficient);
+        EXPECT_EQ(j.run.CloseQuestion, Insufficient);
         for (const auto& l : j.ui.log) EXPECT_NE(l.rfind("Min Capital", 0), 0u);
     }
 }
@@ -71,7 +71,7 @@ TEST_F(MinCapitalTest, TooLowCapitalAnsweredNo) {
 TEST_F(MinCapitalTest, DoublesThenHalvesToTheMinimumCapital) {
     RiskBelow(73000, 0.10);
     ui.answers.push_back(true);
-    EXPECT_TRUE(CheckMinCapital(s, 301, 1000, 10000, 1, 0.05));
+    EXPECT_TRUE(CheckMinCapital(run, market, profile, engine, 301, 1000, 10000, 1, 0.05));
     const std::vector<double> expected = {10000,   301,     602,     1204,    2408,     4816,      9632,
                                           19264,   38528,   77056,   57792,   67424,    72240,     74648,
                                           73444,   72842,   73143,   72992.5, 73067.75, 73030.125, 73011.3125};
@@ -80,7 +80,7 @@ TEST_F(MinCapitalTest, DoublesThenHalvesToTheMinimumCapital) {
     EXPECT_EQ(ProbeLines()[9], "For ETF Capital = 77056 , Min Risk = 0.00 ");
     EXPECT_EQ(ProbeLines()[8], "For ETF Capital = 38528 , Min Risk = 10.00 ");
     EXPECT_EQ(ui.log.back(), "Min Capital = 73011 ");
-    EXPECT_EQ(s.Run.CloseQuestion, Insufficient);
+    EXPECT_EQ(run.CloseQuestion, Insufficient);
 }
 
 TEST_F(MinCapitalTest, BisectionStartsFromTheUsersCapitalWhenItIsLarger) {
@@ -89,7 +89,7 @@ TEST_F(MinCapitalTest, BisectionStartsFromTheUsersCapitalWhenItIsLarger) {
     backend.evPaths = [](const ProfileState&, int32_t, double c, TArrayInt& b, TArrayReal& w) {
         if (c >= 1000 && c < 30000) b[1] = static_cast<int32_t>(w.size() / 10);
     };
-    EXPECT_TRUE(CheckMinCapital(s, 301, 1000, 1000, 1, 0.05));
+    EXPECT_TRUE(CheckMinCapital(run, market, profile, engine, 301, 1000, 1000, 1, 0.05));
     ASSERT_GE(backend.evCapitals.size(), 3u);
     EXPECT_EQ(backend.evCapitals[1], 301);
     // Every bisection probe lies between the user's capital and the first capital that met the risk.
@@ -102,32 +102,32 @@ TEST_F(MinCapitalTest, BisectionStartsFromTheUsersCapitalWhenItIsLarger) {
 
 TEST_F(MinCapitalTest, NoDaysLeftCannotGoBankrupt) {
     RiskBelow(1e12, 0.10);
-    EXPECT_FALSE(CheckMinCapital(s, 0, 1000, 10000, 1, 0.05));
+    EXPECT_FALSE(CheckMinCapital(run, market, profile, engine, 0, 1000, 10000, 1, 0.05));
     EXPECT_EQ(ProbeLines(), (std::vector<std::string>{"For ETF Capital = 10000 , Min Risk = 0.00 "}));
 }
 
 TEST_F(MinCapitalTest, StopWhileSearchingEndsWithoutFurtherLines) {
     for (std::size_t stopAt : {1u, 3u, 12u}) {
         SCOPED_TRACE(stopAt);
-        test::JobsSession j;
+        test::JobsParts j;
         j.ui.answers.push_back(true);
         std::size_t linesAtStop = 0;
         j.backend.evPaths = [&](const ProfileState&, int32_t, double c, TArrayInt& b, TArrayReal& w) {
             if (c < 73000) b[1] = static_cast<int32_t>(w.size() / 10);
             if (j.backend.evCapitals.size() == stopAt) {
-                j.s.Run.AppClosing = true;
+                j.run.AppClosing = true;
                 linesAtStop = j.ui.log.size();
             }
         };
-        EXPECT_TRUE(CheckMinCapital(j.s, 301, 1000, 10000, 1, 0.05));
+        EXPECT_TRUE(CheckMinCapital(j.run, j.market, j.profile, j.engine, 301, 1000, 10000, 1, 0.05));
         EXPECT_EQ(j.backend.evCapitals.size(), stopAt);
         EXPECT_EQ(j.ui.log.size(), linesAtStop);
     }
 }
 
 TEST_F(MinCapitalTest, AgeWithoutTableRefuses) {
-    s.Profile.UserParams.DateOfBirth = test::JobsToday - 10 * 365.25;
-    EXPECT_TRUE(CheckMinCapital(s, 301, 1000, 10000, 1, 0.05));
+    profile.UserParams.DateOfBirth = test::JobsToday - 10 * 365.25;
+    EXPECT_TRUE(CheckMinCapital(run, market, profile, engine, 301, 1000, 10000, 1, 0.05));
     EXPECT_TRUE(backend.evCapitals.empty());
     EXPECT_EQ(ui.log, (std::vector<std::string>{"No mortality table for age 10."}));
 }
