@@ -10,10 +10,10 @@
 #include "jobs/Replay.h"
 #include "market/BundledDays.h"
 #include "market/VolGroups.h"
-#include "jobs/Session.h"
+#include "model/ProfileState.h"
+#include "model/RunControl.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/ReferenceBackend.h"
-#include "support/TempDir.h"
 
 namespace morv {
 namespace {
@@ -102,11 +102,11 @@ TEST(Replay, EveryPlanWalksAsTheReferenceWalkOfAPath) {
     const ReplayResult r = ReplayHistory(plan, Series(days));
     ASSERT_EQ(r.Rows.size(), 1u);
 
-    test::TempDir home;
     test::RecordingFrontEnd ui;
-    Session s(home.path(), home.path(), ui);
-    s.Profile.UserParams.IsBankruptcy = false;
-    s.Profile.GroupRatios = plan.Shares;
+    RunControl run(ui);
+    ProfileState profile("Profiles");
+    profile.UserParams.IsBankruptcy = false;
+    profile.GroupRatios = plan.Shares;
     std::vector<double> voo;
     for (const Day& d : days) voo.push_back(d.voo);
     const std::vector<int32_t> groups = GroupsOfDays(voo);
@@ -120,7 +120,7 @@ TEST(Replay, EveryPlanWalksAsTheReferenceWalkOfAPath) {
     const TRatioEntry* fixed[] = {nullptr, &allVoo, &allUpro};
     for (int k = 0; k < ReplayKinds; ++k) {
         SCOPED_TRACE(ReplayKindName(static_cast<ReplayKind>(k)));
-        const test::WalkOutcome w = test::CapitalWalk(s.Run, s.Profile, path, plan.Days, plan.Capital, plan.DailyExpense,
+        const test::WalkOutcome w = test::CapitalWalk(run, profile, path, plan.Days, plan.Capital, plan.DailyExpense,
                                                         fixed[k], unused);
         EXPECT_EQ(r.Rows[0].Outcomes[k].RanOutDay, w.BankruptDay);
         EXPECT_EQ(r.Rows[0].Outcomes[k].FinalWealth, w.Capital);
