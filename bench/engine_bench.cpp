@@ -10,15 +10,17 @@
 #include <thread>
 #include <tuple>
 
+#include "engine/EngineState.h"
 #include "engine/Simulation.h"
+#include "market/MarketData.h"
 #include "market/PriceSeries.h"
 #include "model/FrontEnd.h"
-#include "jobs/Session.h"
+#include "model/Installation.h"
+#include "model/ProfileState.h"
+#include "model/RunControl.h"
 #include "support/ReferenceBackend.h"
 
 namespace {
-
-using morv::Session;
 
 constexpr int32_t Days = 4000;
 constexpr double Expense = 1.0;
@@ -37,13 +39,22 @@ int32_t Processors() {
 
 morv::NullFrontEnd ui;
 
-std::unique_ptr<Session> MakeSession(const Load& load, int32_t cpu) {
+// What a simulation reads and writes; no profile folder, nothing is stored.
+struct Parts {
+    morv::RunControl Run{ui};
+    morv::MarketData Market;
+    morv::ProfileState Profile{{}};
+    morv::EngineState Engine;
+};
+
+std::unique_ptr<Parts> MakeParts(const Load& load, int32_t cpu) {
     static const auto prices = [] {
-        Session s(MORV_INSTALL_DIR, MORV_INSTALL_DIR, ui);
-        morv::LoadAllPrices(s.Install, s.Run.Ui(), s.Market);
-        return std::make_pair(s.Market.BasePrices, s.Market.GroupPrices);
+        const morv::Installation install(morv::DataFolders{MORV_INSTALL_DIR, MORV_INSTALL_DIR}, MORV_INSTALL_DIR);
+        morv::MarketData market;
+        morv::LoadAllPrices(install, ui, market);
+        return std::make_pair(market.BasePrices, market.GroupPrices);
     }();
-    auto s = std::make_unique<Session>(MORV_INSTALL_DIR, MORV_INSTALL_DIR, ui);
+    auto s = std::make_unique<Parts>();
     s->Market.BasePrices = prices.first;
     s->Market.GroupPrices = prices.second;
     s->Run.TickSource = [] { return 20261220u; };
@@ -62,7 +73,7 @@ int64_t BatchDays(const Load& load, int32_t cpu, int32_t total) {
     auto key = std::make_tuple(load.share, cpu, total);
     auto it = known.find(key);
     if (it != known.end()) return it->second;
-    auto s = MakeSession(load, cpu);
+    auto s = MakeParts(load, cpu);
     morv::test::ReferenceBackend ref;
     s->Engine.Backend = &ref;
     morv::TRatioEntry e{};
@@ -72,7 +83,7 @@ int64_t BatchDays(const Load& load, int32_t cpu, int32_t total) {
 
 void RunBatch(benchmark::State& state, const Load& load, bool reference, int32_t cpu, int32_t total) {
     const int64_t days = BatchDays(load, cpu, total);
-    auto s = MakeSession(load, cpu);
+    auto s = MakeParts(load, cpu);
     morv::test::ReferenceBackend ref;
     if (reference) s->Engine.Backend = &ref;
     double probability = 0;
@@ -98,7 +109,7 @@ BENCHMARK(BM_OneThreadEngineFarAbove)->Unit(benchmark::kMillisecond);
 
 // The per-group stage of the ratio search: days 13.. from one group at the ratio under test.
 void RunFixedGroup(benchmark::State& state, bool reference) {
-    auto s = MakeSession(NearLimit, 1);
+    auto s = MakeParts(NearLimit, 1);
     s->Engine.FixedGroup = 18;
     morv::test::ReferenceBackend ref;
     s->Engine.Backend = &ref;
@@ -126,7 +137,7 @@ BENCHMARK(BM_BatchThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(
 });
 
 void RunByDay(benchmark::State& state, bool reference, int32_t cpu, int32_t n) {
-    auto s = MakeSession(NearLimit, cpu);
+    auto s = MakeParts(NearLimit, cpu);
     morv::test::ReferenceBackend ref;
     if (reference) s->Engine.Backend = &ref;
     int64_t days = 0;
@@ -151,7 +162,7 @@ BENCHMARK(BM_ByDayEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1)-
 
 // Tiny runs for the test suite: they only show that the benchmarks still work.
 void BM_EngineSmoke(benchmark::State& state) {
-    auto s = MakeSession(NearLimit, 2);
+    auto s = MakeParts(NearLimit, 2);
     for (auto _ : state) {
         morv::TRatioEntry e{};
         morv::CalcBankruptcy(s->Run, s->Market, s->Profile, s->Engine, 8, 100, 1000, Expense, e);

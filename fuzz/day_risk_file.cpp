@@ -9,7 +9,7 @@
 #include "engine/ResultFiles.h"
 #include "model/AtomicFile.h"
 #include "model/FrontEnd.h"
-#include "jobs/Session.h"
+#include "model/ProfileState.h"
 
 namespace {
 
@@ -18,10 +18,11 @@ using namespace morv;
 // A refused file leaves the table as it was; this marks it.
 const TArrayReal Untouched{7.25};
 
-TArrayReal Load(Session& s, std::string_view text, std::optional<std::string>& refused) {
+TArrayReal Load(FrontEnd& ui, const ProfileState& profile, std::string_view text,
+                std::optional<std::string>& refused) {
     fuzz::Home().Write("Profiles/Fuzz/TableDayRisk.txt", text);
     TArrayReal table = Untouched;
-    refused = LoadTableDayRisk(s.Run.Ui(), s.Profile.ProfileDir(), table);
+    refused = LoadTableDayRisk(ui, profile.ProfileDir(), table);
     return table;
 }
 
@@ -36,10 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     NullFrontEnd ui;
-    Session s(fuzz::Home().path(), fuzz::Home().path(), ui);
-    s.Profile.CurrentProfile = "Fuzz";
+    ProfileState profile(fuzz::Home().path() / "Profiles");
+    profile.CurrentProfile = "Fuzz";
     std::optional<std::string> refused;
-    const TArrayReal table = Load(s, text, refused);
+    const TArrayReal table = Load(ui, profile, text, refused);
     if (refused) {
         FUZZ_CHECK(table == Untouched);
         FUZZ_CHECK(refused->find("TableDayRisk.txt") != std::string::npos);
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Long tables only repeat the same lines; leaving them out keeps the runs fast.
     if (table.size() > 2000) return 0;
 
-    const TArrayReal again = Load(s, TableDayRiskText(table), refused);
+    const TArrayReal again = Load(ui, profile, TableDayRiskText(table), refused);
     FUZZ_CHECK(!refused && again.size() == table.size());
     // Four decimals of a percent.
     for (std::size_t i = 0; i < table.size(); ++i) FUZZ_CHECK(std::fabs(again[i] - table[i]) <= 5.01e-7);

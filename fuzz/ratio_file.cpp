@@ -8,8 +8,7 @@
 #include "FuzzSupport.h"
 #include "engine/ResultFiles.h"
 #include "model/AtomicFile.h"
-#include "model/FrontEnd.h"
-#include "jobs/Session.h"
+#include "model/ProfileState.h"
 
 namespace {
 
@@ -18,11 +17,11 @@ using namespace morv;
 // A refused file leaves the shares as they were; this marks them.
 constexpr double Untouched = 7.25;
 
-GroupArray Load(Session& s, std::string_view text, std::optional<std::string>& refused) {
+GroupArray Load(const ProfileState& profile, std::string_view text, std::optional<std::string>& refused) {
     fuzz::Home().Write("Profiles/Fuzz/Archive Ratio/01.01.2001 12-00-00.txt", text);
     GroupArray ratios;
     ratios.fill(Untouched);
-    refused = LoadArchiveRatio(s.Profile.ProfileDir(), ratios);
+    refused = LoadArchiveRatio(profile.ProfileDir(), ratios);
     return ratios;
 }
 
@@ -36,11 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!ParseRatioLine(line, 1, share)) FUZZ_CHECK(share >= 0 && share <= 1);
     }
 
-    NullFrontEnd ui;
-    Session s(fuzz::Home().path(), fuzz::Home().path(), ui);
-    s.Profile.CurrentProfile = "Fuzz";
+    ProfileState profile(fuzz::Home().path() / "Profiles");
+    profile.CurrentProfile = "Fuzz";
     std::optional<std::string> refused;
-    const GroupArray ratios = Load(s, text, refused);
+    const GroupArray ratios = Load(profile, text, refused);
     if (refused) {
         // All or nothing, and the refusal names the file and its line.
         for (double r : ratios) FUZZ_CHECK(r == Untouched);
@@ -51,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (double r : ratios) FUZZ_CHECK(r >= 0 && r <= 1);
 
     // The shares written back read again to the hundredth of a percent.
-    const GroupArray again = Load(s, RatioFileText(ratios), refused);
+    const GroupArray again = Load(profile, RatioFileText(ratios), refused);
     FUZZ_CHECK(!refused);
     for (std::size_t g = 0; g < ratios.size(); ++g) FUZZ_CHECK(std::fabs(again[g] - ratios[g]) <= 5.01e-5);
     return 0;

@@ -3,15 +3,14 @@
 #include <optional>
 #include <string>
 
+#include "engine/EngineState.h"
 #include "engine/ResultFiles.h"
 #include "engine/Simulation.h"
-#include "market/Mortality.h"
-#include "engine/EngineState.h"
 #include "market/MarketData.h"
+#include "market/Mortality.h"
 #include "model/Format.h"
 #include "model/ProfileState.h"
 #include "model/RunControl.h"
-#include "jobs/Session.h"
 
 namespace morv {
 
@@ -56,39 +55,42 @@ bool RefuseZeroWeight(FrontEnd& ui, const WeightedSums& sums, int32_t n) {
 
 }  // namespace
 
-bool FindRealRisk(Session& s, int32_t days, int32_t n, double capital, double dailyExpences) {
-    const auto w = DeathWeightOrRefuse(s.Run, s.Market, s.Profile, days);
+bool FindRealRisk(const RunControl& run, const MarketData& market, ProfileState& profile, EngineState& engine,
+                  int32_t days, int32_t n, double capital, double dailyExpences) {
+    const auto w = DeathWeightOrRefuse(run, market, profile, days);
     if (!w || n < 1) return false;
-    const auto bankruptByDay = SimulateCurrentShares(s.Run, s.Market, s.Profile, s.Engine, days, n, capital, dailyExpences);
+    const auto bankruptByDay = SimulateCurrentShares(run, market, profile, engine, days, n, capital, dailyExpences);
     if (!bankruptByDay) return false;
-    const WeightedSums sums = LoggedWeightedPass(s.Run.Ui(), *bankruptByDay, days, n, *w);
-    if (RefuseZeroWeight(s.Run.Ui(), sums, n)) return false;
-    TParameter& p = s.Profile.UserParams;
+    const WeightedSums sums = LoggedWeightedPass(run.Ui(), *bankruptByDay, days, n, *w);
+    if (RefuseZeroWeight(run.Ui(), sums, n)) return false;
+    TParameter& p = profile.UserParams;
     p.TodayRisk = p.TargetRisk * sums.total / sums.weighted;
     p.RealRisk = sums.weighted / n;
     return true;
 }
 
-bool CreateTableDayRisk(Session& s, int32_t days, int32_t n, double capital, double dailyExpences) {
-    const auto w = DeathWeightOrRefuse(s.Run, s.Market, s.Profile, days);
+bool CreateTableDayRisk(const Installation& install, const RunControl& run, const MarketData& market,
+                        ProfileState& profile, EngineState& engine, int32_t days, int32_t n, double capital,
+                        double dailyExpences) {
+    const auto w = DeathWeightOrRefuse(run, market, profile, days);
     if (!w || n < 1) return false;
-    const auto bankruptByDay = SimulateCurrentShares(s.Run, s.Market, s.Profile, s.Engine, days, n, capital, dailyExpences);
+    const auto bankruptByDay = SimulateCurrentShares(run, market, profile, engine, days, n, capital, dailyExpences);
     if (!bankruptByDay) return false;
     const TArrayInt& b = *bankruptByDay;
-    const WeightedSums sums = LoggedWeightedPass(s.Run.Ui(), b, days, n, *w);
-    if (RefuseZeroWeight(s.Run.Ui(), sums, n)) return false;
+    const WeightedSums sums = LoggedWeightedPass(run.Ui(), b, days, n, *w);
+    if (RefuseZeroWeight(run.Ui(), sums, n)) return false;
 
-    const double koef = s.Profile.UserParams.TargetRisk / (sums.weighted / n);
-    s.Run.Ui().AddLogLine(Format("Koef = %.4f", {koef}));
+    const double koef = profile.UserParams.TargetRisk / (sums.weighted / n);
+    run.Ui().AddLogLine(Format("Koef = %.4f", {koef}));
     TArrayReal cumRisk(static_cast<std::size_t>(days) + 1, 0.0);
     WeightedPass(b, days, *w, [&](int32_t i, const WeightedSums& upTo) {
         cumRisk[i] = upTo.total * koef / n;
-        if (ProgressDay(i, days)) LogProgress(s.Run.Ui(), i, upTo.total * koef * 100 / n, upTo.weighted * koef * 100 / n);
+        if (ProgressDay(i, days)) LogProgress(run.Ui(), i, upTo.total * koef * 100 / n, upTo.weighted * koef * 100 / n);
     });
-    FillTableDayRisk(s.Profile.UserParams, s.Profile.TableDayRisk, cumRisk);
-    for (std::size_t i = s.Profile.TableDayRisk.size(); i-- > 0;)
-        s.Run.Ui().AddLogLine(Format("Day: %d , Risk: %.4f ", {static_cast<int64_t>(i), s.Profile.TableDayRisk[i] * 100}));
-    SaveTableDayRisk(s, s.Profile.TableDayRisk);
+    FillTableDayRisk(profile.UserParams, profile.TableDayRisk, cumRisk);
+    for (std::size_t i = profile.TableDayRisk.size(); i-- > 0;)
+        run.Ui().AddLogLine(Format("Day: %d , Risk: %.4f ", {static_cast<int64_t>(i), profile.TableDayRisk[i] * 100}));
+    SaveTableDayRisk(install, run, profile, profile.TableDayRisk);
     return true;
 }
 

@@ -11,7 +11,6 @@
 #include "model/Format.h"
 #include "model/ProfileState.h"
 #include "model/RunControl.h"
-#include "jobs/Session.h"
 
 namespace morv {
 
@@ -168,29 +167,30 @@ void LogGroupRatios(FrontEnd& ui, const GroupArray& ratios) {
     for (int32_t i = 0; i < GroupCount; ++i) ui.AddLogLine(GroupRatioLine(i, ratios[i] * 100));
 }
 
-bool FindGroupRatios(Session& s) {
-    const GroupArray groupBefore = s.Profile.GroupRatios, savedBefore = s.Profile.SavedGroupRatios;
+bool FindGroupRatios(const Installation& install, const RunControl& run, const MarketData& market,
+                     ProfileState& profile, EngineState& engine) {
+    const GroupArray groupBefore = profile.GroupRatios, savedBefore = profile.SavedGroupRatios;
     auto stopped = [&] {
-        s.Profile.GroupRatios = groupBefore;
-        s.Profile.SavedGroupRatios = savedBefore;
+        profile.GroupRatios = groupBefore;
+        profile.SavedGroupRatios = savedBefore;
         return false;
     };
-    const TParameter& p = s.Profile.UserParams;
-    s.Run.Ui().AddLogLine("");
-    s.Run.Ui().AddLogLine("Start...");
+    const TParameter& p = profile.UserParams;
+    run.Ui().AddLogLine("");
+    run.Ui().AddLogLine("Start...");
     GroupArray perGroup{};
-    if (!SearchAllGroups(s.Run, s.Market, s.Profile, s.Engine, perGroup)) return stopped();
-    s.Profile.SavedGroupRatios = SmoothGroupRatios(perGroup);
-    s.Run.Ui().AddLogLine("Original Array of Volatility Group:");
-    LogGroupRatios(s.Run.Ui(), s.Profile.SavedGroupRatios);
-    if (FindRatioKoef(s.Run, s.Market, s.Profile, s.Engine, p.TodayDayLeft, Sims(p.NumSim), p.StocksCapital,
-                      p.DailyExpences, p.TodayRisk) == SearchStopped)
+    if (!SearchAllGroups(run, market, profile, engine, perGroup)) return stopped();
+    profile.SavedGroupRatios = SmoothGroupRatios(perGroup);
+    run.Ui().AddLogLine("Original Array of Volatility Group:");
+    LogGroupRatios(run.Ui(), profile.SavedGroupRatios);
+    if (FindRatioKoef(run, market, profile, engine, p.TodayDayLeft, Sims(p.NumSim), p.StocksCapital, p.DailyExpences,
+                      p.TodayRisk) == SearchStopped)
         return stopped();
-    s.Run.Ui().AddLogLine("Final Array of Volatility Group:");
-    s.Profile.SavedGroupRatios = s.Profile.GroupRatios;
-    LogGroupRatios(s.Run.Ui(), s.Profile.GroupRatios);
-    s.Run.Ui().ShowGroupRatios(s.Profile.GroupRatios);
-    SaveArchiveRatio(s, s.Profile.GroupRatios);
+    run.Ui().AddLogLine("Final Array of Volatility Group:");
+    profile.SavedGroupRatios = profile.GroupRatios;
+    LogGroupRatios(run.Ui(), profile.GroupRatios);
+    run.Ui().ShowGroupRatios(profile.GroupRatios);
+    SaveArchiveRatio(install, run, profile, profile.GroupRatios);
     return true;
 }
 

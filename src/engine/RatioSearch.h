@@ -9,11 +9,11 @@
 namespace morv {
 
 class FrontEnd;
+class Installation;
 class RunControl;
 struct MarketData;
 class ProfileState;
 struct EngineState;
-class Session;
 
 // The grid index returned when a search was stopped by AppClosing.
 inline constexpr int32_t SearchStopped = -1;
@@ -60,6 +60,7 @@ void LogGroupRatios(FrontEnd& ui, const GroupArray& ratios);
 // The whole search for TodayRisk: results in GroupRatios and SavedGroupRatios, shown in the group
 // list and archived. A stop by AppClosing ends it at once with false: nothing more is logged,
 // shown or written, and GroupRatios / SavedGroupRatios hold no share of the stopped search.
-bool FindGroupRatios(Session& s);
+bool FindGroupRatios(const Installation& install, const RunControl& run, const MarketData& market,
+                     ProfileState& profile, EngineState& engine);
 
 }  // namespace morv

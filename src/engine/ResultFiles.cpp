@@ -14,8 +14,9 @@
 #include "model/Dates.h"
 #include "model/Format.h"
 #include "model/FrontEnd.h"
+#include "model/ProfileState.h"
 #include "model/ProfileStore.h"
-#include "jobs/Session.h"
+#include "model/RunControl.h"
 #include "model/TextFile.h"
 
 namespace morv {
@@ -115,15 +116,16 @@ std::string RatioFileText(const GroupArray& ratios) {
     return text;
 }
 
-void SaveTableDayRisk(Session& s, const TArrayReal& table) {
-    if (s.Run.AppClosing && s.Run.NewUserPending) return;
-    const std::optional<fs::path> dir = ProfileStoreDir(s.Profile);
+void SaveTableDayRisk(const Installation& install, const RunControl& run, const ProfileState& profile,
+                      const TArrayReal& table) {
+    if (run.AppClosing && run.NewUserPending) return;
+    const std::optional<fs::path> dir = ProfileStoreDir(profile);
     if (!dir) return;
-    const auto lock = LockProfile(s.Install, s.Profile);
+    const auto lock = LockProfile(install, profile);
     WriteFileAtomic(*dir / TableFileName, TableDayRiskText(table));
     const fs::path archive = MakeArchiveFolder(*dir, "Archive Tables");
-    WriteNewFileAtomic(archive, ArchiveFileName(s.Run, s.Profile),
-                       ArchivedTableText(table, s.Profile.UserParams.DateOfBirth));
+    WriteNewFileAtomic(archive, ArchiveFileName(run, profile),
+                       ArchivedTableText(table, profile.UserParams.DateOfBirth));
 }
 
 std::optional<std::string> LoadTableDayRisk(FrontEnd& ui, const fs::path& profileDir, TArrayReal& table) {
@@ -157,14 +159,15 @@ std::optional<std::string> LoadTableDayRisk(FrontEnd& ui, const fs::path& profil
     return std::nullopt;
 }
 
-void SaveArchiveRatio(Session& s, const GroupArray& ratios) {
+void SaveArchiveRatio(const Installation& install, const RunControl& run, const ProfileState& profile,
+                      const GroupArray& ratios) {
     // A search stopped by closing never reaches the archive.
-    if (s.Run.AppClosing) return;
-    const std::optional<fs::path> dir = ProfileStoreDir(s.Profile);
+    if (run.AppClosing) return;
+    const std::optional<fs::path> dir = ProfileStoreDir(profile);
     if (!dir) return;
-    const auto lock = LockProfile(s.Install, s.Profile);
+    const auto lock = LockProfile(install, profile);
     const fs::path archive = MakeArchiveFolder(*dir, "Archive Ratio");
-    WriteNewFileAtomic(archive, ArchiveFileName(s.Run, s.Profile), RatioFileText(ratios));
+    WriteNewFileAtomic(archive, ArchiveFileName(run, profile), RatioFileText(ratios));
 }
 
 std::optional<std::string> LoadArchiveRatio(const fs::path& profileDir, GroupArray& ratios) {

@@ -10,7 +10,9 @@
 namespace morv {
 
 class FrontEnd;
-class Session;
+class Installation;
+class RunControl;
+class ProfileState;
 
 // One line "index=percent" of TableDayRisk.txt (index 0..19999, percent 0..100) into index and the
 // risk as a fraction, or what is wrong with it.
@@ -30,14 +32,18 @@ std::string ArchivedTableText(const TArrayReal& table, double dateOfBirth);
 // Content of a ratio file: 23 lines " 1:  100.00".
 std::string RatioFileText(const GroupArray& ratios);
 
-// Each writer writes nothing while the rules say so; throws FileError naming a failed file.
-void SaveTableDayRisk(Session& s, const TArrayReal& table);
+// Each writer stores into the profile's folder (under the profile's lock, the archive copy named
+// by its parameters and the run's clock) and writes nothing while the rules say so; throws
+// FileError naming a failed file.
+void SaveTableDayRisk(const Installation& install, const RunControl& run, const ProfileState& profile,
+                      const TArrayReal& table);
 // Reads TableDayRisk.txt of profileDir; shows "Error Loading file <path>" when there is none. A file that is not a regular file, too
 // large, empty, with a line that does not read, or without exactly one line for each index from 0
 // to its highest is refused: the result names the file (and the line), and table is unchanged.
 std::optional<std::string> LoadTableDayRisk(FrontEnd& ui, const std::filesystem::path& profileDir,
                                             TArrayReal& table);
-void SaveArchiveRatio(Session& s, const GroupArray& ratios);
+void SaveArchiveRatio(const Installation& install, const RunControl& run, const ProfileState& profile,
+                      const GroupArray& ratios);
 // The newest ratio file of profileDir's archive into ratios; none leaves them as they are. A file that is not 23 lines,
 // one for each group in order with a share from 0 to 100 %, is refused: the result names the file
 // and the line, and ratios are unchanged.

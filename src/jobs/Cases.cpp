@@ -45,7 +45,8 @@ bool EscapedError(const RunControl& run, const std::string& what) {
 
 bool RunTableDayRisk(Session& s) {
     const TParameter& p = s.Profile.UserParams;
-    return CreateTableDayRisk(s, p.TodayDayLeft, TenfoldSims(p.NumSim), p.StocksCapital, p.DailyExpences);
+    return CreateTableDayRisk(s.Install, s.Run, s.Market, s.Profile, s.Engine, p.TodayDayLeft, TenfoldSims(p.NumSim),
+                              p.StocksCapital, p.DailyExpences);
 }
 
 }  // namespace
@@ -55,7 +56,7 @@ bool CalcBestRatio(Session& s) {
     if (!CheckPriceSeries(ui, s.Market, s.Profile.UserParams.TodayDayLeft)) return false;
     Memo(ui, "");
     ui.StartCalcStatus("Calculating Best Ratio ( UPRO / VOO ) ...");
-    if (!FindGroupRatios(s)) return Failed(s.Run);
+    if (!FindGroupRatios(s.Install, s.Run, s.Market, s.Profile, s.Engine)) return Failed(s.Run);
     Memo(ui, "");
     ui.FinishCalcStatus("Calculating finished.");
     return true;
@@ -67,7 +68,7 @@ bool RecalcDailyRisks(Session& s) {
     const TParameter& p = s.Profile.UserParams;
     if (!CheckWeightedCaseInputs(s.Run, s.Market, s.Profile, p.TodayDayLeft)) return Failed(s.Run);
     MemoStep(ui, p, "Calculate 1 / 2 ...", "Find ratio for 23 groups");
-    if (!FindGroupRatios(s)) return Failed(s.Run);
+    if (!FindGroupRatios(s.Install, s.Run, s.Market, s.Profile, s.Engine)) return Failed(s.Run);
     MemoStep(ui, p, "Calculate 2 / 2 ...", "Create table of days risk");
     if (!RunTableDayRisk(s)) return Failed(s.Run);
     Memo(ui, "");
@@ -99,13 +100,15 @@ bool CalcNewUser(Session& s) {
     ui.StartCalcStatus("Calculate Daily Risks ...");
     p.TodayRisk = p.TargetRisk;
     MemoStep(ui, p, "Calculate 1 / 4 ...", "Find ratio for 23 groups");
-    if (!FindGroupRatios(s)) return Failed(s.Run);
+    if (!FindGroupRatios(s.Install, s.Run, s.Market, s.Profile, s.Engine)) return Failed(s.Run);
     MemoStep(ui, p, "Calculate 2 / 4 ...", "Find real Risk with probability of death");
     // Without a weighted bankruptcy the limit cannot be adjusted for deaths: it stays the target.
-    if (!FindRealRisk(s, p.TodayDayLeft, TenfoldSims(p.NumSim), p.StocksCapital, p.DailyExpences) && s.Run.AppClosing)
+    if (!FindRealRisk(s.Run, s.Market, s.Profile, s.Engine, p.TodayDayLeft, TenfoldSims(p.NumSim), p.StocksCapital,
+                      p.DailyExpences) &&
+        s.Run.AppClosing)
         return false;
     MemoStep(ui, p, "Calculate 3 / 4 ...", "Find ratio for 23 groups");
-    if (!FindGroupRatios(s)) return Failed(s.Run);
+    if (!FindGroupRatios(s.Install, s.Run, s.Market, s.Profile, s.Engine)) return Failed(s.Run);
     MemoStep(ui, p, "Calculate 4 / 4 ...", "Create table of days risk");
     if (!RunTableDayRisk(s)) return Failed(s.Run);
     Memo(ui, "");

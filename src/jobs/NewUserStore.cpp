@@ -15,8 +15,8 @@ void StoreNewUser(Session& s) {
     const auto lock = LockProfile(s.Install, s.Profile);
     BuildNewProfile(s.Install, s.Profile, [&] {
         SaveProfile(s.Install, s.Run, s.Profile);
-        SaveArchiveRatio(s, s.Profile.GroupRatios);
-        SaveTableDayRisk(s, s.Profile.TableDayRisk);
+        SaveArchiveRatio(s.Install, s.Run, s.Profile, s.Profile.GroupRatios);
+        SaveTableDayRisk(s.Install, s.Run, s.Profile, s.Profile.TableDayRisk);
         return !closing();
     });
 }

@@ -209,7 +209,8 @@ bool Shell::LoadSession() {
     const std::string name = s_.Profile.CurrentProfile;
     try {
         // A damaged table or ratio file is never read as something else: the profile is not opened.
-        if (auto refused = LoadTableDayRisk(s_.Run.Ui(), s_.Profile.ProfileDir(), s_.Profile.TableDayRisk)) throw DataFileError(*refused);
+        if (auto refused = LoadTableDayRisk(s_.Run.Ui(), s_.Profile.ProfileDir(), s_.Profile.TableDayRisk))
+            throw DataFileError(*refused);
         ApplyPlacement(main_.get(), MainWindowSection);
         LoadProfile(s_.Run.Ui(), s_.Profile);
         const PanelView view = ShowParamPanel(s_.Run, s_.Profile.UserParams, FromQDate(main_->DateTimePicker1->date()));

@@ -38,8 +38,8 @@ protected:
         s.Profile.UserParams.UPROBankr = 50000;
         fs::create_directories(s.Profile.ProfileDir());
         SaveProfile(s.Install, s.Run, s.Profile);
-        SaveTableDayRisk(s, TArrayReal(10000, 0.04));
-        if (ratios) SaveArchiveRatio(s, *ratios);
+        SaveTableDayRisk(s.Install, s.Run, s.Profile, TArrayReal(10000, 0.04));
+        if (ratios) SaveArchiveRatio(s.Install, s.Run, s.Profile, *ratios);
     }
 
     void WriteHistory(const std::vector<double>& closes, double first = EncodeDate(2012, 1, 3)) {

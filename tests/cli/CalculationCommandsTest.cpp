@@ -76,8 +76,8 @@ protected:
         p.IsBankruptcy = true;
         fs::create_directories(s.Profile.ProfileDir());
         SaveProfile(s.Install, s.Run, s.Profile);
-        SaveTableDayRisk(s, TArrayReal(tableSize, 0.04));
-        SaveArchiveRatio(s, GroupArray{});
+        SaveTableDayRisk(s.Install, s.Run, s.Profile, TArrayReal(tableSize, 0.04));
+        SaveArchiveRatio(s.Install, s.Run, s.Profile, GroupArray{});
     }
 
     TempDir home;

@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "support/ScriptedBackend.h"
+#include "engine/EngineState.h"
+#include "market/MarketData.h"
 #include "model/Dates.h"
-#include "jobs/Session.h"
+#include "model/Installation.h"
+#include "model/ProfileState.h"
+#include "model/RunControl.h"
+#include "support/ScriptedBackend.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempDir.h"
 
@@ -23,23 +27,23 @@ const double Today = EncodeDate(2026, 12, 20);
 
 class DailyRiskTableTest : public ::testing::Test {
 protected:
-    DailyRiskTableTest() : s(home.path(), home.path(), ui) {
-        s.Engine.Backend = &backend;
-        s.Run.NowSource = [] { return Today + 0.5; };
-        s.Profile.CurrentProfile = "Bob";
-        s.Profile.UserParams.ScreenName = "Bob";
-        s.Profile.UserParams.TargetRisk = 0.05;
-        s.Profile.UserParams.TodayRisk = 0.0123;
-        s.Profile.UserParams.RealRisk = 0.0456;
+    DailyRiskTableTest() {
+        engine.Backend = &backend;
+        run.NowSource = [] { return Today + 0.5; };
+        profile.CurrentProfile = "Bob";
+        profile.UserParams.ScreenName = "Bob";
+        profile.UserParams.TargetRisk = 0.05;
+        profile.UserParams.TodayRisk = 0.0123;
+        profile.UserParams.RealRisk = 0.0456;
         // Age 60 on the day of the birthday: business-day offset 0.
-        s.Profile.UserParams.DateOfBirth = Today - 21915;
+        profile.UserParams.DateOfBirth = Today - 21915;
         // Year 0 weighs fully, year 1 half, later years a quarter.
-        s.Market.ProbDeathTables[60] = TArrayReal(40, 0.25);
-        s.Market.ProbDeathTables[60][0] = 1.0;
-        s.Market.ProbDeathTables[60][1] = 0.5;
-        std::filesystem::create_directories(s.Profile.ProfileDir());
+        market.ProbDeathTables[60] = TArrayReal(40, 0.25);
+        market.ProbDeathTables[60][0] = 1.0;
+        market.ProbDeathTables[60][1] = 0.5;
+        std::filesystem::create_directories(profile.ProfileDir());
     }
-    bool TableFileWritten() const { return std::filesystem::exists(s.Profile.ProfileDir() / "TableDayRisk.txt"); }
+    bool TableFileWritten() const { return std::filesystem::exists(profile.ProfileDir() / "TableDayRisk.txt"); }
     std::vector<std::string> ProgressLines() const {
         std::vector<std::string> r;
         for (const auto& l : ui.log)
@@ -50,7 +54,12 @@ protected:
     test::TempDir home;
     RecordingFrontEnd ui;
     ScriptedBackend backend;
-    Session s;
+    // The table is saved into the profile's folder under the installation's Profiles.
+    Installation install{DataFolders{home.path(), home.path()}, home.path()};
+    RunControl run{ui};
+    MarketData market;
+    ProfileState profile{install.ProfilesDir()};
+    EngineState engine;
 };
 
 TEST_F(DailyRiskTableTest, FillTableCountsTheBudgetLeftByDaysLeft) {
@@ -59,14 +68,14 @@ TEST_F(DailyRiskTableTest, FillTableCountsTheBudgetLeftByDaysLeft) {
     };
     for (const Case c : {Case{5000, 4000}, Case{300, 300}, Case{0, 0}}) {
         SCOPED_TRACE(testing::Message() << "B " << c.businessDaysLeft << " days " << c.days);
-        s.Profile.UserParams.BusinessDaysLeft = c.businessDaysLeft;
+        profile.UserParams.BusinessDaysLeft = c.businessDaysLeft;
         TArrayReal cum(static_cast<std::size_t>(c.days) + 1);
         for (int32_t d = 0; d <= c.days; ++d) cum[d] = d * 1e-5;
         TArrayReal table = {0.777};  // entry 0 of an earlier table
-        FillTableDayRisk(s.Profile.UserParams, table, cum);
+        FillTableDayRisk(profile.UserParams, table, cum);
         const double todayRisk = cum.back();
         const int32_t b = c.businessDaysLeft;
-        EXPECT_EQ(s.Profile.UserParams.TodayRisk, todayRisk);
+        EXPECT_EQ(profile.UserParams.TodayRisk, todayRisk);
         ASSERT_EQ(table.size(), static_cast<std::size_t>(b) + 1);
         EXPECT_EQ(table[0], 0.777);
         for (int32_t i = 1; i <= b; ++i) {
@@ -81,18 +90,18 @@ TEST_F(DailyRiskTableTest, FillTableCountsTheBudgetLeftByDaysLeft) {
 }
 
 TEST_F(DailyRiskTableTest, FillTableEdgeEntries) {
-    s.Profile.UserParams.BusinessDaysLeft = 5000;
+    profile.UserParams.BusinessDaysLeft = 5000;
     TArrayReal cum(4001);
     for (int32_t d = 0; d <= 4000; ++d) cum[d] = d * 1e-5;
     TArrayReal table;
-    FillTableDayRisk(s.Profile.UserParams, table, cum);
+    FillTableDayRisk(profile.UserParams, table, cum);
     for (int32_t i = 1; i <= 1000; ++i) ASSERT_EQ(table[i], 0.0) << i;
     EXPECT_EQ(table[0], 0.0);
     EXPECT_EQ(table[4000], cum[4000] - cum[1000]);
     EXPECT_EQ(table[5000], cum[4000]);
     // With no gold days the first entry holds the last day's risk alone.
-    s.Profile.UserParams.BusinessDaysLeft = 4000;
-    FillTableDayRisk(s.Profile.UserParams, table, cum);
+    profile.UserParams.BusinessDaysLeft = 4000;
+    FillTableDayRisk(profile.UserParams, table, cum);
     EXPECT_EQ(table.size(), 4001u);
     EXPECT_EQ(table[1], cum[4000] - cum[3999]);
 }
@@ -113,12 +122,12 @@ TEST_F(DailyRiskTableTest, DeathWeightsFollowTheYearsSinceTheLastBirthday) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s.Profile.UserParams.DateOfBirth = Today - 21915 - c.sinceBirthday;
+        profile.UserParams.DateOfBirth = Today - 21915 - c.sinceBirthday;
         backend.bankruptByDay.assign(301, 0);
         backend.bankruptByDay[c.day] = 40;
-        ASSERT_TRUE(FindRealRisk(s, 300, 1000, 1000, 1));
-        EXPECT_DOUBLE_EQ(s.Profile.UserParams.RealRisk, 40 * c.weight / 1000);
-        EXPECT_DOUBLE_EQ(s.Profile.UserParams.TodayRisk, 0.05 / c.weight);
+        ASSERT_TRUE(FindRealRisk(run, market, profile, engine, 300, 1000, 1000, 1));
+        EXPECT_DOUBLE_EQ(profile.UserParams.RealRisk, 40 * c.weight / 1000);
+        EXPECT_DOUBLE_EQ(profile.UserParams.TodayRisk, 0.05 / c.weight);
     }
 }
 
@@ -126,7 +135,7 @@ TEST_F(DailyRiskTableTest, FindRealRiskLogsProgressEveryHundredDaysAndOnTheLastD
     backend.bankruptByDay.assign(251, 0);
     backend.bankruptByDay[50] = 10;
     backend.bankruptByDay[250] = 30;  // year 0 on day 250
-    ASSERT_TRUE(FindRealRisk(s, 250, 1000, 1000, 1));
+    ASSERT_TRUE(FindRealRisk(run, market, profile, engine, 250, 1000, 1000, 1));
     const std::vector<std::string> expected = {
         "Day: 100, Bankruptcy: 1.000, with ProbDeath: 1.000",
         "Day: 200, Bankruptcy: 1.000, with ProbDeath: 1.000",
@@ -134,19 +143,19 @@ TEST_F(DailyRiskTableTest, FindRealRiskLogsProgressEveryHundredDaysAndOnTheLastD
     };
     EXPECT_EQ(ProgressLines(), expected);
     EXPECT_EQ(ui.log.front(), "");
-    EXPECT_DOUBLE_EQ(s.Profile.UserParams.RealRisk, 0.04);
-    EXPECT_DOUBLE_EQ(s.Profile.UserParams.TodayRisk, 0.05);
+    EXPECT_DOUBLE_EQ(profile.UserParams.RealRisk, 0.04);
+    EXPECT_DOUBLE_EQ(profile.UserParams.TodayRisk, 0.05);
     // The simulation used the profile's shares with the groups following the volatility.
-    EXPECT_EQ(s.Engine.FixedGroup, -1);
+    EXPECT_EQ(engine.FixedGroup, -1);
 }
 
 TEST_F(DailyRiskTableTest, CreateTableScalesTheCountsToTheTarget) {
-    s.Profile.UserParams.BusinessDaysLeft = 400;
-    s.Profile.SavedGroupRatios.fill(0.3);
+    profile.UserParams.BusinessDaysLeft = 400;
+    profile.SavedGroupRatios.fill(0.3);
     backend.bankruptByDay.assign(301, 0);
     backend.bankruptByDay[100] = 20;   // weight 1
     backend.bankruptByDay[300] = 20;   // year 1: weight 0.5
-    ASSERT_TRUE(CreateTableDayRisk(s, 300, 1000, 1000, 1));
+    ASSERT_TRUE(CreateTableDayRisk(install, run, market, profile, engine, 300, 1000, 1000, 1));
     // weighted / N = 0.03, so Koef = 0.05 / 0.03.
     const double koef = 0.05 / (30.0 / 1000);
     EXPECT_NE(std::find(ui.log.begin(), ui.log.end(), "Koef = 1.6667"), ui.log.end());
@@ -156,16 +165,16 @@ TEST_F(DailyRiskTableTest, CreateTableScalesTheCountsToTheTarget) {
     EXPECT_EQ(progress[2], "Day: 300, Bankruptcy: 4.000, with ProbDeath: 3.000");
     EXPECT_EQ(progress[5], "Day: 300, Bankruptcy: 6.667, with ProbDeath: 5.000");
 
-    const TArrayReal& t = s.Profile.TableDayRisk;
+    const TArrayReal& t = profile.TableDayRisk;
     ASSERT_EQ(t.size(), 401u);
     const double todayRisk = 40 * koef / 1000;
-    EXPECT_DOUBLE_EQ(s.Profile.UserParams.TodayRisk, todayRisk);
+    EXPECT_DOUBLE_EQ(profile.UserParams.TodayRisk, todayRisk);
     EXPECT_DOUBLE_EQ(t[400], todayRisk);
     EXPECT_DOUBLE_EQ(t[300], todayRisk - 20 * koef / 1000);  // 100 days passed, day 100's share spent
     EXPECT_DOUBLE_EQ(t[101], todayRisk - 20 * koef / 1000);  // day 300 still ahead
     EXPECT_EQ(t[100], 0.0);
     EXPECT_EQ(t[99], 0.0);
-    EXPECT_EQ(s.Profile.GroupRatios, s.Profile.SavedGroupRatios);
+    EXPECT_EQ(profile.GroupRatios, profile.SavedGroupRatios);
 
     // One table line per entry, from the highest index down.
     const auto first = std::find(ui.log.begin(), ui.log.end(), "Day: 400 , Risk: 6.6667 ");
@@ -189,17 +198,17 @@ TEST_F(DailyRiskTableTest, NoWeightedBankruptcyKeepsEverythingAndWritesNothing) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::fill(s.Market.ProbDeathTables[60].begin() + 1, s.Market.ProbDeathTables[60].end(), c.laterWeight);
+        std::fill(market.ProbDeathTables[60].begin() + 1, market.ProbDeathTables[60].end(), c.laterWeight);
         backend.bankruptByDay.assign(static_cast<std::size_t>(c.days) + 1, 0);
         if (c.bankruptDay > 0) backend.bankruptByDay[c.bankruptDay] = 5;
-        s.Profile.UserParams.BusinessDaysLeft = 400;
-        s.Profile.TableDayRisk = {0.0, 0.01, 0.02};
+        profile.UserParams.BusinessDaysLeft = 400;
+        profile.TableDayRisk = {0.0, 0.01, 0.02};
         ui.log.clear();
-        EXPECT_FALSE(FindRealRisk(s, c.days, 1000, 1000, 1));
-        EXPECT_FALSE(CreateTableDayRisk(s, c.days, 1000, 1000, 1));
-        EXPECT_EQ(s.Profile.UserParams.TodayRisk, 0.0123);
-        EXPECT_EQ(s.Profile.UserParams.RealRisk, 0.0456);
-        EXPECT_EQ(s.Profile.TableDayRisk, (TArrayReal{0.0, 0.01, 0.02}));
+        EXPECT_FALSE(FindRealRisk(run, market, profile, engine, c.days, 1000, 1000, 1));
+        EXPECT_FALSE(CreateTableDayRisk(install, run, market, profile, engine, c.days, 1000, 1000, 1));
+        EXPECT_EQ(profile.UserParams.TodayRisk, 0.0123);
+        EXPECT_EQ(profile.UserParams.RealRisk, 0.0456);
+        EXPECT_EQ(profile.TableDayRisk, (TArrayReal{0.0, 0.01, 0.02}));
         EXPECT_FALSE(TableFileWritten());
         EXPECT_NE(std::find_if(ui.log.begin(), ui.log.end(),
                                [](const std::string& l) { return l.rfind("No bankruptcy with a death weight", 0) == 0; }),
@@ -220,15 +229,15 @@ TEST_F(DailyRiskTableTest, AgeOrHorizonWithoutWeightsRefusesBeforeSimulating) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s.Profile.UserParams.DateOfBirth = c.dateOfBirth;
+        profile.UserParams.DateOfBirth = c.dateOfBirth;
         backend.simulateByDayCalls = 0;
         ui.log.clear();
-        EXPECT_FALSE(FindRealRisk(s, c.days, 1000, 1000, 1));
-        EXPECT_FALSE(CreateTableDayRisk(s, c.days, 1000, 1000, 1));
+        EXPECT_FALSE(FindRealRisk(run, market, profile, engine, c.days, 1000, 1000, 1));
+        EXPECT_FALSE(CreateTableDayRisk(install, run, market, profile, engine, c.days, 1000, 1000, 1));
         EXPECT_EQ(backend.simulateByDayCalls, 0);
         ASSERT_EQ(ui.log.size(), 2u);
         EXPECT_FALSE(ui.log[0].empty());
-        EXPECT_EQ(s.Profile.UserParams.TodayRisk, 0.0123);
+        EXPECT_EQ(profile.UserParams.TodayRisk, 0.0123);
         EXPECT_FALSE(TableFileWritten());
     }
 }
@@ -236,12 +245,12 @@ TEST_F(DailyRiskTableTest, AgeOrHorizonWithoutWeightsRefusesBeforeSimulating) {
 TEST_F(DailyRiskTableTest, StopDuringTheSimulationLeavesNoResult) {
     backend.bankruptByDay.assign(301, 0);
     backend.bankruptByDay[10] = 5;
-    s.Run.AppClosing = true;
-    s.Profile.UserParams.BusinessDaysLeft = 400;
-    EXPECT_FALSE(FindRealRisk(s, 300, 1000, 1000, 1));
-    EXPECT_FALSE(CreateTableDayRisk(s, 300, 1000, 1000, 1));
-    EXPECT_EQ(s.Profile.UserParams.TodayRisk, 0.0123);
-    EXPECT_TRUE(s.Profile.TableDayRisk.empty());
+    run.AppClosing = true;
+    profile.UserParams.BusinessDaysLeft = 400;
+    EXPECT_FALSE(FindRealRisk(run, market, profile, engine, 300, 1000, 1000, 1));
+    EXPECT_FALSE(CreateTableDayRisk(install, run, market, profile, engine, 300, 1000, 1000, 1));
+    EXPECT_EQ(profile.UserParams.TodayRisk, 0.0123);
+    EXPECT_TRUE(profile.TableDayRisk.empty());
     EXPECT_TRUE(ProgressLines().empty());
     EXPECT_FALSE(TableFileWritten());
 }

@@ -12,9 +12,9 @@
 #include "engine/EngineState.h"
 #include "market/MarketData.h"
 #include "model/FrontEnd.h"
+#include "model/Installation.h"
 #include "model/ProfileState.h"
 #include "model/RunControl.h"
-#include "jobs/Session.h"
 
 namespace morv::test {
 
@@ -33,13 +33,14 @@ inline void Append(TArrPriceData& a, double voo, double upro) {
 inline const PriceSet& BundledPrices() {
     static const PriceSet set = [] {
         NullFrontEnd ui;
-        Session s(MORV_INSTALL_DIR, MORV_INSTALL_DIR, ui);
-        LoadAllPrices(s.Install, s.Run.Ui(), s.Market);
+        const Installation install(DataFolders{MORV_INSTALL_DIR, MORV_INSTALL_DIR}, MORV_INSTALL_DIR);
+        MarketData market;
+        LoadAllPrices(install, ui, market);
         // Without the installation's data every comparison would be empty, or worse.
-        if (s.Market.BasePrices.empty()) throw std::runtime_error("no bundled price series in " MORV_INSTALL_DIR);
-        for (const auto& g : s.Market.GroupPrices)
+        if (market.BasePrices.empty()) throw std::runtime_error("no bundled price series in " MORV_INSTALL_DIR);
+        for (const auto& g : market.GroupPrices)
             if (g.empty()) throw std::runtime_error("an empty group series in " MORV_INSTALL_DIR);
-        PriceSet p{s.Market.BasePrices, s.Market.GroupPrices};
+        PriceSet p{market.BasePrices, market.GroupPrices};
         return p;
     }();
     return set;

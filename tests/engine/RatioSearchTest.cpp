@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "support/ScriptedBackend.h"
-#include "jobs/Session.h"
+#include "engine/EngineState.h"
+#include "market/MarketData.h"
+#include "model/Installation.h"
+#include "model/ProfileState.h"
+#include "model/RunControl.h"
 #include "support/RecordingFrontEnd.h"
+#include "support/ScriptedBackend.h"
 #include "support/TempDir.h"
 
 namespace morv {
@@ -24,13 +28,13 @@ int32_t GridIndex(const TRatioEntry& e) { return static_cast<int32_t>(std::lroun
 
 class RatioSearchTest : public ::testing::Test {
 protected:
-    RatioSearchTest() : s(home.path(), home.path(), ui) {
-        s.Engine.Backend = &backend;
-        s.Profile.UserParams.NumSim = 1000;
-        s.Profile.UserParams.TodayDayLeft = 100;
-        s.Profile.UserParams.StocksCapital = 1000;
-        s.Profile.UserParams.DailyExpences = 1;
-        s.Profile.UserParams.TodayRisk = 0.05;
+    RatioSearchTest() {
+        engine.Backend = &backend;
+        profile.UserParams.NumSim = 1000;
+        profile.UserParams.TodayDayLeft = 100;
+        profile.UserParams.StocksCapital = 1000;
+        profile.UserParams.DailyExpences = 1;
+        profile.UserParams.TodayRisk = 0.05;
     }
     // Every grid point up to `last` is within the limit, every point after it is over.
     void WithinUpTo(int32_t last) {
@@ -51,7 +55,10 @@ protected:
     test::TempDir home;
     RecordingFrontEnd ui;
     ScriptedBackend backend;
-    Session s;
+    RunControl run{ui};
+    MarketData market;
+    ProfileState profile{home.path() / "Profiles"};
+    EngineState engine;
 };
 
 TEST_F(RatioSearchTest, NextProbeTakesTheMiddleOrTheLessSimulatedNeighbour) {
@@ -65,7 +72,7 @@ TEST_F(RatioSearchTest, NextProbeTakesTheMiddleOrTheLessSimulatedNeighbour) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lo << ".." << c.hi << " counts " << c.loCount << "/" << c.hiCount);
-        TRatioTable t = s.Engine.RatioTable;
+        TRatioTable t = engine.RatioTable;
         t[c.lo].SimCount = c.loCount;
         t[c.hi].SimCount = c.hiCount;
         EXPECT_EQ(NextProbe(t, c.lo, c.hi), c.expected);
@@ -81,8 +88,8 @@ TEST_F(RatioSearchTest, FindsTheLargestShareWithinTheLimit) {
         SCOPED_TRACE(c.lastWithin);
         backend.probes.clear();
         WithinUpTo(c.lastWithin);
-        s.Engine.FixedGroup = 3;
-        EXPECT_EQ(FindRatioForGroup(s.Run, s.Market, s.Profile, s.Engine, 100, 1000, 1000, 1, 0.05), c.expected);
+        engine.FixedGroup = 3;
+        EXPECT_EQ(FindRatioForGroup(run, market, profile, engine, 100, 1000, 1000, 1, 0.05), c.expected);
         // The search ends only when one point has all NumSim simulations: five batches of 200.
         const auto idx = ProbedIndexes();
         const int32_t finalPoint = idx.back();
@@ -94,8 +101,8 @@ TEST_F(RatioSearchTest, FindsTheLargestShareWithinTheLimit) {
 
 TEST_F(RatioSearchTest, ShareZeroOverTheLimitStaysOnZeroUntilItHasAllSimulations) {
     WithinUpTo(-1);
-    s.Engine.FixedGroup = 0;
-    EXPECT_EQ(FindRatioForGroup(s.Run, s.Market, s.Profile, s.Engine, 100, 1000, 1000, 1, 0.05), 0);
+    engine.FixedGroup = 0;
+    EXPECT_EQ(FindRatioForGroup(run, market, profile, engine, 100, 1000, 1000, 1, 0.05), 0);
     const std::vector<int32_t> expected = {500, 250, 125, 62, 31, 15, 7, 3, 1, 0, 0, 0, 0, 0};
     EXPECT_EQ(ProbedIndexes(), expected);
 }
@@ -103,22 +110,22 @@ TEST_F(RatioSearchTest, ShareZeroOverTheLimitStaysOnZeroUntilItHasAllSimulations
 TEST_F(RatioSearchTest, AProbabilityEqualToTheLimitIsWithinIt) {
     // Up to 300 the estimate equals the limit exactly; above it is over.
     backend.probability = [](const test::Probe&, const TRatioEntry& e) { return GridIndex(e) <= 300 ? 0.05 : 0.06; };
-    EXPECT_EQ(FindRatioForGroup(s.Run, s.Market, s.Profile, s.Engine, 100, 1000, 1000, 1, 0.05), 300);
+    EXPECT_EQ(FindRatioForGroup(run, market, profile, engine, 100, 1000, 1000, 1, 0.05), 300);
 }
 
 TEST_F(RatioSearchTest, EveryBatchHasAtLeastOneSimulation) {
     WithinUpTo(700);
-    EXPECT_EQ(FindRatioForGroup(s.Run, s.Market, s.Profile, s.Engine, 100, 3, 1000, 1, 0.05), 700);
+    EXPECT_EQ(FindRatioForGroup(run, market, profile, engine, 100, 3, 1000, 1, 0.05), 700);
     for (const auto& p : backend.probes) EXPECT_EQ(p.total, 1);
 }
 
 TEST_F(RatioSearchTest, EachSearchStartsFromZeroCounts) {
     WithinUpTo(600);
-    FindRatioForGroup(s.Run, s.Market, s.Profile, s.Engine, 100, 1000, 1000, 1, 0.05);
+    FindRatioForGroup(run, market, profile, engine, 100, 1000, 1000, 1, 0.05);
     const std::size_t firstRun = backend.probes.size();
-    FindRatioForGroup(s.Run, s.Market, s.Profile, s.Engine, 100, 1000, 1000, 1, 0.05);
+    FindRatioForGroup(run, market, profile, engine, 100, 1000, 1000, 1, 0.05);
     EXPECT_EQ(backend.probes.size(), 2 * firstRun);
-    for (const TRatioEntry& e : s.Engine.RatioTable) EXPECT_EQ(e.SimCount, 0);
+    for (const TRatioEntry& e : engine.RatioTable) EXPECT_EQ(e.SimCount, 0);
 }
 
 TEST_F(RatioSearchTest, GroupRangeStartsInTheMiddleAndFillsFromNeighboursAtZeroOrOne) {
@@ -136,10 +143,10 @@ TEST_F(RatioSearchTest, GroupRangeStartsInTheMiddleAndFillsFromNeighboursAtZeroO
         SCOPED_TRACE(c.name);
         backend.probes.clear();
         ui.log.clear();
-        s.Profile.GroupRatios.fill(0.5);
+        profile.GroupRatios.fill(0.5);
         WithinUpTo(c.lastWithin);
         GroupArray r{};
-        ASSERT_TRUE(SearchAllGroups(s.Run, s.Market, s.Profile, s.Engine, r));
+        ASSERT_TRUE(SearchAllGroups(run, market, profile, engine, r));
         EXPECT_EQ(SearchedGroups(), c.searched);
         EXPECT_EQ(r[0], c.calmShare);
         EXPECT_EQ(r[22], c.volatileShare);
@@ -154,7 +161,7 @@ TEST_F(RatioSearchTest, AShareBetweenZeroAndOneWalksOutwardsGroupByGroup) {
         return GridIndex(e) <= 900 - 30 * probe.fixedGroup ? 0.0 : 1.0;
     };
     GroupArray r{};
-    ASSERT_TRUE(SearchAllGroups(s.Run, s.Market, s.Profile, s.Engine, r));
+    ASSERT_TRUE(SearchAllGroups(run, market, profile, engine, r));
     std::vector<int32_t> expectedOrder = {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
     for (int32_t g = 12; g < GroupCount; ++g) expectedOrder.push_back(g);
     EXPECT_EQ(SearchedGroups(), expectedOrder);
@@ -246,11 +253,11 @@ TEST_F(RatioKoefTest, DirectionProbeChoosesTheHalfOfTheFactor) {
         SCOPED_TRACE(c.share);
         ui.log.clear();
         backend.probes.clear();
-        s.Profile.GroupRatios.fill(c.share);
-        s.Profile.SavedGroupRatios.fill(c.share);
-        EXPECT_EQ(FindRatioKoef(s.Run, s.Market, s.Profile, s.Engine, 100, 1000, 1000, 1, c.risk), c.index);
-        EXPECT_EQ(s.Engine.FixedGroup, -1);
-        for (double v : s.Profile.GroupRatios) EXPECT_DOUBLE_EQ(v, std::min(1.0, c.share * c.koef));
+        profile.GroupRatios.fill(c.share);
+        profile.SavedGroupRatios.fill(c.share);
+        EXPECT_EQ(FindRatioKoef(run, market, profile, engine, 100, 1000, 1000, 1, c.risk), c.index);
+        EXPECT_EQ(engine.FixedGroup, -1);
+        for (double v : profile.GroupRatios) EXPECT_DOUBLE_EQ(v, std::min(1.0, c.share * c.koef));
         for (double k : LoggedKoefs()) {
             if (c.grows) {
                 EXPECT_GE(k, 1.0);
@@ -264,10 +271,10 @@ TEST_F(RatioKoefTest, DirectionProbeChoosesTheHalfOfTheFactor) {
 
 TEST_F(RatioKoefTest, DirectionProbeTallyCarriesOverToIndexZero) {
     backend.probability = [](const test::Probe&, const TRatioEntry&) { return 1.0; };
-    s.Profile.GroupRatios.fill(0.8);
-    s.Profile.SavedGroupRatios.fill(0.8);
-    EXPECT_EQ(FindRatioKoef(s.Run, s.Market, s.Profile, s.Engine, 100, 1000, 1000, 1, 0.05), 0);
-    for (double v : s.Profile.GroupRatios) EXPECT_EQ(v, 0.0);
+    profile.GroupRatios.fill(0.8);
+    profile.SavedGroupRatios.fill(0.8);
+    EXPECT_EQ(FindRatioKoef(run, market, profile, engine, 100, 1000, 1000, 1, 0.05), 0);
+    for (double v : profile.GroupRatios) EXPECT_EQ(v, 0.0);
     // Entry 0 reaches 1000 simulations with the direction probe and four more batches.
     int32_t probesOfFirstEntry = 0;
     for (const auto& p : backend.probes) probesOfFirstEntry += p.uproPart == 0.0 ? 1 : 0;
@@ -277,24 +284,27 @@ TEST_F(RatioKoefTest, DirectionProbeTallyCarriesOverToIndexZero) {
 
 class FindGroupRatiosTest : public RatioSearchTest {
 protected:
+    // The final shares are archived in the profile's folder under the installation's Profiles.
+    Installation install{DataFolders{home.path(), home.path()}, home.path()};
+
     FindGroupRatiosTest() {
-        s.Profile.CurrentProfile = "Alice";
-        s.Profile.UserParams.ScreenName = "Alice";
-        std::filesystem::create_directories(s.Profile.ProfileDir());
+        profile.CurrentProfile = "Alice";
+        profile.UserParams.ScreenName = "Alice";
+        std::filesystem::create_directories(profile.ProfileDir());
         backend.probability = [](const test::Probe& probe, const TRatioEntry& e) {
             if (probe.fixedGroup >= 0) return GridIndex(e) <= 800 - 30 * probe.fixedGroup ? 0.0 : 1.0;
             return std::accumulate(probe.groupRatios.begin(), probe.groupRatios.end(), 0.0) / GroupCount / 10;
         };
     }
     std::size_t ArchivedFiles() const {
-        const auto dir = s.Profile.ProfileDir() / "Archive Ratio";
+        const auto dir = profile.ProfileDir() / "Archive Ratio";
         if (!std::filesystem::exists(dir)) return 0;
         return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir), {}));
     }
 };
 
 TEST_F(FindGroupRatiosTest, LogsShowsAndArchivesTheFinalShares) {
-    ASSERT_TRUE(FindGroupRatios(s));
+    ASSERT_TRUE(FindGroupRatios(install, run, market, profile, engine));
     EXPECT_EQ(ui.log[0], "");
     EXPECT_EQ(ui.log[1], "Start...");
     const auto at = [&](const std::string& line) { return std::find(ui.log.begin(), ui.log.end(), line) - ui.log.begin(); };
@@ -307,10 +317,10 @@ TEST_F(FindGroupRatiosTest, LogsShowsAndArchivesTheFinalShares) {
     EXPECT_EQ(ui.log[final + 1], "");
     EXPECT_EQ(ui.log.size(), static_cast<std::size_t>(final) + 2 + GroupCount);
     ASSERT_EQ(ui.groupRatios.size(), 1u);
-    EXPECT_EQ(ui.groupRatios[0], s.Profile.GroupRatios);
-    EXPECT_EQ(s.Profile.SavedGroupRatios, s.Profile.GroupRatios);
+    EXPECT_EQ(ui.groupRatios[0], profile.GroupRatios);
+    EXPECT_EQ(profile.SavedGroupRatios, profile.GroupRatios);
     // The mix lands on the limit: mean share about half.
-    const double mean = std::accumulate(s.Profile.GroupRatios.begin(), s.Profile.GroupRatios.end(), 0.0) / GroupCount;
+    const double mean = std::accumulate(profile.GroupRatios.begin(), profile.GroupRatios.end(), 0.0) / GroupCount;
     EXPECT_NEAR(mean, 0.5, 0.002);
     EXPECT_EQ(ArchivedFiles(), 1u);
 }
@@ -318,26 +328,26 @@ TEST_F(FindGroupRatiosTest, LogsShowsAndArchivesTheFinalShares) {
 TEST_F(FindGroupRatiosTest, StopByClosingEndsWithNoFurtherOutputAndNoArchive) {
     GroupArray before{};
     before.fill(0.25);
-    s.Profile.GroupRatios = before;
-    s.Profile.SavedGroupRatios = before;
+    profile.GroupRatios = before;
+    profile.SavedGroupRatios = before;
     for (std::size_t stopAt : {1u, 20u, 200u}) {
         SCOPED_TRACE(stopAt);
-        s.Run.AppClosing = false;
+        run.AppClosing = false;
         backend.probes.clear();
         ui.log.clear();
         std::size_t logAtStop = 0;
         backend.afterBatch = [&](std::size_t n) {
             if (n == stopAt) {
-                s.Run.AppClosing = true;
+                run.AppClosing = true;
                 logAtStop = ui.log.size();
             }
         };
-        EXPECT_FALSE(FindGroupRatios(s));
+        EXPECT_FALSE(FindGroupRatios(install, run, market, profile, engine));
         EXPECT_EQ(backend.probes.size(), stopAt);
         EXPECT_EQ(ui.log.size(), logAtStop);
         EXPECT_TRUE(ui.groupRatios.empty());
-        EXPECT_EQ(s.Profile.GroupRatios, before);
-        EXPECT_EQ(s.Profile.SavedGroupRatios, before);
+        EXPECT_EQ(profile.GroupRatios, before);
+        EXPECT_EQ(profile.SavedGroupRatios, before);
         EXPECT_EQ(ArchivedFiles(), 0u);
     }
 }

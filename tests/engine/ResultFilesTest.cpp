@@ -11,8 +11,10 @@
 #include "engine/ResultFiles.h"
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
+#include "model/Installation.h"
+#include "model/ProfileState.h"
 #include "model/ProfileStore.h"
-#include "jobs/Session.h"
+#include "model/RunControl.h"
 #include "support/LockHolder.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempDir.h"
@@ -123,18 +125,20 @@ class ProfileFiles : public ::testing::Test {
 protected:
     test::TempDir home;
     test::RecordingFrontEnd ui;
-    Session s{home.path(), home.path(), ui};
+    Installation install{DataFolders{home.path(), home.path()}, home.path()};
+    RunControl run{ui};
+    ProfileState profile{install.ProfilesDir()};
 
     void SetUp() override {
-        s.Profile.CurrentProfile = "Ann";
-        s.Profile.UserParams.ScreenName = "Ann";
-        s.Profile.UserParams.DateOfBirth = EncodeDate(1960, 3, 15);
-        s.Profile.UserParams.TargetRisk = 0.05;
-        s.Profile.UserParams.NumSim = 20000;
-        s.Run.NowSource = [] { return EncodeDate(2013, 5, 7) + 0.5; };
-        fs::create_directories(s.Profile.ProfileDir());
+        profile.CurrentProfile = "Ann";
+        profile.UserParams.ScreenName = "Ann";
+        profile.UserParams.DateOfBirth = EncodeDate(1960, 3, 15);
+        profile.UserParams.TargetRisk = 0.05;
+        profile.UserParams.NumSim = 20000;
+        run.NowSource = [] { return EncodeDate(2013, 5, 7) + 0.5; };
+        fs::create_directories(profile.ProfileDir());
     }
-    fs::path TableFile() const { return s.Profile.ProfileDir() / "TableDayRisk.txt"; }
+    fs::path TableFile() const { return profile.ProfileDir() / "TableDayRisk.txt"; }
     static std::size_t CountFiles(const fs::path& dir) {
         std::error_code ec;
         if (!fs::is_directory(dir, ec)) return 0;
@@ -146,9 +150,9 @@ protected:
 };
 
 TEST_F(ProfileFiles, TableIsSavedWithADatedArchiveCopy) {
-    SaveTableDayRisk(s, {0.01, 0.02});
+    SaveTableDayRisk(install, run, profile, {0.01, 0.02});
     EXPECT_EQ(test::TempDir::Read(TableFile()), "1=2.0000\r\n0=1.0000\r\n");
-    const fs::path archive = s.Profile.ProfileDir() / "Archive Tables";
+    const fs::path archive = profile.ProfileDir() / "Archive Tables";
     ASSERT_EQ(CountFiles(archive), 1u);
     const fs::path copy = fs::directory_iterator(archive)->path();
     EXPECT_EQ(test::TempDir::Read(copy), "14.03.2045 1=2.0000\r\n15.03.2045 0=1.0000\r\n");
@@ -156,9 +160,9 @@ TEST_F(ProfileFiles, TableIsSavedWithADatedArchiveCopy) {
 
 TEST_F(ProfileFiles, SavedTableLoadsBack) {
     const TArrayReal table{0.5, 0.012345, 0, 0.000012, 0.99};
-    SaveTableDayRisk(s, table);
+    SaveTableDayRisk(install, run, profile, table);
     TArrayReal loaded;
-    LoadTableDayRisk(s.Run.Ui(), s.Profile.ProfileDir(), loaded);
+    LoadTableDayRisk(ui, profile.ProfileDir(), loaded);
     ASSERT_EQ(loaded.size(), table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
         SCOPED_TRACE(i);
@@ -190,7 +194,7 @@ TEST_F(ProfileFiles, DamagedTableIsRefusedAndKeepsTheOldOne) {
         SCOPED_TRACE(c.text);
         home.Write("Profiles/Ann/TableDayRisk.txt", c.text);
         TArrayReal table{0.7};
-        EXPECT_EQ(LoadTableDayRisk(s.Run.Ui(), s.Profile.ProfileDir(), table), c.problem);
+        EXPECT_EQ(LoadTableDayRisk(ui, profile.ProfileDir(), table), c.problem);
         EXPECT_EQ(table, c.after);
     }
     EXPECT_TRUE(ui.messages.empty());
@@ -198,7 +202,7 @@ TEST_F(ProfileFiles, DamagedTableIsRefusedAndKeepsTheOldOne) {
 
 TEST_F(ProfileFiles, MissingTableIsReportedAndKeepsTheOldOne) {
     TArrayReal table{0.1, 0.2};
-    LoadTableDayRisk(s.Run.Ui(), s.Profile.ProfileDir(), table);
+    LoadTableDayRisk(ui, profile.ProfileDir(), table);
     EXPECT_EQ(table, (TArrayReal{0.1, 0.2}));
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Error Loading file " + TableFile().string()});
 }
@@ -213,18 +217,20 @@ TEST_F(ProfileFiles, ClosingRules) {
         SCOPED_TRACE(std::to_string(c.closing) + std::to_string(c.newUser));
         test::TempDir other;
         test::RecordingFrontEnd otherUi;
-        Session t{other.path(), other.path(), otherUi};
-        t.Profile.CurrentProfile = s.Profile.CurrentProfile;
-        t.Profile.UserParams = s.Profile.UserParams;
-        t.Run.NowSource = s.Run.NowSource;
-        t.Run.AppClosing = c.closing;
-        t.Run.NewUserPending = c.newUser;
-        fs::create_directories(t.Profile.ProfileDir());
-        SaveTableDayRisk(t, {0.01});
-        SaveArchiveRatio(t, GroupArray{});
-        EXPECT_EQ(fs::exists(t.Profile.ProfileDir() / "TableDayRisk.txt"), c.tableWritten);
-        EXPECT_EQ(CountFiles(t.Profile.ProfileDir() / "Archive Tables"), c.tableWritten ? 1u : 0u);
-        EXPECT_EQ(CountFiles(t.Profile.ProfileDir() / "Archive Ratio"), c.ratioWritten ? 1u : 0u);
+        const Installation otherInstall{DataFolders{other.path(), other.path()}, other.path()};
+        RunControl otherRun{otherUi};
+        ProfileState otherProfile{otherInstall.ProfilesDir()};
+        otherProfile.CurrentProfile = profile.CurrentProfile;
+        otherProfile.UserParams = profile.UserParams;
+        otherRun.NowSource = run.NowSource;
+        otherRun.AppClosing = c.closing;
+        otherRun.NewUserPending = c.newUser;
+        fs::create_directories(otherProfile.ProfileDir());
+        SaveTableDayRisk(otherInstall, otherRun, otherProfile, {0.01});
+        SaveArchiveRatio(otherInstall, otherRun, otherProfile, GroupArray{});
+        EXPECT_EQ(fs::exists(otherProfile.ProfileDir() / "TableDayRisk.txt"), c.tableWritten);
+        EXPECT_EQ(CountFiles(otherProfile.ProfileDir() / "Archive Tables"), c.tableWritten ? 1u : 0u);
+        EXPECT_EQ(CountFiles(otherProfile.ProfileDir() / "Archive Ratio"), c.ratioWritten ? 1u : 0u);
     }
 }
 
@@ -235,19 +241,19 @@ TEST_F(ProfileFiles, NothingIsWrittenWithoutASafeExistingProfileFolder) {
     } cases[] = {{"Bob", false}, {"../Escaped", true}, {"", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.profile);
-        s.Profile.CurrentProfile = c.profile;
-        if (c.createFolder) fs::create_directories(s.Profile.ProfileDir());
-        SaveTableDayRisk(s, {0.01});
-        SaveArchiveRatio(s, GroupArray{});
-        EXPECT_FALSE(fs::exists(s.Profile.ProfileDir() / "TableDayRisk.txt"));
-        EXPECT_FALSE(fs::exists(s.Profile.ProfileDir() / "Archive Ratio"));
-        EXPECT_FALSE(fs::exists(s.Profile.ProfileDir() / "Archive Tables"));
+        profile.CurrentProfile = c.profile;
+        if (c.createFolder) fs::create_directories(profile.ProfileDir());
+        SaveTableDayRisk(install, run, profile, {0.01});
+        SaveArchiveRatio(install, run, profile, GroupArray{});
+        EXPECT_FALSE(fs::exists(profile.ProfileDir() / "TableDayRisk.txt"));
+        EXPECT_FALSE(fs::exists(profile.ProfileDir() / "Archive Ratio"));
+        EXPECT_FALSE(fs::exists(profile.ProfileDir() / "Archive Tables"));
     }
 }
 
 TEST_F(ProfileFiles, FailedArchiveFolderIsAnError) {
     home.Write("Profiles/Ann/Archive Ratio", "a file where the folder belongs");
-    EXPECT_THROW(SaveArchiveRatio(s, GroupArray{}), FileError);
+    EXPECT_THROW(SaveArchiveRatio(install, run, profile, GroupArray{}), FileError);
 }
 
 // Two processes storing results of the same parameters in the same second (the clock is fixed):
@@ -262,8 +268,8 @@ TEST_F(ProfileFiles, TwoProcessesInTheSameSecondKeepEveryArchiveFile) {
                 for (int k = 0; k < Stores; ++k) {
                     GroupArray r{};
                     r[0] = (w * Stores + k) / 100.0;
-                    SaveArchiveRatio(s, r);
-                    SaveTableDayRisk(s, {r[0]});
+                    SaveArchiveRatio(install, run, profile, r);
+                    SaveTableDayRisk(install, run, profile, {r[0]});
                 }
             } catch (...) {
                 ::_exit(1);
@@ -280,28 +286,28 @@ TEST_F(ProfileFiles, TwoProcessesInTheSameSecondKeepEveryArchiveFile) {
     for (const char* folder : {"Archive Ratio", "Archive Tables"}) {
         SCOPED_TRACE(folder);
         std::set<std::string> contents;
-        for (const auto& e : fs::directory_iterator(s.Profile.ProfileDir() / folder))
+        for (const auto& e : fs::directory_iterator(profile.ProfileDir() / folder))
             contents.insert(test::TempDir::Read(e.path()));
         EXPECT_EQ(contents.size(), static_cast<std::size_t>(Writers * Stores));
-        EXPECT_EQ(CountFiles(s.Profile.ProfileDir() / folder), static_cast<std::size_t>(Writers * Stores));
+        EXPECT_EQ(CountFiles(profile.ProfileDir() / folder), static_cast<std::size_t>(Writers * Stores));
     }
 }
 
 TEST_F(ProfileFiles, AStoreWhileAnotherProcessHoldsTheProfileIsRefused) {
-    test::LockHolder holder(LockFileOf(s.Profile.ProfileDir()));
+    test::LockHolder holder(LockFileOf(profile.ProfileDir()));
     ASSERT_TRUE(holder.Held());
     try {
-        SaveTableDayRisk(s, {0.01});
+        SaveTableDayRisk(install, run, profile, {0.01});
         ADD_FAILURE() << "stored under another process's lock";
     } catch (const FileError& e) {
         const std::string what = e.what();
-        EXPECT_NE(what.find(s.Profile.ProfileDir().string()), std::string::npos) << what;
+        EXPECT_NE(what.find(profile.ProfileDir().string()), std::string::npos) << what;
         EXPECT_NE(what.find("process " + std::to_string(holder.Pid())), std::string::npos) << what;
     }
     EXPECT_FALSE(fs::exists(TableFile()));
     holder.Kill();
     // A holder that died never blocks.
-    SaveTableDayRisk(s, {0.01});
+    SaveTableDayRisk(install, run, profile, {0.01});
     EXPECT_TRUE(fs::exists(TableFile()));
 }
 
@@ -310,10 +316,10 @@ TEST_F(ProfileFiles, SavedRatiosLoadBack) {
     for (int g = 0; g < GroupCount; ++g) r[g] = g / 22.0;
     r[0] = 1.0;
     r[11] = 0.453;
-    SaveArchiveRatio(s, r);
+    SaveArchiveRatio(install, run, profile, r);
     GroupArray loaded;
     loaded.fill(-1);
-    LoadArchiveRatio(s.Profile.ProfileDir(), loaded);
+    LoadArchiveRatio(profile.ProfileDir(), loaded);
     EXPECT_EQ(loaded[0], 1.0);
     EXPECT_DOUBLE_EQ(loaded[11], 0.453);
     for (int g = 0; g < GroupCount; ++g) {
@@ -330,7 +336,7 @@ std::string RatioFileWithFirst(double percent) {
 }
 
 TEST_F(ProfileFiles, NewestRatioFileWinsWhateverItsName) {
-    const fs::path dir = s.Profile.ProfileDir() / "Archive Ratio";
+    const fs::path dir = profile.ProfileDir() / "Archive Ratio";
     Stamp(home.Write("Profiles/Ann/Archive Ratio/b.txt", RatioFileWithFirst(20)), 300);
     Stamp(home.Write("Profiles/Ann/Archive Ratio/a.txt", RatioFileWithFirst(30)), 10);
     Stamp(home.Write("Profiles/Ann/Archive Ratio/c.txt", RatioFileWithFirst(40)), 200);
@@ -338,7 +344,7 @@ TEST_F(ProfileFiles, NewestRatioFileWinsWhateverItsName) {
     EXPECT_EQ(FindNewestFile(dir), "a.txt");
     GroupArray r;
     r.fill(0.9);
-    EXPECT_EQ(LoadArchiveRatio(s.Profile.ProfileDir(), r), std::nullopt);
+    EXPECT_EQ(LoadArchiveRatio(profile.ProfileDir(), r), std::nullopt);
     EXPECT_DOUBLE_EQ(r[0], 0.3);
     EXPECT_EQ(r[1], 0);
 }
@@ -347,7 +353,7 @@ TEST_F(ProfileFiles, NewestRatioFileWinsWhateverItsName) {
 // the shares stay as they were.
 TEST_F(ProfileFiles, DamagedRatioFileIsRefusedAndKeepsTheShares) {
     const std::string good = RatioFileWithFirst(45.3);
-    const std::string file = (s.Profile.ProfileDir() / "Archive Ratio/r.txt").string();
+    const std::string file = (profile.ProfileDir() / "Archive Ratio/r.txt").string();
     const std::size_t second = good.find("\r\n") + 2;
     struct Case {
         std::string text;
@@ -365,7 +371,7 @@ TEST_F(ProfileFiles, DamagedRatioFileIsRefusedAndKeepsTheShares) {
         home.Write("Profiles/Ann/Archive Ratio/r.txt", c.text);
         GroupArray r;
         r.fill(0.25);
-        EXPECT_EQ(LoadArchiveRatio(s.Profile.ProfileDir(), r), c.problem);
+        EXPECT_EQ(LoadArchiveRatio(profile.ProfileDir(), r), c.problem);
         for (double v : r) EXPECT_EQ(v, 0.25);
     }
 }
@@ -375,16 +381,16 @@ TEST_F(ProfileFiles, EqualStampsGoToTheFirstListed) {
     for (const char* name : {"c.txt", "a.txt", "b.txt"}) {
         fs::last_write_time(home.Write(std::string("Profiles/Ann/Archive Ratio/") + name, "  1:  1.00\r\n"), stamp);
     }
-    EXPECT_EQ(FindNewestFile(s.Profile.ProfileDir() / "Archive Ratio"), "a.txt");
+    EXPECT_EQ(FindNewestFile(profile.ProfileDir() / "Archive Ratio"), "a.txt");
 }
 
 TEST_F(ProfileFiles, NoRatioFileLeavesTheShares) {
-    EXPECT_EQ(FindNewestFile(s.Profile.ProfileDir() / "Archive Ratio"), "");
-    fs::create_directories(s.Profile.ProfileDir() / "Archive Ratio" / "dir.txt");
-    EXPECT_EQ(FindNewestFile(s.Profile.ProfileDir() / "Archive Ratio"), "");
+    EXPECT_EQ(FindNewestFile(profile.ProfileDir() / "Archive Ratio"), "");
+    fs::create_directories(profile.ProfileDir() / "Archive Ratio" / "dir.txt");
+    EXPECT_EQ(FindNewestFile(profile.ProfileDir() / "Archive Ratio"), "");
     GroupArray r;
     r.fill(0.25);
-    LoadArchiveRatio(s.Profile.ProfileDir(), r);
+    LoadArchiveRatio(profile.ProfileDir(), r);
     for (double v : r) EXPECT_EQ(v, 0.25);
     EXPECT_TRUE(ui.messages.empty());
 }

@@ -24,7 +24,8 @@ protected:
     // Paths that start below `enough` go bankrupt on day 1 with the chance `riskBelow`, others never.
     // Without business days there is no day 1 to go bankrupt on.
     void RiskBelow(double enough, double riskBelow) {
-        backend.evPaths = [enough, riskBelow](const ProfileState& profile, int32_t days, double c, TArrayInt& b, TArrayReal& w) {
+        backend.evPaths = [enough, riskBelow](const ProfileState& profile, int32_t days, double c, TArrayInt& b,
+                                              TArrayReal& w) {
             // The probes simulate with no UPRO at all.
             for (double r : profile.GroupRatios) EXPECT_EQ(r, 0.0);
             if (c < enough && days >= 1)

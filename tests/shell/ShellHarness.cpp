@@ -56,10 +56,10 @@ void ShellRig::AddProfile(const std::string& name, double dateOfBirth, double st
     p.UPROBankr = 50000;
     fs::create_directories(s.Profile.ProfileDir());
     SaveProfile(s.Install, s.Run, s.Profile);
-    SaveTableDayRisk(s, TArrayReal(tableDays, 0.04));
+    SaveTableDayRisk(s.Install, s.Run, s.Profile, TArrayReal(tableDays, 0.04));
     GroupArray ratios{};
     for (int i = 0; i < GroupCount; ++i) ratios[i] = 1.0 - i / 25.0;
-    SaveArchiveRatio(s, ratios);
+    SaveArchiveRatio(s.Install, s.Run, s.Profile, ratios);
     s.Profile.CurrentProfile = current;
     s.Profile.UserParams = params;
 }
