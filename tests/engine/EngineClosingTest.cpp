@@ -18,7 +18,7 @@ struct Case {
     const char* name;
     int32_t cpu;
     bool bankruptcy;
-    std::function<void(EngineSession&)> run;  // a run of many seconds when not stopped
+    std::function<void(EngineParts&)> run;  // a run of many seconds when not stopped
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -27,7 +27,7 @@ class EngineClosing : public testing::TestWithParam<Case> {};
 
 TEST_P(EngineClosing, StopsPromptlyAndJoinsEveryWorker) {
     const Case& c = GetParam();
-    EngineSession s(BundledPrices());
+    EngineParts s(BundledPrices());
     s.Engine.CpuCount = c.cpu;
     s.Profile.UserParams.IsBankruptcy = c.bankruptcy;
     s.Profile.GroupRatios.fill(0.2);
@@ -46,25 +46,25 @@ constexpr int32_t LongDays = 20000;
 constexpr int32_t ManyPaths = 2000000;
 
 const Case kCases[] = {
-    {"BatchOnFourWorkers", 4, true, [](EngineSession& s) {
+    {"BatchOnFourWorkers", 4, true, [](EngineParts& s) {
          TRatioEntry e = s.Engine.RatioTable[200];
          CalcBankruptcy(s.Run, s.Market, s.Profile, s.Engine, ManyPaths, LongDays, 1e6, 1, e);
      }},
-    {"BatchOneWorkerFixedGroup", 1, true, [](EngineSession& s) {
+    {"BatchOneWorkerFixedGroup", 1, true, [](EngineParts& s) {
          s.Engine.FixedGroup = 3;
          TRatioEntry e = s.Engine.RatioTable[200];
          CalcBankruptcy(s.Run, s.Market, s.Profile, s.Engine, ManyPaths, LongDays, 1e6, 1, e);
      }},
-    {"ByDaySplit", 4, true, [](EngineSession& s) {
+    {"ByDaySplit", 4, true, [](EngineParts& s) {
          TArrayInt d;
          EXPECT_FALSE(SimulateBankruptByDay(s.Run, s.Market, s.Profile, s.Engine, LongDays, ManyPaths, 1e6, 1, d));
      }},
-    {"ByDayInOrder", 1, true, [](EngineSession& s) {
+    {"ByDayInOrder", 1, true, [](EngineParts& s) {
          s.Profile.UserParams.UPROBankr = 10;
          TArrayInt d;
          EXPECT_FALSE(SimulateBankruptByDay(s.Run, s.Market, s.Profile, s.Engine, LongDays, ManyPaths, 1e6, 1, d));
      }},
-    {"EvOnThreeWorkers", 3, false, [](EngineSession& s) {
+    {"EvOnThreeWorkers", 3, false, [](EngineParts& s) {
          TArrayInt d;
          TArrayReal w;
          RunEvPaths(s.Run, s.Market, s.Profile, s.Engine, LongDays, ManyPaths, 1e6, 1, d, w);

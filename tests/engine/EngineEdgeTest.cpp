@@ -29,7 +29,7 @@ struct Outcomes {
 };
 
 // Runs all three functions with n paths of `days` days on parts prepared by the caller.
-Outcomes RunAll(EngineSession& s, int32_t days, int32_t n, double capital, double e) {
+Outcomes RunAll(EngineParts& s, int32_t days, int32_t n, double capital, double e) {
     Outcomes o;
     o.Entry = s.Engine.RatioTable[0];
     CalcBankruptcy(s.Run, s.Market, s.Profile, s.Engine, n, days, capital, e, o.Entry);
@@ -43,7 +43,7 @@ Outcomes RunAll(EngineSession& s, int32_t days, int32_t n, double capital, doubl
 template <class Prepare>
 std::pair<Outcomes, Outcomes> RunBoth(const PriceSet& prices, Prepare prepare, int32_t days, int32_t n,
                                       double capital, double e) {
-    EngineSession fast(prices), plain(prices);
+    EngineParts fast(prices), plain(prices);
     ReferenceBackend ref;
     prepare(fast);
     prepare(plain);
@@ -54,7 +54,7 @@ std::pair<Outcomes, Outcomes> RunBoth(const PriceSet& prices, Prepare prepare, i
 TEST(EngineEdges, TwelveDaysNeedNoGroupSeries) {
     PriceSet p = Uniform(1.01, 1.03);
     for (auto& g : p.Groups) g = TArrPriceData{};
-    EngineSession s(p);
+    EngineParts s(p);
     EXPECT_EQ(FindEmptySeries(s.Market, s.Engine.FixedGroup, 12), std::nullopt);
     EXPECT_EQ(FindEmptySeries(s.Market, s.Engine.FixedGroup, 13), "Price series of group 1 is empty: nothing can be simulated.");
     Outcomes o = RunAll(s, 12, 20, 100, 0.1);
@@ -80,7 +80,7 @@ TEST(EngineEdges, EmptySeriesAreNamedAndNothingIsSimulated) {
         PriceSet p = Uniform(1.01, 1.03);
         if (c.emptyGroup >= 0) p.Groups[c.emptyGroup] = TArrPriceData{};
         if (c.emptyBase) p.Base = TArrPriceData{};
-        EngineSession s(p);
+        EngineParts s(p);
         s.Engine.FixedGroup = c.fixedGroup;
         EXPECT_EQ(FindEmptySeries(s.Market), c.message);
         if (!c.runRefused) {
@@ -107,7 +107,7 @@ PriceSet DeadlyGroup(int g) {
 TEST(EngineEdges, DayThirteenComesFromTheFixedGroup) {
     for (int32_t fixed : {5, -1}) {
         SCOPED_TRACE(fixed);
-        auto [fast, plain] = RunBoth(DeadlyGroup(5), [&](EngineSession& s) { s.Engine.FixedGroup = fixed; }, 13, 30, 100, 1);
+        auto [fast, plain] = RunBoth(DeadlyGroup(5), [&](EngineParts& s) { s.Engine.FixedGroup = fixed; }, 13, 30, 100, 1);
         // Calm days put the window in group 0, so only the fixed group reaches the deadly day.
         const int32_t expected = fixed == 5 ? 30 : 0;
         for (const Outcomes* o : {&fast, &plain}) {
@@ -126,7 +126,7 @@ TEST(EngineEdges, WindowOfDayFourteenHoldsDayThirteenButNotDayOne) {
     Append(p.Groups[0], 1.2, 1.2);
     p.Groups[21] = TArrPriceData{};
     Append(p.Groups[21], 0.0, 0.0);
-    auto [fast, plain] = RunBoth(p, [](EngineSession&) {}, 20, 25, 100, 1);
+    auto [fast, plain] = RunBoth(p, [](EngineParts&) {}, 20, 25, 100, 1);
     for (const Outcomes* o : {&fast, &plain}) {
         EXPECT_EQ(o->ByDay[14], 25);
         EXPECT_EQ(o->EvByDay[14], 25);
@@ -146,7 +146,7 @@ TEST(EngineEdges, WindowSumKeepsItsOrderOfOperations) {
         Append(p.Groups[g], 1.0 + 0.001 * (g + 1), 1.0);
         p.Groups[g].Volat[0] = b;
     }
-    EngineSession plain(p);
+    EngineParts plain(p);
     uint32_t seed = 1;
     const auto path = SimulatePath(plain.Market, plain.Engine, 30, seed);
     EXPECT_EQ(path[20].Group, 0);
@@ -155,13 +155,13 @@ TEST(EngineEdges, WindowSumKeepsItsOrderOfOperations) {
     for (int d = 13; d < 20; ++d) reordered = reordered + (b - a);  // days 1..7 (a) leave, b comes
     EXPECT_EQ(FindVolGroup(reordered / 12), 1);
 
-    auto [fast, ref] = RunBoth(p, [](EngineSession& s) { s.Profile.UserParams.IsBankruptcy = false; }, 30, 2, 100, 0);
+    auto [fast, ref] = RunBoth(p, [](EngineParts& s) { s.Profile.UserParams.IsBankruptcy = false; }, 30, 2, 100, 0);
     EXPECT_EQ(fast.Wealth, ref.Wealth);
 }
 
 TEST(EngineEdges, CapitalLandingExactlyOnZeroIsBankrupt) {
     // Share 0 and ratio 1 give a factor of exactly 1: 2 -> 1 -> 0 on day 2.
-    auto [fast, plain] = RunBoth(Uniform(1.0, 1.0), [](EngineSession& s) { s.Profile.UserParams.IsBankruptcy = false; }, 5, 10, 2, 1);
+    auto [fast, plain] = RunBoth(Uniform(1.0, 1.0), [](EngineParts& s) { s.Profile.UserParams.IsBankruptcy = false; }, 5, 10, 2, 1);
     for (const Outcomes* o : {&fast, &plain}) {
         EXPECT_EQ(o->ByDay[2], 10);
         EXPECT_EQ(o->EvByDay[2], 10);
@@ -174,7 +174,7 @@ TEST(EngineEdges, UPROBankrZeroOrOneWipesEveryDay) {
     // All in UPRO: a wiped day leaves (0 x VOO + 0) x C - E < 0; an unwiped day grows the capital.
     for (int32_t bankr : {0, 1, 2}) {
         SCOPED_TRACE(bankr);
-        auto prepare = [&](EngineSession& s) {
+        auto prepare = [&](EngineParts& s) {
             s.Profile.UserParams.UPROBankr = bankr;
             s.Profile.GroupRatios.fill(1.0);
         };
@@ -201,7 +201,7 @@ TEST(EngineEdges, WipeOutDrawIsMadeEvenAtShareZeroAndNeverWhenSwitchedOff) {
     const Case cases[] = {{true, 50000, 40 * 300}, {true, 10, 40 * 300}, {false, 50000, 0}, {false, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bankruptcy << " " << c.uproBankr);
-        auto prepare = [&](EngineSession& s) {
+        auto prepare = [&](EngineParts& s) {
             s.Profile.UserParams.IsBankruptcy = c.bankruptcy;
             s.Profile.UserParams.UPROBankr = c.uproBankr;
             s.Engine.CpuCount = 3;
@@ -221,7 +221,7 @@ TEST(EngineEdges, BatchSplitsIntoWorkersWithConsecutiveSeeds) {
                           {4, 2, {1, 1}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.total);
-        EngineSession whole(TinyPrices(), 920);
+        EngineParts whole(TinyPrices(), 920);
         whole.Engine.CpuCount = c.cpu;
         whole.Profile.GroupRatios.fill(0.6);
         TRatioEntry all = whole.Engine.RatioTable[0];
@@ -230,7 +230,7 @@ TEST(EngineEdges, BatchSplitsIntoWorkersWithConsecutiveSeeds) {
 
         int32_t sum = 0;
         for (std::size_t k = 0; k < c.parts.size(); ++k) {
-            EngineSession one(TinyPrices(), 920 + static_cast<uint32_t>(k));
+            EngineParts one(TinyPrices(), 920 + static_cast<uint32_t>(k));
             one.Profile.GroupRatios.fill(0.6);
             TRatioEntry part = one.Engine.RatioTable[0];
             CalcBankruptcy(one.Run, one.Market, one.Profile, one.Engine, c.parts[k], 40, 100, 3.0, part);
@@ -244,7 +244,7 @@ TEST(EngineEdges, BatchSplitsIntoWorkersWithConsecutiveSeeds) {
 
 TEST(EngineEdges, EvRunSplitsIntoConsecutiveRanges) {
     // 10 paths on 3 workers: paths 0..2, 3..5 and 6..9 from seeds t, t + 1 and t + 2.
-    EngineSession whole(TinyPrices(), 500);
+    EngineParts whole(TinyPrices(), 500);
     whole.Engine.CpuCount = 3;
     whole.Profile.GroupRatios.fill(0.4);
     TArrayInt byDay;
@@ -253,7 +253,7 @@ TEST(EngineEdges, EvRunSplitsIntoConsecutiveRanges) {
     TArrayReal joined;
     const int32_t parts[] = {3, 3, 4};
     for (int k = 0; k < 3; ++k) {
-        EngineSession one(TinyPrices(), 500 + k);
+        EngineParts one(TinyPrices(), 500 + k);
         one.Profile.GroupRatios.fill(0.4);
         TArrayInt d;
         TArrayReal w;
@@ -264,7 +264,7 @@ TEST(EngineEdges, EvRunSplitsIntoConsecutiveRanges) {
 }
 
 TEST(EngineEdges, TickCountIsReadOncePerRun) {
-    EngineSession s(TinyPrices());
+    EngineParts s(TinyPrices());
     int ticks = 0;
     s.Run.TickSource = [&] { return static_cast<uint32_t>(++ticks); };
     s.Engine.CpuCount = 8;
@@ -280,7 +280,7 @@ TEST(EngineEdges, TickCountIsReadOncePerRun) {
 }
 
 TEST(EngineEdges, ClosingBeforeTheCallRunsNothing) {
-    EngineSession s(TinyPrices());
+    EngineParts s(TinyPrices());
     int ticks = 0;
     s.Run.TickSource = [&] { return static_cast<uint32_t>(++ticks); };
     s.Run.AppClosing = true;
@@ -303,7 +303,7 @@ TEST(EngineEdges, ClosingBeforeTheCallRunsNothing) {
 }
 
 TEST(EngineEdges, ZeroDaysSurviveWithTheStartingCapital) {
-    auto [fast, plain] = RunBoth(TinyPrices(), [](EngineSession& s) { s.Engine.CpuCount = 3; }, 0, 20, 123.5, 5);
+    auto [fast, plain] = RunBoth(TinyPrices(), [](EngineParts& s) { s.Engine.CpuCount = 3; }, 0, 20, 123.5, 5);
     for (const Outcomes* o : {&fast, &plain}) {
         EXPECT_EQ(o->Entry.BankrCount, 0);
         EXPECT_EQ(o->Entry.SimCount, 20);
@@ -315,7 +315,7 @@ TEST(EngineEdges, ZeroDaysSurviveWithTheStartingCapital) {
 }
 
 TEST(EngineEdges, NoSimulationsLeaveTheTallyAndGiveEmptyResults) {
-    EngineSession s(TinyPrices());
+    EngineParts s(TinyPrices());
     TRatioEntry e = s.Engine.RatioTable[10];
     CalcBankruptcy(s.Run, s.Market, s.Profile, s.Engine, 0, 100, 100, 1, e);
     EXPECT_EQ(e.SimCount, 0);
@@ -348,7 +348,7 @@ struct CountingBackend : SimulationBackend {
 };
 
 TEST(EngineEdges, ASetBackendTakesEveryRun) {
-    EngineSession s(TinyPrices());
+    EngineParts s(TinyPrices());
     CountingBackend counting;
     s.Engine.Backend = &counting;
     Outcomes o = RunAll(s, 50, 10, 100, 1);

@@ -50,7 +50,7 @@ GroupArray SharesOf(Shares kind) {
     return r;
 }
 
-void ApplyCase(EngineSession& s, const Case& c) {
+void ApplyCase(EngineParts& s, const Case& c) {
     s.Profile.GroupRatios = SharesOf(c.shares);
     s.Engine.FixedGroup = c.fixedGroup;
     s.Profile.UserParams.IsBankruptcy = c.bankruptcy;
@@ -68,15 +68,15 @@ class EngineEquality : public testing::TestWithParam<std::tuple<Case, EngineSetu
 public:
     void SetUp() override { SkipUnlessSupported(std::get<1>(GetParam())); }
     const Case& GetCase() const { return std::get<0>(GetParam()); }
-    void ApplyEngine(EngineSession& s) const { ApplyEngineSetup(s.Engine, std::get<1>(GetParam())); }
+    void ApplyEngine(EngineParts& s) const { ApplyEngineSetup(s.Engine, std::get<1>(GetParam())); }
 };
 
 // The case on the walk under test (fast) and on the plain transcription (plain).
-struct SessionPair {
-    EngineSession fast, plain;
+struct PartsPair {
+    EngineParts fast, plain;
     ReferenceBackend ref;
 
-    SessionPair(const Case& c, const EngineEquality& test)
+    PartsPair(const Case& c, const EngineEquality& test)
         : fast(PricesOf(c.prices), c.tick, c.randSeed), plain(PricesOf(c.prices), c.tick, c.randSeed) {
         ApplyCase(fast, c);
         test.ApplyEngine(fast);
@@ -87,8 +87,8 @@ struct SessionPair {
 
 TEST_P(EngineEquality, BankruptcyBatchesMatch) {
     const Case& c = GetCase();
-    SessionPair pair(c, *this);
-    EngineSession &fast = pair.fast, &plain = pair.plain;
+    PartsPair pair(c, *this);
+    EngineParts &fast = pair.fast, &plain = pair.plain;
     // The ratio under test (used with a fixed group) differs from GroupRatios on purpose.
     TRatioEntry a = fast.Engine.RatioTable[c.shares == Shares::One ? 1000 : 370];
     TRatioEntry b = a;
@@ -105,8 +105,8 @@ TEST_P(EngineEquality, BankruptcyBatchesMatch) {
 
 TEST_P(EngineEquality, BankruptByDayMatches) {
     const Case& c = GetCase();
-    SessionPair pair(c, *this);
-    EngineSession &fast = pair.fast, &plain = pair.plain;
+    PartsPair pair(c, *this);
+    EngineParts &fast = pair.fast, &plain = pair.plain;
     TArrayInt a, b;
     ASSERT_TRUE(SimulateBankruptByDay(fast.Run, fast.Market, fast.Profile, fast.Engine, c.days, c.count, c.capital, c.expense, a));
     ASSERT_TRUE(SimulateBankruptByDay(plain.Run, plain.Market, plain.Profile, plain.Engine, c.days, c.count, c.capital, c.expense, b));
@@ -117,8 +117,8 @@ TEST_P(EngineEquality, BankruptByDayMatches) {
 
 TEST_P(EngineEquality, EvPathsMatch) {
     const Case& c = GetCase();
-    SessionPair pair(c, *this);
-    EngineSession &fast = pair.fast, &plain = pair.plain;
+    PartsPair pair(c, *this);
+    EngineParts &fast = pair.fast, &plain = pair.plain;
     TArrayInt da, db;
     TArrayReal wa, wb;
     RunEvPaths(fast.Run, fast.Market, fast.Profile, fast.Engine, c.days, c.count, c.capital, c.expense, da, wa);
@@ -135,7 +135,7 @@ TEST_P(EngineEquality, EvPathsMatch) {
 // leaves every other result of the run as it was.
 TEST_P(EngineEquality, EvYearWealthMatchesAndChangesNothingElse) {
     const Case& c = GetCase();
-    EngineSession fast(PricesOf(c.prices), c.tick, c.randSeed), bare(PricesOf(c.prices), c.tick, c.randSeed),
+    EngineParts fast(PricesOf(c.prices), c.tick, c.randSeed), bare(PricesOf(c.prices), c.tick, c.randSeed),
         plain(PricesOf(c.prices), c.tick, c.randSeed);
     ReferenceBackend ref;
     ApplyCase(fast, c);

@@ -26,7 +26,7 @@ struct Hash {
 };
 
 uint64_t SignatureRun(SimulationBackend* backend, const EngineSetup* engine = nullptr) {
-    EngineSession s(BundledPrices(), 31337, 4242);
+    EngineParts s(BundledPrices(), 31337, 4242);
     s.Engine.Backend = backend;
     if (engine != nullptr) ApplyEngineSetup(s.Engine, *engine);
     s.Engine.CpuCount = 3;

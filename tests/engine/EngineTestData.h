@@ -72,14 +72,14 @@ inline const PriceSet& TinyPrices() {
 
 // The parts a simulation reads, on the given prices with a fixed tick count and wipe-outs on.
 // The profile has no folder: nothing here reads or writes a file.
-struct EngineSession {
+struct EngineParts {
     NullFrontEnd ui;
     RunControl Run{ui};
     MarketData Market;
     ProfileState Profile{{}};
     EngineState Engine;
 
-    explicit EngineSession(const PriceSet& prices, uint32_t tick = 12345, uint32_t randSeed = 777) {
+    explicit EngineParts(const PriceSet& prices, uint32_t tick = 12345, uint32_t randSeed = 777) {
         Market.BasePrices = prices.Base;
         Market.GroupPrices = prices.Groups;
         Run.TickSource = [tick] { return tick; };

@@ -34,7 +34,7 @@ SimdLevel AtMostSupported(SimdLevel l) { return l < SupportedSimd() ? l : Suppor
 TEST(SimdLevel, AskedLevelsAreCappedAtWhatTheProcessorHas) {
     struct Case { int32_t wanted; const char* env; SimdLevel expected; };
     const Case cases[] = {
-        {0, "avx512", SimdLevel::Plain},  // the session's own choice wins over the variable
+        {0, "avx512", SimdLevel::Plain},  // the engine state's own choice wins over the variable
         {1, nullptr, AtMostSupported(SimdLevel::Avx2)},
         {2, nullptr, AtMostSupported(SimdLevel::Avx512)},
         {7, nullptr, AtMostSupported(SimdLevel::Avx512)},
