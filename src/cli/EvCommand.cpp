@@ -8,7 +8,7 @@ namespace morv::cli {
 int RunEv(Invocation& inv) {
     Session& s = inv.session;
     CheckPlotOption(inv);
-    PanelTexts panel = LoadProfilePanel(s, inv.Value("--profile"));
+    PanelTexts panel = LoadProfilePanel(s.Install, s.Run, s.Market, s.Profile, inv.Value("--profile"));
     if (!CheckPanelFields(s.Run.Ui(), panel)) return 1;
     ReadParamPanel(s.Run.Ui(), s.Profile, panel);  // the EV needs no table of daily risk
     return PlotAfterRun(inv, PlotSet::Ev, RunProfileCase(s, panel, TCalculationCase::ccCalculateEV));

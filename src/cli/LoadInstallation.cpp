@@ -5,13 +5,15 @@
 
 #include "cli/CliErrors.h"
 #include "engine/ResultFiles.h"
+#include "market/MarketData.h"
 #include "market/Mortality.h"
 #include "market/PriceSeries.h"
 #include "market/SnP500.h"
 #include "model/Dates.h"
+#include "model/Installation.h"
 #include "model/ProfileDamage.h"
+#include "model/ProfileState.h"
 #include "model/ProfileStore.h"
-#include "jobs/Session.h"
 #include "model/TextFile.h"
 
 namespace morv::cli {
@@ -44,16 +46,16 @@ void ReadProfileIni(FrontEnd& ui, ProfileState& profile) {
 
 }  // namespace
 
-void LoadInstallation(Session& s, const std::string& profile, const InstallationNeeds& needs) {
-    SelectProfile(s.Install, s.Profile, profile);
-    if (auto refused = LoadTableDayRisk(s.Run.Ui(), s.Profile.ProfileDir(), s.Profile.TableDayRisk))
-        RefuseProfile(s.Profile, *refused);
-    ReadProfileIni(s.Run.Ui(), s.Profile);
-    if (auto refused = LoadArchiveRatio(s.Profile.ProfileDir(), s.Profile.GroupRatios)) RefuseProfile(s.Profile, *refused);
-    s.Profile.SavedGroupRatios = s.Profile.GroupRatios;
-    if (needs.prices) LoadAllPrices(s.Install, s.Run.Ui(), s.Market);
-    if (needs.mortality) LoadProbDeath(s.Install, s.Run.Ui(), s.Market);
-    LoadSnP500(s.Install, s.Market);
+void LoadInstallation(const Installation& install, FrontEnd& ui, MarketData& market, ProfileState& profile,
+                      const std::string& name, const InstallationNeeds& needs) {
+    SelectProfile(install, profile, name);
+    if (auto refused = LoadTableDayRisk(ui, profile.ProfileDir(), profile.TableDayRisk)) RefuseProfile(profile, *refused);
+    ReadProfileIni(ui, profile);
+    if (auto refused = LoadArchiveRatio(profile.ProfileDir(), profile.GroupRatios)) RefuseProfile(profile, *refused);
+    profile.SavedGroupRatios = profile.GroupRatios;
+    if (needs.prices) LoadAllPrices(install, ui, market);
+    if (needs.mortality) LoadProbDeath(install, ui, market);
+    LoadSnP500(install, market);
 }
 
 }  // namespace morv::cli

@@ -3,7 +3,10 @@
 #include <string>
 
 namespace morv {
-class Session;
+class FrontEnd;
+class Installation;
+struct MarketData;
+class ProfileState;
 }
 
 namespace morv::cli {
@@ -13,9 +16,10 @@ struct InstallationNeeds {
     bool mortality = true;  // the tables of Prob_Death
 };
 
-// ListProfiles, CurrentProfile := profile, LoadTableDayRisk, LoadProfile, LoadArchiveRatio
+// ListProfiles, CurrentProfile := name, LoadTableDayRisk, LoadProfile, LoadArchiveRatio
 // (then SavedGroupRatios := GroupRatios), LoadAllPrices, LoadProbDeath, LoadSnP500.
 // Throws Refusal for an unknown or damaged profile (ProfileDamage) or a profile.ini that cannot be read.
-void LoadInstallation(Session& s, const std::string& profile, const InstallationNeeds& needs = {});
+void LoadInstallation(const Installation& install, FrontEnd& ui, MarketData& market, ProfileState& profile,
+                      const std::string& name, const InstallationNeeds& needs = {});
 
 }  // namespace morv::cli

@@ -10,13 +10,14 @@
 
 namespace morv::cli {
 
-PanelTexts LoadProfilePanel(Session& s, const std::string& profile) {
-    LoadInstallation(s, profile);
-    const double today = s.Run.Today();
-    const PanelView v = ShowParamPanel(s.Run, s.Profile.UserParams, today);
+PanelTexts LoadProfilePanel(const Installation& install, const RunControl& run, MarketData& market,
+                            ProfileState& profile, const std::string& name) {
+    LoadInstallation(install, run.Ui(), market, profile, name);
+    const double today = run.Today();
+    const PanelView v = ShowParamPanel(run, profile.UserParams, today);
     // The date picker cannot hold a day outside the profile's span.
     if (today < v.PickerMin || today > v.PickerMax)
-        throw Refusal("Today (" + FormatDateDMY(today) + ") lies outside the dates of profile " + profile + " (" +
+        throw Refusal("Today (" + FormatDateDMY(today) + ") lies outside the dates of profile " + name + " (" +
                       FormatDateDMY(v.PickerMin) + " to " + FormatDateDMY(v.PickerMax) + ").");
     PanelTexts panel;
     panel.Stocks = v.Stocks;

@@ -8,6 +8,7 @@
 #include "jobs/ParamPanel.h"
 
 namespace morv {
+struct MarketData;
 class Session;
 }
 
@@ -15,7 +16,8 @@ namespace morv::cli {
 
 // Loads the installation and the profile and fills the panel texts from its parameters with
 // today as the picker's date. Throws Refusal when today lies outside the profile's dates.
-PanelTexts LoadProfilePanel(Session& s, const std::string& profile);
+PanelTexts LoadProfilePanel(const Installation& install, const RunControl& run, MarketData& market,
+                            ProfileState& profile, const std::string& name);
 
 // The five field checks of the calculation buttons on the panel texts; false after the message.
 bool CheckPanelFields(FrontEnd& ui, const PanelTexts& panel);

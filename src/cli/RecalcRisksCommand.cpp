@@ -9,7 +9,7 @@ namespace morv::cli {
 int RunRecalcRisks(Invocation& inv) {
     Session& s = inv.session;
     CheckPlotOption(inv);
-    PanelTexts panel = LoadProfilePanel(s, inv.Value("--profile"));
+    PanelTexts panel = LoadProfilePanel(s.Install, s.Run, s.Market, s.Profile, inv.Value("--profile"));
     if (!CheckPanelFields(s.Run.Ui(), panel)) return 1;
     if (inv.Has("--yes")) inv.ui.QueueAnswer(true);
     if (!s.Run.Ui().AskYesNo("You should recalculate daily risks only if at least one of your parameters is changed a "

@@ -14,10 +14,13 @@
 
 #include "CliRun.h"
 #include "cli/ProfileCase.h"
+#include "market/MarketData.h"
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
 #include "model/FrontEnd.h"
-#include "jobs/Session.h"
+#include "model/Installation.h"
+#include "model/ProfileState.h"
+#include "model/RunControl.h"
 #include "support/TempDir.h"
 
 namespace morv::test {
@@ -96,10 +99,13 @@ protected:
         }
         home.Write("closes.csv", "Date,Close\n2001-01-03,1347.56\n");
         NullFrontEnd none;
-        Session s(home.path(), home.path(), none);
-        s.Run.NowSource = [] { return Today; };
-        PanelTexts panel = cli::LoadProfilePanel(s, "Demo");
-        cli::StoreProfileOnClose(s.Install, s.Run, s.Profile, panel);
+        const Installation installation{DataFolders{home.path(), home.path()}, home.path()};
+        RunControl run(none);
+        run.NowSource = [] { return Today; };
+        MarketData market;
+        ProfileState profile(installation.ProfilesDir());
+        PanelTexts panel = cli::LoadProfilePanel(installation, run, market, profile, "Demo");
+        cli::StoreProfileOnClose(installation, run, profile, panel);
     }
     // The file itself, and the folder it is in, a copy instead of a link.
     void OwnCopy(const fs::path& file) const {

@@ -9,12 +9,15 @@
 #include "cli/ProfileCase.h"
 #include "engine/ResultFiles.h"
 #include "jobs/ParamPanel.h"
+#include "market/MarketData.h"
 #include "market/SnP500.h"
 #include "model/Dates.h"
 #include "model/Format.h"
 #include "model/FrontEnd.h"
+#include "model/Installation.h"
+#include "model/ProfileState.h"
 #include "model/ProfileStore.h"
-#include "jobs/Session.h"
+#include "model/RunControl.h"
 #include "support/TempDir.h"
 
 namespace morv::test {
@@ -30,6 +33,7 @@ class DemoProfileTest : public ::testing::Test {
 protected:
     TempDir home;
     NullFrontEnd none;
+    Installation install{DataFolders{home.path(), home.path()}, home.path()};
 
     void SetUp() override {
         const fs::path install = MORV_INSTALL_DIR;
@@ -40,10 +44,10 @@ protected:
 
     // The stored parameters, read as a login reads them.
     TParameter Stored() {
-        Session s(home.path(), home.path(), none);
-        s.Profile.CurrentProfile = "Demo";
-        LoadProfile(s.Run.Ui(), s.Profile);
-        return s.Profile.UserParams;
+        ProfileState profile(install.ProfilesDir());
+        profile.CurrentProfile = "Demo";
+        LoadProfile(none, profile);
+        return profile.UserParams;
     }
 };
 
@@ -59,10 +63,10 @@ TEST_F(DemoProfileTest, HoldsTheParametersOfItsFirstCalculation) {
     EXPECT_LE(p.StartDate, FirstLoginDay);
     EXPECT_GT(p.TodayRisk, 0);
 
-    Session s(home.path(), home.path(), none);
-    s.Profile.CurrentProfile = "Demo";
-    LoadArchiveRatio(s.Profile.ProfileDir(), s.Profile.GroupRatios);
-    for (double r : s.Profile.GroupRatios) {
+    ProfileState profile(install.ProfilesDir());
+    profile.CurrentProfile = "Demo";
+    LoadArchiveRatio(profile.ProfileDir(), profile.GroupRatios);
+    for (double r : profile.GroupRatios) {
         EXPECT_GE(r, 0);
         EXPECT_LE(r, 1);
     }
@@ -86,31 +90,34 @@ TEST_F(DemoProfileTest, OpensFromItsStartToItsEightyFifthBirthday) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Session s(home.path(), home.path(), none);
-        s.Run.NowSource = [day = c.day] { return day + 0.5; };
+        RunControl run(none);
+        run.NowSource = [day = c.day] { return day + 0.5; };
+        MarketData market;
+        ProfileState profile(install.ProfilesDir());
         if (!c.opens) {
-            EXPECT_THROW(cli::LoadProfilePanel(s, "Demo"), cli::Refusal);
+            EXPECT_THROW(cli::LoadProfilePanel(install, run, market, profile, "Demo"), cli::Refusal);
             continue;
         }
-        PanelTexts panel = cli::LoadProfilePanel(s, "Demo");
-        ASSERT_TRUE(ReadParamPanel(s.Run.Ui(), s.Profile, panel))
-            << "no risk for " << s.Profile.UserParams.BusinessDaysLeft << " days left";
-        EXPECT_GT(s.Profile.UserParams.TodayRisk, 0);
+        PanelTexts panel = cli::LoadProfilePanel(install, run, market, profile, "Demo");
+        ASSERT_TRUE(ReadParamPanel(none, profile, panel))
+            << "no risk for " << profile.UserParams.BusinessDaysLeft << " days left";
+        EXPECT_GT(profile.UserParams.TodayRisk, 0);
     }
 }
 
 TEST_F(DemoProfileTest, AdvisesTheRatioOfTheNewestDaysGroup) {
-    Session s(home.path(), home.path(), none);
-    s.Profile.CurrentProfile = "Demo";
-    LoadSnP500(s.Install, s.Market);
-    LoadArchiveRatio(s.Profile.ProfileDir(), s.Profile.GroupRatios);
-    ASSERT_GE(s.Market.SnP500Data.size(), 2u);
-    const int32_t group = s.Market.SnP500Data.back().Group;
+    MarketData market;
+    ProfileState profile(install.ProfilesDir());
+    profile.CurrentProfile = "Demo";
+    LoadSnP500(install, market);
+    LoadArchiveRatio(profile.ProfileDir(), profile.GroupRatios);
+    ASSERT_GE(market.SnP500Data.size(), 2u);
+    const int32_t group = market.SnP500Data.back().Group;
 
     const CliResult r = RunMorvCli({"--home", home.path().string(), "advise", "--profile", "Demo"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "Today's Volatility Group: " + std::to_string(group + 1) + "\nToday's UPRO percent: " +
-                         FormatFixed(s.Profile.GroupRatios[group] * 100, 2) + " %\n");
+                         FormatFixed(profile.GroupRatios[group] * 100, 2) + " %\n");
 }
 
 }  // namespace
