@@ -28,8 +28,8 @@ void LoadProfile(FrontEnd& ui, ProfileState& profile);
 std::optional<std::filesystem::path> ProfileStoreDir(const ProfileState& profile);
 // Writes UserParams to profile.ini of ProfileStoreDir when allowed: not while the program ends
 // during a new user's first calculation. The screen name written is CurrentProfile's: the folder
-// is the profile, and UserParams takes it and the total bankroll written. Throws FileError on a
-// failed write, and when the file there cannot be read (it is then left as it is).
+// is the profile; UserParams takes that name and the total bankroll written. Throws FileError on
+// a failed write, and when the file there cannot be read (it is then left as it is).
 void SaveProfile(const Installation& install, const RunControl& run, ProfileState& profile);
 // The lock of CurrentProfile's folder ("Profiles/.<name>.lock", outside the folder, so that a
 // new profile moved in whole from its staging folder is guarded too), held by every store into it. Throws FileError naming
