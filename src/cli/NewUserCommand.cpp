@@ -72,7 +72,7 @@ int RunNewUser(Invocation& inv) {
     if (!CheckNewScreenName(s.Install, s.Run.Ui(), s.Profile, fields.ScreenName)) return 1;
     if (!ReadNewUserFields(s.Run, s.Profile, fields)) return 1;
     s.Run.NewUserPending = true;
-    inv.ui.SetCompleteNewUser([&s] { StoreNewUser(s); });
+    inv.ui.SetCompleteNewUser([&s] { StoreNewUser(s.Install, s.Run, s.Profile); });
     return ExecuteCalculation(s, TCalculationCase::ccNewUser) ? 0 : 1;
 }
 

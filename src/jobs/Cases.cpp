@@ -43,9 +43,11 @@ bool EscapedError(const RunControl& run, const std::string& what) {
     return false;
 }
 
-bool RunTableDayRisk(Session& s) {
-    const TParameter& p = s.Profile.UserParams;
-    return CreateTableDayRisk(s.Install, s.Run, s.Market, s.Profile, s.Engine, p.TodayDayLeft, TenfoldSims(p.NumSim),
+// The table for the profile's own horizon and figures, with ten times its simulations.
+bool RunTableDayRisk(const Installation& install, const RunControl& run, const MarketData& market,
+                     ProfileState& profile, EngineState& engine) {
+    const TParameter& p = profile.UserParams;
+    return CreateTableDayRisk(install, run, market, profile, engine, p.TodayDayLeft, TenfoldSims(p.NumSim),
                               p.StocksCapital, p.DailyExpences);
 }
 
@@ -70,7 +72,7 @@ bool RecalcDailyRisks(Session& s) {
     MemoStep(ui, p, "Calculate 1 / 2 ...", "Find ratio for 23 groups");
     if (!FindGroupRatios(s.Install, s.Run, s.Market, s.Profile, s.Engine)) return Failed(s.Run);
     MemoStep(ui, p, "Calculate 2 / 2 ...", "Create table of days risk");
-    if (!RunTableDayRisk(s)) return Failed(s.Run);
+    if (!RunTableDayRisk(s.Install, s.Run, s.Market, s.Profile, s.Engine)) return Failed(s.Run);
     Memo(ui, "");
     Memo(ui, "All calculating is finished.");
     ui.FinishCalcStatus("Calculating Table of Days Risk finished.");
@@ -110,7 +112,7 @@ bool CalcNewUser(Session& s) {
     MemoStep(ui, p, "Calculate 3 / 4 ...", "Find ratio for 23 groups");
     if (!FindGroupRatios(s.Install, s.Run, s.Market, s.Profile, s.Engine)) return Failed(s.Run);
     MemoStep(ui, p, "Calculate 4 / 4 ...", "Create table of days risk");
-    if (!RunTableDayRisk(s)) return Failed(s.Run);
+    if (!RunTableDayRisk(s.Install, s.Run, s.Market, s.Profile, s.Engine)) return Failed(s.Run);
     Memo(ui, "");
     Memo(ui, "All calculating is finished.");
     ui.FinishCalcStatus("Calculate Daily Risks finished.");

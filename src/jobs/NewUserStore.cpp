@@ -3,20 +3,19 @@
 #include "engine/ResultFiles.h"
 #include "model/NewProfile.h"
 #include "model/ProfileStore.h"
-#include "jobs/Session.h"
 
 namespace morv {
 
-void StoreNewUser(Session& s) {
+void StoreNewUser(const Installation& install, const RunControl& run, ProfileState& profile) {
     // Nothing of an unfinished new user is stored once the program ends, not even part of it.
-    const auto closing = [&s] { return s.Run.AppClosing && s.Run.NewUserPending; };
+    const auto closing = [&run] { return run.AppClosing && run.NewUserPending; };
     if (closing()) return;
     // Held from the staging to the move-in: the files appear together for any other process.
-    const auto lock = LockProfile(s.Install, s.Profile);
-    BuildNewProfile(s.Install, s.Profile, [&] {
-        SaveProfile(s.Install, s.Run, s.Profile);
-        SaveArchiveRatio(s.Install, s.Run, s.Profile, s.Profile.GroupRatios);
-        SaveTableDayRisk(s.Install, s.Run, s.Profile, s.Profile.TableDayRisk);
+    const auto lock = LockProfile(install, profile);
+    BuildNewProfile(install, profile, [&] {
+        SaveProfile(install, run, profile);
+        SaveArchiveRatio(install, run, profile, profile.GroupRatios);
+        SaveTableDayRisk(install, run, profile, profile.TableDayRisk);
         return !closing();
     });
 }

@@ -258,7 +258,7 @@ void Shell::ShowCaption() {
 void Shell::CompleteNewUser() {
     try {
         SaveWindowPlacement(s_.Install, s_.Run, NewUserSection, PlacementOf(wizard_.get()));
-        StoreNewUser(s_);
+        StoreNewUser(s_.Install, s_.Run, s_.Profile);
     } catch (const FileError& e) {
         // Without its files the profile cannot be used: say so and stay in the wizard.
         boxes_.Error(FileErrorText(e));

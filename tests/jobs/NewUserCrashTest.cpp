@@ -16,9 +16,11 @@
 #include "jobs/NewUserStore.h"
 #include "model/Dates.h"
 #include "model/FrontEnd.h"
+#include "model/Installation.h"
 #include "model/NewProfile.h"
+#include "model/ProfileState.h"
 #include "model/ProfileStore.h"
-#include "jobs/Session.h"
+#include "model/RunControl.h"
 #include "support/KillChild.h"
 #include "support/TempDir.h"
 
@@ -33,10 +35,19 @@ constexpr int Kills = 100;
 constexpr int MaxKills = 600;
 constexpr unsigned Seed = 20261221;
 
+// What a new user's store uses, on an installation folder of its own.
+struct NewUserParts {
+    NewUserParts(const fs::path& home, FrontEnd& ui)
+        : install(DataFolders{home, home}, home), run(ui), profile(install.ProfilesDir()) {}
+    Installation install;
+    RunControl run;
+    ProfileState profile;
+};
+
 // A new user's results as the first calculation leaves them: a table of some thousand days.
-void FillNewUser(Session& s) {
-    s.Run.NowSource = [] { return EncodeDate(2026, 12, 21) + 0.5; };
-    TParameter& p = s.Profile.UserParams;
+void FillNewUser(NewUserParts& s) {
+    s.run.NowSource = [] { return EncodeDate(2026, 12, 21) + 0.5; };
+    TParameter& p = s.profile.UserParams;
     p.DateOfBirth = EncodeDate(1960, 6, 15);
     p.StartDate = EncodeDate(2026, 12, 21);
     p.TargetRisk = p.TodayRisk = 0.05;
@@ -46,16 +57,16 @@ void FillNewUser(Session& s) {
     p.BusinessDaysLeft = p.TodayDayLeft = 4800;
     p.NumSim = 1000;
     p.UPROBankr = 50000;
-    s.Profile.TableDayRisk.resize(4801);
-    for (std::size_t i = 0; i < s.Profile.TableDayRisk.size(); ++i) s.Profile.TableDayRisk[i] = 0.05 * i / 4800.0;
-    for (int g = 0; g < GroupCount; ++g) s.Profile.GroupRatios[g] = 1.0 - g / 25.0;
+    s.profile.TableDayRisk.resize(4801);
+    for (std::size_t i = 0; i < s.profile.TableDayRisk.size(); ++i) s.profile.TableDayRisk[i] = 0.05 * i / 4800.0;
+    for (int g = 0; g < GroupCount; ++g) s.profile.GroupRatios[g] = 1.0 - g / 25.0;
 }
 
-void Store(Session& s, const std::string& name) {
-    s.Profile.CurrentProfile = name;
-    s.Profile.UserParams.ScreenName = name;
-    s.Profile.ProfileUnplaced = true;
-    StoreNewUser(s);
+void Store(NewUserParts& s, const std::string& name) {
+    s.profile.CurrentProfile = name;
+    s.profile.UserParams.ScreenName = name;
+    s.profile.ProfileUnplaced = true;
+    StoreNewUser(s.install, s.run, s.profile);
 }
 
 // Every file below a folder with its bytes.
@@ -83,10 +94,10 @@ protected:
     test::TempDir home;
     NullFrontEnd none;
 
-    struct Storing : Session {
-        explicit Storing(NewUserCrashTest& t) : Session(t.home.path(), t.home.path(), t.none) {
+    struct Storing : NewUserParts {
+        explicit Storing(NewUserCrashTest& t) : NewUserParts(t.home.path(), t.none) {
             FillNewUser(*this);
-            Run.NewUserPending = true;
+            run.NewUserPending = true;
         }
     };
 
@@ -107,7 +118,7 @@ protected:
 TEST_F(NewUserCrashTest, EveryKillLeavesNoProfileOrAWholeOne) {
     // The reference profile, stored elsewhere, and the time one store takes here.
     test::TempDir refHome;
-    Session ref(refHome.path(), refHome.path(), none);
+    NewUserParts ref(refHome.path(), none);
     FillNewUser(ref);
     const auto start = Clock::now();
     Store(ref, "Ref");
@@ -147,9 +158,9 @@ TEST_F(NewUserCrashTest, EveryKillLeavesNoProfileOrAWholeOne) {
         }
         ASSERT_LE(staging, 1);
         insideStore += staging;
-        Session listing(home.path(), home.path(), none);
-        ListProfiles(listing.Install, listing.Profile);
-        ASSERT_EQ(listing.Profile.ProfileList.size(), checked.size());
+        NewUserParts listing(home.path(), none);
+        ListProfiles(listing.install, listing.profile);
+        ASSERT_EQ(listing.profile.ProfileList.size(), checked.size());
         ++survived;
     }
     EXPECT_GT(insideStore, Kills / 10);

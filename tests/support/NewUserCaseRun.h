@@ -42,7 +42,7 @@ public:
     Session* session = nullptr;
     void CompleteNewUser() override {
         RecordingFrontEnd::CompleteNewUser();
-        StoreNewUser(*session);
+        StoreNewUser(session->Install, session->Run, session->Profile);
     }
 };
 
