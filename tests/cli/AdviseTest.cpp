@@ -4,12 +4,9 @@
 #include <cstdio>
 
 #include "CliRun.h"
-#include "engine/ResultFiles.h"
 #include "market/SnP500.h"
 #include "model/Dates.h"
-#include "model/ProfileStore.h"
-#include "jobs/Session.h"
-#include "support/RecordingFrontEnd.h"
+#include "support/StoredProfile.h"
 #include "support/TempDir.h"
 
 namespace morv::test {
@@ -24,22 +21,17 @@ protected:
     // A profile as the program stores it: profile.ini, a table of daily risk and, when given,
     // one ratio file.
     void MakeProfile(const std::string& name, const GroupArray* ratios) {
-        RecordingFrontEnd ui;
-        Session s(home.path(), home.path(), ui);
-        s.Profile.CurrentProfile = name;
-        s.Profile.UserParams.ScreenName = name;
-        s.Profile.UserParams.DateOfBirth = EncodeDate(1968, 3, 7);
-        s.Profile.UserParams.StartDate = EncodeDate(2021, 1, 14);
-        s.Profile.UserParams.TargetRisk = 0.05;
-        s.Profile.UserParams.StocksCapital = 100000;
-        s.Profile.UserParams.GoldCapital = 20000;
-        s.Profile.UserParams.MonthlyExpences = 2000;
-        s.Profile.UserParams.NumSim = 1000;
-        s.Profile.UserParams.UPROBankr = 50000;
-        fs::create_directories(s.Profile.ProfileDir());
-        SaveProfile(s.Install, s.Run, s.Profile);
-        SaveTableDayRisk(s.Install, s.Run, s.Profile, TArrayReal(10000, 0.04));
-        if (ratios) SaveArchiveRatio(s.Install, s.Run, s.Profile, *ratios);
+        TParameter p;
+        p.ScreenName = name;
+        p.DateOfBirth = EncodeDate(1968, 3, 7);
+        p.StartDate = EncodeDate(2021, 1, 14);
+        p.TargetRisk = 0.05;
+        p.StocksCapital = 100000;
+        p.GoldCapital = 20000;
+        p.MonthlyExpences = 2000;
+        p.NumSim = 1000;
+        p.UPROBankr = 50000;
+        StoreProfile(home.path(), p, TArrayReal(10000, 0.04), ratios);
     }
 
     void WriteHistory(const std::vector<double>& closes, double first = EncodeDate(2012, 1, 3)) {

@@ -10,11 +10,8 @@
 
 #include "CliProcess.h"
 #include "CliRun.h"
-#include "engine/ResultFiles.h"
 #include "model/Dates.h"
-#include "model/ProfileStore.h"
-#include "jobs/Session.h"
-#include "support/RecordingFrontEnd.h"
+#include "support/StoredProfile.h"
 #include "support/TempDir.h"
 
 namespace morv::test {
@@ -61,10 +58,7 @@ protected:
     // A profile as the program stores it, with a table of daily risk of tableSize days and one
     // ratio file.
     void MakeProfile(const std::string& name, int64_t numSim, std::size_t tableSize = 20000) const {
-        RecordingFrontEnd ui;
-        Session s(home.path(), home.path(), ui);
-        s.Profile.CurrentProfile = name;
-        TParameter& p = s.Profile.UserParams;
+        TParameter p;
         p.ScreenName = name;
         p.DateOfBirth = EncodeDate(1944, 1, 1);
         p.StartDate = EncodeDate(2026, 12, 1);
@@ -74,10 +68,8 @@ protected:
         p.NumSim = numSim;
         p.UPROBankr = 50000;
         p.IsBankruptcy = true;
-        fs::create_directories(s.Profile.ProfileDir());
-        SaveProfile(s.Install, s.Run, s.Profile);
-        SaveTableDayRisk(s.Install, s.Run, s.Profile, TArrayReal(tableSize, 0.04));
-        SaveArchiveRatio(s.Install, s.Run, s.Profile, GroupArray{});
+        const GroupArray ratios{};
+        StoreProfile(home.path(), p, TArrayReal(tableSize, 0.04), &ratios);
     }
 
     TempDir home;

@@ -6,10 +6,9 @@
 #include <QtTest>
 #include <algorithm>
 
-#include "engine/ResultFiles.h"
 #include "market/Advice.h"
 #include "model/Dates.h"
-#include "model/ProfileStore.h"
+#include "support/StoredProfile.h"
 
 namespace morv::test {
 
@@ -38,11 +37,7 @@ bool ShellRig::TakeOldHistoryWarning() {
 std::string OldHistoryWarning(const Session& s) { return AdviceAgeWarning(s.Market.SnP500Data, s.Run.Today()).value_or(""); }
 
 void ShellRig::AddProfile(const std::string& name, double dateOfBirth, double startDate, std::size_t tableDays) {
-    const std::string current = s.Profile.CurrentProfile;
-    const TParameter params = s.Profile.UserParams;
-    s.Profile.CurrentProfile = name;
-    TParameter& p = s.Profile.UserParams;
-    p = {};
+    TParameter p;
     p.ScreenName = name;
     p.DateOfBirth = dateOfBirth;
     p.StartDate = startDate;
@@ -54,14 +49,9 @@ void ShellRig::AddProfile(const std::string& name, double dateOfBirth, double st
     p.NumSim = 1000;
     p.IsBankruptcy = true;
     p.UPROBankr = 50000;
-    fs::create_directories(s.Profile.ProfileDir());
-    SaveProfile(s.Install, s.Run, s.Profile);
-    SaveTableDayRisk(s.Install, s.Run, s.Profile, TArrayReal(tableDays, 0.04));
     GroupArray ratios{};
     for (int i = 0; i < GroupCount; ++i) ratios[i] = 1.0 - i / 25.0;
-    SaveArchiveRatio(s.Install, s.Run, s.Profile, ratios);
-    s.Profile.CurrentProfile = current;
-    s.Profile.UserParams = params;
+    StoreProfile(install.Home(), p, TArrayReal(tableDays, 0.04), &ratios);
 }
 
 void ShellRig::CopyBundledProfile(const std::string& name) {
