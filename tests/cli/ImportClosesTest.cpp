@@ -9,13 +9,13 @@
 
 #include "CliProcess.h"
 #include "CliRun.h"
+#include "market/MarketData.h"
 #include "market/SnP500.h"
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
-#include "jobs/Session.h"
 #include "model/FileLock.h"
+#include "model/Installation.h"
 #include "support/LockHolder.h"
-#include "support/RecordingFrontEnd.h"
 #include "support/TempDir.h"
 
 namespace morv::test {
@@ -39,14 +39,14 @@ protected:
     }
     // The history as "Add SnP 500" leaves it after adding the given days to the bundled one.
     std::string AddedByHand(const std::vector<std::pair<double, double>>& days) const {
-        RecordingFrontEnd ui;
         TempDir copy;
         fs::copy_file(fs::path(MORV_INSTALL_DIR) / "SNP_500.txt", copy / "SNP_500.txt");
-        Session fresh(copy.path(), copy.path(), ui);
-        LoadSnP500(fresh.Install, fresh.Market);
-        for (const auto& [date, close] : days) AddSnP500Day(fresh.Market, date, close);
+        const Installation installation{DataFolders{copy.path(), copy.path()}, copy.path()};
+        MarketData fresh;
+        LoadSnP500(installation, fresh);
+        for (const auto& [date, close] : days) AddSnP500Day(fresh, date, close);
         std::string text;
-        for (const TSnP500Day& d : fresh.Market.SnP500Data) text += SnP500Line(d) + "\r\n";
+        for (const TSnP500Day& d : fresh.SnP500Data) text += SnP500Line(d) + "\r\n";
         return text;
     }
 };
