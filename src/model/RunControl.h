@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/FrontEnd.h"
+#include "model/SharedText.h"
 
 namespace morv {
 
@@ -29,8 +30,9 @@ public:
     std::atomic<bool> CalcRunning{false};
     // A new user's set-up is under way: once closing has begun, nothing of it may be stored.
     bool NewUserPending = false;
-    // What closing asks while a new user's set-up is under way.
-    std::string CloseQuestion;
+    // What closing asks while a new user's set-up is under way. The calculation sets it at each of
+    // its stages while the window may be asking it.
+    SharedText CloseQuestion;
 
 private:
     FrontEnd* ui_;

@@ -134,7 +134,7 @@ TEST_F(CasesTest, NewUserWithTooLittleCapitalStoresNothing) {
     EXPECT_EQ(ui.completeNewUserCalls, 0);
     EXPECT_FALSE(std::filesystem::exists(s.Profile.ProfileDir()));
     EXPECT_TRUE(backend.probes.empty());
-    EXPECT_EQ(s.Run.CloseQuestion.rfind("Due to insufficient ETF capital", 0), 0u);
+    EXPECT_EQ(s.Run.CloseQuestion.Get().rfind("Due to insufficient ETF capital", 0), 0u);
 }
 
 TEST_F(CasesTest, NewUserWithAnUnsafeNameIsRefused) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "JobsSession.h"
@@ -131,6 +133,25 @@ TEST_F(MinCapitalTest, AgeWithoutTableRefuses) {
     EXPECT_TRUE(CheckMinCapital(run, market, profile, engine, 301, 1000, 10000, 1, 0.05));
     EXPECT_TRUE(backend.evCapitals.empty());
     EXPECT_EQ(ui.log, (std::vector<std::string>{"No mortality table for age 10."}));
+}
+
+// The window asks CloseQuestion whenever the user closes, while the calculation thread sets it at
+// each stage: every read must be one whole question (ThreadSanitizer reports an unguarded field).
+TEST_F(MinCapitalTest, CloseQuestionReadWhileTheCalculationSetsIt) {
+    RiskBelow(73000, 0.10);
+    const int runs = 20;
+    for (int i = 0; i < runs; ++i) ui.answers.push_back(true);
+    std::atomic<bool> done{false};
+    std::thread calculation([&] {
+        for (int i = 0; i < runs; ++i) CheckMinCapital(run, market, profile, engine, 301, 100, 10000, 1, 0.05);
+        done = true;
+    });
+    do {
+        const std::string q = run.CloseQuestion;
+        EXPECT_TRUE(q.empty() || q == NotComplete || q == Insufficient) << q;
+    } while (!done);
+    calculation.join();
+    EXPECT_EQ(run.CloseQuestion, Insufficient);
 }
 
 }  // namespace

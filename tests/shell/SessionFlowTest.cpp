@@ -398,7 +398,7 @@ void SessionFlowTest::tooLowCapitalStoresNothing() {
     // Closing is the way on: its question is the one the check set, and nothing is stored.
     rig.boxes.answers = {true};
     w.close();
-    QCOMPARE(rig.boxes.questions.back(), rig.s.Run.CloseQuestion);
+    QCOMPARE(rig.boxes.questions.back(), rig.s.Run.CloseQuestion.Get());
     QVERIFY(rig.shell->Ended());
     QVERIFY(!FileExists(rig, "Profiles/Frank"));
 }

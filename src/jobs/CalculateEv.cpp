@@ -1,0 +1,80 @@
+#include "jobs/Cases.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/Simulation.h"
+#include "jobs/CaseInputs.h"
+#include "jobs/EvSimulation.h"
+#include "jobs/Session.h"
+#include "jobs/WealthBands.h"
+#include "market/Mortality.h"
+#include "model/Format.h"
+
+namespace morv {
+
+namespace {
+
+void LogEvTotals(FrontEnd& ui, double ev, double capital, int32_t days) {
+    ui.AddLogLine(Format("EV:  Total: %f ", {ev}));
+    // With no business day there is no daily growth to speak of.
+    if (const auto daily = EvDailyPercent(ev, capital, days))
+        ui.AddLogLine(Format("EV daily:  %.6f ", {*daily}));
+    else
+        ui.AddLogLine("EV daily:  n/a (no business days)");
+    ui.AddLogLine("");
+}
+
+void LogPercentiles(FrontEnd& ui, const TArrayReal& sorted, double ev) {
+    for (int32_t p : {10, 25, 50, 75, 90}) {
+        const double v = sorted[static_cast<std::size_t>(PercentileIndex(static_cast<int64_t>(sorted.size()), p))];
+        // Every path bankrupt leaves EV 0: a share of it has no value then.
+        const std::string ofEv = ev == 0 ? std::string("n/a") : FormatFixed(v * 100 / ev, 2);
+        ui.AddLogLine(Format("%dth Percentile: %f    %s  EV", {int64_t{p}, v, std::string_view(ofEv)}));
+    }
+}
+
+}  // namespace
+
+bool CalculateEV(Session& s, int32_t days, int32_t simulations, double capital, double dailyExpences) {
+    if (!CheckPriceSeries(s.Run.Ui(), s.Market, days)) return false;
+    const double today = s.Run.Today();
+    const auto weight = DeathWeightOrRefuse(s.Run, s.Market, s.Profile, days);
+    if (!weight) return false;
+    if (simulations < 1 || !(capital > 0)) {
+        s.Run.Ui().AddLogLine("EV needs at least one simulation and a capital above 0.");
+        return false;
+    }
+    s.Run.Ui().AddLogLine("");
+    s.Run.Ui().StartCalcStatus("Calculate EV ...");
+    TArrayInt bankruptByDay;
+    TArrayReal finalWealth;
+    TWealthBands bands;
+    {
+        YearWealth years = PlanYearWealth(days, simulations);
+        RunEvSimulation(s.Run, s.Market, s.Profile, s.Engine, days, simulations, capital, dailyExpences, bankruptByDay,
+                        finalWealth, &years);
+        if (s.Run.AppClosing) return false;
+        // Taken while finalWealth is still in path order; the recorded wealth is freed here.
+        bands = WealthBandsOf(years, finalWealth, days, simulations);
+    }
+
+    SortReals(finalWealth, 0, static_cast<int64_t>(finalWealth.size()) - 1);
+    double sum = 0;
+    for (double v : finalWealth) sum += v;
+    const double ev = sum / simulations;
+    LogEvTotals(s.Run.Ui(), ev, capital, days);
+    LogPercentiles(s.Run.Ui(), finalWealth, ev);
+    s.Run.Ui().AddLogLine("");
+    if (days >= 1) {
+        const WeightedSums sums = WeightedPass(bankruptByDay, days, *weight);
+        s.Run.Ui().AddLogLine(Format("Day: %d, Bankruptcy: %.3f, with ProbDeath: %.3f",
+                                 {int64_t{days}, sums.total * 100 / simulations, sums.weighted * 100 / simulations}));
+    }
+    s.Results.LastEv = TEvOutcome{std::move(finalWealth), std::move(bankruptByDay), days, simulations, ev, capital,
+                          today, s.Profile.UserParams.DateOfBirth, std::move(bands)};
+    s.Run.Ui().FinishCalcStatus("Calculate EV Finished.");
+    return true;
+}
+
+}  // namespace morv
