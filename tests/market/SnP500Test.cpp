@@ -229,10 +229,10 @@ TEST_F(SnP500File, SaveThenLoadGivesTheSameHistory) {
 
 TEST_F(SnP500File, MissingFileGivesAnEmptyHistorySilently) {
     AddSnP500Day(market, 1, 100.0);
-    LoadSnP500(install, market);
+    // The loader reaches no front end: silence is that it has nothing to report.
+    EXPECT_EQ(LoadSnP500(install, market), std::nullopt);
     EXPECT_TRUE(market.SnP500Data.empty());
-    EXPECT_TRUE(ui.messages.empty());
-    EXPECT_TRUE(ui.mainLog.empty());
+    EXPECT_TRUE(market.SnP500Damage.empty());
 }
 
 TEST_F(SnP500File, SaveIsSkippedOnlyWhenClosingDuringANewUser) {
