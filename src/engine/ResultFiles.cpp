@@ -118,7 +118,7 @@ std::string RatioFileText(const GroupArray& ratios) {
 
 void SaveTableDayRisk(const Installation& install, const RunControl& run, const ProfileState& profile,
                       const TArrayReal& table) {
-    if (run.AppClosing && run.NewUserPending) return;
+    if (run.StoresHeld()) return;
     const std::optional<fs::path> dir = ProfileStoreDir(profile);
     if (!dir) return;
     const auto lock = LockProfile(install, profile);

@@ -8,15 +8,14 @@ namespace morv {
 
 void StoreNewUser(const Installation& install, const RunControl& run, ProfileState& profile) {
     // Nothing of an unfinished new user is stored once the program ends, not even part of it.
-    const auto closing = [&run] { return run.AppClosing && run.NewUserPending; };
-    if (closing()) return;
+    if (run.StoresHeld()) return;
     // Held from the staging to the move-in: the files appear together for any other process.
     const auto lock = LockProfile(install, profile);
     BuildNewProfile(install, profile, [&] {
         SaveProfile(install, run, profile);
         SaveArchiveRatio(install, run, profile, profile.GroupRatios);
         SaveTableDayRisk(install, run, profile, profile.TableDayRisk);
-        return !closing();
+        return !run.StoresHeld();
     });
 }
 

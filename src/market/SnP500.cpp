@@ -138,7 +138,7 @@ bool ReloadSnP500IfChanged(const Installation& install, MarketData& market) {
 
 void SaveSnP500(const Installation& install, const RunControl& run, const MarketData& market, const WriteFn& write) {
     // A new user's first calculation was abandoned by closing: keep the files as they were.
-    if (run.AppClosing && run.NewUserPending) return;
+    if (run.StoresHeld()) return;
     if (!market.SnP500Damage.empty()) return;
     std::string text;
     for (const TSnP500Day& day : market.SnP500Data) text += SnP500Line(day) + "\r\n";

@@ -25,9 +25,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* ParameterSection = "Parameter";
 
-// The program ends during a new user's first calculation: nothing may be stored then.
-bool StoresAllowed(const RunControl& run) { return !(run.AppClosing.load() && run.NewUserPending); }
-
 // Only a name that stays one folder below Profiles is ever used as a profile's path.
 bool SafeProfile(const ProfileState& profile) { return !CheckScreenName(profile.CurrentProfile); }
 
@@ -176,7 +173,7 @@ std::optional<fs::path> ProfileStoreDir(const ProfileState& profile) {
 }
 
 void SaveProfile(const Installation& install, const RunControl& run, ProfileState& profile) {
-    if (!StoresAllowed(run)) return;
+    if (run.StoresHeld()) return;
     const std::optional<fs::path> dir = ProfileStoreDir(profile);
     if (!dir) return;
     const auto lock = LockProfile(install, profile);
@@ -225,7 +222,7 @@ WindowPlacement LoadWindowPlacement(const Installation& install, const std::stri
 
 void SaveWindowPlacement(const Installation& install, const RunControl& run, const std::string& section,
                          const WindowPlacement& placement) {
-    if (!StoresAllowed(run)) return;
+    if (run.StoresHeld()) return;
     IniFile ini = LoadStartupIni(install);
     ini.WriteInteger(section, "Left", placement.Left);
     ini.WriteInteger(section, "Top", placement.Top);

@@ -30,6 +30,8 @@ public:
     std::atomic<bool> CalcRunning{false};
     // A new user's set-up is under way: once closing has begun, nothing of it may be stored.
     bool NewUserPending = false;
+    // The program ends during a new user's set-up: every store is skipped then.
+    bool StoresHeld() const { return AppClosing && NewUserPending; }
     // What closing asks while a new user's set-up is under way. The calculation sets it at each of
     // its stages while the window may be asking it.
     SharedText CloseQuestion;
