@@ -11,13 +11,16 @@ namespace morv {
 class SimulationBackend;
 class WorkerPool;
 
+// The ratio table before any search: the UPRO and VOO parts at 0.1 % steps, no tallies.
+TRatioTable FreshRatioTable();
+
 struct EngineState {
-    // One worker per processor, and the ratio table's UPRO/VOO parts at 0.1 % steps.
+    // One worker per processor.
     EngineState();
     EngineState(const EngineState&) = delete;
     EngineState& operator=(const EngineState&) = delete;
 
-    TRatioTable RatioTable{};
+    TRatioTable RatioTable = FreshRatioTable();
     int32_t FixedGroup = -1;
     // The workers of a batch: they define its seeds and split, and so its results.
     int32_t CpuCount = 1;

@@ -122,7 +122,7 @@ StartOutcome Shell::Start() {
     if (auto refused = LoadSnP500(s_.Install, s_.Market)) s_.Run.Ui().AddMainLogLine(*refused + ".");
     main_->Panel1->FillQuoteGrid();
     main_->Panel1->SetupQuoteGrid();
-    for (int i = 0; i < RatioTableSize; ++i) s_.Engine.RatioTable[i] = {1 - i / 1000.0, i / 1000.0, 0, 0, 0};
+    s_.Engine.RatioTable = FreshRatioTable();
     if (outcome == StartOutcome::Login) {
         main_->show();
         WarnIfHistoryIsOld();
