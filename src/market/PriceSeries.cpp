@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -52,15 +53,9 @@ std::optional<std::string> ParsePriceLine(std::string line, TPriceData& d) {
 
 }  // namespace
 
-// The base series lives in the working folder; a program started elsewhere falls back to the
-// installation's copy rather than running without any days.
-fs::path BasePriceFile(const Installation& install) {
-    const fs::path inWorkDir = install.WorkDir() / PriceFileName;
-    const fs::path inHome = install.DataDir() / PriceFileName;
-    std::error_code ec;
-    if (!fs::is_regular_file(inWorkDir, ec) && fs::is_regular_file(inHome, ec)) return inHome;
-    return inWorkDir;
-}
+// Only the installation's copy: a file of that name in whatever folder the program was started
+// from (a menu starts it in the home folder) must not change every answer.
+fs::path BasePriceFile(const Installation& install) { return install.DataDir() / PriceFileName; }
 
 std::string NextTabField(std::string& line) {
     const std::size_t tab = line.find('\t');
@@ -82,7 +77,7 @@ fs::path FindGroupFolder(const Installation& install, FrontEnd& ui, int n) {
     return {};
 }
 
-bool LoadPriceFile(FrontEnd& ui, TArrPriceData& target, const fs::path& file) {
+bool LoadPriceFile(FrontEnd& ui, TArrPriceData& target, const fs::path& file, std::size_t minDays) {
     std::string text, error;
     const ReadOutcome read = ReadTextFile(file, SeriesTextBytes, text, error);
     if (read == ReadOutcome::Missing) {
@@ -101,6 +96,9 @@ bool LoadPriceFile(FrontEnd& ui, TArrPriceData& target, const fs::path& file) {
             else
                 series.set(count - 1 - i, day);
         }
+        if (error.empty() && count < minDays)
+            error = file.string() + " holds " + std::to_string(count) + (count == 1 ? " day" : " days") +
+                    "; a volatility group's series needs at least " + std::to_string(minDays);
     }
     if (!error.empty()) {
         // No day of a damaged file is drawn: the series is empty, and the calculations refuse it.
@@ -123,7 +121,7 @@ void LoadAllPrices(const Installation& install, FrontEnd& ui, MarketData& market
             ReportMissing(ui, install.PricesDir() / PriceFileName);
             continue;
         }
-        LoadPriceFile(ui, market.GroupPrices[g], folder / PriceFileName);
+        LoadPriceFile(ui, market.GroupPrices[g], folder / PriceFileName, MinGroupDays);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The price series of all days and of the 23 volatility groups (price_i.txt files).
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -17,18 +18,21 @@ std::string NextTabField(std::string& line);
 // The folder "Prices/N) ..." of group N, or empty (after telling the user) when none or several match.
 std::filesystem::path FindGroupFolder(const Installation& install, FrontEnd& ui, int n);
 
+// The fewest days a volatility group's series may hold: a handful of days drawn over and over
+// would stand for the whole group (the bundled groups hold 750 to 900).
+inline constexpr std::size_t MinGroupDays = 100;
+
 // Replaces target with the price file (a folder's price_i.txt), last line first, and names the file in
 // the status bar. A missing file is a log line "File <path> not found." (target kept); a file that is
-// not a regular file, too large, or has a line that is not a day with two ratios above 0 is a log
-// line naming the file and the line, and leaves target empty. Both return false.
-bool LoadPriceFile(FrontEnd& ui, TArrPriceData& target, const std::filesystem::path& file);
+// not a regular file, too large, has a line that is not a day with two ratios above 0, or holds
+// fewer than minDays days is a log line naming the file (and the line), and leaves target empty.
+// Both return false.
+bool LoadPriceFile(FrontEnd& ui, TArrPriceData& target, const std::filesystem::path& file, std::size_t minDays = 0);
 
-// The file of BasePrices: price_i.txt of the working folder, or the installation folder's when
-// the working folder has none.
+// The file of BasePrices: price_i.txt of the installation's data folder.
 std::filesystem::path BasePriceFile(const Installation& install);
 
-// BasePrices from the working folder (or the installation folder when it has none there),
-// then the 23 group series.
+// BasePrices, then the 23 group series, each of at least MinGroupDays days.
 void LoadAllPrices(const Installation& install, FrontEnd& ui, MarketData& market);
 
 }  // namespace morv

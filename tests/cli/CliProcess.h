@@ -16,7 +16,9 @@ namespace morv::test {
 // The built morv-cli as a process of its own, its output streams kept in files.
 class CliProcess {
 public:
-    CliProcess(std::vector<std::string> args, const std::filesystem::path& outFile, const std::filesystem::path& errFile)
+    // workDir: the folder it starts in; empty: this one.
+    CliProcess(std::vector<std::string> args, const std::filesystem::path& outFile, const std::filesystem::path& errFile,
+               const std::filesystem::path& workDir = {})
         : out_(outFile), err_(errFile) {
         args.insert(args.begin(), (std::filesystem::path(MORV_INSTALL_DIR) / "morv-cli").string());
         std::vector<char*> argv;
@@ -26,6 +28,7 @@ public:
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addopen(&files, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&files, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&files, workDir.c_str());
         if (posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&files);
     }

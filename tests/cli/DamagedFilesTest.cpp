@@ -134,6 +134,14 @@ std::function<std::string(const std::string&)> Text(const std::string& replaceme
 std::function<std::string(const std::string&)> Append(const std::string& tail) {
     return [=](const std::string& text) { return text + tail; };
 }
+// The first n lines, the line ends kept.
+std::function<std::string(const std::string&)> FirstLines(std::size_t n) {
+    return [=](const std::string& text) {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < n; ++i) at = text.find('\n', at) + 1;
+        return text.substr(0, at);
+    };
+}
 // The key's line of profile.ini replaced.
 std::function<std::string(const std::string&)> Key(const std::string& key, const std::string& value) {
     return [=](const std::string& text) {
@@ -172,6 +180,10 @@ const Damage Cases[] = {
      " line 3: fewer than three fields (date, VOO ratio, UPRO ratio) separated by tabs."},
     {"group_prices_ratio_nan", Group5, Line(3, "01.10.1926\t1.00943957437944\tnan"), {}, BestRatio,
      " line 3: the UPRO ratio \"nan\" is not a number."},
+    {"group_prices_cut_to_one_line", Group5, FirstLines(1), {}, Ev,
+     " holds 1 day; a volatility group's series needs at least 100."},
+    {"group_prices_cut_to_99_lines", Group5, FirstLines(99), {}, BestRatio,
+     " holds 99 days; a volatility group's series needs at least 100."},
     {"ratio_archive_junk", Ratios, Line(4, "junk"), {}, Advise, " line 4: no \":\" after the group."},
     {"ratio_archive_empty", Ratios, Text(""), {}, Advise, " line 1: the share of group 1 is missing."},
     {"ratio_archive_share_1e308", Ratios, Line(1, "  1:  1e308"), {}, Ev,

@@ -28,6 +28,13 @@ TEST(NextTabField, CutsTheFirstField) {
     }
 }
 
+// A price file of n days from 01.01.2012, each with the same ratios.
+std::string Days(int n, const std::string& ratios = "\t1.001\t1.003") {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += FormatDateDMY(EncodeDate(2012, 1, 1) + i) + ratios + "\r\n";
+    return text;
+}
+
 class PriceFiles : public ::testing::Test {
 protected:
     test::TempDir home;
@@ -65,6 +72,7 @@ TEST_F(PriceFiles, DamagedFileLeavesNoDaysAndNamesItsLine) {
     struct Case {
         std::string text;
         std::string problem;
+        std::size_t minDays = 0;
     } cases[] = {
         {"2012-01-03\t1.01\t1.02\r\n", "line 1: the date \"2012-01-03\" is not a date dd.mm.yyyy"},
         {good + "03.01.2012\t1,02\t1.04\r\n" + good, "line 2: the VOO ratio \"1,02\" is not a number"},
@@ -76,6 +84,12 @@ TEST_F(PriceFiles, DamagedFileLeavesNoDaysAndNamesItsLine) {
         {"02.01.2012\tnan\t1.02\r\n", "line 1: the VOO ratio \"nan\" is not a number"},
         {"02.01.2012\t1.01\t0\r\n", "line 1: the UPRO ratio 0 is not above 0"},
         {"02.01.2012\t-1.01\t1.02\r\n", "line 1: the VOO ratio -1.01 is not above 0"},
+        // A few days drawn over and over would stand for a whole group.
+        {good, "holds 1 day; a volatility group's series needs at least 100", 100},
+        {"", "holds 0 days; a volatility group's series needs at least 100", 100},
+        {Days(99), "holds 99 days; a volatility group's series needs at least 100", 100},
+        // A bad line is named before the count.
+        {Days(5) + "junk\r\n", "line 6: fewer than three fields (date, VOO ratio, UPRO ratio) separated by tabs", 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.problem);
@@ -84,7 +98,7 @@ TEST_F(PriceFiles, DamagedFileLeavesNoDaysAndNamesItsLine) {
         const fs::path file = home.Write("bad/price_i.txt", c.text);
         TArrPriceData series;
         series.resize(2);
-        EXPECT_FALSE(LoadPriceFile(ui, series, file));
+        EXPECT_FALSE(LoadPriceFile(ui, series, file, c.minDays));
         EXPECT_TRUE(series.empty());
         EXPECT_EQ(ui.mainLog, std::vector<std::string>{file.string() + " " + c.problem + "."});
         EXPECT_TRUE(ui.status.empty());
@@ -123,24 +137,30 @@ TEST_F(PriceFiles, GroupFolderNeedsTheNumberDirectlyBeforeTheParenthesis) {
 }
 
 TEST_F(PriceFiles, AllSeriesOfAnInstallation) {
+    // Only the data folder's file is read: a stray one in the working folder changes nothing.
     work.Write("price_i.txt", "03.01.2012\t1.01\t1.03\r\n");
     home.Write("price_i.txt", "03.01.2012\t1.09\t1.27\r\n");
-    home.Write("Prices/1) low/price_i.txt", "03.01.2012\t1.001\t1.003\r\n04.01.2012\t1.002\t1.006\r\n");
-    home.Write("Prices/3) a/price_i.txt", "03.01.2012\t1.001\t1.003\r\n");
-    home.Write("Prices/3) b/price_i.txt", "03.01.2012\t1.001\t1.003\r\n");
+    home.Write("Prices/1) low/price_i.txt", Days(99, "\t1.001\t1.003") + "09.04.2012\t1.002\t1.006\r\n");
+    const fs::path shortFile = home.Write("Prices/2) short/price_i.txt", Days(99));
+    home.Write("Prices/3) a/price_i.txt", Days(100));
+    home.Write("Prices/3) b/price_i.txt", Days(100));
     market.GroupPrices[4].resize(5);  // stale days of an earlier read must not survive
+    market.GroupPrices[1].resize(200);
     LoadAllPrices(install, ui, market);
 
-    EXPECT_EQ(market.BasePrices.VOORatio, std::vector<double>{1.01});
-    EXPECT_EQ(market.GroupPrices[0].VOORatio, (std::vector<double>{1.002, 1.001}));
+    EXPECT_EQ(market.BasePrices.VOORatio, std::vector<double>{1.09});
+    ASSERT_EQ(market.GroupPrices[0].size(), 100u);
+    EXPECT_EQ(market.GroupPrices[0].VOORatio.front(), 1.002);
     for (int g = 1; g < GroupCount; ++g) {
         SCOPED_TRACE(g);
         EXPECT_TRUE(market.GroupPrices[g].empty());
     }
-    EXPECT_EQ(ui.messages.size(), 22u);
-    EXPECT_EQ(ui.messages[1], "Directory for group 3not finded.");
+    EXPECT_EQ(ui.messages.size(), 21u);
+    EXPECT_EQ(ui.messages[0], "Directory for group 3not finded.");
     const std::string missing = "File " + (install.PricesDir() / "price_i.txt").string() + " not found.";
-    EXPECT_EQ(ui.mainLog, std::vector<std::string>(22, missing));
+    std::vector<std::string> log(21, missing);
+    log.insert(log.begin(), shortFile.string() + " holds 99 days; a volatility group's series needs at least 100.");
+    EXPECT_EQ(ui.mainLog, log);
     EXPECT_EQ(ui.status.back(), "Downloaded Price File: " + (install.PricesDir() / "1) low" / "price_i.txt").string());
 }
 
@@ -150,11 +170,12 @@ TEST_F(PriceFiles, BaseSeriesFallsBackToTheInstallation) {
     EXPECT_EQ(market.BasePrices.VOORatio, std::vector<double>{1.09});
 }
 
-TEST_F(PriceFiles, BaseSeriesMissingEverywhereNamesTheWorkingFolder) {
+TEST_F(PriceFiles, BaseSeriesIsNeverTakenFromTheWorkingFolder) {
+    work.Write("price_i.txt", "03.01.2012\t1.01\t1.03\r\n");
     LoadAllPrices(install, ui, market);
     EXPECT_TRUE(market.BasePrices.empty());
     ASSERT_FALSE(ui.mainLog.empty());
-    EXPECT_EQ(ui.mainLog.front(), "File " + (work.path() / "price_i.txt").string() + " not found.");
+    EXPECT_EQ(ui.mainLog.front(), "File " + (home.path() / "price_i.txt").string() + " not found.");
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ inline NewUserCaseResult RunNewUserCase(SimulationBackend* backend, const NewUse
     const fs::path install = MORV_INSTALL_DIR;
     TempDir home;
     for (const char* data : {"Prices", "Prob_Death"}) fs::create_directory_symlink(install / data, home / data);
+    fs::create_symlink(install / "price_i.txt", home / "price_i.txt");
     StoringFrontEnd ui;
     Session s(home.path(), install, ui);
     ui.session = &s;
