@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "cli/CliErrors.h"
 #include "model/Dates.h"
@@ -95,6 +96,8 @@ std::string VersionLine() { return std::string("morv-cli ") + ProgramVersion(); 
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::vector<Subcommand>& table) {
     CommandLine cl;
+    // An option given twice is a mistake whichever value was meant: neither is taken.
+    std::set<std::string, std::less<>> seen;
     auto given = [&args](const char* flag) { return std::find(args.begin(), args.end(), flag) != args.end(); };
     if (given("--help") || given("-h")) {
         cl.help = true;
@@ -130,6 +133,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::ve
         bool common = def != nullptr;
         if (!def && cl.command) def = FindOption(cl.command->options, name);
         if (!def) throw UsageError("unknown option " + name);
+        if (!seen.insert(name).second) throw UsageError(name + " is given twice");
         if (def->valueName.empty()) {
             if (value) throw UsageError(name + " takes no value");
             cl.values[name] = "";

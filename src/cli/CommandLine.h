@@ -26,8 +26,9 @@ struct CommandLine {
     bool version = false;  // --version
 };
 
-// Throws UsageError naming the problem: an unknown subcommand or option, a missing or bad value,
-// a missing required option. --help (or -h), then --version, anywhere win over every other problem.
+// Throws UsageError naming the problem: an unknown subcommand or option, an option given twice, a
+// missing or bad value, a missing required option. --help (or -h), then --version, anywhere win
+// over every other problem.
 CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::vector<Subcommand>& table);
 
 // The date of an option: dd.mm.yyyy as the program writes dates, or yyyy-mm-dd.

@@ -42,6 +42,8 @@ int RunParsed(const CommandLine& cl, const std::string& executableDir, std::ostr
         const bool json = cl.command->results && inv.Has(JsonOption);
         ui.SetLogToErr(json);
         const int code = cl.command->run(inv);
+        // Exit 1 promises the reason on stderr, also where only the log gave it.
+        if (code != 0) ui.RepeatLogReasonOnErr();
         // A refused run prints no document at all: its reason is on stderr, as without --json.
         if (json && code == 0) ui.PrintDocument(cl.command->results(inv));
         return code;

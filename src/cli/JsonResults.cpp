@@ -10,6 +10,7 @@
 #include "jobs/ReplayReport.h"
 #include "market/Advice.h"
 #include "model/Dates.h"
+#include "model/Format.h"
 #include "jobs/Session.h"
 
 namespace morv::cli {
@@ -26,16 +27,22 @@ Json Head(const std::string& command, const std::string& profile) {
 // A text that is not UTF-8 (a file name) must not end a finished run in an exception.
 std::string Dump(const Json& doc) { return doc.dump(2, ' ', false, Json::error_handler_t::replace); }
 
+// A share as the ratio file stores it and every later command reads it: a percent of 2 decimals.
+double StoredPercent(double share) { return ParseReal(FormatFixed(share * 100, 2)).value_or(share * 100); }
+
 Json SharesPercent(const GroupArray& ratios) {
     Json shares = Json::array();
-    for (double r : ratios) shares.push_back(r * 100);
+    for (double r : ratios) shares.push_back(StoredPercent(r));
     return shares;
 }
 
-void AddRisks(Json& doc, const TParameter& p) {
+// The death-weighted risk is found only by the runs that weigh deaths; the others have none.
+enum class RealRiskOf { None, Run };
+
+void AddRisks(Json& doc, const TParameter& p, RealRiskOf real) {
     doc["target_risk_percent"] = p.TargetRisk * 100;
     doc["today_risk_percent"] = p.TodayRisk * 100;
-    doc["real_risk_percent"] = p.RealRisk * 100;
+    doc["real_risk_percent"] = real == RealRiskOf::Run ? Json(p.RealRisk * 100) : Json(nullptr);
 }
 
 // In the order of the log's "Day: N , Risk: X" lines: most days left (the earliest date) first.
@@ -67,7 +74,7 @@ std::string AdviseResults(const Invocation& inv) {
     const TSnP500Day& newest = history.back();
     doc["newest_day"] = FormatDateYMD(newest.Date);
     doc["today_group"] = newest.Group + 1;
-    doc["today_upro_percent"] = ratios[static_cast<std::size_t>(newest.Group)] * 100;
+    doc["today_upro_percent"] = StoredPercent(ratios[static_cast<std::size_t>(newest.Group)]);
     doc["shares_percent"] = SharesPercent(ratios);
     const auto old = AdviceAgeWarning(history, inv.session.Run.Today());
     doc["age_warning"] = old ? Json(*old) : Json(nullptr);
@@ -112,12 +119,13 @@ std::string EvResults(const Invocation& inv) {
 
 namespace {
 
-// The shares a search found and the risks it ran with; withTable adds the table of daily risk.
+// The shares a search found and the risks it ran with. A run that built the table of daily risk
+// weighed deaths: it adds the table and its death-weighted risk.
 std::string SearchResults(const ProfileState& profile, const std::string& command, const std::string& name,
                           bool withTable) {
     Json doc = Head(command, name);
     doc["shares_percent"] = SharesPercent(profile.GroupRatios);
-    AddRisks(doc, profile.UserParams);
+    AddRisks(doc, profile.UserParams, withTable ? RealRiskOf::Run : RealRiskOf::None);
     if (withTable) doc["daily_risk"] = DailyRisk(profile);
     return Dump(doc);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <system_error>
 
 #include "cli/CliErrors.h"
 #include "engine/ResultFiles.h"
@@ -46,8 +47,19 @@ void ReadProfileIni(FrontEnd& ui, ProfileState& profile) {
 
 }  // namespace
 
+void RefuseFolderWithoutData(const Installation& install) {
+    const std::filesystem::path& data = install.DataDir();
+    std::error_code ec;
+    for (const char* item : {"Prices", "Prob_Death", "price_i.txt"})
+        if (std::filesystem::exists(data / item, ec)) return;
+    throw Refusal("The folder " + data.string() +
+                  " holds no Morv data (no price series or mortality tables): --home must name a folder that "
+                  "does, such as one that morv-cli build-data wrote.");
+}
+
 void LoadInstallation(const Installation& install, FrontEnd& ui, MarketData& market, ProfileState& profile,
                       const std::string& name, const InstallationNeeds& needs) {
+    if (needs.prices || needs.mortality) RefuseFolderWithoutData(install);
     SelectProfile(install, profile, name);
     if (auto refused = LoadTableDayRisk(ui, profile.ProfileDir(), profile.TableDayRisk)) RefuseProfile(profile, *refused);
     ReadProfileIni(ui, profile);

@@ -16,8 +16,13 @@ struct InstallationNeeds {
     bool mortality = true;  // the tables of Prob_Death
 };
 
-// ListProfiles, CurrentProfile := name, LoadTableDayRisk, LoadProfile, LoadArchiveRatio
-// (then SavedGroupRatios := GroupRatios), LoadAllPrices, LoadProbDeath, LoadSnP500.
+// Refuses, in one line, a data folder that holds none of the market data (an empty or a wrong
+// --home), rather than naming each of its missing files.
+void RefuseFolderWithoutData(const Installation& install);
+
+// RefuseFolderWithoutData when prices or mortality are needed, ListProfiles, CurrentProfile := name,
+// LoadTableDayRisk, LoadProfile, LoadArchiveRatio (then SavedGroupRatios := GroupRatios),
+// LoadAllPrices, LoadProbDeath, LoadSnP500.
 // Throws Refusal for an unknown or damaged profile (ProfileDamage) or a profile.ini that cannot be read.
 void LoadInstallation(const Installation& install, FrontEnd& ui, MarketData& market, ProfileState& profile,
                       const std::string& name, const InstallationNeeds& needs = {});

@@ -2,6 +2,7 @@
 // only when the calculation succeeds.
 #include "cli/CliErrors.h"
 #include "cli/CommandLine.h"
+#include "cli/LoadInstallation.h"
 #include "cli/Subcommand.h"
 #include "cli/TerminalFrontEnd.h"
 #include "jobs/CalculationThread.h"
@@ -54,6 +55,7 @@ bool MinCapitalAnswer(const Invocation& inv) {
 
 // The market data that start-up reads whatever the choice of profile.
 void LoadMarketData(const Installation& install, FrontEnd& ui, MarketData& market, ProfileState& profile) {
+    RefuseFolderWithoutData(install);
     ListProfiles(install, profile);
     LoadAllPrices(install, ui, market);
     LoadProbDeath(install, ui, market);

@@ -51,12 +51,25 @@ void TerminalFrontEnd::PrintOut(const std::string& text) {
     std::lock_guard lock(mutex_);
     progress_.Erase();
     (logToErr_ ? err_ : out_) << text << '\n' << std::flush;
+    if (logToErr_ || text.empty())
+        paragraph_.clear();
+    else
+        paragraph_.push_back(text);
 }
 
 void TerminalFrontEnd::PrintErr(const std::string& text) {
     std::lock_guard lock(mutex_);
     progress_.Erase();
     err_ << text << '\n' << std::flush;
+    paragraph_.clear();
+}
+
+void TerminalFrontEnd::RepeatLogReasonOnErr() {
+    std::lock_guard lock(mutex_);
+    progress_.Erase();
+    for (const std::string& line : paragraph_) err_ << line << '\n';
+    err_ << std::flush;
+    paragraph_.clear();
 }
 
 void TerminalFrontEnd::AddLogLine(const std::string& text) {
@@ -96,6 +109,7 @@ void TerminalFrontEnd::StartCalcStatus(const std::string& text) {
     PrintOut(text);
     {
         std::lock_guard lock(mutex_);
+        paragraph_.clear();
         progress_.SetText(text);
         progress_.SetStep(0, 0);
         progressActive_ = true;
@@ -122,6 +136,7 @@ bool TerminalFrontEnd::AskYesNo(const std::string& text, const std::string& capt
     }
     progress_.Erase();
     err_ << (caption.empty() ? "" : caption + ": ") << text << " -> " << (answer ? "Yes" : "No") << '\n' << std::flush;
+    paragraph_.clear();
     return answer;
 }
 

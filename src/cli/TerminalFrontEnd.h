@@ -9,6 +9,7 @@
 #include <mutex>
 #include <ostream>
 #include <thread>
+#include <vector>
 
 #include "cli/ProgressLine.h"
 #include "model/FrontEnd.h"
@@ -31,6 +32,9 @@ public:
     void SetLogToErr(bool toErr);
     // Writes a results document on stdout.
     void PrintDocument(const std::string& text);
+    // Puts the last paragraph of the log on stderr too, unless stderr has had a line since it began:
+    // the reason of a refusal that only the log gave.
+    void RepeatLogReasonOnErr();
 
     void AddLogLine(const std::string& text) override;
     void AppendToMemo(const std::string& text) override;
@@ -63,6 +67,8 @@ private:
     std::deque<bool> answers_;
     bool defaultAnswer_ = false;
     bool logToErr_ = false;
+    // The log lines on stdout since the last empty one, the start of a status or a line on stderr.
+    std::vector<std::string> paragraph_;
     std::function<void()> completeNewUser_;
     std::condition_variable wake_;
     bool stopping_ = false;

@@ -80,6 +80,8 @@ bool CreateTableDayRisk(const Installation& install, const RunControl& run, cons
     const WeightedSums sums = LoggedWeightedPass(run.Ui(), b, days, n, *w);
     if (RefuseZeroWeight(run.Ui(), sums, n)) return false;
 
+    // The death-weighted risk of the shares simulated, as FindRealRisk finds it.
+    profile.UserParams.RealRisk = sums.weighted / n;
     const double koef = profile.UserParams.TargetRisk / (sums.weighted / n);
     run.Ui().AddLogLine(Format("Koef = %.4f", {koef}));
     TArrayReal cumRisk(static_cast<std::size_t>(days) + 1, 0.0);

@@ -23,8 +23,9 @@ struct TParameter;
 bool FindRealRisk(const RunControl& run, const MarketData& market, ProfileState& profile, EngineState& engine,
                   int32_t days, int32_t n, double capital, double dailyExpences);
 
-// Rebuilds TableDayRisk, sets TodayRisk and saves the table. False, with nothing changed and
-// nothing written, in the same cases as FindRealRisk.
+// Rebuilds TableDayRisk, sets TodayRisk and RealRisk (of the shares before the table's scaling)
+// and saves the table. False, with nothing changed and nothing written, in the same cases as
+// FindRealRisk.
 bool CreateTableDayRisk(const Installation& install, const RunControl& run, const MarketData& market,
                         ProfileState& profile, EngineState& engine, int32_t days, int32_t n, double capital,
                         double dailyExpences);

@@ -33,10 +33,13 @@ protected:
         for (const auto& a : Common()) args.push_back(a);
         return RunMorvCli(args);
     }
-    // An 82-year-old with enough money: a short horizon keeps the runs quick.
+    // An 82-year-old with enough money: a short horizon keeps the runs quick. An option of extra
+    // takes the place of the good value.
     CliResult NewUser(const std::string& name, std::vector<std::string> extra = {}) const {
-        std::vector<std::string> args = {"new-user", "--name", name, "--born", "01.01.1944", "--stocks", "1000000",
-                                         "--expenses", "2000", "--sims", "1000"};
+        std::vector<std::string> args = {"new-user", "--name", name};
+        for (const auto& [option, value] : {std::pair{"--born", "01.01.1944"}, std::pair{"--stocks", "1000000"},
+                                            std::pair{"--expenses", "2000"}, std::pair{"--sims", "1000"}})
+            if (std::find(extra.begin(), extra.end(), option) == extra.end()) args.insert(args.end(), {option, value});
         args.insert(args.end(), extra.begin(), extra.end());
         return Run(args);
     }
@@ -197,7 +200,7 @@ TEST_F(CalculationCommandsTest, NewUserRefusalsStoreNothing) {
         const char* what;
         std::string name;
         std::vector<std::string> extra;
-        std::string expected;  // on stdout or stderr
+        std::string expected;  // on stderr, whether or not the log said it first
     };
     const Case cases[] = {
         {"taken name", "Taken", {}, "Your screenname already exists. Please choose another."},
@@ -205,7 +208,8 @@ TEST_F(CalculationCommandsTest, NewUserRefusalsStoreNothing) {
         {"hidden name", ".hidden", {}, "A screen name can not begin with \".\"."},
         {"a file of that name", "notes", {}, "Your screenname already exists. Please choose another."},
         {"too few simulations", "Jo", {"--sims", "999"}, "Field Number of Simulations should be greater then 999!"},
-        {"risk too small", "Jo", {"--risk", "0.5"}, "Your Risk is too small."},
+        {"risk too small", "Jo", {"--risk", "0.5"}, "Your Risk is too small.\nYour Risk should be beetween 1% - 99%\n"},
+        {"risk too big", "Jo", {"--risk", "100"}, "Your Risk is too big.\nYour Risk should be beetween 1% - 99%\n"},
         {"gold for life", "Jo", {"--gold", "100000000"}, "YOU DON'T NEED MORV."},
         {"capital too low", "Jo", {"--stocks", "1000"}, "Calculating is finished."},
     };
@@ -213,7 +217,7 @@ TEST_F(CalculationCommandsTest, NewUserRefusalsStoreNothing) {
         SCOPED_TRACE(c.what);
         const CliResult r = NewUser(c.name, c.extra);
         EXPECT_EQ(r.code, 1);
-        EXPECT_TRUE(Has(r.out + r.err, c.expected)) << r.out << r.err;
+        EXPECT_TRUE(Has(r.err, c.expected)) << r.out << r.err;
         EXPECT_FALSE(fs::exists(home / "Profiles/Jo"));
         EXPECT_FALSE(fs::exists(home / "up"));
     }
@@ -252,6 +256,7 @@ TEST_F(CalculationCommandsTest, ProfileCommandsRunTheButtonsChecks) {
     const CliResult noTable = Run({"best-ratio", "--profile", "Max"});
     EXPECT_EQ(noTable.code, 1);
     EXPECT_TRUE(Has(noTable.out, "Today Risk not finded.\nFirst of all create Table Day Risk.\n"));
+    EXPECT_TRUE(Has(noTable.err, "Today Risk not finded.\nFirst of all create Table Day Risk.\n")) << noTable.err;
     EXPECT_EQ(FilesIn("Max", "Archive Ratio"), 1u);
     const CliResult ev = Run({"ev", "--profile", "Max"});
     EXPECT_EQ(ev.code, 0) << ev.err;
@@ -307,12 +312,58 @@ TEST_F(CalculationCommandsTest, TwoCalculationsAtOnceKeepEveryArchiveFile) {
     }
 }
 
+// The price series are the installation's: a price_i.txt in the folder the program starts in
+// (a menu starts it in the home folder) changes no answer.
+TEST_F(CalculationCommandsTest, APriceFileInTheWorkingFolderChangesNothing) {
+    MakeProfile("Eve", 1000);
+    home.Write("stray/price_i.txt", "03.01.2012\t0.97\t0.91\r\n");
+    fs::create_directory(home / "clean");
+    std::vector<std::string> args = {"ev", "--profile", "Eve"};
+    for (const auto& a : Common()) args.push_back(a);
+    CliResult runs[2];
+    for (int k = 0; k < 2; ++k) {
+        const fs::path dir = home / (k == 0 ? "clean" : "stray");
+        runs[k] = CliProcess(args, dir / "out", dir / "err", dir).Wait();
+        ASSERT_EQ(runs[k].code, 0) << runs[k].err;
+    }
+    EXPECT_TRUE(Has(runs[0].out, "EV:  Total: ")) << runs[0].out;
+    EXPECT_EQ(runs[1].out, runs[0].out);
+}
+
 // Not even root can make a file under /proc: the real probe refuses the run before its minutes.
-TEST(CalculationCommands, ANewUserOnAnUnwritableFolderIsRefusedAtOnceNamingIt) {
-    auto r = RunMorvCli({"--home", "/proc/self", "new-user", "--name", "Al", "--born", "01.01.1951", "--sims", "1000"});
+TEST_F(CalculationCommandsTest, ANewUserOnAnUnwritableFolderIsRefusedAtOnceNamingIt) {
+    fs::create_directory_symlink("/proc/self/fdinfo", home / "Profiles");
+    const CliResult r = NewUser("Al");
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("Calculation refused: the folder /proc/self cannot be written"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Calculation refused: the folder " + (home / "Profiles").string() + " cannot be written"),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(r.out.find("Calculate 1 / 4"), std::string::npos) << r.out;
+}
+
+// A folder without the market data (empty, or not a Morv folder at all) is refused in one line
+// naming it, instead of a line for each file it lacks.
+TEST(CalculationCommands, AFolderWithoutDataIsRefusedInOneLine) {
+    TempDir empty;
+    empty.Write("Profiles/Demo/profile.ini", "");
+    const std::vector<std::vector<std::string>> commands{
+        {"new-user", "--name", "Al", "--born", "01.01.1951", "--sims", "1000"},
+        {"ev", "--profile", "Demo"},
+        {"best-ratio", "--profile", "Demo"},
+        {"recalc-risks", "--profile", "Demo", "--yes"},
+    };
+    for (const std::string& folder : {empty.path().string(), std::string("/proc/self")}) {
+        for (std::vector<std::string> args : commands) {
+            SCOPED_TRACE(folder + " " + args[0]);
+            args.insert(args.end(), {"--home", folder});
+            const CliResult r = RunMorvCli(args);
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, "The folder " + folder +
+                                 " holds no Morv data (no price series or mortality tables): --home must name a "
+                                 "folder that does, such as one that morv-cli build-data wrote.\n");
+        }
+    }
 }
 
 // A folder left half-made (by an older version, or by hand) is refused naming what it lacks, and

@@ -36,6 +36,13 @@ std::vector<cli::Subcommand> ProbeTable(Seen& seen) {
         for (int k = 0; k < 3; ++k) seen.ticks.push_back(inv.session.Run.TickCount());
         seen.now = inv.session.Run.Now();
         if (seen.name == "refuse") throw cli::Refusal("refused on purpose");
+        if (seen.name == "quiet") {
+            // A refusal the log alone tells, as the calculations' checks do.
+            inv.session.Run.Ui().AddLogLine("");
+            inv.session.Run.Ui().AddLogLine("not said on stderr");
+            inv.session.Run.Ui().AddLogLine("refused in the log");
+            return 1;
+        }
         inv.Real("--ratio", 1.0);
         return 0;
     };
@@ -85,7 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"probe", "--name", "x", "--seed", "4294967296"}, 2, "--seed"},
                       UsageCase{{"probe", "--name", "x", "--home"}, 2, "--home needs a value"},
                       UsageCase{{"probe", "--name", "x", "--ratio", "1,5"}, 2, "--ratio needs a number"},
+                      UsageCase{{"probe", "--name", "x", "--name", "y"}, 2, "--name is given twice"},
+                      UsageCase{{"probe", "--name=x", "--name", "x"}, 2, "--name is given twice"},
+                      UsageCase{{"probe", "--name", "x", "--flag", "--flag"}, 2, "--flag is given twice"},
+                      UsageCase{{"--seed", "1", "probe", "--name", "x", "--seed", "2"}, 2, "--seed is given twice"},
+                      UsageCase{{"--home", "a", "probe", "--home=b", "--name", "x"}, 2, "--home is given twice"},
+                      UsageCase{{"probe", "--name", "x", "--ratio", "1", "--ratio", "2"}, 2, "--ratio is given twice"},
                       UsageCase{{"probe", "--name", "refuse"}, 1, "refused on purpose"},
+                      UsageCase{{"probe", "--name", "quiet"}, 1, "not said on stderr\nrefused in the log\n"},
                       UsageCase{{"probe", "--name", "x", "--ratio", "1.5"}, 0, ""},
                       UsageCase{{"--bogus", "--help"}, 0, ""}));
 
@@ -149,6 +163,7 @@ TEST(CommandLine, TheProgramListsItsSubcommands) {
     EXPECT_EQ(r.code, 0);
     for (const char* name : {"advise", "build-data"}) EXPECT_NE(r.out.find(std::string("  ") + name + "  "), std::string::npos) << name;
     EXPECT_EQ(RunMorvCli({"advise"}).code, 2);
+    EXPECT_EQ(RunMorvCli({"advise", "--profile", "Alice", "--profile", "Demo"}).code, 2);
     EXPECT_EQ(RunMorvCli({"build-data", "--sources", "x", "--leverage", "abc"}).code, 2);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CliRun.h"
+#include "engine/ResultFiles.h"
 #include "model/AtomicFile.h"
 #include "model/Format.h"
 #include "support/TempDir.h"
@@ -59,6 +60,17 @@ std::string DailyRiskLines(const json& rows) {
     return lines;
 }
 
+// The shares of the newest ratio file of a profile, as its lines write them.
+std::vector<double> StoredShares(const fs::path& profileDir) {
+    const fs::path folder = profileDir / "Archive Ratio";
+    std::string text;
+    EXPECT_TRUE(ReadWholeFile(folder / FindNewestFile(folder), text));
+    std::vector<double> shares;
+    for (const std::string& line : SplitLines(text))
+        shares.push_back(ParseReal(line.substr(line.find_first_not_of(' ', line.find(':') + 1))).value_or(-1));
+    return shares;
+}
+
 // Each step runs once as text and once with --json, in two installations fed the same commands.
 class JsonOutputTest : public ::testing::Test {
 protected:
@@ -96,14 +108,27 @@ TEST_F(JsonOutputTest, EveryDocumentHoldsTheNumbersOfTheTextRun) {
     EXPECT_EQ(created["daily_risk"][0]["date"], "2026-12-20");
     EXPECT_TRUE(Has(text.out, DailyRiskLines(created["daily_risk"])));
     EXPECT_DOUBLE_EQ(created["target_risk_percent"].get<double>(), 5);
+    const fs::path ida = jsonHome.path() / "Profiles/Ida";
+    EXPECT_EQ(created["shares_percent"].get<std::vector<double>>(), StoredShares(ida));
+    // The death-weighted risk the run found is the one its log printed.
+    ASSERT_TRUE(created["real_risk_percent"].is_number());
+    EXPECT_GT(created["real_risk_percent"].get<double>(), 0);
+    EXPECT_TRUE(Has(text.out, "with ProbDeath: " + FormatFixed(created["real_risk_percent"].get<double>(), 3) + "\n"));
 
     const json best = Both({"best-ratio", "--profile", "Ida"}, text);
     EXPECT_TRUE(Has(text.out, "Final Array of Volatility Group:\n\n" + ShareLines(best["shares_percent"])));
+    EXPECT_EQ(best["shares_percent"].get<std::vector<double>>(), StoredShares(ida));
+    // The search weighs no deaths.
+    EXPECT_TRUE(best["real_risk_percent"].is_null()) << best["real_risk_percent"];
 
     const json recalc = Both({"recalc-risks", "--profile", "Ida", "--yes"}, text);
     EXPECT_TRUE(Has(text.out, "Final Array of Volatility Group:\n\n" + ShareLines(recalc["shares_percent"])));
     EXPECT_TRUE(Has(text.out, DailyRiskLines(recalc["daily_risk"])));
     EXPECT_EQ(recalc["daily_risk"][0]["risk_percent"], recalc["today_risk_percent"]);
+    EXPECT_EQ(recalc["shares_percent"].get<std::vector<double>>(), StoredShares(ida));
+    ASSERT_TRUE(recalc["real_risk_percent"].is_number());
+    EXPECT_GT(recalc["real_risk_percent"].get<double>(), 0);
+    EXPECT_TRUE(Has(text.out, "with ProbDeath: " + FormatFixed(recalc["real_risk_percent"].get<double>(), 3) + "\n"));
 
     const json ev = Both({"ev", "--profile", "Ida"}, text);
     const double total = ev["ev"].get<double>();
@@ -133,6 +158,8 @@ TEST_F(JsonOutputTest, EveryDocumentHoldsTheNumbersOfTheTextRun) {
     EXPECT_TRUE(Has(text.out, "Today's Volatility Group: " + std::to_string(advice["today_group"].get<int>()) + "\n"));
     EXPECT_TRUE(Has(text.out, "Today's UPRO percent: " + FormatFixed(advice["today_upro_percent"].get<double>(), 2) +
                                   " %\n"));
+    EXPECT_EQ(advice["shares_percent"].get<std::vector<double>>(), StoredShares(ida));
+    EXPECT_EQ(advice["today_upro_percent"], advice["shares_percent"][advice["today_group"].get<std::size_t>() - 1]);
     // The bundled history ends years before this today: the warning is in the document too.
     EXPECT_TRUE(Has(text.err, advice["age_warning"].get<std::string>()));
 }
@@ -222,6 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"replay", "--profile", "Nobody"},
                       std::vector<std::string>{"new-user", "--name", "Ida", "--born", "01.01.2020"},
                       std::vector<std::string>{"new-user", "--name", "Ida", "--born", "01.01.1944", "--stocks", "x"},
+                      // Refused by log lines only.
+                      std::vector<std::string>{"new-user", "--name", "Ida", "--born", "01.01.1944", "--risk", "100"},
                       // The capital is too low: the run ends after its log lines, with nothing stored.
                       std::vector<std::string>{"new-user", "--name", "Ida", "--born", "01.01.1944", "--stocks",
                                                "1000", "--expenses", "2000", "--sims", "1000"}));

@@ -3,6 +3,7 @@
 // field (or option) and what it takes. Nothing of the new profile is made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -44,9 +45,14 @@ const NumberCase Cases[] = {
     {{"--expenses", "0"}, 1, {"Field Monthly Expences should be greater then 0!"}},
     {{"--expenses", "1e13"}, 1, {"Field Monthly Expences should not be greater then 1000000000000!"}},
     {{"--risk", "1e400"}, 1, {"Field Target Risk should have a numeric value!"}},
+    // Refused by the log's lines, which stderr repeats.
+    {{"--risk", "100"}, 1, {"Your Risk is too big.\nYour Risk should be beetween 1% - 99%\n"}},
+    {{"--risk", "0.99"}, 1, {"Your Risk is too small.\nYour Risk should be beetween 1% - 99%\n"}},
     {{"--threads", "1.5"}, 2, {"--threads needs a whole number from 1 to 1024, not \"1.5\""}},
     {{"--threads", "1e3"}, 2, {"--threads needs a whole number from 1 to 1024, not \"1e3\""}},
     {{"--seed", "4294967296"}, 2, {"--seed needs a whole number from 0 to 4294967295, not \"4294967296\""}},
+    {{"--sims", "2000", "--sims", "3000"}, 2, {"--sims is given twice"}},
+    {{"--risk", "5", "--risk=6"}, 2, {"--risk is given twice"}},
 };
 
 class NumberOptionsTest : public ::testing::TestWithParam<NumberCase> {};
@@ -54,9 +60,15 @@ class NumberOptionsTest : public ::testing::TestWithParam<NumberCase> {};
 TEST_P(NumberOptionsTest, IsRefusedUpFrontWithItsRange) {
     const NumberCase& c = GetParam();
     TempDir home;
+    const fs::path install = MORV_INSTALL_DIR;
+    for (const char* data : {"Prices", "Prob_Death", "price_i.txt"}) fs::create_symlink(install / data, home / data);
     std::vector<std::string> args{"new-user", "--home", home.path().string(), "--today", "01.12.2026",
-                                  "--name", "Ann", "--born", "01.01.1960", "--stocks", "600000", "--sims", "1000"};
+                                  "--name", "Ann", "--born", "01.01.1960"};
     args.insert(args.end(), c.options.begin(), c.options.end());
+    // The good values of the options the case leaves alone.
+    for (const auto& [option, value] : {std::pair{"--stocks", "600000"}, std::pair{"--sims", "1000"}})
+        if (std::find(c.options.begin(), c.options.end(), option) == c.options.end())
+            args.insert(args.end(), {option, value});
     const CliResult r = RunMorvCli(args);
     EXPECT_EQ(r.code, c.code) << r.err;
     std::size_t at = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -44,6 +45,62 @@ TEST(TerminalFrontEnd, LogLinesGoToStderrBesideADocument) {
     }
     EXPECT_EQ(out.str(), "{}\n");
     EXPECT_EQ(err.str(), "Calculate 1 / 2 ...\nCalculation failed: disk full\nan error\n");
+}
+
+// A refusal's reason that only the log gave is its last paragraph; one that stderr already holds,
+// or the lines before a calculation started, are not repeated.
+TEST(TerminalFrontEnd, RepeatsTheLogsLastParagraphOnStderr) {
+    struct Case {
+        const char* what;
+        std::function<void(TerminalFrontEnd&)> run;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"log only",
+         [](TerminalFrontEnd& ui) {
+             ui.AddLogLine("loaded");
+             ui.AddLogLine("");
+             ui.AddLogLine("Today Risk not finded.");
+             ui.AppendToMemo("First of all create Table Day Risk.");
+         },
+         "Today Risk not finded.\nFirst of all create Table Day Risk.\n"},
+        {"message after the log", [](TerminalFrontEnd& ui) {
+             ui.AddLogLine("a line");
+             ui.ShowMessage("Field Stocks should be greater then 0!");
+         },
+         "Field Stocks should be greater then 0!\n"},
+        {"question after the log", [](TerminalFrontEnd& ui) {
+             ui.AddLogLine("a line");
+             ui.AskYesNo("Go on?", "");
+         },
+         "Go on? -> No\n"},
+        {"log after a message", [](TerminalFrontEnd& ui) {
+             ui.ShowMessage("Directory for group 5not finded.");
+             ui.AddLogLine("Your Risk is too big.");
+         },
+         "Directory for group 5not finded.\nYour Risk is too big.\n"},
+        {"status started", [](TerminalFrontEnd& ui) {
+             ui.AddLogLine("before");
+             ui.StartCalcStatus("Calculate EV ...");
+             ui.AddLogLine("EV needs at least one simulation.");
+         },
+         "EV needs at least one simulation.\n"},
+        {"log on stderr", [](TerminalFrontEnd& ui) {
+             ui.SetLogToErr(true);
+             ui.AddLogLine("said once");
+         },
+         "said once\n"},
+        {"nothing logged", [](TerminalFrontEnd&) {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ostringstream out, err;
+        TerminalFrontEnd ui(out, err, false);
+        c.run(ui);
+        ui.RepeatLogReasonOnErr();
+        ui.RepeatLogReasonOnErr();  // said once only
+        EXPECT_EQ(err.str(), c.err);
+    }
 }
 
 TEST(TerminalFrontEnd, QuestionsAreShownAndAnsweredFromThePresetAnswers) {

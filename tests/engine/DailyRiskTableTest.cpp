@@ -169,6 +169,8 @@ TEST_F(DailyRiskTableTest, CreateTableScalesTheCountsToTheTarget) {
     ASSERT_EQ(t.size(), 401u);
     const double todayRisk = 40 * koef / 1000;
     EXPECT_DOUBLE_EQ(profile.UserParams.TodayRisk, todayRisk);
+    // The death-weighted risk of the shares, before the scaling (the first pass's last line).
+    EXPECT_DOUBLE_EQ(profile.UserParams.RealRisk, 30.0 / 1000);
     EXPECT_DOUBLE_EQ(t[400], todayRisk);
     EXPECT_DOUBLE_EQ(t[300], todayRisk - 20 * koef / 1000);  // 100 days passed, day 100's share spent
     EXPECT_DOUBLE_EQ(t[101], todayRisk - 20 * koef / 1000);  // day 300 still ahead
@@ -250,6 +252,7 @@ TEST_F(DailyRiskTableTest, StopDuringTheSimulationLeavesNoResult) {
     EXPECT_FALSE(FindRealRisk(run, market, profile, engine, 300, 1000, 1000, 1));
     EXPECT_FALSE(CreateTableDayRisk(install, run, market, profile, engine, 300, 1000, 1000, 1));
     EXPECT_EQ(profile.UserParams.TodayRisk, 0.0123);
+    EXPECT_EQ(profile.UserParams.RealRisk, 0.0456);
     EXPECT_TRUE(profile.TableDayRisk.empty());
     EXPECT_TRUE(ProgressLines().empty());
     EXPECT_FALSE(TableFileWritten());
