@@ -10,6 +10,7 @@
 #include "market/PriceSeries.h"
 #include "market/SnP500.h"
 #include "model/Dates.h"
+#include "model/FrontEnd.h"
 #include "model/Installation.h"
 #include "model/ProfileDamage.h"
 #include "model/ProfileState.h"
@@ -49,9 +50,14 @@ void ReadProfileIni(FrontEnd& ui, ProfileState& profile) {
 void LoadInstallation(const Installation& install, FrontEnd& ui, MarketData& market, ProfileState& profile,
                       const std::string& name, const InstallationNeeds& needs) {
     SelectProfile(install, profile, name);
-    if (auto refused = LoadTableDayRisk(ui, profile.ProfileDir(), profile.TableDayRisk)) RefuseProfile(profile, *refused);
+    if (auto refused = LoadTableDayRisk(ui, profile.ProfileDir(), profile.TableDayRisk)) {
+        if (!needs.remakesTable) RefuseProfile(profile, *refused);
+        ui.ShowError(*refused + ".");
+    }
     ReadProfileIni(ui, profile);
     if (auto refused = LoadArchiveRatio(profile.ProfileDir(), profile.GroupRatios)) RefuseProfile(profile, *refused);
+    if (needs.ratioFile && FindNewestFile(profile.ProfileDir() / "Archive Ratio").empty())
+        RefuseProfile(profile, "no ratio file in Archive Ratio (best-ratio makes one)");
     profile.SavedGroupRatios = profile.GroupRatios;
     if (needs.prices) LoadAllPrices(install, ui, market);
     if (needs.mortality) LoadProbDeath(install, ui, market);

@@ -208,9 +208,11 @@ bool Shell::LoadSession() {
     const SessionSnapshot before(s_.Profile);
     const std::string name = s_.Profile.CurrentProfile;
     try {
-        // A damaged table or ratio file is never read as something else: the profile is not opened.
+        // A damaged table is never read as something else, but it is only the last calculation's
+        // result: the session opens without it, as without a table, and "Recalculate Daily Risks"
+        // makes it again. A damaged ratio file or profile.ini refuses the profile.
         if (auto refused = LoadTableDayRisk(s_.Run.Ui(), s_.Profile.ProfileDir(), s_.Profile.TableDayRisk))
-            throw DataFileError(*refused);
+            boxes_.Error(*refused + ".");
         ApplyPlacement(main_.get(), MainWindowSection);
         LoadProfile(s_.Run.Ui(), s_.Profile);
         const PanelView view = ShowParamPanel(s_.Run, s_.Profile.UserParams, FromQDate(main_->DateTimePicker1->date()));
