@@ -276,8 +276,10 @@ void SessionFlowTest::aProfileWithoutAWholeTableOpensAndRecalculationMakesIt() {
     }
     if (damage == "cut") std::ofstream(table, std::ios::binary) << text.substr(text.find("\n99=") + 1);
     if (damage == "junk") std::ofstream(table, std::ios::binary) << "junk\r\n" + text.substr(text.find('\n') + 1);
-    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
+    // A refused login would show the choice again: closing it then ends the start-up.
+    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}, {"FormProfile", ""}});
     QCOMPARE(rig.shell->Start(), StartOutcome::Login);
+    QVERIFY(!script.Done());
     QCoreApplication::processEvents();
     QVERIFY(rig.TakeOldHistoryWarning());
     const std::string expected = damage == "remove" || damage == "remove all" ? message.toStdString() + table.string()
