@@ -143,6 +143,8 @@ const std::vector<std::string> Advise{"advise", "--profile", "Demo"};
 const std::vector<std::string> BestRatio{"best-ratio", "--profile", "Demo"};
 const std::vector<std::string> Ev{"ev", "--profile", "Demo"};
 const std::vector<std::string> Import{"import-closes", "closes.csv"};
+// Answered No: only profile.ini is stored, as closing the main window stores it.
+const std::vector<std::string> RecalcDeclined{"recalc-risks", "--profile", "Demo"};
 
 std::function<std::string(const std::string&)> Line(std::size_t n, const std::string& line) {
     return [=](const std::string& text) { return WithLine(text, n, line); };
@@ -199,6 +201,12 @@ const Damage Cases[] = {
          fs::create_symlink(f.parent_path() / "precious.txt", f);
      },
      Import, "): it is not a regular file of its own"},
+    {"profile_lock_links_to_a_file", "Profiles/.Demo.lock", {},
+     [](const fs::path& f) {
+         std::ofstream(f.parent_path().parent_path() / "precious.txt") << "keep\n";
+         fs::create_symlink(f.parent_path().parent_path() / "precious.txt", f);
+     },
+     RecalcDeclined, "): it is not a regular file of its own"},
     {"group_prices_junk_line", Group5, Line(3, "junk"), {}, BestRatio,
      " line 3: fewer than three fields (date, VOO ratio, UPRO ratio) separated by tabs."},
     {"group_prices_ratio_nan", Group5, Line(3, "01.10.1926\t1.00943957437944\tnan"), {}, BestRatio,
