@@ -172,6 +172,7 @@ void SessionFlowTest::todaysRiskShowsWhatFitsItsField_data() {
     QTest::newRow("15 digits") << "1.23456789012345";
     QTest::newRow("rounding up to a whole number") << "4.99999999999999";
     QTest::newRow("fits as it is") << "5";
+    QTest::newRow("above 100, as a high target leaves it") << "105.056712345678";
 }
 
 void SessionFlowTest::todaysRiskShowsWhatFitsItsField() {
