@@ -11,6 +11,7 @@
 #include "market/PriceSeries.h"
 #include "market/SnP500.h"
 #include "model/Dates.h"
+#include "model/FrontEnd.h"
 #include "model/Installation.h"
 #include "model/ProfileDamage.h"
 #include "model/ProfileState.h"
@@ -61,9 +62,14 @@ void LoadInstallation(const Installation& install, FrontEnd& ui, MarketData& mar
                       const std::string& name, const InstallationNeeds& needs) {
     if (needs.prices || needs.mortality) RefuseFolderWithoutData(install);
     SelectProfile(install, profile, name);
-    if (auto refused = LoadTableDayRisk(ui, profile.ProfileDir(), profile.TableDayRisk)) RefuseProfile(profile, *refused);
+    if (auto refused = LoadTableDayRisk(ui, profile.ProfileDir(), profile.TableDayRisk)) {
+        if (!needs.remakesTable) RefuseProfile(profile, *refused);
+        ui.ShowError(*refused + ".");
+    }
     ReadProfileIni(ui, profile);
     if (auto refused = LoadArchiveRatio(profile.ProfileDir(), profile.GroupRatios)) RefuseProfile(profile, *refused);
+    if (needs.ratioFile && FindNewestFile(profile.ProfileDir() / "Archive Ratio").empty())
+        RefuseProfile(profile, "no ratio file in Archive Ratio (best-ratio makes one)");
     profile.SavedGroupRatios = profile.GroupRatios;
     if (needs.prices) LoadAllPrices(install, ui, market);
     if (needs.mortality) LoadProbDeath(install, ui, market);

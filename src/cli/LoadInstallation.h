@@ -14,6 +14,10 @@ namespace morv::cli {
 struct InstallationNeeds {
     bool prices = true;     // the price series of all days and of the 23 groups
     bool mortality = true;  // the tables of Prob_Death
+    // The command makes TableDayRisk.txt again: a damaged one is reported, not refused.
+    bool remakesTable = false;
+    // The command shows the shares of the newest ratio file: a profile without one is refused.
+    bool ratioFile = false;
 };
 
 // Refuses, in one line, a data folder that holds none of the market data (an empty or a wrong
@@ -23,7 +27,8 @@ void RefuseFolderWithoutData(const Installation& install);
 // RefuseFolderWithoutData when prices or mortality are needed, ListProfiles, CurrentProfile := name,
 // LoadTableDayRisk, LoadProfile, LoadArchiveRatio (then SavedGroupRatios := GroupRatios),
 // LoadAllPrices, LoadProbDeath, LoadSnP500.
-// Throws Refusal for an unknown or damaged profile (ProfileDamage) or a profile.ini that cannot be read.
+// Throws Refusal for an unknown or damaged profile (ProfileDamage), or a profile.ini, ratio file
+// or (unless remakesTable) TableDayRisk.txt that cannot be read. A missing table is only reported.
 void LoadInstallation(const Installation& install, FrontEnd& ui, MarketData& market, ProfileState& profile,
                       const std::string& name, const InstallationNeeds& needs = {});
 

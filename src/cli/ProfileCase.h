@@ -16,8 +16,9 @@ namespace morv::cli {
 
 // Loads the installation and the profile and fills the panel texts from its parameters with
 // today as the picker's date. Throws Refusal when today lies outside the profile's dates.
+// remakesTable: see InstallationNeeds.
 PanelTexts LoadProfilePanel(const Installation& install, const RunControl& run, MarketData& market,
-                            ProfileState& profile, const std::string& name);
+                            ProfileState& profile, const std::string& name, bool remakesTable = false);
 
 // The five field checks of the calculation buttons on the panel texts; false after the message.
 bool CheckPanelFields(FrontEnd& ui, const PanelTexts& panel);

@@ -9,7 +9,7 @@ namespace morv::cli {
 int RunRecalcRisks(Invocation& inv) {
     Session& s = inv.session;
     CheckPlotOption(inv);
-    PanelTexts panel = LoadProfilePanel(s.Install, s.Run, s.Market, s.Profile, inv.Value("--profile"));
+    PanelTexts panel = LoadProfilePanel(s.Install, s.Run, s.Market, s.Profile, inv.Value("--profile"), true);
     if (!CheckPanelFields(s.Run.Ui(), panel)) return 1;
     if (inv.Has("--yes")) inv.ui.QueueAnswer(true);
     if (!s.Run.Ui().AskYesNo("You should recalculate daily risks only if at least one of your parameters is changed a "
@@ -19,7 +19,7 @@ int RunRecalcRisks(Invocation& inv) {
         StoreProfileOnClose(s.Install, s.Run, s.Profile, panel);
         return 1;
     }
-    if (!ReadParamPanel(s.Run.Ui(), s.Profile, panel)) return 1;
+    if (!ReadParamPanelForNewTable(s.Run.Ui(), s.Profile, panel)) return 1;
     s.Run.Ui().AppendToMemo("");
     s.Run.Ui().StartCalcStatus("Calculating Table of Days Risk ...");
     return PlotAfterRun(inv, PlotSet::Risks, RunProfileCase(s, panel, TCalculationCase::ccRecalcDailyRisks));

@@ -31,8 +31,8 @@ int RunReplay(Invocation& inv) {
     Session& s = inv.session;
     CheckPlotOption(inv);
     const std::string& profile = inv.Value("--profile");
-    // A profile without its ratio file is refused here as damaged.
-    LoadInstallation(s.Install, s.Run.Ui(), s.Market, s.Profile, profile, {.prices = false, .mortality = false});
+    LoadInstallation(s.Install, s.Run.Ui(), s.Market, s.Profile, profile,
+                     {.prices = false, .mortality = false, .ratioFile = true});
     DerivePlanForToday(s.Profile.UserParams, s.Run.Today(), profile);
     // Only the all-days series is walked; a file that does not read must not replay as a shorter one.
     const auto file = BasePriceFile(s.Install);

@@ -1,6 +1,8 @@
 #include "engine/ResultFiles.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -55,8 +57,9 @@ std::optional<std::string> ParseDayRiskLine(std::string_view line, int32_t& inde
     if (!i || *i < 0 || *i >= TableCapacity)
         return "the days left \"" + indexText + "\" are not a whole number from 0 to " +
                std::to_string(TableCapacity - 1);
+    // Not bounded by 100: the table is not weighted by survival, so its risks may pass the target's.
     const auto v = ParseReal(valueText);
-    if (!v || *v < 0 || *v > 100) return "the risk \"" + valueText + "\" is not a percent from 0 to 100";
+    if (!v || !std::isfinite(*v) || *v < 0) return "the risk \"" + valueText + "\" is not a percent of 0 or more";
     index = static_cast<int32_t>(*i);
     value = *v / 100;
     return std::nullopt;
@@ -74,20 +77,36 @@ std::optional<std::string> ParseRatioLine(std::string_view line, int group, doub
 }
 
 std::string FindNewestFile(const fs::path& folder) {
-    std::vector<fs::path> files;
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    return FindNewestFile(folder, ec);
+}
+
+std::string FindNewestFile(const fs::path& folder, std::error_code& ec) {
+    ec.clear();
+    std::vector<fs::path> files;
+    fs::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
         std::error_code fileEc;
         if (it->path().extension() == ".txt" && it->is_regular_file(fileEc)) files.push_back(it->path());
     }
+    // No folder is no file; a folder that cannot be listed is an error.
+    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) ec.clear();
+    if (ec) return {};
     // Listing order is not defined here, so list by name to decide ties the same way every time.
     std::sort(files.begin(), files.end());
     std::string newest;
-    std::optional<fs::file_time_type> mark;
+    std::optional<std::pair<double, int>> mark;
     for (const fs::path& f : files) {
-        std::error_code timeEc;
-        const fs::file_time_type stamp = fs::last_write_time(f, timeEc);
-        if (timeEc) continue;
+        // A copy or a restore gives every file a new time: the second of writing in the name counts.
+        std::pair<double, int> stamp;
+        if (const auto named = ArchiveNameStamp(f.filename().string())) {
+            stamp = {named->written, named->copy};
+        } else {
+            std::error_code timeEc;
+            const fs::file_time_type time = fs::last_write_time(f, timeEc);
+            if (timeEc) continue;
+            stamp = {LocalDateTime(std::chrono::file_clock::to_sys(time)), 0};
+        }
         if (!mark || stamp > *mark) {
             mark = stamp;
             newest = f.filename().string();
@@ -172,7 +191,9 @@ void SaveArchiveRatio(const Installation& install, const RunControl& run, const 
 
 std::optional<std::string> LoadArchiveRatio(const fs::path& profileDir, GroupArray& ratios) {
     const fs::path folder = profileDir / "Archive Ratio";
-    const std::string name = FindNewestFile(folder);
+    std::error_code ec;
+    const std::string name = FindNewestFile(folder, ec);
+    if (ec) return "Cannot read the folder " + folder.string() + ": " + ec.message();
     if (name.empty()) return std::nullopt;
     const fs::path file = folder / name;
     std::string text, error;

@@ -138,7 +138,9 @@ bool CheckCalcFields(FrontEnd& ui, const CalcFieldTexts& f) {
     return CheckFigures(ui, f.Stocks, f.Gold, f.MonthlyExpences, f.NumSim, f.UPROBankr);
 }
 
-bool ReadParamPanel(FrontEnd& ui, ProfileState& profile, PanelTexts& panel) {
+namespace {
+
+bool ReadPanelInto(FrontEnd& ui, ProfileState& profile, PanelTexts& panel, bool tableToBeMade) {
     for (const std::string* t : {&panel.Stocks, &panel.Gold, &panel.MonthlyExpences})
         if (!IsFigure(*t)) return false;
     for (const std::string* t : {&panel.NumSim, &panel.UPROBankr})
@@ -163,9 +165,14 @@ bool ReadParamPanel(FrontEnd& ui, ProfileState& profile, PanelTexts& panel) {
         p.TodayDayLeft = 0;
         LogNoNeedForMorv(ui);
     } else if (p.BusinessDaysLeft < 0 || static_cast<std::size_t>(p.BusinessDaysLeft) >= profile.TableDayRisk.size()) {
-        ui.AddLogLine("");
-        ui.AddLogLine("Today Risk not finded.");
-        ui.AddLogLine("First of all create Table Day Risk.");
+        if (tableToBeMade) {
+            panel.TodayRisk = FormatFixed(p.TodayRisk * 100, 2);
+            ok = true;
+        } else {
+            ui.AddLogLine("");
+            ui.AddLogLine("Today Risk not finded.");
+            ui.AddLogLine("First of all create Table Day Risk.");
+        }
     } else {
         p.TodayRisk = profile.TableDayRisk[static_cast<std::size_t>(p.BusinessDaysLeft)];
         panel.TodayRisk = FormatFixed(p.TodayRisk * 100, 2);
@@ -173,6 +180,16 @@ bool ReadParamPanel(FrontEnd& ui, ProfileState& profile, PanelTexts& panel) {
     }
     panel.TodayDayLeft = IntText(p.TodayDayLeft);
     return ok;
+}
+
+}  // namespace
+
+bool ReadParamPanel(FrontEnd& ui, ProfileState& profile, PanelTexts& panel) {
+    return ReadPanelInto(ui, profile, panel, false);
+}
+
+bool ReadParamPanelForNewTable(FrontEnd& ui, ProfileState& profile, PanelTexts& panel) {
+    return ReadPanelInto(ui, profile, panel, true);
 }
 
 PanelView ShowParamPanel(const RunControl& run, TParameter& p, double pickerDateBefore) {

@@ -48,6 +48,9 @@ struct PanelTexts {
 // amount that is not a number or beyond 1000000000000 fails silently, as a count that is no number.
 // Throws CalcError when the expenses and the gold give no daily figures.
 bool ReadParamPanel(FrontEnd& ui, ProfileState& profile, PanelTexts& panel);
+// The same for "Recalculate Daily Risks", the one case that makes the table: without a table (or
+// with one too short for today) today's risk stays the one profile.ini holds, and the read succeeds.
+bool ReadParamPanelForNewTable(FrontEnd& ui, ProfileState& profile, PanelTexts& panel);
 
 // The texts ShowParamPanel puts into the panel from UserParams (derived values for pickerDate,
 // written into p as well).

@@ -1,6 +1,8 @@
 #pragma once
 // Names of archived result files: the parameters they were computed for and the time of writing.
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace morv {
 
@@ -13,5 +15,14 @@ void AddNamePart(std::string& name, const std::string& tag, const std::string& v
 std::string ArchiveFileName(const TParameter& p, double now);
 // Of the profile's parameters, now.
 std::string ArchiveFileName(const RunControl& run, const ProfileState& profile);
+
+// What the name of an archive file says of when it was written: the second (a day count) and
+// which file of that second it is (1, or n of a later "..._n.txt").
+struct ArchiveStamp {
+    double written = 0;
+    int copy = 1;
+};
+// nullopt for a name that does not end in "_yyyy-mm-dd-hh-nn-ss.txt" or "..._n.txt".
+std::optional<ArchiveStamp> ArchiveNameStamp(std::string_view name);
 
 }  // namespace morv

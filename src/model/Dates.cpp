@@ -217,9 +217,10 @@ int64_t BusinessDaysAfter(double from, double to) {
     return count;
 }
 
-double SystemNow() {
+double SystemNow() { return LocalDateTime(std::chrono::system_clock::now()); }
+
+double LocalDateTime(std::chrono::system_clock::time_point now) {
     using namespace std::chrono;
-    const auto now = system_clock::now();
     const std::time_t secs = system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&secs, &local);

@@ -1,5 +1,6 @@
 #pragma once
 // Dates are day counts in doubles: whole days since 30 December 1899, the fraction is the time.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -46,5 +47,7 @@ int64_t BusinessDaysAfter(double from, double to);
 
 // The local date and time of the system clock as a day count.
 double SystemNow();
+// The local date and time of a moment as a day count.
+double LocalDateTime(std::chrono::system_clock::time_point t);
 
 }  // namespace morv

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -53,10 +54,25 @@ std::string HolderText(const std::filesystem::path& lockFile) {
     return "process " + pid + (name.empty() ? "" : " (" + name + ")");
 }
 
+// The lock file's descriptor, or -1 with errno set. The holder's id is written into it, so it is
+// never a link (which would write through to its target), nor anything but a file of its own:
+// ENOTSUP then.
+int OpenLockFile(const std::filesystem::path& lockFile) {
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
+    if (fd < 0) return -1;
+    struct stat st {};
+    const bool stated = ::fstat(fd, &st) == 0;
+    const int err = stated ? ENOTSUP : errno;
+    if (stated && S_ISREG(st.st_mode) && st.st_nlink <= 1) return fd;
+    ::close(fd);
+    errno = err;
+    return -1;
+}
+
 // Tries to take the lock every few milliseconds until the wait is over; the open descriptor,
 // or -1 with errno set (EWOULDBLOCK when another process kept it).
 int TakeLock(const std::filesystem::path& lockFile, std::chrono::milliseconds wait) {
-    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = OpenLockFile(lockFile);
     if (fd < 0) return -1;
     const auto end = std::chrono::steady_clock::now() + wait;
     for (;;) {
@@ -103,8 +119,9 @@ FileLock::FileLock(const std::filesystem::path& lockFile, const std::filesystem:
         if (err == EWOULDBLOCK)
             throw FileError(guarded, "The file " + guarded.string() + " is in use by " + HolderText(lockFile_) +
                                          "; try again when it has finished");
-        throw FileError(guarded, "Cannot lock the file " + guarded.string() + " (" + lockFile_.string() +
-                                     "): " + std::strerror(err));
+        const bool notOwnFile = err == ELOOP || err == ENOTSUP || err == EISDIR;
+        throw FileError(guarded, "Cannot lock the file " + guarded.string() + " (" + lockFile_.string() + "): " +
+                                     (notOwnFile ? "it is not a regular file of its own" : std::strerror(err)));
     }
     WriteHolder(fd);
     held = {fd, 1, ::getpid()};

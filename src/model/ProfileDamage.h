@@ -1,13 +1,14 @@
 #pragma once
-// A profile folder that lacks what every profile holds from its first store on (left half-made by
-// an older version, or made by hand) is shown as damaged instead of failing at login.
+// A profile folder without profile.ini (left half-made by an older version, or made by hand) is
+// shown as damaged instead of failing at login: only removing it mends it.
 #include <filesystem>
 #include <string>
 
 namespace morv {
 
-// "" for a whole profile folder, else what it lacks: "no profile.ini, no TableDayRisk.txt, no
-// ratio file in Archive Ratio" (those missing, in that order).
+// "" for a profile folder that holds profile.ini (or that cannot be looked into: its readers then
+// say what the system said), else "no profile.ini". The other files are not asked for: a missing
+// table or ratio file is made again by a calculation, and a damaged one is named by its reader.
 std::string ProfileDamage(const std::filesystem::path& folder);
 
 // The profile list's line of a damaged profile: "<name>  (damaged: <damage>)".

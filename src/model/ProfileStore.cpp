@@ -52,6 +52,13 @@ public:
         if (!x || *x < 0 || *x > 100) Refuse(key, ", not a percent from 0 to 100");
         return *x;
     }
+    // Today's risk in percent, from the table of daily risk: not weighted by survival, so it may
+    // pass 100.
+    double RiskLeft(std::string_view key) const {
+        auto x = ParseReal(Text(key));
+        if (!x || !std::isfinite(*x) || *x < 0) Refuse(key, ", not a percent of 0 or more");
+        return *x;
+    }
     double Amount(std::string_view key) const {
         auto x = ParseReal(Text(key));
         if (!x || std::fabs(*x) > MaxAmount)
@@ -145,7 +152,7 @@ void LoadProfile(FrontEnd& ui, ProfileState& profile) {
     p.DateOfBirth = keys.Date("DateOfBirth");
     p.StartDate = keys.Date("StartDate");
     p.TargetRisk = keys.Percent("TargetRisk") / 100;
-    p.TodayRisk = keys.Percent("TodayRisk") / 100;
+    p.TodayRisk = keys.RiskLeft("TodayRisk") / 100;
     p.StocksCapital = keys.Amount("StocksCapital");
     p.GoldCapital = keys.Amount("GoldCapital");
     p.TotalBankroll = p.StocksCapital + p.GoldCapital;

@@ -110,8 +110,9 @@ private:
     void OpenWizard();
     void WizardFormCreate();
     bool ReadWizardFields();
-    // ReadParamPanel on the main window; nullopt after the message of a failed computation.
-    std::optional<bool> ReadPanel();
+    // ReadParamPanel (ReadParamPanelForNewTable when the case makes the table) on the main window;
+    // nullopt after the message of a failed computation.
+    std::optional<bool> ReadPanel(bool tableToBeMade = false);
     bool StoreOnClose();
     // Runs one store of the close; a failure adds its message and what it leaves unsaved.
     void TryStore(const std::function<void()>& store, const std::string& what, std::string& errors,

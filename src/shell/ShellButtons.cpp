@@ -18,10 +18,11 @@
 
 namespace morv {
 
-std::optional<bool> Shell::ReadPanel() {
+std::optional<bool> Shell::ReadPanel(bool tableToBeMade) {
     PanelTexts texts = main_->ReadTexts();
     try {
-        const bool ok = ReadParamPanel(s_.Run.Ui(), s_.Profile, texts);
+        const bool ok = tableToBeMade ? ReadParamPanelForNewTable(s_.Run.Ui(), s_.Profile, texts)
+                                      : ReadParamPanel(s_.Run.Ui(), s_.Profile, texts);
         main_->WriteBack(texts);
         return ok;
     } catch (const CalcError& e) {
@@ -60,7 +61,7 @@ void Shell::ButtonBestRatioClick() {
 void Shell::ButtonCalculateRiskClick() {
     if (!CheckCalcFields(s_.Run.Ui(), main_->CalcFields())) return;
     if (!boxes_.YesNo(RecalcQuestion, "")) return;
-    if (ReadPanel().value_or(false) == false) return;
+    if (ReadPanel(true).value_or(false) == false) return;
     logForm_ = LogTarget::Main;
     main_->Memo1->AppendLine("");
     StartCalcStatus("Calculating Table of Days Risk ...");

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -207,10 +208,13 @@ bool Shell::LoadSession() {
     if (s_.Profile.CurrentProfile.empty()) return true;
     const SessionSnapshot before(s_.Profile);
     const std::string name = s_.Profile.CurrentProfile;
+    // Said once the profile opens: a folder that cannot be read fails on profile.ini as well.
+    std::optional<std::string> tableRefused;
     try {
-        // A damaged table or ratio file is never read as something else: the profile is not opened.
-        if (auto refused = LoadTableDayRisk(s_.Run.Ui(), s_.Profile.ProfileDir(), s_.Profile.TableDayRisk))
-            throw DataFileError(*refused);
+        // A damaged table is never read as something else, but it is only the last calculation's
+        // result: the session opens without it, as without a table, and "Recalculate Daily Risks"
+        // makes it again. A damaged ratio file or profile.ini refuses the profile.
+        tableRefused = LoadTableDayRisk(s_.Run.Ui(), s_.Profile.ProfileDir(), s_.Profile.TableDayRisk);
         ApplyPlacement(main_.get(), MainWindowSection);
         LoadProfile(s_.Run.Ui(), s_.Profile);
         const PanelView view = ShowParamPanel(s_.Run, s_.Profile.UserParams, FromQDate(main_->DateTimePicker1->date()));
@@ -231,6 +235,7 @@ bool Shell::LoadSession() {
         boxes_.Error("The profile " + name + " cannot be opened: " + e.what());
         return false;
     }
+    if (tableRefused) boxes_.Error(*tableRefused + ".");
     s_.Profile.SavedGroupRatios = s_.Profile.GroupRatios;
     main_->ShowGroupRatios(s_.Profile.GroupRatios);
     if (auto advice = ShowTodayAdvice(s_.Market, s_.Profile)) {

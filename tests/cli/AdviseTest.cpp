@@ -166,7 +166,7 @@ TEST_F(AdviseTest, RefusesWithTheReason) {
         {"Bob", {1000, 1001}, "Profile Bob not found in " + profiles + "."},
         {"notes.txt", {1000, 1001}, "Profile notes.txt not found in " + profiles + "."},
         {"Dave", {1000, 1001}, "profile.ini: the key DateOfBirth holds \"31.02.1968\", not a date dd.mm.yyyy."},
-        {"Carol", {1000, 1001}, "The profile Carol is damaged (no ratio file in Archive Ratio) and cannot be opened"},
+        {"Carol", {1000, 1001}, "Profile Carol cannot be opened: no ratio file in Archive Ratio (best-ratio makes one)."},
         {"Erin", {1000, 1001}, "The profile Erin is damaged (no profile.ini) and cannot be opened"},
         {"Alice", {1000}, "fewer than two days"},
         {"Alice", {}, "fewer than two days"},

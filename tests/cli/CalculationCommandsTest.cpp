@@ -367,18 +367,95 @@ TEST(CalculationCommands, AFolderWithoutDataIsRefusedInOneLine) {
 }
 
 // A folder left half-made (by an older version, or by hand) is refused naming what it lacks, and
-// nothing is written into it.
-TEST_F(CalculationCommandsTest, ADamagedProfileIsRefusedNamingWhatItLacks) {
+// nothing is written into it. One with its profile.ini is a profile: a table that is lost, cut
+// short or damaged is reported and recalc-risks, which makes the table, makes it again.
+TEST_F(CalculationCommandsTest, AProfileWithoutItsTableIsMadeWholeByRecalcRisks) {
+    const fs::path dir = home / "Profiles/Half";
+    const std::string table = (dir / "TableDayRisk.txt").string();
+    struct Case {
+        const char* what;
+        void (*damage)(const fs::path& dir);
+        std::string err;  // what stderr must hold
+        int code;
+    } cases[] = {
+        {"no profile.ini", [](const fs::path& d) { fs::remove(d / "profile.ini"); },
+         "The profile Half is damaged (no profile.ini) and cannot be opened; remove the folder " + dir.string() +
+             " to use the name again.",
+         1},
+        {"no table", [](const fs::path& d) { fs::remove(d / "TableDayRisk.txt"); }, "Error Loading file " + table, 0},
+        {"no table, no ratio file",
+         [](const fs::path& d) {
+             fs::remove(d / "TableDayRisk.txt");
+             fs::remove_all(d / "Archive Ratio");
+         },
+         "Error Loading file " + table, 0},
+        {"the last 100 rows of the table kept",
+         [](const fs::path& d) {
+             const std::string text = FileText(d / "TableDayRisk.txt");
+             std::ofstream(d / "TableDayRisk.txt", std::ios::binary) << text.substr(text.find("\n99=") + 1);
+         },
+         "", 0},
+        {"a damaged line in the table",
+         [](const fs::path& d) {
+             const std::string text = FileText(d / "TableDayRisk.txt");
+             std::ofstream(d / "TableDayRisk.txt", std::ios::binary) << "junk\r\n" + text.substr(text.find('\n') + 1);
+         },
+         table + " line 1: no \"=\" between the days left and the risk.", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        MakeProfile("Half", 1000);
+        c.damage(dir);
+        const auto before = Manifest(dir);
+        const CliResult r = Run({"recalc-risks", "--profile", "Half", "--yes"});
+        EXPECT_EQ(r.code, c.code) << r.out << r.err;
+        EXPECT_TRUE(Has(r.err, c.err)) << r.err;
+        if (c.code != 0) {
+            EXPECT_EQ(Manifest(dir), before);
+            continue;
+        }
+        EXPECT_FALSE(Has(r.err, "remove the folder")) << r.err;
+        EXPECT_TRUE(EndsWith(r.out, "\nCalculating Table of Days Risk finished.\n")) << r.out;
+        // The table of the profile's own horizon (some 500 business days), read back by the next command.
+        const std::string made = FileText(dir / "TableDayRisk.txt");
+        const long lines = std::count(made.begin(), made.end(), '\n');
+        EXPECT_GT(lines, 100);
+        EXPECT_EQ(made.substr(0, made.find('=')), std::to_string(lines - 1));
+        const CliResult best = Run({"best-ratio", "--profile", "Half"});
+        EXPECT_EQ(best.code, 0) << best.err;
+        EXPECT_FALSE(Has(best.out + best.err, "Today Risk not finded.")) << best.out << best.err;
+    }
+}
+
+// Without a table, a command that needs today's risk from it says so; the profile is not damaged.
+TEST_F(CalculationCommandsTest, BestRatioWithoutATableAsksForOne) {
     MakeProfile("Half", 1000);
     fs::remove(home / "Profiles/Half/TableDayRisk.txt");
-    fs::remove_all(home / "Profiles/Half/Archive Ratio");
     const auto before = Manifest(home / "Profiles/Half");
-    const CliResult r = Run({"recalc-risks", "--profile", "Half", "--yes"});
+    const CliResult r = Run({"best-ratio", "--profile", "Half"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(Has(r.err, "The profile Half is damaged (no TableDayRisk.txt, no ratio file in Archive Ratio) and "
-                           "cannot be opened; remove the folder " + (home / "Profiles/Half").string() +
-                           " to use the name again.")) << r.err;
+    EXPECT_TRUE(Has(r.err, "Error Loading file " + (home / "Profiles/Half/TableDayRisk.txt").string())) << r.err;
+    EXPECT_TRUE(Has(r.out + r.err, "Today Risk not finded.\nFirst of all create Table Day Risk.")) << r.out << r.err;
     EXPECT_EQ(Manifest(home / "Profiles/Half"), before);
+}
+
+// Every target the wizard takes (1 to 99 %) makes a profile that opens: the table of a high
+// target, not weighted by survival, holds risks above 100 %.
+TEST_F(CalculationCommandsTest, EveryTargetTheWizardTakesMakesAProfileThatOpens) {
+    for (const char* risk : {"1", "90", "99"}) {
+        SCOPED_TRACE(risk);
+        const std::string name = std::string("Risk") + risk;
+        const CliResult created = NewUser(name, {"--risk", risk});
+        ASSERT_EQ(created.code, 0) << created.err;
+        for (const std::vector<std::string>& command : {std::vector<std::string>{"advise", "--profile", name},
+                                                        {"best-ratio", "--profile", name},
+                                                        {"recalc-risks", "--profile", name, "--yes"}}) {
+            const CliResult r = Run(command);
+            EXPECT_EQ(r.code, 0) << command.front() << "\n" << r.err;
+            EXPECT_FALSE(Has(r.err, "cannot be opened")) << r.err;
+        }
+    }
 }
 
 }  // namespace

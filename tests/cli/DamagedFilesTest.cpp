@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -22,6 +23,7 @@
 #include "model/ProfileState.h"
 #include "model/RunControl.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace morv::test {
 namespace {
@@ -70,6 +72,20 @@ std::vector<std::string> Changed(const std::map<std::string, std::string>& a, co
     return names;
 }
 
+// morv-cli in a child that the folder's mode 000 binds, the folder unlocked again afterwards.
+CliResult RunUnprivileged(const std::vector<std::string>& args, const fs::path& folder) {
+    fs::permissions(folder, fs::perms::none);
+    const std::string got = InUnprivilegedChild([&] {
+        const CliResult r = RunMorvCli(args);
+        return std::to_string(r.code) + "\n" + r.out + r.err;
+    });
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    const std::size_t eol = got.find('\n');
+    if (eol == std::string::npos || got.front() == '<') return {-1, got, ""};
+    return {std::stoi(got.substr(0, eol)), got.substr(eol + 1), ""};
+}
+
 struct Damage {
     std::string name;
     std::string file;  // under the installation
@@ -79,6 +95,9 @@ struct Damage {
     std::vector<std::string> command;
     std::string message;  // what the output must hold, after the file's path
     std::string whole = {};  // or the whole of it, when it names the profile rather than the file
+    // A folder under the installation made unreadable (mode 000) after the damage; the command then
+    // runs where file modes bind (InUnprivilegedChild).
+    std::string lockedFolder = {};
 };
 
 void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
@@ -124,12 +143,17 @@ const std::vector<std::string> Advise{"advise", "--profile", "Demo"};
 const std::vector<std::string> BestRatio{"best-ratio", "--profile", "Demo"};
 const std::vector<std::string> Ev{"ev", "--profile", "Demo"};
 const std::vector<std::string> Import{"import-closes", "closes.csv"};
+// Answered No: only profile.ini is stored, as closing the main window stores it.
+const std::vector<std::string> RecalcDeclined{"recalc-risks", "--profile", "Demo"};
 
 std::function<std::string(const std::string&)> Line(std::size_t n, const std::string& line) {
     return [=](const std::string& text) { return WithLine(text, n, line); };
 }
 std::function<std::string(const std::string&)> Text(const std::string& replacement) {
     return [=](const std::string&) { return replacement; };
+}
+std::function<std::string(const std::string&)> Same() {
+    return [](const std::string& text) { return text; };
 }
 std::function<std::string(const std::string&)> Append(const std::string& tail) {
     return [=](const std::string& text) { return text + tail; };
@@ -167,7 +191,7 @@ const Damage Cases[] = {
     {"history_garbage_import", "SNP_500.txt", Line(150, "x7#@!garbage"), {}, Import,
      " line 150: no \"Date=\" on the line. Nothing was imported."},
     {"profile_cut_to_100_bytes", ProfileIni, [](const std::string& t) { return t.substr(0, 100); }, {}, Advise,
-     ": the key TodayRisk holds \"\", not a percent from 0 to 100."},
+     ": the key TodayRisk holds \"\", not a percent of 0 or more."},
     {"profile_stocks_nan", ProfileIni, Key("StocksCapital", "nan"), {}, BestRatio,
      ": the key StocksCapital holds \"nan\", not an amount from -1000000000000 to 1000000000000."},
     {"profile_stocks_1e400", ProfileIni, Key("StocksCapital", "1e400"), {}, Ev,
@@ -175,7 +199,22 @@ const Damage Cases[] = {
     {"profile_no_expenses", ProfileIni, Key("MonthlyExpences", "0"), {}, Ev,
      ": the key MonthlyExpences holds \"0\": Field Monthly Expences should be greater then 0!."},
     {"profile_fifo", ProfileIni, {}, [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, Advise,
-     "", "The profile Demo is damaged (profile.ini that is not a regular file)"},
+     " is not a regular file."},
+    {"profile_folder_mode_000", Table, Same(), {}, Advise, ": Permission denied.", "", "Profiles/Demo"},
+    {"ratio_folder_mode_000", Table, Same(), {}, Advise, "",
+     "Cannot read the folder {home}/" + Ratios + ": Permission denied.", Ratios},
+    {"history_lock_links_to_a_file", ".SNP_500.txt.lock", {},
+     [](const fs::path& f) {
+         std::ofstream(f.parent_path() / "precious.txt") << "keep\n";
+         fs::create_symlink(f.parent_path() / "precious.txt", f);
+     },
+     Import, "): it is not a regular file of its own"},
+    {"profile_lock_links_to_a_file", "Profiles/.Demo.lock", {},
+     [](const fs::path& f) {
+         std::ofstream(f.parent_path().parent_path() / "precious.txt") << "keep\n";
+         fs::create_symlink(f.parent_path().parent_path() / "precious.txt", f);
+     },
+     RecalcDeclined, "): it is not a regular file of its own"},
     {"group_prices_junk_line", Group5, Line(3, "junk"), {}, BestRatio,
      " line 3: fewer than three fields (date, VOO ratio, UPRO ratio) separated by tabs."},
     {"group_prices_ratio_nan", Group5, Line(3, "01.10.1926\t1.00943957437944\tnan"), {}, BestRatio,
@@ -193,7 +232,7 @@ const Damage Cases[] = {
     {"mortality_survival_minus_1", Age66, Line(5, "-1"), {}, Ev, " line 5: the survival probability -1 is outside 0 to 1."},
     {"table_junk_line", Table, Line(2, "junk"), {}, Ev, " line 2: no \"=\" between the days left and the risk."},
     {"table_is_dev_zero", Table, {}, [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, Advise,
-     "", "The profile Demo is damaged (TableDayRisk.txt that is not a regular file)"},
+     " is not a regular file."},
 };
 
 TEST_P(DamagedFilesTest, IsRefusedNamingTheFileAndNothingIsWritten) {
@@ -213,11 +252,14 @@ TEST_P(DamagedFilesTest, IsRefusedNamingTheFileAndNothingIsWritten) {
     if (args.front() == "import-closes") args.back() = (home / args.back()).string();
     for (const char* a : {"--home", "", "--today", "01.12.2026", "--seed", "3", "--threads", "2"}) args.emplace_back(a);
     args[args.size() - 7] = home.path().string();
-    const CliResult r = RunMorvCli(args);
+    const CliResult r = d.lockedFolder.empty() ? RunMorvCli(args) : RunUnprivileged(args, home / d.lockedFolder);
 
     EXPECT_EQ(r.code, 1) << r.out << r.err;
-    const std::string message = d.whole.empty() ? file.string() + d.message : d.whole;
+    std::string message = d.whole.empty() ? file.string() + d.message : d.whole;
+    if (const auto at = message.find("{home}"); at != std::string::npos) message.replace(at, 6, home.path().string());
     EXPECT_NE((r.out + r.err).find(message), std::string::npos) << "expected: " << message << "\n" << r.out << r.err;
+    // Only a folder without profile.ini is half-made; one whose files exist is never to be removed.
+    EXPECT_EQ((r.out + r.err).find("remove the folder"), std::string::npos) << r.out << r.err;
     EXPECT_EQ(Changed(before, Snapshot(home.path())), std::vector<std::string>{});
 }
 

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/ResultFiles.h"
 #include "model/AtomicFile.h"
@@ -18,6 +22,7 @@
 #include "support/LockHolder.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace morv {
 namespace {
@@ -76,10 +81,14 @@ TEST(ParseDayRiskLine, IndexAndPercentOrWhatIsWrong) {
         {"5000=4.8732", 5000, 0.048732, std::nullopt},
         {"19999=100.0000", 19999, 1, std::nullopt},
         {"0=0.0000", 0, 0, std::nullopt},
-        {"7=abc", -7, -7, "the risk \"abc\" is not a percent from 0 to 100"},
-        {"1=100.01", -7, -7, "the risk \"100.01\" is not a percent from 0 to 100"},
-        {"1=-0.5", -7, -7, "the risk \"-0.5\" is not a percent from 0 to 100"},
-        {"1=0.25;more text", -7, -7, "the risk \"0.25;more text\" is not a percent from 0 to 100"},
+        {"1=100.01", 1, 1.0001, std::nullopt},
+        {"4=105.0567", 4, 1.050567, std::nullopt},
+        {"2=1000000.0000", 2, 10000, std::nullopt},
+        {"7=abc", -7, -7, "the risk \"abc\" is not a percent of 0 or more"},
+        {"1=-0.5", -7, -7, "the risk \"-0.5\" is not a percent of 0 or more"},
+        {"1=1e400", -7, -7, "the risk \"1e400\" is not a percent of 0 or more"},
+        {"1=inf", -7, -7, "the risk \"inf\" is not a percent of 0 or more"},
+        {"1=0.25;more text", -7, -7, "the risk \"0.25;more text\" is not a percent of 0 or more"},
         {"=2", -7, -7, "the days left \"\" are not a whole number from 0 to 19999"},
         {"-1=2", -7, -7, "the days left \"-1\" are not a whole number from 0 to 19999"},
         {"20000=1", -7, -7, "the days left \"20000\" are not a whole number from 0 to 19999"},
@@ -158,15 +167,23 @@ TEST_F(ProfileFiles, TableIsSavedWithADatedArchiveCopy) {
     EXPECT_EQ(test::TempDir::Read(copy), "14.03.2045 1=2.0000\r\n15.03.2045 0=1.0000\r\n");
 }
 
+// Whatever a calculation can write is read back: the table is not weighted by survival, so a
+// high target gives risks above 100 %.
 TEST_F(ProfileFiles, SavedTableLoadsBack) {
-    const TArrayReal table{0.5, 0.012345, 0, 0.000012, 0.99};
-    SaveTableDayRisk(install, run, profile, table);
-    TArrayReal loaded;
-    LoadTableDayRisk(ui, profile.ProfileDir(), loaded);
-    ASSERT_EQ(loaded.size(), table.size());
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_NEAR(loaded[i], table[i], 1e-12);
+    const TArrayReal tables[] = {
+        {0.5, 0.012345, 0, 0.000012, 0.99, 1, 1.050567, 12.5, 10000},
+        TArrayReal(20000, 10000),  // the longest table, each risk a million percent
+    };
+    for (const TArrayReal& table : tables) {
+        SCOPED_TRACE(table.size());
+        SaveTableDayRisk(install, run, profile, table);
+        TArrayReal loaded;
+        EXPECT_EQ(LoadTableDayRisk(ui, profile.ProfileDir(), loaded), std::nullopt);
+        ASSERT_EQ(loaded.size(), table.size());
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(loaded[i], table[i], 1e-12);
+        }
     }
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -185,7 +202,7 @@ TEST_F(ProfileFiles, DamagedTableIsRefusedAndKeepsTheOldOne) {
         {"0=1\r\n1=2\r\n", std::nullopt, {0.01, 0.02}},
         {"3=1.5\r\n1=0.5\r\n", file + " line 1: days left 3 in a table of 2 lines (one for each of 0 to 1)", {0.7}},
         {"1=0.5\r\n1=0.5\r\n", file + " line 2: days left 1 a second time", {0.7}},
-        {"1=0.5\r\n7=abc\r\n", file + " line 2: the risk \"abc\" is not a percent from 0 to 100", {0.7}},
+        {"1=0.5\r\n7=abc\r\n", file + " line 2: the risk \"abc\" is not a percent of 0 or more", {0.7}},
         {"0=1\r\n\r\n", file + " line 2: no \"=\" between the days left and the risk", {0.7}},
         {"12\r\n", file + " line 1: no \"=\" between the days left and the risk", {0.7}},
         {"", "The file " + file + " holds no table", {0.7}},
@@ -349,6 +366,49 @@ TEST_F(ProfileFiles, NewestRatioFileWinsWhateverItsName) {
     EXPECT_EQ(r[1], 0);
 }
 
+// The second of writing in an archive name orders the files whatever their file times say (a
+// copy, a restore or a checkout gives every file a new one); a name without it goes by its file time.
+TEST_F(ProfileFiles, NewestRatioFileIsTheLastSecondNamed) {
+    const std::string n = "BDL5000_BDBG2907_RISK5.00_S20000_G2000_R20_";
+    struct File {
+        std::string name;
+        int secondsAgo;
+    };
+    struct Case {
+        const char* what;
+        std::vector<File> files;
+        std::string newest;
+    } cases[] = {
+        {"copied, the file times reversed",
+         {{n + "2024-01-02-10-00-00.txt", 10}, {n + "2024-01-02-10-00-01.txt", 300}, {n + "2023-12-31-23-59-59.txt", 5}},
+         n + "2024-01-02-10-00-01.txt"},
+        {"a later file of the same second", {{n + "2024-01-02-10-00-00_2.txt", 300}, {n + "2024-01-02-10-00-00.txt", 10}},
+         n + "2024-01-02-10-00-00_2.txt"},
+        {"the tenth after the ninth", {{n + "2024-01-02-10-00-00_9.txt", 10}, {n + "2024-01-02-10-00-00_10.txt", 300}},
+         n + "2024-01-02-10-00-00_10.txt"},
+        {"a later second before a higher copy", {{n + "2024-01-02-10-00-00_3.txt", 10}, {n + "2024-01-02-10-00-01.txt", 300}},
+         n + "2024-01-02-10-00-01.txt"},
+        {"a name without a second goes by its file time", {{"a.txt", 10}, {n + "2013-05-07-12-00-00.txt", 5}}, "a.txt"},
+        {"a day that does not exist goes by its file time",
+         {{n + "2099-02-30-10-00-00.txt", 5}, {n + "2099-01-01-10-00-00.txt", 300}}, n + "2099-01-01-10-00-00.txt"},
+        {"a copy 01 is no copy", {{n + "2099-01-01-10-00-00_01.txt", 5}, {n + "2099-01-01-10-00-00.txt", 300}},
+         n + "2099-01-01-10-00-00.txt"},
+    };
+    const fs::path dir = profile.ProfileDir() / "Archive Ratio";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        for (std::size_t i = 0; i < c.files.size(); ++i)
+            Stamp(home.Write("Profiles/Ann/Archive Ratio/" + c.files[i].name, RatioFileWithFirst(10.0 * (i + 1))),
+                  c.files[i].secondsAgo);
+        EXPECT_EQ(FindNewestFile(dir), c.newest);
+        GroupArray r{};
+        EXPECT_EQ(LoadArchiveRatio(profile.ProfileDir(), r), std::nullopt);
+        const auto chosen = std::find_if(c.files.begin(), c.files.end(), [&](const File& f) { return f.name == c.newest; });
+        EXPECT_DOUBLE_EQ(r[0], 0.1 * static_cast<double>(chosen - c.files.begin() + 1));
+    }
+}
+
 // The newest ratio file is the profile's shares: one that is not 23 good lines is refused and
 // the shares stay as they were.
 TEST_F(ProfileFiles, DamagedRatioFileIsRefusedAndKeepsTheShares) {
@@ -382,6 +442,45 @@ TEST_F(ProfileFiles, EqualStampsGoToTheFirstListed) {
         fs::last_write_time(home.Write(std::string("Profiles/Ann/Archive Ratio/") + name, "  1:  1.00\r\n"), stamp);
     }
     EXPECT_EQ(FindNewestFile(profile.ProfileDir() / "Archive Ratio"), "a.txt");
+}
+
+// A folder that cannot be read is named with what the system said, never taken for an empty one.
+TEST_F(ProfileFiles, AFolderThatCannotBeReadIsRefusedNamingIt) {
+    SaveTableDayRisk(install, run, profile, {0.01});
+    SaveArchiveRatio(install, run, profile, GroupArray{});
+    const fs::path dir = profile.ProfileDir();
+    struct Case {
+        fs::path locked;
+        std::function<std::optional<std::string>()> read;
+        std::string problem;
+    } cases[] = {
+        {dir / "Archive Ratio",
+         [&] {
+             GroupArray r{};
+             return LoadArchiveRatio(dir, r);
+         },
+         "Cannot read the folder " + (dir / "Archive Ratio").string() + ": Permission denied"},
+        {dir,
+         [&] {
+             GroupArray r{};
+             return LoadArchiveRatio(dir, r);
+         },
+         "Cannot read the folder " + (dir / "Archive Ratio").string() + ": Permission denied"},
+        {dir,
+         [&] {
+             TArrayReal t;
+             return LoadTableDayRisk(ui, dir, t);
+         },
+         "Cannot read the file " + TableFile().string() + ": Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locked.string() + " " + c.problem);
+        fs::permissions(c.locked, fs::perms::none);
+        const std::string got = test::InUnprivilegedChild([&] { return c.read().value_or("<read>"); });
+        fs::permissions(c.locked, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+        EXPECT_EQ(got, c.problem);
+    }
 }
 
 TEST_F(ProfileFiles, NoRatioFileLeavesTheShares) {

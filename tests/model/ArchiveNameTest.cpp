@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "model/ArchiveName.h"
 #include "model/Dates.h"
 #include "model/Params.h"
@@ -63,6 +66,42 @@ TEST(ArchiveFileName, ReadsTheProfilesParametersAndTheRunsClock) {
     profile.UserParams = Example();
     run.NowSource = [] { return At(2013, 5, 7, 14, 3, 9); };
     EXPECT_EQ(ArchiveFileName(run, profile), "BDL5000_BDBG2907_RISK5.00_S20000_G2000_R20_2013-05-07-14-03-09.txt");
+}
+
+// The name read back gives the second it was made for, and which file of that second it is.
+TEST(ArchiveNameStamp, TheSecondOfWritingAndTheCopyOrNothing) {
+    const std::string p = "BDL5000_BDBG2907_RISK5.00_S20000_G2000_R20_";
+    struct Case {
+        std::string name;
+        std::optional<double> written;
+        int copy;
+    } cases[] = {
+        {ArchiveFileName(Example(), At(2013, 5, 7, 14, 3, 9)), At(2013, 5, 7, 14, 3, 9), 1},
+        {ArchiveFileName(Example(), At(1999, 12, 31, 23, 59, 59)), At(1999, 12, 31, 23, 59, 59), 1},
+        {p + "2024-02-29-00-00-00_2.txt", At(2024, 2, 29, 0, 0, 0), 2},
+        {p + "2024-02-29-00-00-00_1000.txt", At(2024, 2, 29, 0, 0, 0), 1000},
+        {p + "2023-02-29-00-00-00.txt", std::nullopt, 0},
+        {p + "2024-13-01-00-00-00.txt", std::nullopt, 0},
+        {p + "2024-01-01-24-00-00.txt", std::nullopt, 0},
+        {p + "2024-01-01-10-60-00.txt", std::nullopt, 0},
+        {p + "2024-01-01-10-00-00_1.txt", std::nullopt, 0},
+        {p + "2024-01-01-10-00-00_02.txt", std::nullopt, 0},
+        {p + "2024-01-01-10-00-00_x.txt", std::nullopt, 0},
+        {p + "2024-01-01-10-00-00.ini", std::nullopt, 0},
+        {p + "2024+01-01-10-00-00.txt", std::nullopt, 0},
+        {"2024-01-01-10-00-00.txt", std::nullopt, 0},
+        {"a.txt", std::nullopt, 0},
+        {"_2.txt", std::nullopt, 0},
+        {".txt", std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto stamp = ArchiveNameStamp(c.name);
+        ASSERT_EQ(stamp.has_value(), c.written.has_value());
+        if (!stamp) continue;
+        EXPECT_DOUBLE_EQ(stamp->written, *c.written);
+        EXPECT_EQ(stamp->copy, c.copy);
+    }
 }
 
 TEST(AddNamePart, AppendsTagValueAndSeparator) {

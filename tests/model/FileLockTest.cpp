@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,6 +81,49 @@ TEST(FileLock, NestedLocksOfOneProcessShareTheLockUntilTheLastEnds) {
     outer.reset();
     EXPECT_TRUE(FreeForAnotherProcess(lockFile));
 }
+
+// What may stand where a lock file belongs; the lock is refused and nothing outside is written.
+struct StrangeLockFile {
+    const char* name;
+    const char* guarded;  // beside the lock file, in the test's folder
+    void (*make)(const fs::path& lockFile, const fs::path& precious);
+};
+
+const StrangeLockFile StrangeLockFiles[] = {
+    {"link_to_a_file", "SNP_500.txt", [](const fs::path& l, const fs::path& p) { fs::create_symlink(p, l); }},
+    {"profile_link_to_a_file", "Profiles/Alice",
+     [](const fs::path& l, const fs::path& p) { fs::create_symlink(p, l); }},
+    {"link_to_nothing", "SNP_500.txt",
+     [](const fs::path& l, const fs::path& p) { fs::create_symlink(p.parent_path() / "made-through-link", l); }},
+    {"hard_link_to_a_file", "Profiles/Alice", [](const fs::path& l, const fs::path& p) { fs::create_hard_link(p, l); }},
+    {"folder", "SNP_500.txt", [](const fs::path& l, const fs::path&) { fs::create_directory(l); }},
+    {"fifo", "SNP_500.txt", [](const fs::path& l, const fs::path&) { ASSERT_EQ(::mkfifo(l.c_str(), 0600), 0); }},
+    {"link_to_dev_null", "SNP_500.txt", [](const fs::path& l, const fs::path&) { fs::create_symlink("/dev/null", l); }},
+};
+
+class StrangeLockFileTest : public ::testing::TestWithParam<StrangeLockFile> {};
+
+TEST_P(StrangeLockFileTest, IsRefusedNamingTheFileAndNothingIsWrittenThrough) {
+    test::TempDir dir;
+    const fs::path guarded = dir / GetParam().guarded;
+    fs::create_directories(guarded.parent_path());
+    const fs::path precious = dir.Write("precious.txt", "keep me\n");
+    GetParam().make(LockFileOf(guarded), precious);
+    try {
+        FileLock lock(LockFileOf(guarded), guarded, milliseconds(0));
+        ADD_FAILURE() << "locked through " << LockFileOf(guarded);
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.path(), guarded);
+        const std::string what = e.what();
+        EXPECT_EQ(what, "Cannot lock the file " + guarded.string() + " (" + LockFileOf(guarded).string() +
+                            "): it is not a regular file of its own");
+    }
+    EXPECT_EQ(test::TempDir::Read(precious), "keep me\n");
+    EXPECT_FALSE(fs::exists(dir / "made-through-link"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, StrangeLockFileTest, ::testing::ValuesIn(StrangeLockFiles),
+                         [](const ::testing::TestParamInfo<StrangeLockFile>& i) { return i.param.name; });
 
 TEST(FileLock, TheLockFileLiesBesideWhatItGuards) {
     EXPECT_EQ(LockFileOf("/x/SNP_500.txt"), fs::path("/x/.SNP_500.txt.lock"));

@@ -9,12 +9,14 @@
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
 #include "model/Installation.h"
+#include "model/ProfileDamage.h"
 #include "model/ProfileState.h"
 #include "model/ProfileStore.h"
 #include "model/RunControl.h"
 #include "model/TextFile.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace morv {
 namespace {
@@ -136,6 +138,8 @@ TEST_F(ProfileStoreTest, DamagedProfileIsRefusedNamingTheKey) {
         {AliceWith("StartDate", "StartDate=07-05-2013"),
          at + "the key StartDate holds \"07-05-2013\", not a date dd.mm.yyyy"},
         {AliceWith("TargetRisk", "TargetRisk=150"), at + "the key TargetRisk holds \"150\", not a percent from 0 to 100"},
+        {AliceWith("TodayRisk", "TodayRisk=-0.5"), at + "the key TodayRisk holds \"-0.5\", not a percent of 0 or more"},
+        {AliceWith("TodayRisk", "TodayRisk=1e400"), at + "the key TodayRisk holds \"1e400\", not a percent of 0 or more"},
         {AliceWith("NumSim", "NumSim=1500.5"),
          at + "the key NumSim holds \"1500.5\", not a whole number from -2147483648 to 2147483647"},
         {AliceWith("UPROBankr", "UPROBankr=2147483648"),
@@ -219,6 +223,93 @@ TEST_F(ProfileStoreTest, ASavedProfileLoadsBackAndSavesTheSameText) {
     EXPECT_EQ(profile.UserParams.TotalBankroll, 22000.5);
     SaveProfile(install, run, profile);
     EXPECT_EQ(ProfileText("Alice"), AliceText);
+}
+
+// Whatever the calculations and the panel can put into UserParams is read back as it was stored:
+// today's risk comes from the table, which is not weighted by survival and may pass 100 %.
+TEST_F(ProfileStoreTest, EveryValueThatCanBeStoredLoadsBack) {
+    struct Case {
+        const char* what;
+        std::function<void(TParameter&)> set;
+    } cases[] = {
+        {"today's risk above 100 %", [](TParameter& p) { p.TodayRisk = 1.050567; }},
+        {"today's risk of a million percent", [](TParameter& p) { p.TodayRisk = 10000; }},
+        {"no risk left", [](TParameter& p) { p.TodayRisk = 0; }},
+        {"the highest target", [](TParameter& p) { p.TargetRisk = 1; }},
+        {"the largest amounts", [](TParameter& p) {
+             p.StocksCapital = 1e12;
+             p.GoldCapital = 1e12;
+             p.MonthlyExpences = 1e12;
+         }},
+        {"no gold", [](TParameter& p) { p.GoldCapital = 0; }},
+        {"the largest counts", [](TParameter& p) {
+             p.NumSim = 2147483647;
+             p.UPROBankr = 2147483647;
+             p.BusinessDaysLeft = 2147483647;
+             p.TodayDayLeft = 0;
+         }},
+    };
+    fs::create_directories(home / "Profiles/Alice");
+    profile.CurrentProfile = "Alice";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TParameter stored = Alice();
+        c.set(stored);
+        profile.UserParams = stored;
+        SaveProfile(install, run, profile);
+        profile.UserParams = TParameter{};
+        ASSERT_NO_THROW(LoadProfile(ui, profile));
+        const TParameter& p = profile.UserParams;
+        EXPECT_NEAR(p.TodayRisk, stored.TodayRisk, 1e-12 * stored.TodayRisk);
+        EXPECT_NEAR(p.TargetRisk, stored.TargetRisk, 1e-15);
+        EXPECT_EQ(p.StocksCapital, stored.StocksCapital);
+        EXPECT_EQ(p.GoldCapital, stored.GoldCapital);
+        EXPECT_EQ(p.MonthlyExpences, stored.MonthlyExpences);
+        EXPECT_EQ(p.NumSim, stored.NumSim);
+        EXPECT_EQ(p.UPROBankr, stored.UPROBankr);
+        EXPECT_EQ(p.BusinessDaysLeft, stored.BusinessDaysLeft);
+        EXPECT_EQ(p.TodayDayLeft, stored.TodayDayLeft);
+    }
+}
+
+// Only a folder without profile.ini is half-made, and only a file surely not there makes it so:
+// a missing table or ratio file is made again by a calculation, and what cannot be looked at is
+// left to its reader to name.
+TEST_F(ProfileStoreTest, OnlyAFolderWithoutProfileIniIsDamaged) {
+    const fs::path dir = home / "Profiles/Alice";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::string damage;
+    } cases[] = {
+        {"whole", [] {}, ""},
+        {"no profile.ini", [&] { fs::remove(dir / "profile.ini"); }, "no profile.ini"},
+        {"no table and no ratio file", [&] {
+             fs::remove(dir / "TableDayRisk.txt");
+             fs::remove_all(dir / "Archive Ratio");
+         }, ""},
+        {"profile.ini a FIFO", [&] {
+             fs::remove(dir / "profile.ini");
+             ASSERT_EQ(::mkfifo((dir / "profile.ini").c_str(), 0600), 0);
+         }, ""},
+        {"profile.ini a link to nothing", [&] {
+             fs::remove(dir / "profile.ini");
+             fs::create_symlink(dir / "gone.ini", dir / "profile.ini");
+         }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        WriteProfile("Alice", AliceText);
+        home.Write("Profiles/Alice/TableDayRisk.txt", "0=1\r\n");
+        home.Write("Profiles/Alice/Archive Ratio/r.txt", "  1:  1.00\r\n");
+        c.make();
+        EXPECT_EQ(ProfileDamage(dir), c.damage);
+        // The same seen by a user whom the folder's mode shuts out: nothing is known to be missing.
+        fs::permissions(dir, fs::perms::none);
+        EXPECT_EQ(test::InUnprivilegedChild([&] { return ProfileDamage(dir); }), "");
+        fs::permissions(dir, fs::perms::owner_all);
+    }
 }
 
 TEST_F(ProfileStoreTest, SavingKeepsOtherLinesAndReplacesValuesInPlace) {

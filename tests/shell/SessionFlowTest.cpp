@@ -11,8 +11,10 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include "ShellHarness.h"
+#include "engine/ResultFiles.h"
 #include "market/Advice.h"
 #include "model/Dates.h"
 #include "model/AtomicFile.h"
@@ -75,6 +77,8 @@ private slots:
     void todaysRiskShowsWhatFitsItsField_data();
     void todaysRiskShowsWhatFitsItsField();
     void aDamagedProfileIsListedAsSuchAndNotOpened();
+    void aProfileWithoutAWholeTableOpensAndRecalculationMakesIt_data();
+    void aProfileWithoutAWholeTableOpensAndRecalculationMakesIt();
     void aCopiedOrRenamedFolderIsItsOwnProfile_data();
     void aCopiedOrRenamedFolderIsItsOwnProfile();
     void unusableProfileReturnsToTheChoice_data();
@@ -168,6 +172,7 @@ void SessionFlowTest::todaysRiskShowsWhatFitsItsField_data() {
     QTest::newRow("15 digits") << "1.23456789012345";
     QTest::newRow("rounding up to a whole number") << "4.99999999999999";
     QTest::newRow("fits as it is") << "5";
+    QTest::newRow("above 100, as a high target leaves it") << "105.056712345678";
 }
 
 void SessionFlowTest::todaysRiskShowsWhatFitsItsField() {
@@ -238,13 +243,62 @@ void SessionFlowTest::aDamagedProfileIsListedAsSuchAndNotOpened() {
     ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}, {"FormProfile", ""}});
     QCOMPARE(rig.shell->Start(), StartOutcome::Quit);
     QVERIFY(script.Done());
-    QCOMPARE(script.listTexts, (std::vector<std::vector<std::string>>{
-                                   {"Half  (damaged: no profile.ini, no ratio file in Archive Ratio)"}}));
-    QCOMPARE(rig.boxes.messages, std::vector<std::string>{"The profile Half is damaged (no profile.ini, no ratio "
-                                                          "file in Archive Ratio) and cannot be opened; remove the "
-                                                          "folder " + half.string() + " to use the name again."});
+    QCOMPARE(script.listTexts, (std::vector<std::vector<std::string>>{{"Half  (damaged: no profile.ini)"}}));
+    QCOMPARE(rig.boxes.messages, std::vector<std::string>{"The profile Half is damaged (no profile.ini) and cannot be "
+                                                          "opened; remove the folder " + half.string() +
+                                                          " to use the name again."});
     QVERIFY(rig.s.Profile.CurrentProfile.empty());
     QVERIFY(!rig.shell->Main().isVisible());
+}
+
+void SessionFlowTest::aProfileWithoutAWholeTableOpensAndRecalculationMakesIt_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("message");  // the box at login ("" for none), after the table's path
+    QTest::newRow("no table") << "remove" << "Error Loading file ";
+    QTest::newRow("no table, no ratio file") << "remove all" << "Error Loading file ";
+    QTest::newRow("the last 100 rows kept") << "cut" << "";
+    QTest::newRow("a damaged line") << "junk" << " line 1: no \"=\" between the days left and the risk.";
+}
+
+// A profile with its profile.ini opens whatever became of its table; the table is made again by
+// "Recalculate Daily Risks", the one button that makes it.
+void SessionFlowTest::aProfileWithoutAWholeTableOpensAndRecalculationMakesIt() {
+    QFETCH(QString, damage);
+    QFETCH(QString, message);
+    ShellRig rig;
+    rig.AddProfile("Kim", EncodeDate(1965, 2, 3), EncodeDate(2021, 5, 6));
+    const fs::path dir = rig.install.Home() / "Profiles/Kim";
+    const fs::path table = dir / "TableDayRisk.txt";
+    const std::string text = TempDir::Read(table);
+    if (damage == "remove") fs::remove(table);
+    if (damage == "remove all") {
+        fs::remove(table);
+        fs::remove_all(dir / "Archive Ratio");
+    }
+    if (damage == "cut") std::ofstream(table, std::ios::binary) << text.substr(text.find("\n99=") + 1);
+    if (damage == "junk") std::ofstream(table, std::ios::binary) << "junk\r\n" + text.substr(text.find('\n') + 1);
+    // A refused login would show the choice again: closing it then ends the start-up.
+    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}, {"FormProfile", ""}});
+    QCOMPARE(rig.shell->Start(), StartOutcome::Login);
+    QVERIFY(!script.Done());
+    QCoreApplication::processEvents();
+    QVERIFY(rig.TakeOldHistoryWarning());
+    const std::string expected = damage == "remove" || damage == "remove all" ? message.toStdString() + table.string()
+                                                                               : table.string() + message.toStdString();
+    QCOMPARE(rig.boxes.messages, message.isEmpty() ? std::vector<std::string>{} : std::vector<std::string>{expected});
+    MainWindow& m = rig.shell->Main();
+    QVERIFY(m.isVisible());
+    QVERIFY2(MemoLines(m.Memo1).contains("Today Risk not finded."), qPrintable(MemoLines(m.Memo1).join("|")));
+
+    rig.boxes.answers = {true};
+    m.ButtonCalculateRisk->click();
+    QTRY_VERIFY_WITH_TIMEOUT(MemoLines(m.Memo1).contains("Calculating Table of Days Risk finished."), CalcTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.shell->CalculationRunning(), CalcTimeoutMs);
+    const TParameter& p = rig.s.Profile.UserParams;
+    QCOMPARE(rig.s.Profile.TableDayRisk.size(), static_cast<std::size_t>(p.BusinessDaysLeft) + 1);
+    TArrayReal stored;
+    QCOMPARE(LoadTableDayRisk(rig.none, dir, stored), std::optional<std::string>{});
+    QCOMPARE(stored.size(), rig.s.Profile.TableDayRisk.size());
 }
 
 void SessionFlowTest::aCopiedOrRenamedFolderIsItsOwnProfile_data() {
