@@ -11,7 +11,7 @@ int RunAdvise(Invocation& inv) {
     Session& s = inv.session;
     const std::string& profile = inv.Value("--profile");
     // A profile without a ratio file is damaged and refused by the load.
-    LoadInstallation(s.Install, s.Run.Ui(), s.Market, s.Profile, profile, {.prices = false, .mortality = false});
+    LoadInstallation(s.Install, s.Run.Ui(), s.Market, s.Profile, s.Run.Today(), profile, {.prices = false, .mortality = false});
     if (!s.Market.SnP500Damage.empty()) throw Refusal(s.Market.SnP500Damage + ".");
     auto advice = ShowTodayAdvice(s.Market, s.Profile);
     if (!advice)

@@ -47,7 +47,7 @@ void ReadProfileIni(FrontEnd& ui, ProfileState& profile) {
 }  // namespace
 
 void LoadInstallation(const Installation& install, FrontEnd& ui, MarketData& market, ProfileState& profile,
-                      const std::string& name, const InstallationNeeds& needs) {
+                      double today, const std::string& name, const InstallationNeeds& needs) {
     SelectProfile(install, profile, name);
     if (auto refused = LoadTableDayRisk(ui, profile.ProfileDir(), profile.TableDayRisk)) RefuseProfile(profile, *refused);
     ReadProfileIni(ui, profile);
@@ -55,7 +55,7 @@ void LoadInstallation(const Installation& install, FrontEnd& ui, MarketData& mar
     profile.SavedGroupRatios = profile.GroupRatios;
     if (needs.prices) LoadAllPrices(install, ui, market);
     if (needs.mortality) LoadProbDeath(install, ui, market);
-    LoadSnP500(install, market);
+    LoadSnP500(install, market, today);
 }
 
 }  // namespace morv::cli

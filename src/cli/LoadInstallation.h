@@ -17,9 +17,9 @@ struct InstallationNeeds {
 };
 
 // ListProfiles, CurrentProfile := name, LoadTableDayRisk, LoadProfile, LoadArchiveRatio
-// (then SavedGroupRatios := GroupRatios), LoadAllPrices, LoadProbDeath, LoadSnP500.
+// (then SavedGroupRatios := GroupRatios), LoadAllPrices, LoadProbDeath, LoadSnP500 (no day after today).
 // Throws Refusal for an unknown or damaged profile (ProfileDamage) or a profile.ini that cannot be read.
 void LoadInstallation(const Installation& install, FrontEnd& ui, MarketData& market, ProfileState& profile,
-                      const std::string& name, const InstallationNeeds& needs = {});
+                      double today, const std::string& name, const InstallationNeeds& needs = {});
 
 }  // namespace morv::cli

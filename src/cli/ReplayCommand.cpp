@@ -32,7 +32,7 @@ int RunReplay(Invocation& inv) {
     CheckPlotOption(inv);
     const std::string& profile = inv.Value("--profile");
     // A profile without its ratio file is refused here as damaged.
-    LoadInstallation(s.Install, s.Run.Ui(), s.Market, s.Profile, profile, {.prices = false, .mortality = false});
+    LoadInstallation(s.Install, s.Run.Ui(), s.Market, s.Profile, s.Run.Today(), profile, {.prices = false, .mortality = false});
     DerivePlanForToday(s.Profile.UserParams, s.Run.Today(), profile);
     // Only the all-days series is walked; a file that does not read must not replay as a shorter one.
     const auto file = BasePriceFile(s.Install);

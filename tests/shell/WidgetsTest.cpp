@@ -52,7 +52,7 @@ NewUserWizard& OpenWizard(ShellRig& rig) {
 // The days as stored, read back into market data of their own.
 std::vector<TSnP500Day> StoredDays(const ShellRig& rig) {
     MarketData other;
-    LoadSnP500(rig.s.Install, other);
+    LoadSnP500(rig.s.Install, other, rig.s.Run.Today());
     return other.SnP500Data;
 }
 
@@ -205,7 +205,8 @@ void WidgetsTest::tabMovesToTheNextListedControl_data() {
     QTest::newRow("grid to the next-date picker") << "StringGrid1" << "DateTimePicker2";
     QTest::newRow("next-date picker to the quote") << "DateTimePicker2" << "EditSNP500";
     QTest::newRow("quote to Add SnP 500") << "EditSNP500" << "ButtonAddDay";
-    QTest::newRow("Add SnP 500 to Import closes") << "ButtonAddDay" << "ButtonImport";
+    QTest::newRow("Add SnP 500 to Remove newest day") << "ButtonAddDay" << "ButtonRemoveDay";
+    QTest::newRow("Remove newest day to Import closes") << "ButtonRemoveDay" << "ButtonImport";
     QTest::newRow("Import closes to today's group") << "ButtonImport" << "EditTodayGroup";
     QTest::newRow("advice button to the credits") << "ButtonTodayUPRO" << "BtnCredits";
 }
@@ -425,10 +426,15 @@ void WidgetsTest::gridCommit_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");  // the cell's text after the commit; empty: as before
     QTest::newRow("new close") << 1 << 2 << "1234.5" << "1234.50";
-    QTest::newRow("comma typed as point") << 1 << 2 << "1,5" << "1.50";
+    QTest::newRow("comma typed as point") << 1 << 2 << "1283,5" << "1283.50";
     QTest::newRow("zero keeps the close") << 1 << 2 << "0" << "";
     QTest::newRow("empty keeps the close") << 2 << 2 << "" << "";
-    QTest::newRow("new date") << 2 << 1 << "03.01.2012" << "03.01.2012";
+    QTest::newRow("new date") << 2 << 1 << "31.12.2000" << "31.12.2000";
+    // One close a day, oldest first: the bundled history ends 29.12.2000, 01.01.2001, 02.01.2001.
+    QTest::newRow("date of the day before kept") << 2 << 1 << "29.12.2000" << "";
+    QTest::newRow("date before the day before kept") << 2 << 1 << "03.01.2000" << "";
+    QTest::newRow("date of the newest day kept") << 2 << 1 << "02.01.2001" << "";
+    QTest::newRow("newest day after today kept") << 1 << 1 << ToQDate(Today() + 1).toString("dd.MM.yyyy") << "";
     QTest::newRow("unreadable date kept") << 2 << 1 << "99.99" << "";
 }
 
@@ -529,6 +535,8 @@ void WidgetsTest::gridRefusesTheDiffColumnButCommits() {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, 3)).center());
     QCOMPARE(grid->currentColumn(), 2);
     QCOMPARE(grid->currentRow(), 1);
+    // The commit runs once the click is over.
+    QCoreApplication::processEvents();
     QVERIFY(fs::exists(rig.install.Home() / "SNP_500.txt"));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(3, 1)).center());
     QCOMPARE(grid->currentRow(), 3);
@@ -545,9 +553,13 @@ void WidgetsTest::addDay_data() {
     QTest::newRow("zero") << "0" << next << "Field SnP500 should be greater then 0!";
     QTest::newRow("tiny") << "0.001" << next << "Field SnP500 should be between 0.01 and 1000000!";
     QTest::newRow("above a million") << "1000000.01" << next << "Field SnP500 should be between 0.01 and 1000000!";
-    QTest::newRow("a quote") << "4100.25" << next << "";
+    QTest::newRow("a quote") << "1300.10" << next << "";
     // The bundled history ends on 02.01.2001.
-    QTest::newRow("fourteen days on") << "4100.25" << QDate(2001, 1, 16) << "";
+    QTest::newRow("fourteen days on") << "1300.10" << QDate(2001, 1, 16) << "";
+    const QString notAfter = "is not after the newest stored day, 02.01.2001: the history holds one close a day, "
+                             "oldest first. Correct a stored day in the grid.";
+    QTest::newRow("the newest day again") << "1300.10" << QDate(2001, 1, 2) << "The day 02.01.2001 " + notAfter;
+    QTest::newRow("a day before the newest") << "1300.10" << QDate(2000, 12, 18) << "The day 18.12.2000 " + notAfter;
     QTest::newRow("after a hole")
         << "4100.25" << QDate(2001, 1, 17)
         << "The day 17.01.2001 lies 15 days after the newest stored day, 02.01.2001: the days between are missing. "
@@ -581,9 +593,9 @@ void WidgetsTest::addDay() {
     QVERIFY(rig.boxes.messages.empty());
     const std::vector<TSnP500Day> file = StoredDays(rig);
     QCOMPARE(file.size(), before.size() + 1);
-    QCOMPARE(file.back().Close, 4100.25);
+    QCOMPARE(file.back().Close, text.toDouble());
     QCOMPARE(file.back().Date, day);
-    QCOMPARE(panel->StringGrid1->item(1, 2)->text(), QString("4100.25"));
+    QCOMPARE(panel->StringGrid1->item(1, 2)->text(), text);
     QCOMPARE(panel->StringGrid1->item(2, 2)->text(), ToQ(FormatFixed(before.back().Close, 2)));
     QCOMPARE(panel->DateTimePicker2->date(), ToQDate(day + 1));
 }
