@@ -133,6 +133,11 @@ private slots:
     void addDay();
     void storesKeepTheDaysOfAnotherProcess_data();
     void storesKeepTheDaysOfAnotherProcess();
+    void enterInAnOpenEditorAfterAnotherProgramStored();
+    void changeBeyondAQuarterIsAsked_data();
+    void changeBeyondAQuarterIsAsked();
+    void removeNewestDay_data();
+    void removeNewestDay();
     void todayAdvice_data();
     void todayAdvice();
     void logLinesGoToLogForm();
@@ -610,6 +615,8 @@ void WidgetsTest::storesKeepTheDaysOfAnotherProcess_data() {
     QTest::newRow("close") << "close" << "appended";
     QTest::newRow("Add SnP 500 while another process writes") << "add" << "holds";
     QTest::newRow("Add SnP 500 after a damaged store") << "add" << "damaged";
+    QTest::newRow("grid commit after a damaged store") << "grid" << "damaged";
+    QTest::newRow("Remove newest day") << "remove" << "appended";
 }
 
 void WidgetsTest::storesKeepTheDaysOfAnotherProcess() {
@@ -634,11 +641,19 @@ void WidgetsTest::storesKeepTheDaysOfAnotherProcess() {
     if (!text.empty()) std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
     const std::string stored = rig.install.Read("SNP_500.txt");
     QuotePanel* panel = rig.shell->Main().Panel1;
+    // While the window tells what happened, another program may store: the window holds no lock.
+    std::vector<bool> lockFree;
+    rig.boxes.whileTelling = [&](const std::string&) {
+        if (other != "holds") lockFree.push_back(LockHolder(LockFileOf(file), std::chrono::milliseconds(0)).Held());
+    };
     if (store == "add") {
         panel->EditSNP500->setText("4100.25");
         panel->ButtonAddDay->click();
     } else if (store == "grid") {
-        TypeIntoCell(panel->StringGrid1, 2, 2, "7777");
+        TypeIntoCell(panel->StringGrid1, 2, 2, "5015");
+    } else if (store == "remove") {
+        rig.boxes.answers = {true};
+        panel->ButtonRemoveDay->click();
     } else {
         rig.boxes.answers = {true};
         QVERIFY(rig.shell->Main().close());
@@ -646,6 +661,7 @@ void WidgetsTest::storesKeepTheDaysOfAnotherProcess() {
     QCOMPARE(rig.install.Read("SNP_500.txt"), stored);
     if (store == "close") return;
     QCOMPARE(rig.boxes.messages.size(), std::size_t{1});
+    QCOMPARE(lockFree, std::vector<bool>(other == "holds" ? 0 : 1, true));
     const std::string& message = rig.boxes.messages.front();
     QVERIFY2(message.find(file.string()) != std::string::npos, message.c_str());
     if (other == "holds")
@@ -657,17 +673,192 @@ void WidgetsTest::storesKeepTheDaysOfAnotherProcess() {
     QCOMPARE(rig.s.Market.SnP500Data.size(), std::size_t{6});
 }
 
+// The editor of a close is open when another program stores a day; Enter then tells so in a real
+// modal box, which the user closes with Enter. The box must not open inside the editor's own key
+// event: the editor would be gone when the event returns to it.
+void WidgetsTest::enterInAnOpenEditorAfterAnotherProgramStored() {
+    ShellRig rig;
+    WriteHistory(rig, 5);
+    Login(rig);
+    QuoteGridView* grid = rig.shell->Main().Panel1->StringGrid1;
+    const fs::path file = rig.install.Home() / "SNP_500.txt";
+    MainWindow& m = rig.shell->Main();
+    m.show();
+    m.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m));
+    grid->setFocus();
+    grid->setCurrentCell(1, 2);
+    grid->editItem(grid->item(1, 2));
+    QLineEdit* editor = grid->Editor();
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->hasFocus());
+    editor->selectAll();
+    QTest::keyClicks(editor, "5100");
+    std::vector<TSnP500Day> days = StoredDays(rig);
+    AddSnP500Day(days, days.back().Date + 1, 6000);
+    std::string text;
+    for (const TSnP500Day& d : days) text += SnP500Line(d) + "\r\n";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+
+    bool lockFree = false;
+    bool inEditorEvent = false, toldInEditorEvent = false;
+    rig.boxes.whileTelling = [&](const std::string& message) {
+        toldInEditorEvent = inEditorEvent;
+        lockFree = LockHolder(LockFileOf(file), std::chrono::milliseconds(0)).Held();
+        QtMessageBoxes().Error(message);
+    };
+    BoxHand hand([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
+    inEditorEvent = true;
+    QTest::keyClick(editor, Qt::Key_Return);
+    inEditorEvent = false;
+    QTRY_COMPARE(rig.boxes.messages.size(), std::size_t{1});
+    QVERIFY(!toldInEditorEvent);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY2(rig.boxes.messages[0].find("was changed by another program") != std::string::npos,
+             rig.boxes.messages[0].c_str());
+    QVERIFY(lockFree);
+    QCOMPARE(rig.install.Read("SNP_500.txt"), text);
+    QCOMPARE(grid->item(1, 2)->text(), QString("6000.00"));
+    // The window goes on: the next Enter in a cell stores as usual.
+    rig.boxes.whileTelling = {};
+    TypeIntoCell(grid, 1, 2, "6010");
+    QCOMPARE(StoredDays(rig).back().Close, 6010.0);
+}
+
+void WidgetsTest::changeBeyondAQuarterIsAsked_data() {
+    QTest::addColumn<QString>("store");  // "add": Add SnP 500; a grid row "1" or "2": the close cell typed into
+    QTest::addColumn<QString>("close");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("question");  // empty: none is asked
+    // The bundled history ends 29.12.2000 1334.22, 01.01.2001 1320.28, 02.01.2001 1283.27.
+    const QString tail = ": the index never changed by more than 25 % in a day (the largest change was -20.5 %). "
+                         "A mistyped close would give a wrong advice. Store it anyway?";
+    const QString pointLost = "The close 128327.00 of 03.01.2001 lies 9900.00 % above the close 1283.27 of 02.01.2001";
+    QTest::newRow("Add SnP 500: point lost, No") << "add" << "128327" << false << pointLost + tail;
+    QTest::newRow("Add SnP 500: point lost, Yes") << "add" << "128327" << true << pointLost + tail;
+    QTest::newRow("Add SnP 500: a quarter down") << "add" << "962.46" << false << "";
+    QTest::newRow("Add SnP 500: beyond a quarter down")
+        << "add" << "962.44" << false
+        << "The close 962.44 of 03.01.2001 lies 25.00 % below the close 1283.27 of 02.01.2001" + tail;
+    const QString newest = "The close 602050.00 of 02.01.2001 lies 45500.18 % above the close 1320.28 of 01.01.2001";
+    QTest::newRow("grid: newest close, No") << "1" << "602050" << false << newest + tail;
+    QTest::newRow("grid: newest close, Yes") << "1" << "602050" << true << newest + tail;
+    // The close of the day before moves the newest day's change too.
+    QTest::newRow("grid: the day before, No")
+        << "2" << "2000" << false
+        << "The close 2000.00 of 01.01.2001 lies 49.90 % above the close 1334.22 of 29.12.2000" + tail;
+    QTest::newRow("grid: the day before, within a quarter of both") << "2" << "1300" << false << "";
+}
+
+void WidgetsTest::changeBeyondAQuarterIsAsked() {
+    QFETCH(QString, store);
+    QFETCH(QString, close);
+    QFETCH(bool, yes);
+    QFETCH(QString, question);
+    ShellRig rig;
+    Login(rig);
+    QuotePanel* panel = rig.shell->Main().Panel1;
+    const std::vector<TSnP500Day> before = StoredDays(rig);
+    const std::string stored = rig.install.Read("SNP_500.txt");
+    rig.boxes.answers = {yes};
+    // The question is asked without the lock, so another program's store need not wait for it.
+    bool lockFree = false;
+    const fs::path file = rig.install.Home() / "SNP_500.txt";
+    rig.boxes.whileAsking = [&] { lockFree = LockHolder(LockFileOf(file), std::chrono::milliseconds(0)).Held(); };
+    std::vector<TSnP500Day> want = before;
+    if (store == "add") {
+        panel->EditSNP500->setText(close);
+        panel->ButtonAddDay->click();
+        AddSnP500Day(want, before.back().Date + 1, close.toDouble());
+    } else {
+        const int row = store.toInt();
+        TypeIntoCell(panel->StringGrid1, row, 2, close);
+        want[want.size() - static_cast<std::size_t>(row)].Close = close.toDouble();
+        want = RecomputeSnP500Days(want);
+    }
+    const std::vector<std::string> asked =
+        question.isEmpty() ? std::vector<std::string>{} : std::vector<std::string>{question.toStdString()};
+    QVERIFY2(rig.boxes.questions == asked,
+             rig.boxes.questions.empty() ? "nothing asked" : rig.boxes.questions.front().c_str());
+    QVERIFY(rig.boxes.messages.empty());
+    if (!question.isEmpty()) QVERIFY(lockFree);
+    const bool storedNew = question.isEmpty() || yes;
+    std::string text;
+    for (const TSnP500Day& d : storedNew ? want : before) text += SnP500Line(d) + "\r\n";
+    QCOMPARE(rig.install.Read("SNP_500.txt"), text);
+    if (!storedNew) QCOMPARE(text, stored);
+    // The grid shows what is stored.
+    QCOMPARE(panel->StringGrid1->item(1, 2)->text(), ToQ(FormatFixed(StoredDays(rig).back().Close, 2)));
+}
+
+void WidgetsTest::removeNewestDay_data() {
+    QTest::addColumn<int>("days");  // of the history written before the login
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes removes it") << 5 << true;
+    QTest::newRow("no keeps it") << 5 << false;
+    QTest::newRow("the only day") << 1 << true;
+    QTest::newRow("no day to remove") << 0 << true;
+}
+
+void WidgetsTest::removeNewestDay() {
+    QFETCH(int, days);
+    QFETCH(bool, yes);
+    ShellRig rig;
+    WriteHistory(rig, days);
+    if (days > 0) {
+        Login(rig);
+    } else {
+        // An empty history gives no advice, so no warning of its age either.
+        rig.AddProfile("Kim", EncodeDate(1962, 4, 5), EncodeDate(2021, 3, 4));
+        ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
+        QCOMPARE(rig.shell->Start(), StartOutcome::Login);
+    }
+    QuotePanel* panel = rig.shell->Main().Panel1;
+    const std::vector<TSnP500Day> before = StoredDays(rig);
+    const std::string stored = rig.install.Read("SNP_500.txt");
+    rig.boxes.answers = {yes};
+    panel->ButtonRemoveDay->click();
+    if (days == 0) {
+        QVERIFY(rig.boxes.questions.empty());
+        QCOMPARE(rig.boxes.messages, std::vector<std::string>{"The history holds no day to remove."});
+        QCOMPARE(rig.install.Read("SNP_500.txt"), stored);
+        return;
+    }
+    const TSnP500Day& newest = before.back();
+    QCOMPARE(rig.boxes.questions, std::vector<std::string>{"Remove the newest day, " + FormatDateDMY(newest.Date) +
+                                                           " with the close " + FormatFixed(newest.Close, 2) +
+                                                           ", from the history?"});
+    QVERIFY(rig.boxes.messages.empty());
+    if (!yes) {
+        QCOMPARE(rig.install.Read("SNP_500.txt"), stored);
+        return;
+    }
+    const std::vector<TSnP500Day> after = StoredDays(rig);
+    QCOMPARE(after.size(), before.size() - 1);
+    std::string text;
+    for (std::size_t i = 0; i + 1 < before.size(); ++i) text += SnP500Line(before[i]) + "\r\n";
+    QCOMPARE(rig.install.Read("SNP_500.txt"), text);
+    QCOMPARE(rig.s.Market.SnP500Data.size(), after.size());
+    // The grid and the picker go on from the day before.
+    QCOMPARE(panel->StringGrid1->item(1, 2)->text(), after.empty() ? QString() : ToQ(FormatFixed(after.back().Close, 2)));
+    QCOMPARE(panel->DateTimePicker2->date(), ToQDate(after.empty() ? Today() : after.back().Date + 1));
+}
+
 void WidgetsTest::todayAdvice_data() {
     QTest::addColumn<bool>("yes");
     QTest::addColumn<bool>("recent");  // a history up to today instead of the bundled one of 2001
-    QTest::newRow("yes shows the advice and its age") << true << false;
-    QTest::newRow("no changes nothing") << false << false;
-    QTest::newRow("recent history: the advice alone") << true << true;
+    // Another program stores a history up to today after the login.
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("yes shows the advice and its age") << true << false << false;
+    QTest::newRow("no changes nothing") << false << false << false;
+    QTest::newRow("recent history: the advice alone") << true << true << false;
+    QTest::newRow("history replaced by another program: its newest day") << true << false << true;
 }
 
 void WidgetsTest::todayAdvice() {
     QFETCH(bool, yes);
     QFETCH(bool, recent);
+    QFETCH(bool, replaced);
     ShellRig rig;
     if (recent) WriteHistory(rig, 20, Today() - 19);
     rig.AddProfile("Kim", EncodeDate(1962, 4, 5), EncodeDate(2021, 3, 4));
@@ -676,18 +867,29 @@ void WidgetsTest::todayAdvice() {
     QCOMPARE(rig.TakeOldHistoryWarning(), !recent);
     QVERIFY(rig.boxes.messages.empty());
     MainWindow& m = rig.shell->Main();
+    if (replaced) {
+        std::vector<TSnP500Day> days;
+        for (int i = 0; i < 20; ++i) AddSnP500Day(days, Today() - 19 + i, 5000 + 10 * i);
+        std::string text;
+        for (const TSnP500Day& d : days) text += SnP500Line(d) + "\r\n";
+        std::ofstream(rig.install.Home() / "SNP_500.txt", std::ios::binary | std::ios::trunc) << text;
+        QVERIFY(days.back().Group != rig.s.Market.SnP500Data.back().Group);
+    }
     rig.boxes.answers = {yes};
     m.ButtonTodayUPRO->click();
     QCOMPARE(rig.boxes.questions, std::vector<std::string>{TodayUproQuestion});
     QVERIFY(QString(TodayUproQuestion).endsWith("update. "));
-    const int g = rig.s.Market.SnP500Data.back().Group;
+    // The advice rests on the days stored now, which the grid shows too.
+    const TSnP500Day newest = StoredDays(rig).back();
+    const int g = newest.Group;
+    if (yes) QCOMPARE(m.Panel1->StringGrid1->item(1, 1)->text(), ToQ(FormatDateDMY(newest.Date)));
     QCOMPARE(m.EditTodayGroup->text(), yes ? QString::number(g + 1) : QString("0"));
     QCOMPARE(m.EditTodayUPRO->text(), yes ? ToQ(FormatFixed(rig.s.Profile.GroupRatios[g] * 100, 2) + " %") : QString("0"));
     // Every time old advice is shown, the window says how old it is.
-    const bool warned = yes && !recent;
+    const bool warned = yes && !recent && !replaced;
     QCOMPARE(rig.TakeOldHistoryWarning(), warned);
     QVERIFY(rig.boxes.messages.empty());
-    QCOMPARE(m.Memo1->Lines().filter("Today's advice rests on").size(), warned ? 2 : recent ? 0 : 1);
+    QCOMPARE(m.Memo1->Lines().filter("Today's advice rests on").size(), (recent ? 0 : 1) + (warned ? 1 : 0));
 }
 
 void WidgetsTest::logLinesGoToLogForm() {
