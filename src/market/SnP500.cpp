@@ -58,7 +58,8 @@ std::optional<std::string> MoveDayRefusal(const std::vector<TSnP500Day>& days, s
     const bool beforeNext = i + 1 >= days.size() || day < std::floor(days[i + 1].Date);
     if (afterPrevious && beforeNext) return std::nullopt;
     std::string between = i == 0 ? std::string() : "after " + FormatDateDMY(days[i - 1].Date);
-    if (i + 1 < days.size()) between += (between.empty() ? "before " : " and before ") + FormatDateDMY(days[i + 1].Date);
+    if (i + 1 < days.size())
+        between += (between.empty() ? "before " : " and before ") + FormatDateDMY(days[i + 1].Date);
     return "The day " + FormatDateDMY(days[i].Date) + " cannot become " + FormatDateDMY(date) +
            ": the history holds one close a day, oldest first, so it must lie " + between + ".";
 }
@@ -70,8 +71,9 @@ std::optional<std::string> DayChangeProblem(const std::vector<TSnP500Day>& days,
     const double change = (day.DayRatio - 1) * 100;
     return "the close " + FormatFixed(day.Close, 2) + " of " + FormatDateDMY(day.Date) + " lies " +
            FormatFixed(std::fabs(change), 2) + (change > 0 ? " % above" : " % below") + " the close " +
-           FormatFixed(before.Close, 2) + " of " + FormatDateDMY(before.Date) + ": the index never changed by more than " +
-           FormatFixed(MaxDayChange * 100, 0) + " % in a day (the largest change was -20.5 %)";
+           FormatFixed(before.Close, 2) + " of " + FormatDateDMY(before.Date) +
+           ": the index never changed by more than " + FormatFixed(MaxDayChange * 100, 0) +
+           " % in a day (the largest change was -20.5 %)";
 }
 
 void AddSnP500Day(std::vector<TSnP500Day>& days, double date, double close) {

@@ -75,7 +75,8 @@ private:
     bool ChangesConfirmed(const std::vector<TSnP500Day>& days, std::size_t from, std::size_t to) const;
     // Asks whether to store a day whose change cannot be a day of the index; true when there is
     // no such day or the user says Yes. Called without the history's lock.
-    bool ConfirmChange(const std::vector<TSnP500Day>& days, std::size_t from, std::size_t to, const std::string& caption);
+    bool ConfirmChange(const std::vector<TSnP500Day>& days, std::size_t from, std::size_t to,
+                       const std::string& caption);
     // Shows why the history was refused at its load and returns true, or returns false.
     bool RefuseDamagedHistory();
     // Saves the history; the message naming the file when that failed.

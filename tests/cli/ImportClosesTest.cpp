@@ -76,9 +76,12 @@ TEST_F(ImportClosesCommand, RefusesBadFilesAndKeepsTheHistory) {
     };
     const std::string bad = (Fixtures / "bad_date.csv").string();
     const std::string none = (home / "none.csv").string();
-    const std::string mistyped = home.Write("mistyped.csv", "Date,Close\n2001-01-02,1283.27\n2001-01-03,13101.20\n").string();
-    const std::string commaFile = home.Write("comma.csv", "Date;Close\n2001-01-02;1283,27\n2001-01-03;1.301\n").string();
-    const std::string otherIndex = home.Write("other.csv", "Date,Close\n2001-01-02,2291.86\n2001-01-03,2300.00\n").string();
+    const auto written = [this](const std::string& name, const std::string& text) {
+        return home.Write(name, text).string();
+    };
+    const std::string mistyped = written("mistyped.csv", "Date,Close\n2001-01-02,1283.27\n2001-01-03,13101.20\n");
+    const std::string commaFile = written("comma.csv", "Date;Close\n2001-01-02;1283,27\n2001-01-03;1.301\n");
+    const std::string otherIndex = written("other.csv", "Date,Close\n2001-01-02,2291.86\n2001-01-03,2300.00\n");
     const std::string beyondAQuarter =
         ": the index never changed by more than 25 % in a day (the largest change was -20.5 %). Nothing was "
         "imported.\n";
