@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 #include <filesystem>
@@ -673,15 +674,26 @@ void WidgetsTest::storesKeepTheDaysOfAnotherProcess() {
     QCOMPARE(rig.s.Market.SnP500Data.size(), std::size_t{6});
 }
 
-// The editor of a close is open when another program stores a day; Enter then tells so in a real
+// morv-cli import-closes of file in the installation home, as another program; its exit code.
+int ImportByAnotherProgram(const ShellRig& rig, const std::string& name, const std::string& csv) {
+    const fs::path file = rig.install.Home() / name;
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << csv;
+    QProcess p;
+    p.start(ToQ((fs::path(MORV_INSTALL_DIR) / "morv-cli").string()),
+            {"import-closes", ToQ(file.string()), "--home", ToQ(rig.install.Home().string())});
+    if (!p.waitForFinished(30000)) return -1;
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// The editor of a close is open when another program imports a day; Enter then tells so in a real
 // modal box, which the user closes with Enter. The box must not open inside the editor's own key
-// event: the editor would be gone when the event returns to it.
+// event (the editor is gone when the event returns to it), and another import while it is open
+// must not wait for the window's lock.
 void WidgetsTest::enterInAnOpenEditorAfterAnotherProgramStored() {
     ShellRig rig;
-    WriteHistory(rig, 5);
+    WriteHistory(rig, 5);  // 01.03.2024 to 05.03.2024, closes 5000 to 5040
     Login(rig);
     QuoteGridView* grid = rig.shell->Main().Panel1->StringGrid1;
-    const fs::path file = rig.install.Home() / "SNP_500.txt";
     MainWindow& m = rig.shell->Main();
     m.show();
     m.activateWindow();
@@ -694,17 +706,19 @@ void WidgetsTest::enterInAnOpenEditorAfterAnotherProgramStored() {
     QTRY_VERIFY(editor->hasFocus());
     editor->selectAll();
     QTest::keyClicks(editor, "5100");
-    std::vector<TSnP500Day> days = StoredDays(rig);
-    AddSnP500Day(days, days.back().Date + 1, 6000);
-    std::string text;
-    for (const TSnP500Day& d : days) text += SnP500Line(d) + "\r\n";
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    QCOMPARE(ImportByAnotherProgram(rig, "first.csv", "Date,Close\n2024-03-05,5040\n2024-03-06,6000\n"), 0);
+    const std::string imported = rig.install.Read("SNP_500.txt");
 
-    bool lockFree = false;
+    int importWhileTelling = -1;
     bool inEditorEvent = false, toldInEditorEvent = false;
     rig.boxes.whileTelling = [&](const std::string& message) {
+        // A box opened from inside the editor's key event never comes back whole: say so instead.
         toldInEditorEvent = inEditorEvent;
-        lockFree = LockHolder(LockFileOf(file), std::chrono::milliseconds(0)).Held();
+        if (inEditorEvent) return;
+        QElapsedTimer took;
+        took.start();
+        importWhileTelling = ImportByAnotherProgram(rig, "second.csv", "Date,Close\n2024-03-06,6000\n2024-03-07,6010\n");
+        QVERIFY2(took.elapsed() < 2000, "the import waited for the window's lock");
         QtMessageBoxes().Error(message);
     };
     BoxHand hand([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
@@ -716,13 +730,21 @@ void WidgetsTest::enterInAnOpenEditorAfterAnotherProgramStored() {
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QVERIFY2(rig.boxes.messages[0].find("was changed by another program") != std::string::npos,
              rig.boxes.messages[0].c_str());
-    QVERIFY(lockFree);
-    QCOMPARE(rig.install.Read("SNP_500.txt"), text);
+    QCOMPARE(importWhileTelling, 0);
+    // The typed close was not stored; the grid shows the first import's day, the file both imports.
     QCOMPARE(grid->item(1, 2)->text(), QString("6000.00"));
-    // The window goes on: the next Enter in a cell stores as usual.
+    std::vector<TSnP500Day> days = StoredDays(rig);
+    QCOMPARE(days.size(), std::size_t{7});
+    QCOMPARE(days[4].Close, 5040.0);
+    QVERIFY(rig.install.Read("SNP_500.txt").starts_with(imported));
+    // The window goes on: the next Enter shows the second import's day, the one after stores.
     rig.boxes.whileTelling = {};
-    TypeIntoCell(grid, 1, 2, "6010");
-    QCOMPARE(StoredDays(rig).back().Close, 6010.0);
+    TypeIntoCell(grid, 1, 2, "6020");
+    QCOMPARE(rig.boxes.messages.size(), std::size_t{2});
+    QCOMPARE(grid->item(1, 2)->text(), QString("6010.00"));
+    TypeIntoCell(grid, 1, 2, "6020");
+    QCOMPARE(rig.boxes.messages.size(), std::size_t{2});
+    QCOMPARE(StoredDays(rig).back().Close, 6020.0);
 }
 
 void WidgetsTest::changeBeyondAQuarterIsAsked_data() {
