@@ -129,6 +129,34 @@ TEST(AddSnP500Day, DayAfterAHoleOfMoreThanFourteenDaysIsUnchanged) {
     }
 }
 
+// A daily change beyond a quarter cannot be a day of the index; a quarter itself still is, and
+// the day after a hole in the history has no change at all.
+TEST(DayChangeProblem, NamesAChangeBeyondAQuarterOnly) {
+    struct Case {
+        const char* name;
+        double previousDate, date, close;
+        bool problem;
+    } cases[] = {
+        {"a quarter up", 1, 2, 6250.00, false},   {"beyond a quarter up", 1, 2, 6250.01, true},
+        {"a quarter down", 1, 2, 3750.00, false}, {"beyond a quarter down", 1, 2, 3749.99, true},
+        {"tenfold after a hole", 1, 17, 50000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TSnP500Day> days;
+        AddSnP500Day(days, c.previousDate, 5000);
+        AddSnP500Day(days, c.date, c.close);
+        EXPECT_EQ(DayChangeProblem(days, 0), std::nullopt);
+        EXPECT_EQ(DayChangeProblem(days, 1).has_value(), c.problem);
+    }
+    std::vector<TSnP500Day> days;
+    AddSnP500Day(days, EncodeDate(2026, 12, 18), 6020.50);
+    AddSnP500Day(days, EncodeDate(2026, 12, 21), 602050);
+    EXPECT_EQ(DayChangeProblem(days, 1),
+              "the close 602050.00 of 21.12.2026 lies 9900.00 % above the close 6020.50 of 18.12.2026: the index "
+              "never changed by more than 25 % in a day (the largest change was -20.5 %)");
+}
+
 TEST(ReadKeyValue, ValueUpToTheNextSemicolon) {
     struct Case {
         const char* key;

@@ -752,24 +752,27 @@ void WidgetsTest::changeBeyondAQuarterIsAsked_data() {
     QTest::addColumn<QString>("close");
     QTest::addColumn<bool>("yes");
     QTest::addColumn<QString>("question");  // empty: none is asked
-    // The bundled history ends 29.12.2000 1334.22, 01.01.2001 1320.28, 02.01.2001 1283.27.
+    // The history: 01.03.2024 to 05.03.2024, closes 5000, 5010, 5020, 5030, 5040.
     const QString tail = ": the index never changed by more than 25 % in a day (the largest change was -20.5 %). "
                          "A mistyped close would give a wrong advice. Store it anyway?";
-    const QString pointLost = "The close 128327.00 of 03.01.2001 lies 9900.00 % above the close 1283.27 of 02.01.2001";
-    QTest::newRow("Add SnP 500: point lost, No") << "add" << "128327" << false << pointLost + tail;
-    QTest::newRow("Add SnP 500: point lost, Yes") << "add" << "128327" << true << pointLost + tail;
-    QTest::newRow("Add SnP 500: a quarter down") << "add" << "962.46" << false << "";
+    const QString pointLost = "The close 504000.00 of 06.03.2024 lies 9900.00 % above the close 5040.00 of 05.03.2024";
+    QTest::newRow("Add SnP 500: point lost, No") << "add" << "504000" << false << pointLost + tail;
+    QTest::newRow("Add SnP 500: point lost, Yes") << "add" << "504000" << true << pointLost + tail;
+    QTest::newRow("Add SnP 500: a quarter down") << "add" << "3780" << false << "";
     QTest::newRow("Add SnP 500: beyond a quarter down")
-        << "add" << "962.44" << false
-        << "The close 962.44 of 03.01.2001 lies 25.00 % below the close 1283.27 of 02.01.2001" + tail;
-    const QString newest = "The close 602050.00 of 02.01.2001 lies 45500.18 % above the close 1320.28 of 01.01.2001";
-    QTest::newRow("grid: newest close, No") << "1" << "602050" << false << newest + tail;
-    QTest::newRow("grid: newest close, Yes") << "1" << "602050" << true << newest + tail;
-    // The close of the day before moves the newest day's change too.
+        << "add" << "3779.99" << false
+        << "The close 3779.99 of 06.03.2024 lies 25.00 % below the close 5040.00 of 05.03.2024" + tail;
+    const QString newest = "The close 504000.00 of 05.03.2024 lies 9919.88 % above the close 5030.00 of 04.03.2024";
+    QTest::newRow("grid: newest close, No") << "1" << "504000" << false << newest + tail;
+    QTest::newRow("grid: newest close, Yes") << "1" << "504000" << true << newest + tail;
     QTest::newRow("grid: the day before, No")
-        << "2" << "2000" << false
-        << "The close 2000.00 of 01.01.2001 lies 49.90 % above the close 1334.22 of 29.12.2000" + tail;
-    QTest::newRow("grid: the day before, within a quarter of both") << "2" << "1300" << false << "";
+        << "2" << "7000" << false
+        << "The close 7000.00 of 04.03.2024 lies 39.44 % above the close 5020.00 of 03.03.2024" + tail;
+    // The close of the day before moves the newest day's change too.
+    QTest::newRow("grid: the day before moves the newest beyond a quarter")
+        << "2" << "3900" << false
+        << "The close 5040.00 of 05.03.2024 lies 29.23 % above the close 3900.00 of 04.03.2024" + tail;
+    QTest::newRow("grid: the day before, within a quarter of both") << "2" << "5100" << false << "";
 }
 
 void WidgetsTest::changeBeyondAQuarterIsAsked() {
@@ -778,6 +781,7 @@ void WidgetsTest::changeBeyondAQuarterIsAsked() {
     QFETCH(bool, yes);
     QFETCH(QString, question);
     ShellRig rig;
+    WriteHistory(rig, 5);
     Login(rig);
     QuotePanel* panel = rig.shell->Main().Panel1;
     const std::vector<TSnP500Day> before = StoredDays(rig);
