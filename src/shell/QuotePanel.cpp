@@ -73,7 +73,8 @@ QuotePanel::QuotePanel(const Installation& install, const RunControl& run, Marke
     addRow->addWidget(EditSNP500, 2);
     addRow->addWidget(ButtonAddDay, 3);
     column->addLayout(addRow);
-    // Under "Add SnP 500", at its width, so both ways of adding days stand together.
+    // The import under "Add SnP 500", at its width, so both ways of adding days stand together; the
+    // removal of the newest day under the day it would otherwise be added after.
     auto* importRow = new QHBoxLayout;
     importRow->setSpacing(4);
     importRow->addWidget(ButtonRemoveDay, 5);
