@@ -80,7 +80,7 @@ TEST_F(ImportClosesCommand, RefusesBadFilesAndKeepsTheHistory) {
         return home.Write(name, text).string();
     };
     const std::string mistyped = written("mistyped.csv", "Date,Close\n2001-01-02,1283.27\n2001-01-03,13101.20\n");
-    const std::string commaFile = written("comma.csv", "Date;Close\n2001-01-02;1283,27\n2001-01-03;1.301\n");
+    const std::string commaFile = written("comma.csv", "Date;Close\n2001-01-02;1283,27\n2001-01-03;13,01\n");
     const std::string otherIndex = written("other.csv", "Date,Close\n2001-01-02,2291.86\n2001-01-03,2300.00\n");
     const std::string beyondAQuarter =
         ": the index never changed by more than 25 % in a day (the largest change was -20.5 %). Nothing was "
@@ -92,7 +92,7 @@ TEST_F(ImportClosesCommand, RefusesBadFilesAndKeepsTheHistory) {
          mistyped + ": Line 3: the close 13101.20 of 03.01.2001 lies 920.92 % above the close 1283.27 of 02.01.2001" +
              beyondAQuarter},
         {commaFile, 1,
-         commaFile + ": Line 3: the close 1.30 of 03.01.2001 lies 99.90 % below the close 1283.27 of 02.01.2001" +
+         commaFile + ": Line 3: the close 13.01 of 03.01.2001 lies 98.99 % below the close 1283.27 of 02.01.2001" +
              beyondAQuarter},
         {otherIndex, 1,
          otherIndex + ": Line 2: the close 2291.86 of 02.01.2001 differs from the stored close 1283.27 of that day by "

@@ -139,10 +139,12 @@ TEST_F(ImportCloses, AppendsOnlyNewerDaysOrNothing) {
          false, {},
          "f.csv: Line 3: the close 3600.00 of 16.01.2024 lies 25.78 % below the close 4850.43 of 15.01.2024" +
              beyondAQuarter},
-        {"decimal_comma_file_with_a_point", "Date;Close\n2024-01-15;4850,43\n2024-01-16;4.864\n", false, false,
+        {"decimal_comma_close_cut_short", "Date;Close\n2024-01-15;4850,43\n2024-01-16;48,64\n", false, false,
          {},
-         "f.csv: Line 3: the close 4.86 of 16.01.2024 lies 99.90 % below the close 4850.43 of 15.01.2024" +
+         "f.csv: Line 3: the close 48.64 of 16.01.2024 lies 99.00 % below the close 4850.43 of 15.01.2024" +
              beyondAQuarter},
+        {"decimal_comma_file_with_a_thousands_point", "Date;Close\n2024-01-15;4850,43\n2024-01-16;4.864\n", false,
+         true, {{d15, 4850.43}, {d16, 4864}}, "Imported 2 days from 15.01.2024 to 16.01.2024."},
         {"a_quarter_up_is_still_a_day", "Date,Close\n2024-01-15,6049.76\n", false, true, {{d15, 6049.76}},
          "Imported 1 day: 15.01.2024."},
 
