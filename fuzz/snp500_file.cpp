@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const RunControl run(ui);
     MarketData market;
     const std::filesystem::path file = fuzz::Home().Write("SNP_500.txt", text);
-    if (const auto refused = LoadSnP500(install, market)) {
+    if (const auto refused = LoadSnP500(install, market, run.Today())) {
         // A refused file leaves no days, names the file and the line, and is never written over.
         FUZZ_CHECK(market.SnP500Data.empty() && market.SnP500Damage == *refused);
         FUZZ_CHECK(refused->rfind(file.string() + " line ", 0) == 0);
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The saved file reads back as the same days, closes to the cent.
     const std::vector<TSnP500Day> first = market.SnP500Data;
     SaveSnP500(install, run, market);
-    FUZZ_CHECK(!LoadSnP500(install, market));
+    FUZZ_CHECK(!LoadSnP500(install, market, run.Today()));
     FUZZ_CHECK(market.SnP500Data.size() == first.size());
     for (std::size_t i = 0; i < first.size(); ++i) {
         FUZZ_CHECK(FormatDateDMY(market.SnP500Data[i].Date) == FormatDateDMY(first[i].Date));

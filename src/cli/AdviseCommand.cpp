@@ -10,7 +10,7 @@ namespace morv::cli {
 int RunAdvise(Invocation& inv) {
     Session& s = inv.session;
     const std::string& profile = inv.Value("--profile");
-    LoadInstallation(s.Install, s.Run.Ui(), s.Market, s.Profile, profile,
+    LoadInstallation(s.Install, s.Run.Ui(), s.Market, s.Profile, s.Run.Today(), profile,
                      {.prices = false, .mortality = false, .ratioFile = true});
     if (!s.Market.SnP500Damage.empty()) throw Refusal(s.Market.SnP500Damage + ".");
     auto advice = ShowTodayAdvice(s.Market, s.Profile);

@@ -10,7 +10,7 @@ namespace morv::cli {
 
 int RunImportCloses(Invocation& inv) {
     Session& s = inv.session;
-    LoadSnP500(s.Install, s.Market);
+    LoadSnP500(s.Install, s.Market, s.Run.Today());
     const std::string& file = inv.Value("FILE");
     const ImportMode mode = inv.Has("--replace") ? ImportMode::Replace : ImportMode::Append;
     const ImportReport report = ImportClosesFile(s.Install, s.Run, s.Market, file, mode);

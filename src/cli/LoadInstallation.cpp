@@ -59,7 +59,7 @@ void RefuseFolderWithoutData(const Installation& install) {
 }
 
 void LoadInstallation(const Installation& install, FrontEnd& ui, MarketData& market, ProfileState& profile,
-                      const std::string& name, const InstallationNeeds& needs) {
+                      double today, const std::string& name, const InstallationNeeds& needs) {
     if (needs.prices || needs.mortality) RefuseFolderWithoutData(install);
     SelectProfile(install, profile, name);
     if (auto refused = LoadTableDayRisk(ui, profile.ProfileDir(), profile.TableDayRisk)) {
@@ -73,7 +73,7 @@ void LoadInstallation(const Installation& install, FrontEnd& ui, MarketData& mar
     profile.SavedGroupRatios = profile.GroupRatios;
     if (needs.prices) LoadAllPrices(install, ui, market);
     if (needs.mortality) LoadProbDeath(install, ui, market);
-    LoadSnP500(install, market);
+    LoadSnP500(install, market, today);
 }
 
 }  // namespace morv::cli

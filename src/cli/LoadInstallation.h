@@ -26,10 +26,10 @@ void RefuseFolderWithoutData(const Installation& install);
 
 // RefuseFolderWithoutData when prices or mortality are needed, ListProfiles, CurrentProfile := name,
 // LoadTableDayRisk, LoadProfile, LoadArchiveRatio (then SavedGroupRatios := GroupRatios),
-// LoadAllPrices, LoadProbDeath, LoadSnP500.
+// LoadAllPrices, LoadProbDeath, LoadSnP500 (no day after today).
 // Throws Refusal for an unknown or damaged profile (ProfileDamage), or a profile.ini, ratio file
 // or (unless remakesTable) TableDayRisk.txt that cannot be read. A missing table is only reported.
 void LoadInstallation(const Installation& install, FrontEnd& ui, MarketData& market, ProfileState& profile,
-                      const std::string& name, const InstallationNeeds& needs = {});
+                      double today, const std::string& name, const InstallationNeeds& needs = {});
 
 }  // namespace morv::cli

@@ -54,12 +54,12 @@ bool MinCapitalAnswer(const Invocation& inv) {
 }
 
 // The market data that start-up reads whatever the choice of profile.
-void LoadMarketData(const Installation& install, FrontEnd& ui, MarketData& market, ProfileState& profile) {
+void LoadMarketData(const Installation& install, FrontEnd& ui, MarketData& market, ProfileState& profile, double today) {
     RefuseFolderWithoutData(install);
     ListProfiles(install, profile);
     LoadAllPrices(install, ui, market);
     LoadProbDeath(install, ui, market);
-    LoadSnP500(install, market);
+    LoadSnP500(install, market, today);
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ int RunNewUser(Invocation& inv) {
     Session& s = inv.session;
     NewUserTexts fields = WizardFields(inv, s.Run.Today());
     inv.ui.QueueAnswer(MinCapitalAnswer(inv));
-    LoadMarketData(s.Install, s.Run.Ui(), s.Market, s.Profile);
+    LoadMarketData(s.Install, s.Run.Ui(), s.Market, s.Profile, s.Run.Today());
     if (!CheckNewUserFields(s.Run.Ui(), fields)) return 1;
     s.Run.CloseQuestion = "Do you really want to close?";
     if (!CheckNewScreenName(s.Install, s.Run.Ui(), s.Profile, fields.ScreenName)) return 1;

@@ -12,7 +12,7 @@ namespace morv::cli {
 
 PanelTexts LoadProfilePanel(const Installation& install, const RunControl& run, MarketData& market,
                             ProfileState& profile, const std::string& name, bool remakesTable) {
-    LoadInstallation(install, run.Ui(), market, profile, name, {.remakesTable = remakesTable});
+    LoadInstallation(install, run.Ui(), market, profile, run.Today(), name, {.remakesTable = remakesTable});
     const double today = run.Today();
     const PanelView v = ShowParamPanel(run, profile.UserParams, today);
     // The date picker cannot hold a day outside the profile's span.

@@ -31,7 +31,7 @@ int RunReplay(Invocation& inv) {
     Session& s = inv.session;
     CheckPlotOption(inv);
     const std::string& profile = inv.Value("--profile");
-    LoadInstallation(s.Install, s.Run.Ui(), s.Market, s.Profile, profile,
+    LoadInstallation(s.Install, s.Run.Ui(), s.Market, s.Profile, s.Run.Today(), profile,
                      {.prices = false, .mortality = false, .ratioFile = true});
     DerivePlanForToday(s.Profile.UserParams, s.Run.Today(), profile);
     // Only the all-days series is walked; a file that does not read must not replay as a shorter one.

@@ -1,5 +1,6 @@
 #include "jobs/ImportCloses.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -62,6 +63,33 @@ std::optional<std::string> FutureDay(const RunControl& run, const std::vector<Im
 
 ImportReport Refused(const std::string& text) { return {false, 0, text + std::string(NothingImported), {}}; }
 
+// The first of days[from..] whose change against the day before it cannot be a day of the index,
+// named by its line of the file (imported holds the file's days from days[from] on, in order).
+std::optional<std::string> ChangeProblem(const std::vector<TSnP500Day>& days, std::size_t from,
+                                         const std::vector<ImportedClose>& imported, const std::string& fileName) {
+    for (std::size_t i = from; i < days.size(); ++i)
+        if (auto problem = DayChangeProblem(days, i))
+            return Format("%s: Line %d: %s.", {fileName, static_cast<int64_t>(imported[i - from].line), *problem});
+    return std::nullopt;
+}
+
+// The first day of the file that is stored with another close, beyond what rounding explains.
+std::optional<std::string> MismatchProblem(const std::vector<TSnP500Day>& history,
+                                           const std::vector<ImportedClose>& days, const std::string& fileName) {
+    const auto earlier = [](const TSnP500Day& day, double date) { return std::floor(day.Date) < date; };
+    for (const ImportedClose& d : days) {
+        const auto at = std::lower_bound(history.begin(), history.end(), std::floor(d.date), earlier);
+        if (at == history.end() || std::floor(at->Date) != std::floor(d.date)) continue;
+        const double off = d.close / at->Close - 1;
+        if (std::fabs(off) <= MaxCloseMismatch) continue;
+        return Format("%s: Line %d: the close %s of %s differs from the stored close %s of that day by %s %%: the "
+                      "file does not hold the stored history's closes (sources of the index agree to the cent).",
+                      {fileName, static_cast<int64_t>(d.line), FormatFixed(d.close, 2), FormatDateDMY(d.date),
+                       FormatFixed(at->Close, 2), FormatFixed(off * 100, 2)});
+    }
+    return std::nullopt;
+}
+
 // Saves days as the history; on failure the history in memory is the one before.
 std::optional<std::string> Store(const Installation& install, const RunControl& run, MarketData& market,
                                  std::vector<TSnP500Day> days, const WriteFn& write) {
@@ -80,6 +108,7 @@ std::optional<std::string> Store(const Installation& install, const RunControl& 
 ImportReport Append(const Installation& install, const RunControl& run, MarketData& market,
                     const std::vector<ImportedClose>& days, const std::string& fileName, const WriteFn& write) {
     const std::vector<TSnP500Day>& history = market.SnP500Data;
+    if (auto mismatch = MismatchProblem(history, days, fileName)) return Refused(*mismatch);
     const std::vector<ImportedClose> newer = NewerDays(history, days);
     if (newer.empty())
         return {true, 0, "No new days in the file: the newest stored day is " + FormatDateDMY(history.back().Date) + ".",
@@ -99,6 +128,7 @@ ImportReport Append(const Installation& install, const RunControl& run, MarketDa
     }
     std::vector<TSnP500Day> all = history;
     for (const ImportedClose& d : newer) AddSnP500Day(all, d.date, d.close);
+    if (auto problem = ChangeProblem(all, history.size(), newer, fileName)) return Refused(*problem);
     if (auto failed = Store(install, run, market, std::move(all), write)) return Refused(*failed);
     return {true, newer.size(), AddedText(newer), {}};
 }
@@ -126,6 +156,7 @@ ImportReport Replace(const Installation& install, const RunControl& run, MarketD
                                static_cast<int64_t>(MinReplaceDays)}));
     std::vector<TSnP500Day> history;
     for (const ImportedClose& d : days) AddSnP500Day(history, d.date, d.close);
+    if (auto problem = ChangeProblem(history, 0, days, fileName)) return Refused(*problem);
 
     // The old file is kept byte for byte; without one there is nothing to keep.
     std::string old, error;
@@ -179,7 +210,7 @@ ImportReport ImportClosesFile(const Installation& install, const RunControl& run
         try {
             const auto lock = LockSnP500(install.SnP500File());
             // Days another process stored since this one read the history count as stored.
-            LoadSnP500(install, market);
+            LoadSnP500(install, market, run.Today());
             return ImportClosesText(install, run, market, text, file.string(), mode, write);
         } catch (const FileError& e) {
             return Refused(std::string(e.what()) + ".");

@@ -27,6 +27,8 @@ struct Layout {
     std::size_t fields = 0;
     std::size_t dateCol = 0;
     std::size_t closeCol = 0;
+    // The closes are written with a decimal comma, so a "." in them groups thousands.
+    bool decimalComma = false;
 };
 
 std::string Lower(std::string_view t) {
@@ -96,11 +98,10 @@ bool AllDigits(std::string_view t) {
     return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A price as quote sites write it ("$6,050.10", and "6.050,10" or "6050,10" in files separated
-// by ";") in the form ParseReal reads; nullopt when its thousands are not grouped by three.
-std::optional<std::string> PlainNumber(std::string_view t, char sep) {
+// A price as quote sites write it ("$6,050.10", and "6.050,10" or "6050,10" in a file of decimal
+// commas) in the form ParseReal reads; nullopt when its thousands are not grouped by three.
+std::optional<std::string> PlainNumber(std::string_view t, bool decimalComma) {
     if (!t.empty() && t.front() == '$') t.remove_prefix(1);
-    const bool decimalComma = sep == ';' && t.find(',') != std::string_view::npos;
     const char decimal = decimalComma ? ',' : '.';
     const char thousands = decimalComma ? '.' : ',';
     const std::size_t point = t.find(decimal);
@@ -162,7 +163,7 @@ public:
         const auto date = TryStrToFileDate(dateText);
         if (!date) return "the date " + Shown(dateText) + " is not a valid date.";
         if (IsMissingClose(closeText)) return std::nullopt;
-        const auto number = PlainNumber(closeText, layout_.sep);
+        const auto number = PlainNumber(closeText, layout_.decimalComma);
         const auto close = number ? ParseReal(*number) : std::nullopt;
         if (!close || !std::isfinite(*close)) return "the close " + Shown(closeText) + " is not a number.";
         if (!(*close > 0)) return "the close " + Shown(closeText) + " is not above zero.";
@@ -200,6 +201,18 @@ private:
     std::string lastDate_;
 };
 
+// Only files separated by ";" may write closes with a decimal comma; one close with a comma makes
+// it the file's decimal mark, so that "1.301" among "1300,10" is 1301, not 1.30.
+bool HasDecimalCommas(const Layout& layout, const std::vector<Row>& rows) {
+    if (layout.sep != ';') return false;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const auto fields = SplitCsvFields(rows[i].text, layout.sep);
+        if (fields && fields->size() == layout.fields && (*fields)[layout.closeCol].find(',') != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 CloseImport Failed(std::size_t line, const std::string& why) {
     CloseImport result;
     result.error = Format("Line %d: ", {static_cast<int64_t>(line)}) + why;
@@ -214,7 +227,9 @@ CloseImport ParseClosesCsv(std::string_view text) {
     if (rows.empty()) return {{}, "The file is empty: it needs a header line naming Date and Close columns."};
     const auto header = ReadHeader(rows.front().text);
     if (const auto* why = std::get_if<std::string>(&header)) return Failed(rows.front().line, *why);
-    Reader reader(std::get<Layout>(header));
+    Layout layout = std::get<Layout>(header);
+    layout.decimalComma = HasDecimalCommas(layout, rows);
+    Reader reader(layout);
     CloseImport result;
     for (std::size_t i = 1; i < rows.size(); ++i)
         if (auto why = reader.Read(rows[i], result.days)) return Failed(rows[i].line, *why);

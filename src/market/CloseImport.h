@@ -2,7 +2,7 @@
 // Reading daily S&P 500 closes from a CSV file: a header naming Date and Close (or Close/Last)
 // columns (any order, any other columns), or the two-column DATE,VALUE layout of economic-data
 // downloads. A close may carry "$" and thousands separators, and a decimal comma in files
-// separated by ";"; "", ".", "null", "NaN" and "N/A" mark a day without a close. Two closes more
+// separated by ";" (then for every close of the file, "." grouping thousands); "", ".", "null", "NaN" and "N/A" mark a day without a close. Two closes more
 // than MaxDayGap days apart, and closes outside MinClose..MaxClose, are refused.
 #include <string>
 #include <string_view>

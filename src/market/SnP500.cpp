@@ -36,12 +36,44 @@ std::optional<std::string> AddDayRefusal(const std::vector<TSnP500Day>& days, do
     if (std::floor(date) > std::floor(today))
         return "The day " + FormatDateDMY(date) + " lies after today, " + FormatDateDMY(today) +
                ": its close is not known yet.";
+    if (!days.empty() && std::floor(date) <= std::floor(days.back().Date))
+        return "The day " + FormatDateDMY(date) + " is not after the newest stored day, " +
+               FormatDateDMY(days.back().Date) +
+               ": the history holds one close a day, oldest first. Correct a stored day in the grid.";
     if (days.empty() || !IsGap(days.back().Date, date)) return std::nullopt;
     const std::string newest = FormatDateDMY(days.back().Date);
     return Format("The day %s lies %d days after the newest stored day, %s: the days between are missing. "
                   "Bring the history up to date with \"Import closes...\" (a file that reaches back to %s).",
                   {FormatDateDMY(date), static_cast<int64_t>(std::floor(date) - std::floor(days.back().Date)), newest,
                    newest});
+}
+
+std::optional<std::string> MoveDayRefusal(const std::vector<TSnP500Day>& days, std::size_t i, double date,
+                                          double today) {
+    const double day = std::floor(date);
+    if (day > std::floor(today))
+        return "The day " + FormatDateDMY(date) + " lies after today, " + FormatDateDMY(today) +
+               ": its close is not known yet.";
+    const bool afterPrevious = i == 0 || day > std::floor(days[i - 1].Date);
+    const bool beforeNext = i + 1 >= days.size() || day < std::floor(days[i + 1].Date);
+    if (afterPrevious && beforeNext) return std::nullopt;
+    std::string between = i == 0 ? std::string() : "after " + FormatDateDMY(days[i - 1].Date);
+    if (i + 1 < days.size())
+        between += (between.empty() ? "before " : " and before ") + FormatDateDMY(days[i + 1].Date);
+    return "The day " + FormatDateDMY(days[i].Date) + " cannot become " + FormatDateDMY(date) +
+           ": the history holds one close a day, oldest first, so it must lie " + between + ".";
+}
+
+std::optional<std::string> DayChangeProblem(const std::vector<TSnP500Day>& days, std::size_t i) {
+    if (i == 0 || i >= days.size() || std::fabs(days[i].DayRatio - 1) <= MaxDayChange) return std::nullopt;
+    const TSnP500Day& day = days[i];
+    const TSnP500Day& before = days[i - 1];
+    const double change = (day.DayRatio - 1) * 100;
+    return "the close " + FormatFixed(day.Close, 2) + " of " + FormatDateDMY(day.Date) + " lies " +
+           FormatFixed(std::fabs(change), 2) + (change > 0 ? " % above" : " % below") + " the close " +
+           FormatFixed(before.Close, 2) + " of " + FormatDateDMY(before.Date) +
+           ": the index never changed by more than " + FormatFixed(MaxDayChange * 100, 0) +
+           " % in a day (the largest change was -20.5 %)";
 }
 
 void AddSnP500Day(std::vector<TSnP500Day>& days, double date, double close) {
@@ -61,6 +93,13 @@ void AddSnP500Day(std::vector<TSnP500Day>& days, double date, double close) {
 }
 
 void AddSnP500Day(MarketData& market, double date, double close) { AddSnP500Day(market.SnP500Data, date, close); }
+
+std::vector<TSnP500Day> RecomputeSnP500Days(const std::vector<TSnP500Day>& days) {
+    std::vector<TSnP500Day> out;
+    out.reserve(days.size());
+    for (const TSnP500Day& d : days) AddSnP500Day(out, d.Date, d.Close);
+    return out;
+}
 
 std::optional<std::string> ReadKeyValue(std::string_view key, std::string_view line) {
     const std::size_t at = line.find(key);
@@ -92,7 +131,24 @@ std::optional<std::string> SnP500LineProblem(std::string_view line) {
     return std::nullopt;
 }
 
-std::optional<std::string> LoadSnP500(const Installation& install, MarketData& market) {
+namespace {
+
+// Why the day on a line of the file may not follow the days before it, or nullopt.
+std::optional<std::string> OrderProblem(const std::vector<TSnP500Day>& days, double date, double today) {
+    if (std::floor(date) > std::floor(today))
+        return "the day " + FormatDateDMY(date) + " lies after today, " + FormatDateDMY(today);
+    if (days.empty()) return std::nullopt;
+    const double newest = std::floor(days.back().Date);
+    if (std::floor(date) == newest) return "the day " + FormatDateDMY(date) + " repeats the line before";
+    if (std::floor(date) < newest)
+        return "the day " + FormatDateDMY(date) + " comes before the day " + FormatDateDMY(newest) +
+               " of the line before: the days are kept oldest first";
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> LoadSnP500(const Installation& install, MarketData& market, double today) {
     market.SnP500Data.clear();
     market.SnP500Damage.clear();
     const std::filesystem::path file = install.SnP500File();
@@ -107,8 +163,12 @@ std::optional<std::string> LoadSnP500(const Installation& install, MarketData& m
                 error = LineProblem(file, i + 1, *problem);
                 break;
             }
-            AddSnP500Day(days, *TryStrToDateDMY(*ReadKeyValue("Date=", lines[i])),
-                         *ParseReal(*ReadKeyValue("Close=", lines[i])));
+            const double date = *TryStrToDateDMY(*ReadKeyValue("Date=", lines[i]));
+            if (auto problem = OrderProblem(days, date, today)) {
+                error = LineProblem(file, i + 1, *problem);
+                break;
+            }
+            AddSnP500Day(days, date, *ParseReal(*ReadKeyValue("Close=", lines[i])));
         }
     }
     if (!error.empty()) {
@@ -123,12 +183,12 @@ std::unique_ptr<FileLock> LockSnP500(const std::filesystem::path& file) {
     return std::make_unique<FileLock>(LockFileOf(file), file);
 }
 
-bool ReloadSnP500IfChanged(const Installation& install, MarketData& market) {
+bool ReloadSnP500IfChanged(const Installation& install, MarketData& market, double today) {
     // No history file to read holds no days of another process; the store then makes or reports it.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(install.SnP500File(), ec)) return false;
     const std::vector<TSnP500Day> held = market.SnP500Data;
-    LoadSnP500(install, market);
+    LoadSnP500(install, market, today);
     // Compared as stored: a close kept with more decimals than the file holds is no change.
     const auto stored = [](const TSnP500Day& a, const TSnP500Day& b) {
         return FormatDateDMY(a.Date) == FormatDateDMY(b.Date) && FormatFixed(a.Close, 2) == FormatFixed(b.Close, 2);

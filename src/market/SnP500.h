@@ -32,14 +32,29 @@ bool IsPlausibleClose(double close);
 std::string CloseRangeText();
 
 // Why a day of that date may not be appended to days by hand, or nullopt: a day after today has no
-// close yet, and a day after a hole behind the newest stored day needs the days between (the
-// import brings them).
+// close yet, the history holds one close a day, oldest first, so the day must follow the newest,
+// and a day after a hole behind the newest stored day needs the days between (the import brings
+// them).
 std::optional<std::string> AddDayRefusal(const std::vector<TSnP500Day>& days, double date, double today);
+// Why day i of days may not move to date, or nullopt: it must stay after the day before it, before
+// the day after it, and not after today.
+std::optional<std::string> MoveDayRefusal(const std::vector<TSnP500Day>& days, std::size_t i, double date,
+                                          double today);
+
+// The largest daily change of the index was -20.5 % (19.10.1987): a change beyond this share is a
+// mistyped close or a file of something else, never a day of the index.
+constexpr double MaxDayChange = 0.25;
+// What is wrong with the change of day i of days against the day before it (its DayRatio), or
+// nullopt when it is within MaxDayChange: "the close 13101.20 of 05.01.2001 lies 907.71 % above
+// the close 1300.10 of 04.01.2001, ..."
+std::optional<std::string> DayChangeProblem(const std::vector<TSnP500Day>& days, std::size_t i);
 
 // Appends a day and computes its ratio, volatility, 12-day mean and group from the days before.
 // A day after a gap (IsGap) is recorded as unchanged.
 void AddSnP500Day(std::vector<TSnP500Day>& days, double date, double close);
 void AddSnP500Day(MarketData& market, double date, double close);
+// The same dates and closes with every derived field computed again, as a load computes them.
+std::vector<TSnP500Day> RecomputeSnP500Days(const std::vector<TSnP500Day>& days);
 
 // The text after the first occurrence of key up to the next ";" (empty without ";");
 // nullopt when the key does not occur.
@@ -53,16 +68,17 @@ std::string SnP500Line(const TSnP500Day& day);
 std::optional<std::string> SnP500LineProblem(std::string_view line);
 
 // Replaces SnP500Data with the file's days; a missing file gives an empty history. A file that is
-// not a regular file, too large, or holds a line that is not a day is refused whole: the history
-// is empty, SnP500Damage and the result name the file (and the line).
-std::optional<std::string> LoadSnP500(const Installation& install, MarketData& market);
+// not a regular file, too large, holds a line that is not a day, or a day that does not follow
+// the day before it or lies after today, is refused whole: the history is empty, SnP500Damage
+// and the result name the file (and the line).
+std::optional<std::string> LoadSnP500(const Installation& install, MarketData& market, double today);
 // The installation's lock on SNP_500.txt (file), held by every writer of it from the reading of
 // the stored days to the write, so that two processes never store over each other's days.
 // Throws FileError naming the file and the holder when another process keeps it.
 std::unique_ptr<FileLock> LockSnP500(const std::filesystem::path& file);
 // Under that lock: reads the file again; true when it held other days than SnP500Data, which
 // then holds the file's days (another process stored in between). A missing file is no change.
-bool ReloadSnP500IfChanged(const Installation& install, MarketData& market);
+bool ReloadSnP500IfChanged(const Installation& install, MarketData& market, double today);
 // Writes SnP500Data unless the program is ending during a new user's first calculation or the
 // file was refused at the last load (it is kept as it is for the user to mend).
 // Throws FileError naming the file when the write fails; the old file stays whole.

@@ -85,8 +85,8 @@ MainWindow::MainWindow(const Installation& install, const RunControl& run, Marke
                         EditTodayRisk, EditStocks, EditGold, EditTotalBankroll, EditMonthlyExpences,
                         EditBusinessDaysLeft, EditTodayDayLeft, CheckBoxAdvanced, EditNumSim, CheckBoxBankruptcy,
                         EditUPROBankr, ButtonCalculateRisk, ListBoxVolGroup, ButtonCalculateEV, Panel1->StringGrid1,
-                        Panel1->DateTimePicker2, Panel1->EditSNP500, Panel1->ButtonAddDay, Panel1->ButtonImport,
-                        EditTodayGroup, EditTodayUPRO, ButtonTodayUPRO, BtnCredits};
+                        Panel1->DateTimePicker2, Panel1->EditSNP500, Panel1->ButtonAddDay, Panel1->ButtonRemoveDay,
+                        Panel1->ButtonImport, EditTodayGroup, EditTodayUPRO, ButtonTodayUPRO, BtnCredits};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -247,7 +247,8 @@ void MainWindow::ShowPanel(const PanelView& v) {
 
 void MainWindow::SetControlsEnabled(bool enable) {
     QWidget* controls[] = {ButtonCalculateRisk, ButtonBestRatio, ButtonClearMemo, ButtonCalculateEV,
-                           ButtonTodayUPRO, Panel1->ButtonAddDay, Panel1->ButtonImport, Panel1->StringGrid1,
+                           ButtonTodayUPRO, Panel1->ButtonAddDay, Panel1->ButtonImport,
+                           Panel1->ButtonRemoveDay, Panel1->StringGrid1,
                            DateTimePicker1, EditStocks, EditGold, EditMonthlyExpences, Panel1->DateTimePicker2,
                            Panel1->EditSNP500, EditTodayGroup, EditTodayUPRO, CheckBoxAdvanced};
     for (QWidget* w : controls) w->setEnabled(enable);

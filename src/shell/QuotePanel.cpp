@@ -7,8 +7,12 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <utility>
 
 #include "jobs/ImportCloses.h"
 #include "jobs/ParamPanel.h"
@@ -56,7 +60,8 @@ QuotePanel::QuotePanel(const Installation& install, const RunControl& run, Marke
     ButtonAddDay = MakeButton(this, "ButtonAddDay", "Add SnP 500");
     ButtonImport = MakeButton(this, "ButtonImport", "Import closes...");
     InstallKeyFilter(EditSNP500, DecimalFilter);
-    StringGrid1->UseKeyFilter(new KeyFilter(GridFilter, StringGrid1, [this] { CommitCell(); }));
+    ButtonRemoveDay = MakeButton(this, "ButtonRemoveDay", "Remove newest day");
+    StringGrid1->UseKeyFilter(new KeyFilter(GridFilter, StringGrid1, [this] { RequestCommit(); }));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(4, 4, 4, 4);
@@ -68,10 +73,11 @@ QuotePanel::QuotePanel(const Installation& install, const RunControl& run, Marke
     addRow->addWidget(EditSNP500, 2);
     addRow->addWidget(ButtonAddDay, 3);
     column->addLayout(addRow);
-    // Under "Add SnP 500", at its width, so both ways of adding days stand together.
+    // The import under "Add SnP 500", at its width, so both ways of adding days stand together; the
+    // removal of the newest day under the day it would otherwise be added after.
     auto* importRow = new QHBoxLayout;
     importRow->setSpacing(4);
-    importRow->addStretch(5);
+    importRow->addWidget(ButtonRemoveDay, 5);
     importRow->addWidget(ButtonImport, 3);
     column->addLayout(importRow);
 
@@ -81,9 +87,10 @@ QuotePanel::QuotePanel(const Installation& install, const RunControl& run, Marke
     };
     // The grid losing the focus to another control commits its cell, editors included.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (Contains(StringGrid1, old) && now && !Contains(StringGrid1, now)) CommitCell();
+        if (Contains(StringGrid1, old) && now && !Contains(StringGrid1, now)) RequestCommit();
     });
     connect(ButtonAddDay, &QPushButton::clicked, this, [this] { ButtonAddDayClick(); });
+    connect(ButtonRemoveDay, &QPushButton::clicked, this, [this] { ButtonRemoveDayClick(); });
     connect(ButtonImport, &QPushButton::clicked, this, [this] { ButtonImportClick(); });
     chooseCloseFile = [this] {
         return FromQ(QFileDialog::getOpenFileName(this, "Import closes", ToQ(install_.WorkDir().string()),
@@ -128,26 +135,69 @@ void QuotePanel::SetNextQuoteDate() {
 
 bool QuotePanel::SelectCell(int, int col) {
     // Diff and Group cannot be selected, but the commit runs either way.
-    CommitCell();
+    RequestCommit();
     return col <= 2;
 }
 
-void QuotePanel::ApplyCurCell() {
-    const int h = static_cast<int>(market_.SnP500Data.size()) - 1;
-    const int i = h - CurCell.Row + 1;
+void QuotePanel::RequestCommit() {
+    if (committing_) return;
+    queuedCell_ = CurCell;
+    queuedText_ = FromQ(StringGrid1->CellText(CurCell.Row, CurCell.Col));
+    if (commitQueued_) return;
+    commitQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        commitQueued_ = false;
+        CommitCellText(queuedCell_, queuedText_);
+    });
+}
+
+std::vector<TSnP500Day> QuotePanel::AppliedCell(const TCurCell& cell, const std::string& text,
+                                                std::string& refusal) const {
+    std::vector<TSnP500Day> days = market_.SnP500Data;
+    const int h = static_cast<int>(days.size()) - 1;
+    const int i = h - cell.Row + 1;
     // A row without a day (or the fixed row) has nothing to change.
-    if (CurCell.Row < 1 || CurCell.Row > DayRows || i < 0 || i > h) return;
-    TSnP500Day& day = market_.SnP500Data[static_cast<size_t>(i)];
-    const std::string now = FromQ(StringGrid1->CellText(CurCell.Row, CurCell.Col));
+    if (cell.Row < 1 || cell.Row > DayRows || i < 0 || i > h) return days;
+    TSnP500Day& day = days[static_cast<size_t>(i)];
     // What cannot be read or stored keeps the stored value, never the cell's text when the editing
     // began: that text may be an earlier rejected entry.
-    if (CurCell.Col == ColDate) {
-        const auto date = TryStrToDateDMY(now);
-        if (date && std::floor(*date) <= run_.Today()) day.Date = std::floor(*date);
-    } else if (CurCell.Col == ColClose) {
-        const auto close = ParseReal(now);
+    if (cell.Col == ColDate) {
+        const auto date = TryStrToDateDMY(text);
+        if (!date) return days;
+        if (auto why = MoveDayRefusal(days, static_cast<size_t>(i), *date, run_.Today())) {
+            refusal = *why;
+            return days;
+        }
+        day.Date = std::floor(*date);
+    } else if (cell.Col == ColClose) {
+        const auto close = ParseReal(text);
         if (close && IsPlausibleClose(*close)) day.Close = *close;
     }
+    return RecomputeSnP500Days(days);
+}
+
+std::optional<std::string> QuotePanel::NewChangeProblem(const std::vector<TSnP500Day>& days, std::size_t i) const {
+    // A change already stored was asked about (or imported) before: only a new one is asked about.
+    const std::vector<TSnP500Day>& stored = market_.SnP500Data;
+    if (i < stored.size() && stored[i].DayRatio == days[i].DayRatio) return std::nullopt;
+    return DayChangeProblem(days, i);
+}
+
+bool QuotePanel::ChangesConfirmed(const std::vector<TSnP500Day>& days, std::size_t from, std::size_t to) const {
+    for (std::size_t i = from; i <= to && i < days.size(); ++i)
+        if (NewChangeProblem(days, i)) return false;
+    return true;
+}
+
+bool QuotePanel::ConfirmChange(const std::vector<TSnP500Day>& days, std::size_t from, std::size_t to,
+                               const std::string& caption) {
+    for (std::size_t i = from; i <= to && i < days.size(); ++i) {
+        auto problem = NewChangeProblem(days, i);
+        if (!problem) continue;
+        (*problem)[0] = static_cast<char>(std::toupper(static_cast<unsigned char>((*problem)[0])));
+        return run_.Ui().AskYesNo(*problem + ". A mistyped close would give a wrong advice. Store it anyway?", caption);
+    }
+    return true;
 }
 
 bool QuotePanel::RefuseDamagedHistory() {
@@ -157,19 +207,19 @@ bool QuotePanel::RefuseDamagedHistory() {
     return true;
 }
 
-bool QuotePanel::Save() {
+std::optional<std::string> QuotePanel::Save() {
     try {
         SaveSnP500(install_, run_, market_);
-        return true;
+        return std::nullopt;
     } catch (const FileError& e) {
-        run_.Ui().ShowError(FileErrorText(e));
-        return false;
+        return FileErrorText(e);
     }
 }
 
 // The installation's lock for a change of the stored days, or nullptr when this window must not
 // change them now: another process keeps the lock, or stored days since they were shown (the grid
-// then shows the file's days). The user is told either way.
+// then shows the file's days). The user is told either way, without the lock, so that another
+// program's store need not wait for the answer.
 std::unique_ptr<FileLock> QuotePanel::LockForChange() {
     std::unique_ptr<FileLock> lock;
     try {
@@ -178,7 +228,8 @@ std::unique_ptr<FileLock> QuotePanel::LockForChange() {
         run_.Ui().ShowError(std::string(e.what()) + ". Nothing was changed.");
         return nullptr;
     }
-    if (!ReloadSnP500IfChanged(install_, market_)) return lock;
+    if (!ReloadSnP500IfChanged(install_, market_, run_.Today())) return lock;
+    lock.reset();
     FillQuoteGrid();
     SetNextQuoteDate();
     if (!RefuseDamagedHistory())
@@ -187,7 +238,9 @@ std::unique_ptr<FileLock> QuotePanel::LockForChange() {
     return nullptr;
 }
 
-void QuotePanel::CommitCell() {
+void QuotePanel::CommitCell() { CommitCellText(CurCell, FromQ(StringGrid1->CellText(CurCell.Row, CurCell.Col))); }
+
+void QuotePanel::CommitCellText(const TCurCell& cell, const std::string& text) {
     // A message about a failed save takes the focus from the grid, which would commit again.
     if (committing_) return;
     if (RefuseDamagedHistory()) {
@@ -195,24 +248,44 @@ void QuotePanel::CommitCell() {
         return;
     }
     committing_ = true;
-    const auto lock = LockForChange();
+    const auto done = [this](std::unique_ptr<FileLock>& lock) {
+        lock.reset();
+        FillQuoteGrid();
+        committing_ = false;
+    };
+    auto lock = LockForChange();
     if (!lock) {
         committing_ = false;
         return;
     }
-    const std::vector<TSnP500Day> before = market_.SnP500Data;
-    ApplyCurCell();
-    if (Save()) {
+    // A refused date keeps the stored days, which are stored again as any commit stores them.
+    std::string refusal;
+    std::vector<TSnP500Day> days = AppliedCell(cell, text, refusal);
+    // The changed day and the day after it are the ones whose change against the day before moves.
+    const int h = static_cast<int>(days.size()) - 1;
+    const int i = h - cell.Row + 1;
+    if (i >= 0 && i <= h && !ChangesConfirmed(days, static_cast<std::size_t>(i), static_cast<std::size_t>(i) + 1)) {
+        // Asked without the lock; a change of the file meanwhile shows its days and stores nothing.
+        lock.reset();
+        if (!ConfirmChange(days, static_cast<std::size_t>(i), static_cast<std::size_t>(i) + 1, "SnP500") ||
+            !(lock = LockForChange())) {
+            done(lock);
+            return;
+        }
+    }
+    const std::vector<TSnP500Day> before = std::exchange(market_.SnP500Data, std::move(days));
+    std::optional<std::string> failed = Save();
+    if (!failed) {
         // Re-reading recomputes every derived value from the closes just stored.
-        LoadSnP500(install_, market_);
-        FillQuoteGrid();
-        Save();
+        LoadSnP500(install_, market_, run_.Today());
+        failed = Save();
     } else {
         // The file keeps the days it had; so does the window.
         market_.SnP500Data = before;
-        FillQuoteGrid();
     }
-    committing_ = false;
+    done(lock);
+    if (failed) run_.Ui().ShowError(*failed);
+    if (!refusal.empty()) run_.Ui().ShowMessage(refusal);
 }
 
 void QuotePanel::ButtonAddDayClick() {
@@ -224,19 +297,58 @@ void QuotePanel::ButtonAddDayClick() {
         run_.Ui().ShowMessage("Field SnP500 should be " + CloseRangeText() + "!");
         return;
     }
-    const auto lock = LockForChange();
+    auto lock = LockForChange();
     if (!lock) return;
     const double date = FromQDate(DateTimePicker2->date());
     if (auto refusal = AddDayRefusal(market_.SnP500Data, date, run_.Today())) {
+        lock.reset();
         run_.Ui().ShowMessage(*refusal);
         return;
     }
+    std::vector<TSnP500Day> days = market_.SnP500Data;
+    AddSnP500Day(days, date, close);
+    if (!ChangesConfirmed(days, days.size() - 1, days.size() - 1)) {
+        // Asked without the lock; a change of the file meanwhile shows its days and adds nothing.
+        lock.reset();
+        if (!ConfirmChange(days, days.size() - 1, days.size() - 1, "Add SnP 500")) return;
+        lock = LockForChange();
+        if (!lock) return;
+    }
     AddSnP500Day(market_, date, close);
-    FillQuoteGrid();
-    if (!Save()) {
+    if (auto failed = Save()) {
         // A day that could not be stored is not shown as if it were.
         market_.SnP500Data.pop_back();
+        lock.reset();
         FillQuoteGrid();
+        run_.Ui().ShowError(*failed);
+        return;
+    }
+    lock.reset();
+    FillQuoteGrid();
+    SetNextQuoteDate();
+}
+
+void QuotePanel::ButtonRemoveDayClick() {
+    if (RefuseDamagedHistory()) return;
+    if (market_.SnP500Data.empty()) {
+        run_.Ui().ShowMessage("The history holds no day to remove.");
+        return;
+    }
+    const TSnP500Day newest = market_.SnP500Data.back();
+    if (!run_.Ui().AskYesNo("Remove the newest day, " + FormatDateDMY(newest.Date) + " with the close " +
+                                FormatFixed(newest.Close, 2) + ", from the history?",
+                            "Remove newest day"))
+        return;
+    // A change by another program since the question shows its days and removes nothing.
+    auto lock = LockForChange();
+    if (!lock) return;
+    market_.SnP500Data.pop_back();
+    std::optional<std::string> failed = Save();
+    if (failed) market_.SnP500Data.push_back(newest);
+    lock.reset();
+    FillQuoteGrid();
+    if (failed) {
+        run_.Ui().ShowError(*failed);
         return;
     }
     SetNextQuoteDate();

@@ -129,6 +129,9 @@ private:
     void ShowCaption();
     // The log line and message that the newest stored day is too old for today's advice, if it is.
     void WarnIfHistoryIsOld();
+    // Reads SNP_500.txt again when another program changed it since, so that the advice and the
+    // charts rest on the stored days; the grid then shows them.
+    void RefreshHistory();
 
     Session& s_;
     MessageBoxes& boxes_;

@@ -4,6 +4,7 @@
 
 #include "jobs/ParamPanel.h"
 #include "market/Advice.h"
+#include "market/SnP500.h"
 #include "model/Params.h"
 #include "jobs/Session.h"
 #include "jobs/CalculationThread.h"
@@ -13,6 +14,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxes.h"
 #include "shell/NewUserWizard.h"
+#include "shell/QuotePanel.h"
 #include "shell/Shell.h"
 #include "shell/Widgets.h"
 
@@ -77,6 +79,7 @@ void Shell::ButtonCalculateEVClick() {
 
 void Shell::ButtonTodayUPROClick() {
     if (!boxes_.YesNo(TodayUproQuestion, "")) return;
+    RefreshHistory();
     if (!s_.Market.SnP500Damage.empty()) {
         boxes_.Error(s_.Market.SnP500Damage + ".");
         return;
@@ -87,11 +90,20 @@ void Shell::ButtonTodayUPROClick() {
     }
 }
 
+void Shell::RefreshHistory() {
+    if (!ReloadSnP500IfChanged(s_.Install, s_.Market, s_.Run.Today())) return;
+    main_->Panel1->FillQuoteGrid();
+    main_->Panel1->SetNextQuoteDate();
+}
+
 void Shell::BtnCreditsClick() { credits_->exec(); }
 
 void Shell::ButtonChartsClick() {
     // The results are still being written while a calculation runs; its end refreshes the charts.
-    if (!CalculationRunning()) charts_->Refresh();
+    if (!CalculationRunning()) {
+        RefreshHistory();
+        charts_->Refresh();
+    }
     if (!charts_->isVisible()) CentreOver(charts_.get(), main_.get());
     charts_->show();
     charts_->raise();

@@ -90,7 +90,7 @@ Shell::Shell(Session& s, MessageBoxes& boxes) : s_(s), boxes_(boxes) {
                    [](const Installation& install, const RunControl& run, MarketData& market) {
                        const auto lock = LockSnP500(install.SnP500File());
                        // Days another process stored meanwhile stay: this session stored each change as it made it.
-                       if (!ReloadSnP500IfChanged(install, market)) SaveSnP500(install, run, market);
+                       if (!ReloadSnP500IfChanged(install, market, run.Today())) SaveSnP500(install, run, market);
                    }};
     main_ = std::make_unique<MainWindow>(s.Install, s.Run, s.Market);
     CentreOnScreen(main_.get());
@@ -120,7 +120,7 @@ StartOutcome Shell::Start() {
     LoadAllPrices(s_.Install, s_.Run.Ui(), s_.Market);
     LoadProbDeath(s_.Install, s_.Run.Ui(), s_.Market);
     // A refused history is only reported: it is shared by all profiles and needed only for the advice.
-    if (auto refused = LoadSnP500(s_.Install, s_.Market)) s_.Run.Ui().AddMainLogLine(*refused + ".");
+    if (auto refused = LoadSnP500(s_.Install, s_.Market, s_.Run.Today())) s_.Run.Ui().AddMainLogLine(*refused + ".");
     main_->Panel1->FillQuoteGrid();
     main_->Panel1->SetupQuoteGrid();
     s_.Engine.RatioTable = FreshRatioTable();
@@ -271,6 +271,8 @@ void Shell::CompleteNewUser() {
     }
     wizard_->hide();
     logForm_ = LogTarget::Main;
+    // The first calculation took a while: the advice rests on the days stored now.
+    RefreshHistory();
     if (!LoadSession()) {
         logForm_ = LogTarget::Wizard;
         wizard_->show();

@@ -190,6 +190,14 @@ const Damage Cases[] = {
      " line 300: the close \"nan\" is not a number."},
     {"history_garbage_import", "SNP_500.txt", Line(150, "x7#@!garbage"), {}, Import,
      " line 150: no \"Date=\" on the line. Nothing was imported."},
+    // One close a day, oldest first, none after today: an import would build on the disorder.
+    {"history_repeated_day", "SNP_500.txt", Append(" Date=02.01.2001; Close=1290.00;\r\n"), {}, Advise,
+     " line 301: the day 02.01.2001 repeats the line before."},
+    {"history_day_out_of_order_import", "SNP_500.txt", Append(" Date=18.12.2000; Close=1283.27;\r\n"), {}, Import,
+     " line 301: the day 18.12.2000 comes before the day 02.01.2001 of the line before: the days are kept oldest "
+     "first. Nothing was imported."},
+    {"history_day_after_today_import", "SNP_500.txt", Append(" Date=02.12.2026; Close=1283.27;\r\n"), {}, Import,
+     " line 301: the day 02.12.2026 lies after today, 01.12.2026. Nothing was imported."},
     {"profile_cut_to_100_bytes", ProfileIni, [](const std::string& t) { return t.substr(0, 100); }, {}, Advise,
      ": the key TodayRisk holds \"\", not a percent of 0 or more."},
     {"profile_stocks_nan", ProfileIni, Key("StocksCapital", "nan"), {}, BestRatio,

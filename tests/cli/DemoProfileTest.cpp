@@ -2,6 +2,7 @@
 // from its start to its 85th birthday, and gives today's advice.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "CliRun.h"
@@ -109,7 +110,7 @@ TEST_F(DemoProfileTest, AdvisesTheRatioOfTheNewestDaysGroup) {
     MarketData market;
     ProfileState profile(install.ProfilesDir());
     profile.CurrentProfile = "Demo";
-    LoadSnP500(install, market);
+    LoadSnP500(install, market, std::floor(SystemNow()));
     LoadArchiveRatio(profile.ProfileDir(), profile.GroupRatios);
     ASSERT_GE(market.SnP500Data.size(), 2u);
     const int32_t group = market.SnP500Data.back().Group;

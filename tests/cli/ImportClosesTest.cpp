@@ -1,6 +1,7 @@
 // import-closes on a copy of the bundled S&P 500 history.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -43,7 +44,7 @@ protected:
         fs::copy_file(fs::path(MORV_INSTALL_DIR) / "SNP_500.txt", copy / "SNP_500.txt");
         const Installation installation{DataFolders{copy.path(), copy.path()}, copy.path()};
         MarketData fresh;
-        LoadSnP500(installation, fresh);
+        LoadSnP500(installation, fresh, std::floor(SystemNow()));
         for (const auto& [date, close] : days) AddSnP500Day(fresh, date, close);
         std::string text;
         for (const TSnP500Day& d : fresh.SnP500Data) text += SnP500Line(d) + "\r\n";
@@ -75,9 +76,28 @@ TEST_F(ImportClosesCommand, RefusesBadFilesAndKeepsTheHistory) {
     };
     const std::string bad = (Fixtures / "bad_date.csv").string();
     const std::string none = (home / "none.csv").string();
+    const auto written = [this](const std::string& name, const std::string& text) {
+        return home.Write(name, text).string();
+    };
+    const std::string mistyped = written("mistyped.csv", "Date,Close\n2001-01-02,1283.27\n2001-01-03,13101.20\n");
+    const std::string commaFile = written("comma.csv", "Date;Close\n2001-01-02;1283,27\n2001-01-03;13,01\n");
+    const std::string otherIndex = written("other.csv", "Date,Close\n2001-01-02,2291.86\n2001-01-03,2300.00\n");
+    const std::string beyondAQuarter =
+        ": the index never changed by more than 25 % in a day (the largest change was -20.5 %). Nothing was "
+        "imported.\n";
     const std::vector<Case> cases{
         {bad, 1, bad + ": Line 4: the date \"2001-01-0x\" is not a valid date. Nothing was imported.\n"},
         {none, 1, "Cannot read the file " + none + ".\n"},
+        {mistyped, 1,
+         mistyped + ": Line 3: the close 13101.20 of 03.01.2001 lies 920.92 % above the close 1283.27 of 02.01.2001" +
+             beyondAQuarter},
+        {commaFile, 1,
+         commaFile + ": Line 3: the close 13.01 of 03.01.2001 lies 98.99 % below the close 1283.27 of 02.01.2001" +
+             beyondAQuarter},
+        {otherIndex, 1,
+         otherIndex + ": Line 2: the close 2291.86 of 02.01.2001 differs from the stored close 1283.27 of that day by "
+                      "78.60 %: the file does not hold the stored history's closes (sources of the index agree to "
+                      "the cent). Nothing was imported.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

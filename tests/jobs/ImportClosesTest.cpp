@@ -70,7 +70,7 @@ protected:
         run.NowSource = [] { return EncodeDate(2024, 2, 1) + 0.5; };
         storedText = FileText(DaysOf(Stored()));
         home.Write("SNP_500.txt", storedText);
-        LoadSnP500(install, market);
+        LoadSnP500(install, market, run.Today());
     }
 };
 
@@ -91,10 +91,15 @@ struct Outcome {
 
 TEST_F(ImportCloses, AppendsOnlyNewerDaysOrNothing) {
     const double d15 = EncodeDate(2024, 1, 15), d16 = EncodeDate(2024, 1, 16), d17 = EncodeDate(2024, 1, 17);
-    // Overlaps the stored days (with other closes, which must not replace them) and goes beyond.
+    // Overlaps the stored days (with their closes, up to rounding) and goes beyond.
     const std::string overlapping =
-        "Date,Open,Close\n2024-01-13,1,1000\n2024-01-14,1,1001\n2024-01-15,1,4850.43\n"
+        "Date,Open,Close\n2024-01-13,1,4780.94\n2024-01-14,1,4863.99\n2024-01-15,1,4850.43\n"
         "2024-01-16,1,4864.60\n2024-01-17,1,4868.55\n";
+    const std::string beyondAQuarter =
+        ": the index never changed by more than 25 % in a day (the largest change was -20.5 %). Nothing was imported.";
+    const std::string otherSeries =
+        ": the file does not hold the stored history's closes (sources of the index agree to the cent). Nothing was "
+        "imported.";
     const std::vector<Outcome> cases{
         {"overlapping", overlapping, false, true, {{d15, 4850.43}, {d16, 4864.60}, {d17, 4868.55}},
          "Imported 3 days from 15.01.2024 to 17.01.2024."},
@@ -112,8 +117,37 @@ TEST_F(ImportCloses, AppendsOnlyNewerDaysOrNothing) {
          "f.csv: Line 3: the date 02.02.2024 lies after today, 01.02.2024. Nothing was imported."},
         {"last_day_of_the_calendar", "Date,Close\n9999-12-31,4900\n", false, false, {},
          "f.csv: Line 2: the date 31.12.9999 lies after today, 01.02.2024. Nothing was imported."},
-        {"all_older", "Date,Close\n2024-01-03,1\n2024-01-14,2\n", false, true, {},
+        {"all_older", "Date,Close\n2024-01-03,4704.81\n2024-01-14,4839.81\n", false, true, {},
          "No new days in the file: the newest stored day is 14.01.2024."},
+        // A file of another index, or of other dates: its close of a stored day is not the stored one.
+        {"stored_day_of_another_series", "Date,Close\n2024-01-13,1000\n2024-01-14,1001\n2024-01-15,1002\n", false,
+         false, {},
+         "f.csv: Line 2: the close 1000.00 of 13.01.2024 differs from the stored close 4780.94 of that day by "
+         "-79.08 %" + otherSeries},
+        {"stored_day_just_beyond_rounding", "Date,Close\n2024-01-14,4864.02\n2024-01-15,4850.43\n", false, false,
+         {},
+         "f.csv: Line 2: the close 4864.02 of 14.01.2024 differs from the stored close 4839.81 of that day by "
+         "0.50 %" + otherSeries},
+        {"only_older_days_of_another_series", "Date,Close\n2024-01-03,2291.86\n", false, false, {},
+         "f.csv: Line 2: the close 2291.86 of 03.01.2024 differs from the stored close 4704.81 of that day by "
+         "-51.29 %" + otherSeries},
+        // A daily change beyond a quarter is a mistyped close or a misread file, never a day of the index.
+        {"close_with_its_point_lost", "Date,Close\n2024-01-15,485043\n", false, false, {},
+         "f.csv: Line 2: the close 485043.00 of 15.01.2024 lies 9921.94 % above the close 4839.81 of 14.01.2024" +
+             beyondAQuarter},
+        {"fall_beyond_a_quarter_inside_the_file", "Date,Close\n2024-01-15,4850.43\n2024-01-16,3600\n", false,
+         false, {},
+         "f.csv: Line 3: the close 3600.00 of 16.01.2024 lies 25.78 % below the close 4850.43 of 15.01.2024" +
+             beyondAQuarter},
+        {"decimal_comma_close_cut_short", "Date;Close\n2024-01-15;4850,43\n2024-01-16;48,64\n", false, false,
+         {},
+         "f.csv: Line 3: the close 48.64 of 16.01.2024 lies 99.00 % below the close 4850.43 of 15.01.2024" +
+             beyondAQuarter},
+        {"decimal_comma_file_with_a_thousands_point", "Date;Close\n2024-01-15;4850,43\n2024-01-16;4.864\n", false,
+         true, {{d15, 4850.43}, {d16, 4864}}, "Imported 2 days from 15.01.2024 to 16.01.2024."},
+        {"a_quarter_up_is_still_a_day", "Date,Close\n2024-01-15,6049.76\n", false, true, {{d15, 6049.76}},
+         "Imported 1 day: 15.01.2024."},
+
         {"only_missing_values", "DATE,SP500\n2024-01-15,.\n", false, true, {}, "The file f.csv holds no closes."},
         {"bad_line_after_good_ones", "Date,Close\n2024-01-15,4850.43\n2024-01-16,x\n", false, false, {},
          "f.csv: Line 3: the close \"x\" is not a number. Nothing was imported."},
@@ -122,7 +156,7 @@ TEST_F(ImportCloses, AppendsOnlyNewerDaysOrNothing) {
     };
     for (const Outcome& c : cases) {
         SCOPED_TRACE(c.name);
-        LoadSnP500(install, market);
+        LoadSnP500(install, market, run.Today());
         int writes = 0;
         const WriteFn write = [&](int fd, const void* data, std::size_t size) -> ssize_t {
             ++writes;
@@ -181,6 +215,9 @@ TEST_F(ImportCloses, ReplaceKeepsTheOldFileBesideTheNewOrChangesNothing) {
          "window. Nothing was imported."},
         {"day_after_today", DaysFrom(EncodeDate(2024, 1, 21), 13).csv, 0, false,
          "f.csv: Line 14: the date 02.02.2024 lies after today, 01.02.2024. Nothing was imported."},
+        {"rise_beyond_a_quarter", later.csv + "28.01.2024,5876\n", 0, false,
+         "f.csv: Line 15: the close 5876.00 of 28.01.2024 lies 25.02 % above the close 4700.00 of 27.01.2024: the "
+         "index never changed by more than 25 % in a day (the largest change was -20.5 %). Nothing was imported."},
         {"backup_fails", later.csv, 1, false,
          "Cannot write file " + (home / backupName).string() + ": No space left on device. Nothing was imported."},
         {"history_fails", later.csv, 2, false,
@@ -191,7 +228,7 @@ TEST_F(ImportCloses, ReplaceKeepsTheOldFileBesideTheNewOrChangesNothing) {
         std::filesystem::remove(home / backupName);
         home.Write("SNP_500.txt", storedText);
         if (c.backupTaken) home.Write(backupName, "an earlier backup");
-        LoadSnP500(install, market);
+        LoadSnP500(install, market, run.Today());
         int writes = 0;
         const WriteFn write = [&](int fd, const void* data, std::size_t size) -> ssize_t {
             return ++writes == c.failingWrite ? DiskFull(fd, data, size) : ::write(fd, data, size);
@@ -237,7 +274,7 @@ TEST_F(ImportCloses, HoleBeforeTheFileOffersTheReplacement) {
 // Replacing an installation without a history stores the file's days and keeps no backup.
 TEST_F(ImportCloses, ReplaceWithoutAStoredHistory) {
     std::filesystem::remove(install.SnP500File());
-    LoadSnP500(install, market);
+    LoadSnP500(install, market, run.Today());
     const FileDays days = DaysFrom(EncodeDate(2024, 1, 15), 13);
     const ImportReport r = ImportClosesText(install, run, market, days.csv, "f.csv", ImportMode::Replace);
     EXPECT_TRUE(r.ok) << r.message;
@@ -250,7 +287,7 @@ TEST_F(ImportCloses, ReplaceWithoutAStoredHistory) {
 TEST_F(ImportCloses, RefusedHistoryIsReplacedNeverAppendedTo) {
     const std::string damaged = storedText + "garbage\r\n";
     home.Write("SNP_500.txt", damaged);
-    LoadSnP500(install, market);
+    LoadSnP500(install, market, run.Today());
     ASSERT_NE(market.SnP500Damage, "");
     const FileDays days = DaysFrom(EncodeDate(2024, 1, 15), 13);
     const ImportReport appended = ImportClosesText(install, run, market, days.csv, "f.csv");
@@ -274,7 +311,7 @@ TEST_F(ImportCloses, DerivedFieldsMatchAddingDayByDay) {
     std::string csv = "Date,Close\n";
     std::vector<std::pair<double, double>> all = Stored();
     for (int i = 1; i <= 20; ++i) {
-        const double close = 4800 + (i % 3 == 0 ? -60.0 : 25.0) * i;
+        const double close = 4800 + (i % 3 == 0 ? -15.0 : 6.0) * i;
         all.emplace_back(NewestStored + i, close);
         csv += FormatDateDMY(NewestStored + i) + "," + std::to_string(close) + "\n";
     }
@@ -283,7 +320,7 @@ TEST_F(ImportCloses, DerivedFieldsMatchAddingDayByDay) {
     EXPECT_EQ(r.added, 20u);
     const std::vector<TSnP500Day> want = DaysOf(all);
     ExpectSameDays(market.SnP500Data, want);
-    LoadSnP500(install, market);
+    LoadSnP500(install, market, run.Today());
     EXPECT_EQ(FileText(market.SnP500Data), FileText(want));
 }
 

@@ -89,6 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "Date;Open;Close\n02.01.2024;4.745,20;4.742,83\n03.01.2024;4725,07;4704,81\n", TwoDays},
         GoodCase{"semicolons_with_a_decimal_point", "Date;Close\n2024-01-02;4742.83\n2024-01-03;4704.81\n",
                  TwoDays},
+        // A file of decimal commas groups thousands with ".", also in a close without a comma.
+        GoodCase{"decimal_comma_file_with_a_thousands_point", "Date;Close\n2024-01-02;4742,83\n2024-01-03;4.704\n",
+                 {{2024, 1, 2, 4742.83}, {2024, 1, 3, 4704}}},
         // The longest closure of the exchange, 12 days in March 1933, is no hole.
         GoodCase{"closure_of_twelve_days", "Date,Close\n1933-03-03,6.81\n1933-03-15,6.81\n",
                  {{1933, 3, 3, 6.81}, {1933, 3, 15, 6.81}}},
@@ -157,6 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "Line 2: the close \"4742,83\" is not a number."},
         BadCase{"two_decimal_commas", "Date;Close\n2024-01-02;4,742,83\n",
                 "Line 2: the close \"4,742,83\" is not a number."},
+        BadCase{"decimal_point_in_a_file_of_decimal_commas", "Date;Close\n2024-01-02;4742,83\n2024-01-03;47.04\n",
+                "Line 3: the close \"47.04\" is not a number."},
         BadCase{"dollar_alone", "Date,Close\n2024-01-02,$\n", "Line 2: the close \"$\" is not a number."},
         BadCase{"close_huge", "Date,Close\n2024-01-02,1e308\n",
                 "Line 2: the close \"1e308\" is not between 0.01 and 1000000."},

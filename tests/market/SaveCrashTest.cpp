@@ -178,7 +178,7 @@ void CheckWhole(const fs::path& home, const Content& a, const Content& b, State&
     ASSERT_TRUE(history == a.historyText || history == b.historyText) << "history of " << history.size() << " bytes";
     state.historyB = history == b.historyText;
     const Content& h = state.historyB ? b : a;
-    LoadSnP500(s.install, s.market);
+    LoadSnP500(s.install, s.market, s.run.Today());
     ASSERT_EQ(s.market.SnP500Data.size(), h.days.size());
     EXPECT_EQ(s.market.SnP500Data.back().Date, h.days.back().Date);
     EXPECT_EQ(s.market.SnP500Data.back().Close, h.days.back().Close);

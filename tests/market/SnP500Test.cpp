@@ -129,6 +129,34 @@ TEST(AddSnP500Day, DayAfterAHoleOfMoreThanFourteenDaysIsUnchanged) {
     }
 }
 
+// A daily change beyond a quarter cannot be a day of the index; a quarter itself still is, and
+// the day after a hole in the history has no change at all.
+TEST(DayChangeProblem, NamesAChangeBeyondAQuarterOnly) {
+    struct Case {
+        const char* name;
+        double previousDate, date, close;
+        bool problem;
+    } cases[] = {
+        {"a quarter up", 1, 2, 6250.00, false},   {"beyond a quarter up", 1, 2, 6250.01, true},
+        {"a quarter down", 1, 2, 3750.00, false}, {"beyond a quarter down", 1, 2, 3749.99, true},
+        {"tenfold after a hole", 1, 17, 50000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TSnP500Day> days;
+        AddSnP500Day(days, c.previousDate, 5000);
+        AddSnP500Day(days, c.date, c.close);
+        EXPECT_EQ(DayChangeProblem(days, 0), std::nullopt);
+        EXPECT_EQ(DayChangeProblem(days, 1).has_value(), c.problem);
+    }
+    std::vector<TSnP500Day> days;
+    AddSnP500Day(days, EncodeDate(2026, 12, 18), 6020.50);
+    AddSnP500Day(days, EncodeDate(2026, 12, 21), 602050);
+    EXPECT_EQ(DayChangeProblem(days, 1),
+              "the close 602050.00 of 21.12.2026 lies 9900.00 % above the close 6020.50 of 18.12.2026: the index "
+              "never changed by more than 25 % in a day (the largest change was -20.5 %)");
+}
+
 TEST(ReadKeyValue, ValueUpToTheNextSemicolon) {
     struct Case {
         const char* key;
@@ -151,8 +179,8 @@ TEST_F(SnP500File, LoadRecomputesEveryDerivedValueAndSaveWritesThem) {
     home.Write("SNP_500.txt",
                " Date=03.01.2012; Close=1234.56; Diff=9.99; Volat=9.999999; 12VolAv=9.999999; Group=23;\r\n"
                "  Other=1; Close=1250.00;   Date=04.01.2012; Group=7;\r\n"
-               " Date=02.01.2012; Close=1.00;\n");
-    EXPECT_EQ(LoadSnP500(install, market), std::nullopt);
+               " Date=05.01.2012; Close=1.00;\n");
+    EXPECT_EQ(LoadSnP500(install, market, run.Today()), std::nullopt);
     ASSERT_EQ(market.SnP500Data.size(), 3u);
     EXPECT_EQ(market.SnP500Data[0].Group, 0);
     EXPECT_EQ(market.SnP500Data[1].Date, EncodeDate(2012, 1, 4));
@@ -163,8 +191,8 @@ TEST_F(SnP500File, LoadRecomputesEveryDerivedValueAndSaveWritesThem) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], " Date=03.01.2012; Close=1234.56; Diff=0.00; Volat=0.000682; 12VolAv=0.000682; Group=1;");
     EXPECT_EQ(lines[1].substr(0, 36), " Date=04.01.2012; Close=1250.00; Dif");
-    // Each day is measured against the line before it, even when the dates run backwards.
-    EXPECT_EQ(lines[2].substr(0, 38), " Date=02.01.2012; Close=1.00; Diff=-99");
+    // Each day is measured against the line before it.
+    EXPECT_EQ(lines[2].substr(0, 38), " Date=05.01.2012; Close=1.00; Diff=-99");
     EXPECT_EQ(test::TempDir::Read(install.SnP500File()).find("\r\n"), lines[0].size());
 }
 
@@ -190,13 +218,21 @@ TEST_F(SnP500File, DamagedFileIsRefusedWithItsLineAndKept) {
         {good + " Date=04.01.2012; Close=0.00;\r\n", "line 2: the close 0.00 is not above 0"},
         {good + " Date=04.01.2012; Close=-5;\r\n", "line 2: the close -5 is not above 0"},
         {good + " Date=04.01.2012; Close=0.004;\r\n", "line 2: the close 0.004 is below 0.01"},
+        // One close a day, oldest first, none after today: a later load or import builds on the order.
+        {good + " Date=03.01.2012; Close=1240.00;\r\n", "line 2: the day 03.01.2012 repeats the line before"},
+        {good + " Date=04.01.2012; Close=1.00;\r\n Date=03.01.2012; Close=1.00;\r\n",
+         "line 3: the day 03.01.2012 comes before the day 04.01.2012 of the line before: the days are kept oldest first"},
+        {good + " Date=02.01.2012; Close=1240.00;\r\n",
+         "line 2: the day 02.01.2012 comes before the day 03.01.2012 of the line before: the days are kept oldest first"},
+        {good + " Date=" + FormatDateDMY(run.Today() + 1) + "; Close=1240.00;\r\n",
+         "line 2: the day " + FormatDateDMY(run.Today() + 1) + " lies after today, " + FormatDateDMY(run.Today())},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.problem);
         home.Write("SNP_500.txt", c.text);
         AddSnP500Day(market, EncodeDate(2012, 1, 3), 1000.0);
         const std::string expected = install.SnP500File().string() + " " + c.problem;
-        EXPECT_EQ(LoadSnP500(install, market), expected);
+        EXPECT_EQ(LoadSnP500(install, market, run.Today()), expected);
         EXPECT_EQ(market.SnP500Damage, expected);
         EXPECT_TRUE(market.SnP500Data.empty());
         AddSnP500Day(market, EncodeDate(2012, 1, 5), 1000.0);
@@ -206,7 +242,7 @@ TEST_F(SnP500File, DamagedFileIsRefusedWithItsLineAndKept) {
     }
     // A good file read afterwards clears the mark.
     home.Write("SNP_500.txt", good);
-    EXPECT_EQ(LoadSnP500(install, market), std::nullopt);
+    EXPECT_EQ(LoadSnP500(install, market, run.Today()), std::nullopt);
     EXPECT_TRUE(market.SnP500Damage.empty());
     EXPECT_EQ(market.SnP500Data.size(), 1u);
 }
@@ -217,7 +253,7 @@ TEST_F(SnP500File, SaveThenLoadGivesTheSameHistory) {
     AddSnP500Day(market, EncodeDate(2012, 1, 5), 1249.25);
     const std::vector<TSnP500Day> saved = market.SnP500Data;
     SaveSnP500(install, run, market);
-    LoadSnP500(install, market);
+    LoadSnP500(install, market, run.Today());
     ASSERT_EQ(market.SnP500Data.size(), saved.size());
     for (std::size_t i = 0; i < saved.size(); ++i) {
         SCOPED_TRACE(i);
@@ -230,7 +266,7 @@ TEST_F(SnP500File, SaveThenLoadGivesTheSameHistory) {
 TEST_F(SnP500File, MissingFileGivesAnEmptyHistorySilently) {
     AddSnP500Day(market, 1, 100.0);
     // The loader reaches no front end: silence is that it has nothing to report.
-    EXPECT_EQ(LoadSnP500(install, market), std::nullopt);
+    EXPECT_EQ(LoadSnP500(install, market, run.Today()), std::nullopt);
     EXPECT_TRUE(market.SnP500Data.empty());
     EXPECT_TRUE(market.SnP500Damage.empty());
 }

@@ -73,6 +73,18 @@ void ImportClosesTest::importFromTheChosenFile_data() {
     QTest::newRow("bad date") << bad << 0
                               << bad + ": Line 4: the date \"2001-01-0x\" is not a valid date. Nothing was imported.";
     QTest::newRow("cancelled") << QString() << 0 << QString();
+    const QString misplaced = ToQ((Fixtures / "close_point_misplaced.csv").string());
+    QTest::newRow("close beyond a quarter")
+        << misplaced << 0
+        << misplaced + ": Line 3: the close 13101.20 of 03.01.2001 lies 920.92 % above the close 1283.27 of "
+                       "02.01.2001: the index never changed by more than 25 % in a day (the largest change was "
+                       "-20.5 %). Nothing was imported.";
+    const QString other = ToQ((Fixtures / "other_index.csv").string());
+    QTest::newRow("another index") << other << 0
+                                   << other + ": Line 2: the close 2291.86 of 02.01.2001 differs from the stored close "
+                                              "1283.27 of that day by 78.60 %: the file does not hold the stored "
+                                              "history's closes (sources of the index agree to the cent). Nothing "
+                                              "was imported.";
 }
 
 void ImportClosesTest::importFromTheChosenFile() {

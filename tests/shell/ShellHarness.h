@@ -30,17 +30,23 @@ public:
     std::deque<bool> answers;            // true: Yes, or quit without saving
     // Runs while a question is on screen, before it is answered.
     std::function<void()> whileAsking;
+    // Runs while a message is on screen, with its text.
+    std::function<void(const std::string&)> whileTelling;
 
-    void Message(const std::string& text) override { messages.push_back(text); }
-    void Error(const std::string& text) override { messages.push_back(text); }
+    void Message(const std::string& text) override { Tell(text); }
+    void Error(const std::string& text) override { Tell(text); }
     void ErrorYes(const std::string& text) override {
-        messages.push_back(text);
+        Tell(text);
         yesErrors.push_back(text);
     }
     bool YesNo(const std::string& text, const std::string&) override { return Answer(text); }
     bool QuitWithoutSaving(const std::string& text) override { return Answer(text); }
 
 private:
+    void Tell(const std::string& text) {
+        messages.push_back(text);
+        if (whileTelling) whileTelling(text);
+    }
     bool Answer(const std::string& text) {
         questions.push_back(text);
         if (whileAsking) whileAsking();

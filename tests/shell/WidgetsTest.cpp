@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 #include <filesystem>
@@ -52,7 +53,7 @@ NewUserWizard& OpenWizard(ShellRig& rig) {
 // The days as stored, read back into market data of their own.
 std::vector<TSnP500Day> StoredDays(const ShellRig& rig) {
     MarketData other;
-    LoadSnP500(rig.s.Install, other);
+    LoadSnP500(rig.s.Install, other, rig.s.Run.Today());
     return other.SnP500Data;
 }
 
@@ -133,6 +134,11 @@ private slots:
     void addDay();
     void storesKeepTheDaysOfAnotherProcess_data();
     void storesKeepTheDaysOfAnotherProcess();
+    void enterInAnOpenEditorAfterAnotherProgramStored();
+    void changeBeyondAQuarterIsAsked_data();
+    void changeBeyondAQuarterIsAsked();
+    void removeNewestDay_data();
+    void removeNewestDay();
     void todayAdvice_data();
     void todayAdvice();
     void logLinesGoToLogForm();
@@ -205,7 +211,8 @@ void WidgetsTest::tabMovesToTheNextListedControl_data() {
     QTest::newRow("grid to the next-date picker") << "StringGrid1" << "DateTimePicker2";
     QTest::newRow("next-date picker to the quote") << "DateTimePicker2" << "EditSNP500";
     QTest::newRow("quote to Add SnP 500") << "EditSNP500" << "ButtonAddDay";
-    QTest::newRow("Add SnP 500 to Import closes") << "ButtonAddDay" << "ButtonImport";
+    QTest::newRow("Add SnP 500 to Remove newest day") << "ButtonAddDay" << "ButtonRemoveDay";
+    QTest::newRow("Remove newest day to Import closes") << "ButtonRemoveDay" << "ButtonImport";
     QTest::newRow("Import closes to today's group") << "ButtonImport" << "EditTodayGroup";
     QTest::newRow("advice button to the credits") << "ButtonTodayUPRO" << "BtnCredits";
 }
@@ -425,10 +432,15 @@ void WidgetsTest::gridCommit_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");  // the cell's text after the commit; empty: as before
     QTest::newRow("new close") << 1 << 2 << "1234.5" << "1234.50";
-    QTest::newRow("comma typed as point") << 1 << 2 << "1,5" << "1.50";
+    QTest::newRow("comma typed as point") << 1 << 2 << "1283,5" << "1283.50";
     QTest::newRow("zero keeps the close") << 1 << 2 << "0" << "";
     QTest::newRow("empty keeps the close") << 2 << 2 << "" << "";
-    QTest::newRow("new date") << 2 << 1 << "03.01.2012" << "03.01.2012";
+    QTest::newRow("new date") << 2 << 1 << "31.12.2000" << "31.12.2000";
+    // One close a day, oldest first: the bundled history ends 29.12.2000, 01.01.2001, 02.01.2001.
+    QTest::newRow("date of the day before kept") << 2 << 1 << "29.12.2000" << "";
+    QTest::newRow("date before the day before kept") << 2 << 1 << "03.01.2000" << "";
+    QTest::newRow("date of the newest day kept") << 2 << 1 << "02.01.2001" << "";
+    QTest::newRow("newest day after today kept") << 1 << 1 << ToQDate(Today() + 1).toString("dd.MM.yyyy") << "";
     QTest::newRow("unreadable date kept") << 2 << 1 << "99.99" << "";
 }
 
@@ -529,6 +541,8 @@ void WidgetsTest::gridRefusesTheDiffColumnButCommits() {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, 3)).center());
     QCOMPARE(grid->currentColumn(), 2);
     QCOMPARE(grid->currentRow(), 1);
+    // The commit runs once the click is over.
+    QCoreApplication::processEvents();
     QVERIFY(fs::exists(rig.install.Home() / "SNP_500.txt"));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(3, 1)).center());
     QCOMPARE(grid->currentRow(), 3);
@@ -545,9 +559,13 @@ void WidgetsTest::addDay_data() {
     QTest::newRow("zero") << "0" << next << "Field SnP500 should be greater then 0!";
     QTest::newRow("tiny") << "0.001" << next << "Field SnP500 should be between 0.01 and 1000000!";
     QTest::newRow("above a million") << "1000000.01" << next << "Field SnP500 should be between 0.01 and 1000000!";
-    QTest::newRow("a quote") << "4100.25" << next << "";
+    QTest::newRow("a quote") << "1300.10" << next << "";
     // The bundled history ends on 02.01.2001.
-    QTest::newRow("fourteen days on") << "4100.25" << QDate(2001, 1, 16) << "";
+    QTest::newRow("fourteen days on") << "1300.10" << QDate(2001, 1, 16) << "";
+    const QString notAfter = "is not after the newest stored day, 02.01.2001: the history holds one close a day, "
+                             "oldest first. Correct a stored day in the grid.";
+    QTest::newRow("the newest day again") << "1300.10" << QDate(2001, 1, 2) << "The day 02.01.2001 " + notAfter;
+    QTest::newRow("a day before the newest") << "1300.10" << QDate(2000, 12, 18) << "The day 18.12.2000 " + notAfter;
     QTest::newRow("after a hole")
         << "4100.25" << QDate(2001, 1, 17)
         << "The day 17.01.2001 lies 15 days after the newest stored day, 02.01.2001: the days between are missing. "
@@ -581,9 +599,9 @@ void WidgetsTest::addDay() {
     QVERIFY(rig.boxes.messages.empty());
     const std::vector<TSnP500Day> file = StoredDays(rig);
     QCOMPARE(file.size(), before.size() + 1);
-    QCOMPARE(file.back().Close, 4100.25);
+    QCOMPARE(file.back().Close, text.toDouble());
     QCOMPARE(file.back().Date, day);
-    QCOMPARE(panel->StringGrid1->item(1, 2)->text(), QString("4100.25"));
+    QCOMPARE(panel->StringGrid1->item(1, 2)->text(), text);
     QCOMPARE(panel->StringGrid1->item(2, 2)->text(), ToQ(FormatFixed(before.back().Close, 2)));
     QCOMPARE(panel->DateTimePicker2->date(), ToQDate(day + 1));
 }
@@ -598,6 +616,8 @@ void WidgetsTest::storesKeepTheDaysOfAnotherProcess_data() {
     QTest::newRow("close") << "close" << "appended";
     QTest::newRow("Add SnP 500 while another process writes") << "add" << "holds";
     QTest::newRow("Add SnP 500 after a damaged store") << "add" << "damaged";
+    QTest::newRow("grid commit after a damaged store") << "grid" << "damaged";
+    QTest::newRow("Remove newest day") << "remove" << "appended";
 }
 
 void WidgetsTest::storesKeepTheDaysOfAnotherProcess() {
@@ -622,11 +642,19 @@ void WidgetsTest::storesKeepTheDaysOfAnotherProcess() {
     if (!text.empty()) std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
     const std::string stored = rig.install.Read("SNP_500.txt");
     QuotePanel* panel = rig.shell->Main().Panel1;
+    // While the window tells what happened, another program may store: the window holds no lock.
+    std::vector<bool> lockFree;
+    rig.boxes.whileTelling = [&](const std::string&) {
+        if (other != "holds") lockFree.push_back(LockHolder(LockFileOf(file), std::chrono::milliseconds(0)).Held());
+    };
     if (store == "add") {
         panel->EditSNP500->setText("4100.25");
         panel->ButtonAddDay->click();
     } else if (store == "grid") {
-        TypeIntoCell(panel->StringGrid1, 2, 2, "7777");
+        TypeIntoCell(panel->StringGrid1, 2, 2, "5015");
+    } else if (store == "remove") {
+        rig.boxes.answers = {true};
+        panel->ButtonRemoveDay->click();
     } else {
         rig.boxes.answers = {true};
         QVERIFY(rig.shell->Main().close());
@@ -634,6 +662,7 @@ void WidgetsTest::storesKeepTheDaysOfAnotherProcess() {
     QCOMPARE(rig.install.Read("SNP_500.txt"), stored);
     if (store == "close") return;
     QCOMPARE(rig.boxes.messages.size(), std::size_t{1});
+    QCOMPARE(lockFree, std::vector<bool>(other == "holds" ? 0 : 1, true));
     const std::string& message = rig.boxes.messages.front();
     QVERIFY2(message.find(file.string()) != std::string::npos, message.c_str());
     if (other == "holds")
@@ -645,17 +674,217 @@ void WidgetsTest::storesKeepTheDaysOfAnotherProcess() {
     QCOMPARE(rig.s.Market.SnP500Data.size(), std::size_t{6});
 }
 
+// morv-cli import-closes of file in the installation home, as another program; its exit code.
+int ImportByAnotherProgram(const ShellRig& rig, const std::string& name, const std::string& csv) {
+    const fs::path file = rig.install.Home() / name;
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << csv;
+    QProcess p;
+    p.start(ToQ((fs::path(MORV_INSTALL_DIR) / "morv-cli").string()),
+            {"import-closes", ToQ(file.string()), "--home", ToQ(rig.install.Home().string())});
+    if (!p.waitForFinished(30000)) return -1;
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// The editor of a close is open when another program imports a day; Enter then tells so in a real
+// modal box, which the user closes with Enter. The box must not open inside the editor's own key
+// event (the editor is gone when the event returns to it), and another import while it is open
+// must not wait for the window's lock.
+void WidgetsTest::enterInAnOpenEditorAfterAnotherProgramStored() {
+    ShellRig rig;
+    WriteHistory(rig, 5);  // 01.03.2024 to 05.03.2024, closes 5000 to 5040
+    Login(rig);
+    QuoteGridView* grid = rig.shell->Main().Panel1->StringGrid1;
+    MainWindow& m = rig.shell->Main();
+    m.show();
+    m.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m));
+    grid->setFocus();
+    grid->setCurrentCell(1, 2);
+    grid->editItem(grid->item(1, 2));
+    QLineEdit* editor = grid->Editor();
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->hasFocus());
+    editor->selectAll();
+    QTest::keyClicks(editor, "5100");
+    QCOMPARE(ImportByAnotherProgram(rig, "first.csv", "Date,Close\n2024-03-05,5040\n2024-03-06,6000\n"), 0);
+    const std::string imported = rig.install.Read("SNP_500.txt");
+
+    int importWhileTelling = -1;
+    bool inEditorEvent = false, toldInEditorEvent = false;
+    rig.boxes.whileTelling = [&](const std::string& message) {
+        // A box opened from inside the editor's key event never comes back whole: say so instead.
+        toldInEditorEvent = inEditorEvent;
+        if (inEditorEvent) return;
+        QElapsedTimer took;
+        took.start();
+        importWhileTelling = ImportByAnotherProgram(rig, "second.csv", "Date,Close\n2024-03-06,6000\n2024-03-07,6010\n");
+        QVERIFY2(took.elapsed() < 2000, "the import waited for the window's lock");
+        QtMessageBoxes().Error(message);
+    };
+    BoxHand hand([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
+    inEditorEvent = true;
+    QTest::keyClick(editor, Qt::Key_Return);
+    inEditorEvent = false;
+    QTRY_COMPARE(rig.boxes.messages.size(), std::size_t{1});
+    QVERIFY(!toldInEditorEvent);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY2(rig.boxes.messages[0].find("was changed by another program") != std::string::npos,
+             rig.boxes.messages[0].c_str());
+    QCOMPARE(importWhileTelling, 0);
+    // The typed close was not stored; the grid shows the first import's day, the file both imports.
+    QCOMPARE(grid->item(1, 2)->text(), QString("6000.00"));
+    std::vector<TSnP500Day> days = StoredDays(rig);
+    QCOMPARE(days.size(), std::size_t{7});
+    QCOMPARE(days[4].Close, 5040.0);
+    QVERIFY(rig.install.Read("SNP_500.txt").starts_with(imported));
+    // The window goes on: the next Enter shows the second import's day, the one after stores.
+    rig.boxes.whileTelling = {};
+    TypeIntoCell(grid, 1, 2, "6020");
+    QCOMPARE(rig.boxes.messages.size(), std::size_t{2});
+    QCOMPARE(grid->item(1, 2)->text(), QString("6010.00"));
+    TypeIntoCell(grid, 1, 2, "6020");
+    QCOMPARE(rig.boxes.messages.size(), std::size_t{2});
+    QCOMPARE(StoredDays(rig).back().Close, 6020.0);
+}
+
+void WidgetsTest::changeBeyondAQuarterIsAsked_data() {
+    QTest::addColumn<QString>("store");  // "add": Add SnP 500; a grid row "1" or "2": the close cell typed into
+    QTest::addColumn<QString>("close");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("question");  // empty: none is asked
+    // The history: 01.03.2024 to 05.03.2024, closes 5000, 5010, 5020, 5030, 5040.
+    const QString tail = ": the index never changed by more than 25 % in a day (the largest change was -20.5 %). "
+                         "A mistyped close would give a wrong advice. Store it anyway?";
+    const QString pointLost = "The close 504000.00 of 06.03.2024 lies 9900.00 % above the close 5040.00 of 05.03.2024";
+    QTest::newRow("Add SnP 500: point lost, No") << "add" << "504000" << false << pointLost + tail;
+    QTest::newRow("Add SnP 500: point lost, Yes") << "add" << "504000" << true << pointLost + tail;
+    QTest::newRow("Add SnP 500: a quarter down") << "add" << "3780" << false << "";
+    QTest::newRow("Add SnP 500: beyond a quarter down")
+        << "add" << "3779.99" << false
+        << "The close 3779.99 of 06.03.2024 lies 25.00 % below the close 5040.00 of 05.03.2024" + tail;
+    const QString newest = "The close 504000.00 of 05.03.2024 lies 9919.88 % above the close 5030.00 of 04.03.2024";
+    QTest::newRow("grid: newest close, No") << "1" << "504000" << false << newest + tail;
+    QTest::newRow("grid: newest close, Yes") << "1" << "504000" << true << newest + tail;
+    QTest::newRow("grid: the day before, No")
+        << "2" << "7000" << false
+        << "The close 7000.00 of 04.03.2024 lies 39.44 % above the close 5020.00 of 03.03.2024" + tail;
+    // The close of the day before moves the newest day's change too.
+    QTest::newRow("grid: the day before moves the newest beyond a quarter")
+        << "2" << "3900" << false
+        << "The close 5040.00 of 05.03.2024 lies 29.23 % above the close 3900.00 of 04.03.2024" + tail;
+    QTest::newRow("grid: the day before, within a quarter of both") << "2" << "5100" << false << "";
+}
+
+void WidgetsTest::changeBeyondAQuarterIsAsked() {
+    QFETCH(QString, store);
+    QFETCH(QString, close);
+    QFETCH(bool, yes);
+    QFETCH(QString, question);
+    ShellRig rig;
+    WriteHistory(rig, 5);
+    Login(rig);
+    QuotePanel* panel = rig.shell->Main().Panel1;
+    const std::vector<TSnP500Day> before = StoredDays(rig);
+    const std::string stored = rig.install.Read("SNP_500.txt");
+    rig.boxes.answers = {yes};
+    // The question is asked without the lock, so another program's store need not wait for it.
+    bool lockFree = false;
+    const fs::path file = rig.install.Home() / "SNP_500.txt";
+    rig.boxes.whileAsking = [&] { lockFree = LockHolder(LockFileOf(file), std::chrono::milliseconds(0)).Held(); };
+    std::vector<TSnP500Day> want = before;
+    if (store == "add") {
+        panel->EditSNP500->setText(close);
+        panel->ButtonAddDay->click();
+        AddSnP500Day(want, before.back().Date + 1, close.toDouble());
+    } else {
+        const int row = store.toInt();
+        TypeIntoCell(panel->StringGrid1, row, 2, close);
+        want[want.size() - static_cast<std::size_t>(row)].Close = close.toDouble();
+        want = RecomputeSnP500Days(want);
+    }
+    const std::vector<std::string> asked =
+        question.isEmpty() ? std::vector<std::string>{} : std::vector<std::string>{question.toStdString()};
+    QVERIFY2(rig.boxes.questions == asked,
+             rig.boxes.questions.empty() ? "nothing asked" : rig.boxes.questions.front().c_str());
+    QVERIFY(rig.boxes.messages.empty());
+    if (!question.isEmpty()) QVERIFY(lockFree);
+    const bool storedNew = question.isEmpty() || yes;
+    std::string text;
+    for (const TSnP500Day& d : storedNew ? want : before) text += SnP500Line(d) + "\r\n";
+    QCOMPARE(rig.install.Read("SNP_500.txt"), text);
+    if (!storedNew) QCOMPARE(text, stored);
+    // The grid shows what is stored.
+    QCOMPARE(panel->StringGrid1->item(1, 2)->text(), ToQ(FormatFixed(StoredDays(rig).back().Close, 2)));
+}
+
+void WidgetsTest::removeNewestDay_data() {
+    QTest::addColumn<int>("days");  // of the history written before the login
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes removes it") << 5 << true;
+    QTest::newRow("no keeps it") << 5 << false;
+    QTest::newRow("the only day") << 1 << true;
+    QTest::newRow("no day to remove") << 0 << true;
+}
+
+void WidgetsTest::removeNewestDay() {
+    QFETCH(int, days);
+    QFETCH(bool, yes);
+    ShellRig rig;
+    WriteHistory(rig, days);
+    if (days > 0) {
+        Login(rig);
+    } else {
+        // An empty history gives no advice, so no warning of its age either.
+        rig.AddProfile("Kim", EncodeDate(1962, 4, 5), EncodeDate(2021, 3, 4));
+        ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
+        QCOMPARE(rig.shell->Start(), StartOutcome::Login);
+    }
+    QuotePanel* panel = rig.shell->Main().Panel1;
+    const std::vector<TSnP500Day> before = StoredDays(rig);
+    const std::string stored = rig.install.Read("SNP_500.txt");
+    rig.boxes.answers = {yes};
+    panel->ButtonRemoveDay->click();
+    if (days == 0) {
+        QVERIFY(rig.boxes.questions.empty());
+        QCOMPARE(rig.boxes.messages, std::vector<std::string>{"The history holds no day to remove."});
+        QCOMPARE(rig.install.Read("SNP_500.txt"), stored);
+        return;
+    }
+    const TSnP500Day& newest = before.back();
+    QCOMPARE(rig.boxes.questions, std::vector<std::string>{"Remove the newest day, " + FormatDateDMY(newest.Date) +
+                                                           " with the close " + FormatFixed(newest.Close, 2) +
+                                                           ", from the history?"});
+    QVERIFY(rig.boxes.messages.empty());
+    if (!yes) {
+        QCOMPARE(rig.install.Read("SNP_500.txt"), stored);
+        return;
+    }
+    const std::vector<TSnP500Day> after = StoredDays(rig);
+    QCOMPARE(after.size(), before.size() - 1);
+    std::string text;
+    for (std::size_t i = 0; i + 1 < before.size(); ++i) text += SnP500Line(before[i]) + "\r\n";
+    QCOMPARE(rig.install.Read("SNP_500.txt"), text);
+    QCOMPARE(rig.s.Market.SnP500Data.size(), after.size());
+    // The grid and the picker go on from the day before.
+    QCOMPARE(panel->StringGrid1->item(1, 2)->text(), after.empty() ? QString() : ToQ(FormatFixed(after.back().Close, 2)));
+    QCOMPARE(panel->DateTimePicker2->date(), ToQDate(after.empty() ? Today() : after.back().Date + 1));
+}
+
 void WidgetsTest::todayAdvice_data() {
     QTest::addColumn<bool>("yes");
     QTest::addColumn<bool>("recent");  // a history up to today instead of the bundled one of 2001
-    QTest::newRow("yes shows the advice and its age") << true << false;
-    QTest::newRow("no changes nothing") << false << false;
-    QTest::newRow("recent history: the advice alone") << true << true;
+    // Another program stores a history up to today after the login.
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("yes shows the advice and its age") << true << false << false;
+    QTest::newRow("no changes nothing") << false << false << false;
+    QTest::newRow("recent history: the advice alone") << true << true << false;
+    QTest::newRow("history replaced by another program: its newest day") << true << false << true;
 }
 
 void WidgetsTest::todayAdvice() {
     QFETCH(bool, yes);
     QFETCH(bool, recent);
+    QFETCH(bool, replaced);
     ShellRig rig;
     if (recent) WriteHistory(rig, 20, Today() - 19);
     rig.AddProfile("Kim", EncodeDate(1962, 4, 5), EncodeDate(2021, 3, 4));
@@ -664,18 +893,29 @@ void WidgetsTest::todayAdvice() {
     QCOMPARE(rig.TakeOldHistoryWarning(), !recent);
     QVERIFY(rig.boxes.messages.empty());
     MainWindow& m = rig.shell->Main();
+    if (replaced) {
+        std::vector<TSnP500Day> days;
+        for (int i = 0; i < 20; ++i) AddSnP500Day(days, Today() - 19 + i, 5000 + 10 * i);
+        std::string text;
+        for (const TSnP500Day& d : days) text += SnP500Line(d) + "\r\n";
+        std::ofstream(rig.install.Home() / "SNP_500.txt", std::ios::binary | std::ios::trunc) << text;
+        QVERIFY(days.back().Group != rig.s.Market.SnP500Data.back().Group);
+    }
     rig.boxes.answers = {yes};
     m.ButtonTodayUPRO->click();
     QCOMPARE(rig.boxes.questions, std::vector<std::string>{TodayUproQuestion});
     QVERIFY(QString(TodayUproQuestion).endsWith("update. "));
-    const int g = rig.s.Market.SnP500Data.back().Group;
+    // The advice rests on the days stored now, which the grid shows too.
+    const TSnP500Day newest = StoredDays(rig).back();
+    const int g = newest.Group;
+    if (yes) QCOMPARE(m.Panel1->StringGrid1->item(1, 1)->text(), ToQ(FormatDateDMY(newest.Date)));
     QCOMPARE(m.EditTodayGroup->text(), yes ? QString::number(g + 1) : QString("0"));
     QCOMPARE(m.EditTodayUPRO->text(), yes ? ToQ(FormatFixed(rig.s.Profile.GroupRatios[g] * 100, 2) + " %") : QString("0"));
     // Every time old advice is shown, the window says how old it is.
-    const bool warned = yes && !recent;
+    const bool warned = yes && !recent && !replaced;
     QCOMPARE(rig.TakeOldHistoryWarning(), warned);
     QVERIFY(rig.boxes.messages.empty());
-    QCOMPARE(m.Memo1->Lines().filter("Today's advice rests on").size(), warned ? 2 : recent ? 0 : 1);
+    QCOMPARE(m.Memo1->Lines().filter("Today's advice rests on").size(), (recent ? 0 : 1) + (warned ? 1 : 0));
 }
 
 void WidgetsTest::logLinesGoToLogForm() {
