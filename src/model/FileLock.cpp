@@ -82,6 +82,31 @@ void WriteHolder(int fd) {
 
 }  // namespace
 
+std::optional<std::string> LockHolderOf(const std::filesystem::path& lockFile) {
+    const int fd = ::open(lockFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    // A try that succeeds holds nothing for long: the descriptor is closed at once.
+    const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    if (!taken) return std::nullopt;
+    return HolderText(lockFile);
+}
+
+SharedHold::SharedHold(const std::filesystem::path& lockFile) {
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        ::close(fd);
+        return;
+    }
+    WriteHolder(fd);
+    fd_ = fd;
+}
+
+SharedHold::~SharedHold() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
 std::filesystem::path LockFileOf(const std::filesystem::path& guarded) {
     const std::filesystem::path name = guarded.filename().empty() ? guarded.parent_path() : guarded;
     return name.parent_path() / ("." + name.filename().string() + ".lock");

@@ -293,14 +293,15 @@ TEST(CaseStops, ClosingDuringAnyCaseEndsItWithoutFurtherOutput) {
         CasesTest::Script(j.backend);
         j.CreateProfileFolder();
         if (st.c == C::ccNewUser) std::filesystem::remove_all(j.s.Profile.ProfileDir());
-        std::size_t linesAtStop = 0, statusAtStop = 0, filesAtStop = 0;
+        std::size_t linesAtStop = 0, statusAtStop = 0;
+        // A stopped case stores nothing, not even what its first steps found.
+        const std::size_t filesBefore = j.FilesIn("");
         bool stopped = false;
         auto stop = [&](Session& ss) {
             ss.Run.AppClosing = true;
             stopped = true;
             linesAtStop = j.ui.log.size();
             statusAtStop = j.ui.status.size();
-            filesAtStop = j.FilesIn("");
         };
         std::size_t byDay = 0, ev = 0;
         if (st.where == 0) j.backend.afterBatch = [&](std::size_t k) { if (k == st.n) stop(j.s); };
@@ -314,7 +315,7 @@ TEST(CaseStops, ClosingDuringAnyCaseEndsItWithoutFurtherOutput) {
         EXPECT_EQ(j.ui.status.size(), statusAtStop);
         EXPECT_EQ(j.ui.enableCalls, (std::vector<bool>{false}));
         EXPECT_EQ(j.ui.completeNewUserCalls, 0);
-        EXPECT_EQ(j.FilesIn(""), filesAtStop);
+        EXPECT_EQ(j.FilesIn(""), filesBefore);
         EXPECT_FALSE(j.s.Run.CalcRunning);
     }
 }
