@@ -43,11 +43,13 @@ std::string ReadSmall(const std::filesystem::path& file) {
     return text;
 }
 
+constexpr const char* UnknownHolder = "another process";
+
 // "process 1234 (morv-cli)" from the id the holder wrote into the lock file.
 std::string HolderText(const std::filesystem::path& lockFile) {
     std::string pid = ReadSmall(lockFile);
     pid.erase(pid.find_last_not_of(" \r\n") + 1);
-    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) return "another process";
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) return UnknownHolder;
     std::string name = ReadSmall("/proc/" + pid + "/comm");
     name.erase(name.find_last_not_of(" \r\n") + 1);
     return "process " + pid + (name.empty() ? "" : " (" + name + ")");
@@ -89,15 +91,25 @@ std::optional<std::string> LockHolderOf(const std::filesystem::path& lockFile) {
     const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     if (!taken) return std::nullopt;
-    return HolderText(lockFile);
+    // A holder writes its id just after it took the lock: give it a moment to appear.
+    std::string holder = HolderText(lockFile);
+    for (int tries = 0; tries < 10 && holder == UnknownHolder; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        holder = HolderText(lockFile);
+    }
+    return holder;
 }
 
 SharedHold::SharedHold(const std::filesystem::path& lockFile) {
     const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return;
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
-        ::close(fd);
-        return;
+    // Another's LockHolderOf takes the lock for a moment to look: wait that out.
+    for (int tries = 0; ::flock(fd, LOCK_SH | LOCK_NB) != 0; ++tries) {
+        if (tries == 50) {
+            ::close(fd);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     WriteHolder(fd);
     fd_ = fd;

@@ -1,9 +1,11 @@
 #include "model/ProfileStore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -240,6 +242,30 @@ std::optional<std::string> ProfileHolder(const Installation& install, const std:
 std::unique_ptr<SharedHold> HoldProfile(const Installation& install, const std::string& name) {
     if (!SafeProfileName(name)) return nullptr;
     return std::make_unique<SharedHold>(HoldFileOf(install, name));
+}
+
+std::string ProfileFilesStamp(const fs::path& profileDir) {
+    std::string stamp;
+    // Every store renames a new file into place, so its inode changes even within one tick of the clock.
+    auto add = [&stamp](const fs::path& file) {
+        struct stat st {};
+        stamp += file.filename().string();
+        if (::stat(file.c_str(), &st) != 0) {
+            stamp += ":none;";
+            return;
+        }
+        stamp += ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+                 std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ";";
+    };
+    add(profileDir / "profile.ini");
+    add(profileDir / "TableDayRisk.txt");
+    std::vector<fs::path> archive;
+    std::error_code ec;
+    for (fs::directory_iterator it(profileDir / "Archive Ratio", ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().front() != '.') archive.push_back(it->path());
+    std::sort(archive.begin(), archive.end());
+    for (const fs::path& file : archive) add(file);
+    return stamp;
 }
 
 std::optional<std::string> ScreenNameLengthProblem(const Installation& install, const std::string& name) {

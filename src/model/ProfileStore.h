@@ -53,6 +53,10 @@ std::vector<std::filesystem::path> CommitProfileStores(const Installation& insta
 std::optional<std::string> ProfileHolder(const Installation& install, const std::string& name);
 // Held by a window for as long as it shows the profile.
 std::unique_ptr<SharedHold> HoldProfile(const Installation& install, const std::string& name);
+// What the profile's files are now (profile.ini, TableDayRisk.txt and the files of Archive Ratio,
+// each by its name, inode, size and time): two stamps differ when something stored into the
+// profile between them.
+std::string ProfileFilesStamp(const std::filesystem::path& profileDir);
 // What refuses a screen name whose files under Profiles would not fit in a file name there (the
 // longest is the hold's, 7 bytes more than the name), or nullopt.
 std::optional<std::string> ScreenNameLengthProblem(const Installation& install, const std::string& name);

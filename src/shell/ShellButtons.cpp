@@ -51,6 +51,7 @@ void Shell::StartCase(TCalculationCase c) {
 }
 
 void Shell::ButtonBestRatioClick() {
+    TakeInOtherStores();
     if (!CheckCalcFields(s_.Run.Ui(), main_->CalcFields())) return;
     if (ReadPanel().value_or(false) == false) return;
     logForm_ = LogTarget::Main;
@@ -58,6 +59,7 @@ void Shell::ButtonBestRatioClick() {
 }
 
 void Shell::ButtonCalculateRiskClick() {
+    TakeInOtherStores();
     if (!CheckCalcFields(s_.Run.Ui(), main_->CalcFields())) return;
     if (!boxes_.YesNo(RecalcQuestion, "")) return;
     if (ReadPanel().value_or(false) == false) return;
@@ -68,6 +70,7 @@ void Shell::ButtonCalculateRiskClick() {
 }
 
 void Shell::ButtonCalculateEVClick() {
+    TakeInOtherStores();
     if (!CheckCalcFields(s_.Run.Ui(), main_->CalcFields())) return;
     // The EV needs no table of daily risks, so a read that reports its absence still runs it.
     if (!ReadPanel()) return;
@@ -76,6 +79,7 @@ void Shell::ButtonCalculateEVClick() {
 
 void Shell::ButtonTodayUPROClick() {
     if (!boxes_.YesNo(TodayUproQuestion, "")) return;
+    TakeInOtherStores();
     if (!s_.Market.SnP500Damage.empty()) {
         boxes_.Error(s_.Market.SnP500Damage + ".");
         return;
@@ -90,7 +94,10 @@ void Shell::BtnCreditsClick() { credits_->exec(); }
 
 void Shell::ButtonChartsClick() {
     // The results are still being written while a calculation runs; its end refreshes the charts.
-    if (!CalculationRunning()) charts_->Refresh();
+    if (!CalculationRunning()) {
+        TakeInOtherStores();
+        charts_->Refresh();
+    }
     if (!charts_->isVisible()) CentreOver(charts_.get(), main_.get());
     charts_->show();
     charts_->raise();
