@@ -63,7 +63,14 @@ std::unique_ptr<FileLock> LockProfileForCase(const Installation& install, FrontE
                           std::string(WhileInUseOption) + " to run anyway, after the other has stored its results.");
         ui.AddLogLine("The profile " + name + " is in use by " + *holder + "; this run goes on once it may store.");
     }
-    return LockProfileNamed(install, name, goOn ? CaseLockWait : LockWait);
+    try {
+        return LockProfileNamed(install, name, goOn ? CaseLockWait : LockWait);
+    } catch (const FileError&) {
+        // Held by another meanwhile: refused as that says. A lock that cannot be made at all (a
+        // folder that cannot be written) guards nothing: every store takes it and fails then.
+        if (ProfileHolder(install, name)) throw;
+        return nullptr;
+    }
 }
 
 int RunProfileCase(Session& s, PanelTexts& panel, TCalculationCase c) {

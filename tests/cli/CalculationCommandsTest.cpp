@@ -9,6 +9,7 @@
 #include <iterator>
 #include <sys/stat.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CliProcess.h"
@@ -333,16 +334,18 @@ TEST_F(CalculationCommandsTest, TwoNewUsersOfOneNameAtOnceMakeOneProfile) {
     }
 }
 
-// A search and a recalculation of one profile started at once, as from two terminals: each
-// holds the profile from its read to its store, so they end as one after the other would, with
-// profile.ini's limit the one of the table stored. Told to go on, the second waits for the
-// first and both store every file; without that, one may be refused, naming the other.
+// A recalculation and a search of one profile started together, as from two terminals, the search
+// a little later each round (so that it reads the profile before the recalculation stores and
+// stores after it): each holds the profile from its read to its store, so they end as one after
+// the other would, with profile.ini's limit the one of the table stored. Told to go on, the
+// second waits for the first and both store every file; without that, one may be refused,
+// naming the other.
 TEST_F(CalculationCommandsTest, TwoCalculationsAtOnceEndAsOneOrderOfThem) {
     struct Case {
         const char* name;
         bool goOn;
     };
-    constexpr int Rounds = 4;
+    constexpr int Rounds = 6;
     for (const Case& c : {Case{"told to go on", true}, Case{"not told", false}}) {
         for (int round = 1; round <= Rounds; ++round) {
             SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
@@ -356,6 +359,7 @@ TEST_F(CalculationCommandsTest, TwoCalculationsAtOnceEndAsOneOrderOfThem) {
                 for (const auto& a : Common()) args->push_back(a);
             }
             CliProcess a(recalc, home / "a.out", home / "a.err");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10 * (round - 1)));
             CliProcess b(search, home / "b.out", home / "b.err");
             const pid_t pa = a.Pid(), pb = b.Pid();
             const CliResult ra = a.Wait(), rb = b.Wait();
