@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -43,16 +45,29 @@ std::string ReadSmall(const std::filesystem::path& file) {
     return text;
 }
 
-constexpr const char* UnknownHolder = "another process";
-
 // "process 1234 (morv-cli)" from the id the holder wrote into the lock file.
 std::string HolderText(const std::filesystem::path& lockFile) {
     std::string pid = ReadSmall(lockFile);
     pid.erase(pid.find_last_not_of(" \r\n") + 1);
-    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) return UnknownHolder;
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) return "another process";
     std::string name = ReadSmall("/proc/" + pid + "/comm");
     name.erase(name.find_last_not_of(" \r\n") + 1);
     return "process " + pid + (name.empty() ? "" : " (" + name + ")");
+}
+
+// Whether the process a HolderText names has file open (any of its descriptors is that file).
+bool HasOpen(const std::string& holder, const std::filesystem::path& file) {
+    const std::string prefix = "process ";
+    if (holder.rfind(prefix, 0) != 0) return false;
+    const std::string pid = holder.substr(prefix.size(), holder.find(' ', prefix.size()) - prefix.size());
+    struct stat want {};
+    if (::stat(file.c_str(), &want) != 0) return false;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/proc/" + pid + "/fd", ec), end; !ec && it != end; it.increment(ec)) {
+        struct stat st {};
+        if (::stat(it->path().c_str(), &st) == 0 && st.st_dev == want.st_dev && st.st_ino == want.st_ino) return true;
+    }
+    return false;
 }
 
 // Tries to take the lock every few milliseconds until the wait is over; the open descriptor,
@@ -91,13 +106,13 @@ std::optional<std::string> LockHolderOf(const std::filesystem::path& lockFile) {
     const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     if (!taken) return std::nullopt;
-    // A holder writes its id just after it took the lock: give it a moment to appear.
-    std::string holder = HolderText(lockFile);
-    for (int tries = 0; tries < 10 && holder == UnknownHolder; ++tries) {
+    // A holder writes its id just after it took the lock, so for a moment the file may still
+    // name the one before it: an id counts once its process has the file open.
+    for (int tries = 0; tries < 20; ++tries) {
+        if (const std::string holder = HolderText(lockFile); HasOpen(holder, lockFile)) return holder;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        holder = HolderText(lockFile);
     }
-    return holder;
+    return HolderText(lockFile);
 }
 
 SharedHold::SharedHold(const std::filesystem::path& lockFile) {
