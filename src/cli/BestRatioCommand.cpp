@@ -7,6 +7,7 @@ namespace morv::cli {
 
 int RunBestRatio(Invocation& inv) {
     Session& s = inv.session;
+    const auto lock = LockProfileForCase(s.Install, s.Run.Ui(), inv.Value("--profile"), inv.Has(WhileInUseOption));
     PanelTexts panel = LoadProfilePanel(s.Install, s.Run, s.Market, s.Profile, inv.Value("--profile"));
     if (!CheckPanelFields(s.Run.Ui(), panel) || !ReadParamPanel(s.Run.Ui(), s.Profile, panel)) return 1;
     return RunProfileCase(s, panel, TCalculationCase::ccBestRatio);

@@ -8,6 +8,7 @@ namespace morv::cli {
 int RunEv(Invocation& inv) {
     Session& s = inv.session;
     CheckPlotOption(inv);
+    const auto lock = LockProfileForCase(s.Install, s.Run.Ui(), inv.Value("--profile"), inv.Has(WhileInUseOption));
     PanelTexts panel = LoadProfilePanel(s.Install, s.Run, s.Market, s.Profile, inv.Value("--profile"));
     if (!CheckPanelFields(s.Run.Ui(), panel)) return 1;
     ReadParamPanel(s.Run.Ui(), s.Profile, panel);  // the EV needs no table of daily risk

@@ -1,5 +1,8 @@
 #include "cli/PlotHook.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "cli/CliErrors.h"
 #include "cli/Subcommand.h"
 #include "cli/TerminalFrontEnd.h"
@@ -17,12 +20,22 @@ void CheckPlotOption(const Invocation& inv) {
     if (!inv.plot)
         throw Refusal("This morv-cli was built without charts: --plot " + inv.Value(PlotOption) +
                       " cannot be drawn. Nothing was run.");
-    // A device or a folder at that name would only be found after a run of minutes.
+    // A device, a folder, or a folder that is missing or cannot be written would only be found
+    // after a run of minutes, with its results stored and no picture.
+    const std::filesystem::path file = inv.Value(PlotOption);
     try {
-        CheckSaveTarget(inv.Value(PlotOption));
+        CheckSaveTarget(file);
     } catch (const FileError& e) {
         throw Refusal(std::string(e.what()) + ". Nothing was run.");
     }
+    const std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec))
+        throw Refusal("Cannot write file " + file.string() + ": the folder " + folder.string() +
+                      " does not exist. Nothing was run.");
+    if (!inv.session.Install.WritableProbe(folder))
+        throw Refusal("Cannot write file " + file.string() + ": the folder " + folder.string() +
+                      " cannot be written. Nothing was run.");
 }
 
 int PlotAfterRun(Invocation& inv, PlotSet set, int code) {

@@ -24,8 +24,8 @@ enum class PlotSet { Ev, Risks, Replay };
 using PlotHook = std::function<std::string(const MarketData& market, const ProfileState& profile,
                                             const CaseResults& results, PlotSet set, const std::string& file)>;
 
-// Throws Refusal when --plot is given but this program cannot draw, or its file exists and is
-// not a regular file, before anything runs.
+// Throws Refusal when --plot is given but this program cannot draw, its file exists and is not a
+// regular file, or its folder is missing or cannot be written, before anything runs.
 void CheckPlotOption(const Invocation& inv);
 // After a run that ended with exit code 0, draws the --plot picture; the exit code after it.
 int PlotAfterRun(Invocation& inv, PlotSet set, int code);

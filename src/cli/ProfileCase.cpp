@@ -1,14 +1,23 @@
 #include "cli/ProfileCase.h"
 
+#include <algorithm>
+
 #include "cli/CliErrors.h"
 #include "cli/LoadInstallation.h"
 #include "jobs/CalculationThread.h"
+#include "jobs/Cases.h"
+#include "model/AtomicFile.h"
 #include "model/Dates.h"
 #include "model/FrontEnd.h"
 #include "model/ProfileStore.h"
 #include "jobs/Session.h"
 
 namespace morv::cli {
+
+namespace {
+// A command told to go on waits for another's case to end, however long that takes.
+constexpr std::chrono::milliseconds CaseLockWait = std::chrono::hours(24);
+}  // namespace
 
 PanelTexts LoadProfilePanel(const Installation& install, const RunControl& run, MarketData& market,
                             ProfileState& profile, const std::string& name, bool remakesTable) {
@@ -41,11 +50,49 @@ void StoreProfileOnClose(const Installation& install, const RunControl& run, Pro
     if (ReadParamPanel(quiet, profile, panel)) SaveProfile(install, run, profile);
 }
 
+std::unique_ptr<FileLock> LockProfileForCase(const Installation& install, FrontEnd& ui, const std::string& name,
+                                             bool goOn) {
+    ProfileState listed(install.ProfilesDir());
+    ListProfiles(install, listed);
+    const auto& list = listed.ProfileList;
+    if (std::find(list.begin(), list.end(), name) == list.end()) return nullptr;
+    if (const auto holder = ProfileHolder(install, name)) {
+        if (!goOn)
+            throw Refusal("The profile " + name + " is in use by " + *holder +
+                          ": one would write over the other's results. Nothing was run; add " +
+                          std::string(WhileInUseOption) + " to run anyway, after the other has stored its results.");
+        ui.AddLogLine("The profile " + name + " is in use by " + *holder + "; this run goes on once it may store.");
+    }
+    try {
+        return LockProfileNamed(install, name, goOn ? CaseLockWait : LockWait);
+    } catch (const FileError&) {
+        // Held by another meanwhile: refused as that says. A lock that cannot be made at all (a
+        // folder that cannot be written) guards nothing: every store takes it and fails then.
+        if (ProfileHolder(install, name)) throw;
+        return nullptr;
+    }
+}
+
 int RunProfileCase(Session& s, PanelTexts& panel, TCalculationCase c) {
+    FileBatch stores;
+    s.Profile.PendingStores = &stores;
     s.Run.CalcRunning = true;
     const bool done = ExecuteCalculation(s, c);
-    StoreProfileOnClose(s.Install, s.Run, s.Profile, panel);
-    return done ? 0 : 1;
+    if (!done) {
+        s.Profile.PendingStores = nullptr;
+        StoreProfileOnClose(s.Install, s.Run, s.Profile, panel);
+        return 1;
+    }
+    try {
+        StoreProfileOnClose(s.Install, s.Run, s.Profile, panel);
+        s.Profile.PendingStores = nullptr;
+        CommitProfileStores(s.Install, s.Profile, stores);
+    } catch (const FileError& e) {
+        s.Profile.PendingStores = nullptr;
+        s.Run.Ui().AddLogLine(std::string(CalculationFailedPrefix) + FileErrorText(e));
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace morv::cli

@@ -2,10 +2,12 @@
 // The steps around a calculation on an existing profile, shared by best-ratio, recalc-risks and ev:
 // the start-up load, the panel made from the profile, the checks of the buttons and the
 // store of profile.ini that closing the main window makes.
+#include <memory>
 #include <string>
 
 #include "jobs/CalculationCase.h"
 #include "jobs/ParamPanel.h"
+#include "model/FileLock.h"
 
 namespace morv {
 struct MarketData;
@@ -20,13 +22,24 @@ namespace morv::cli {
 PanelTexts LoadProfilePanel(const Installation& install, const RunControl& run, MarketData& market,
                             ProfileState& profile, const std::string& name, bool remakesTable = false);
 
+// Taken before the profile is read and held until its results are stored, so that a case of
+// another process never falls between this one's read and store. A profile in use by another
+// process (open in a window, or a command's case) is refused naming it unless goOn (--while-in-use):
+// the lock is then waited for as long as the other case runs. Null for a name that is not a
+// profile (the load refuses it).
+inline constexpr const char* WhileInUseOption = "--while-in-use";
+std::unique_ptr<FileLock> LockProfileForCase(const Installation& install, FrontEnd& ui, const std::string& name,
+                                             bool goOn);
+
 // The five field checks of the calculation buttons on the panel texts; false after the message.
 bool CheckPanelFields(FrontEnd& ui, const PanelTexts& panel);
 
 // The close of the main window: the panel is read back and profile.ini stored when that succeeds.
 void StoreProfileOnClose(const Installation& install, const RunControl& run, ProfileState& profile, PanelTexts& panel);
 
-// Runs the case as its button does, then closes as the main window would; the exit code.
+// Runs the case as its button does, then closes as the main window would; the exit code. The
+// case's files and profile.ini are renamed into place together, once all are written, and only
+// after a run that ended well; after any other end profile.ini is stored as closing does.
 int RunProfileCase(Session& s, PanelTexts& panel, TCalculationCase c);
 
 }  // namespace morv::cli

@@ -9,6 +9,7 @@ namespace morv::cli {
 int RunRecalcRisks(Invocation& inv) {
     Session& s = inv.session;
     CheckPlotOption(inv);
+    const auto lock = LockProfileForCase(s.Install, s.Run.Ui(), inv.Value("--profile"), inv.Has(WhileInUseOption));
     PanelTexts panel = LoadProfilePanel(s.Install, s.Run, s.Market, s.Profile, inv.Value("--profile"), true);
     if (!CheckPanelFields(s.Run.Ui(), panel)) return 1;
     if (inv.Has("--yes")) inv.ui.QueueAnswer(true);

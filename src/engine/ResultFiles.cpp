@@ -141,10 +141,13 @@ void SaveTableDayRisk(const Installation& install, const RunControl& run, const 
     const std::optional<fs::path> dir = ProfileStoreDir(profile);
     if (!dir) return;
     const auto lock = LockProfile(install, profile);
-    WriteFileAtomic(*dir / TableFileName, TableDayRiskText(table));
+    // Both files land together: in the case's batch, or in one of their own.
+    FileBatch own;
+    FileBatch& batch = profile.PendingStores ? *profile.PendingStores : own;
+    batch.Replace(*dir / TableFileName, TableDayRiskText(table));
     const fs::path archive = MakeArchiveFolder(*dir, "Archive Tables");
-    WriteNewFileAtomic(archive, ArchiveFileName(run, profile),
-                       ArchivedTableText(table, profile.UserParams.DateOfBirth));
+    batch.AddNew(archive, ArchiveFileName(run, profile), ArchivedTableText(table, profile.UserParams.DateOfBirth));
+    if (!profile.PendingStores) own.Commit();
 }
 
 std::optional<std::string> LoadTableDayRisk(FrontEnd& ui, const fs::path& profileDir, TArrayReal& table) {
@@ -186,7 +189,10 @@ void SaveArchiveRatio(const Installation& install, const RunControl& run, const 
     if (!dir) return;
     const auto lock = LockProfile(install, profile);
     const fs::path archive = MakeArchiveFolder(*dir, "Archive Ratio");
-    WriteNewFileAtomic(archive, ArchiveFileName(run, profile), RatioFileText(ratios));
+    if (profile.PendingStores)
+        profile.PendingStores->AddNew(archive, ArchiveFileName(run, profile), RatioFileText(ratios));
+    else
+        WriteNewFileAtomic(archive, ArchiveFileName(run, profile), RatioFileText(ratios));
 }
 
 std::optional<std::string> LoadArchiveRatio(const fs::path& profileDir, GroupArray& ratios) {

@@ -37,8 +37,8 @@ std::string ArchivedTableText(const TArrayReal& table, double dateOfBirth);
 std::string RatioFileText(const GroupArray& ratios);
 
 // Each writer stores into the profile's folder (under the profile's lock, the archive copy named
-// by its parameters and the run's clock) and writes nothing while the rules say so; throws
-// FileError naming a failed file.
+// by its parameters and the run's clock), or into the profile's PendingStores while a case runs,
+// and writes nothing while the rules say so; throws FileError naming a failed file.
 void SaveTableDayRisk(const Installation& install, const RunControl& run, const ProfileState& profile,
                       const TArrayReal& table);
 // Reads TableDayRisk.txt of profileDir; shows "Error Loading file <path>" when there is none. A file that is not a regular file, too

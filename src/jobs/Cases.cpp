@@ -11,6 +11,7 @@
 #include "jobs/StoreFolders.h"
 #include "model/AtomicFile.h"
 #include "model/Format.h"
+#include "model/ProfileStore.h"
 #include "model/ScreenName.h"
 #include "jobs/Session.h"
 
@@ -129,12 +130,75 @@ namespace {
 bool StoreFoldersWritable(const Installation& install, const RunControl& run, const ProfileState& profile,
                           TCalculationCase c) {
     const auto folder = UnwritableStoreFolder(install, profile, c);
-    if (!folder) return true;
-    run.Ui().ShowError("Calculation refused: the folder " + folder->string() +
-                       " cannot be written, so the results could not be stored.");
+    // A name too long for its files would only fail at the first store, after the whole run.
+    const auto tooLong = c == TCalculationCase::ccNewUser ? ScreenNameLengthProblem(install, profile.UserParams.ScreenName)
+                                                          : std::nullopt;
+    if (!folder && !tooLong) return true;
+    if (tooLong)
+        run.Ui().ShowError("Calculation refused: " + *tooLong);
+    else
+        run.Ui().ShowError("Calculation refused: the folder " + folder->string() +
+                           " cannot be written, so the results could not be stored.");
     // The button started the status line of this case.
     if (c == TCalculationCase::ccRecalcDailyRisks) Failed(run);
     return false;
+}
+
+bool RunCase(Session& s, TCalculationCase c) {
+    const TParameter& p = s.Profile.UserParams;
+    switch (c) {
+        case TCalculationCase::ccBestRatio: return CalcBestRatio(s);
+        case TCalculationCase::ccNewUser: return CalcNewUser(s);
+        case TCalculationCase::ccRecalcDailyRisks: return RecalcDailyRisks(s);
+        case TCalculationCase::ccCalculateEV:
+            return CalculateEV(s, p.TodayDayLeft, TenfoldSims(p.NumSim), p.StocksCapital, p.DailyExpences);
+    }
+    s.Run.Ui().ShowMessage("Unsupported case, please update TCalculationCase type");
+    return false;
+}
+
+// What the case finds lives in memory only until it is stored: a case that does not end well
+// leaves the profile as it was, files and memory alike (a later store must not write the limit
+// of a table that was never stored). Its stores go into batch meanwhile.
+bool RunRestoringOnFailure(Session& s, TCalculationCase c, FileBatch& batch) {
+    ProfileState& profile = s.Profile;
+    FileBatch* const outer = profile.PendingStores;
+    const TParameter params = profile.UserParams;
+    const GroupArray ratios = profile.GroupRatios, saved = profile.SavedGroupRatios;
+    const TArrayReal table = profile.TableDayRisk;
+    auto restore = [&] {
+        profile.UserParams = params;
+        profile.GroupRatios = ratios;
+        profile.SavedGroupRatios = saved;
+        profile.TableDayRisk = table;
+    };
+    profile.PendingStores = &batch;
+    bool done = false;
+    try {
+        done = RunCase(s, c);
+    } catch (...) {
+        profile.PendingStores = outer;
+        restore();
+        throw;
+    }
+    profile.PendingStores = outer;
+    if (!done) restore();
+    return done;
+}
+
+// The searches of a profile's cases store as they go: their files wait in one batch and are
+// renamed into place only once the case has ended well. A caller's batch (the command line's,
+// which adds profile.ini) is committed by the caller. A new user's files are built whole
+// elsewhere (StoreNewUser); the EV stores nothing.
+bool RunBatched(Session& s, TCalculationCase c) {
+    if (FileBatch* outer = s.Profile.PendingStores) return RunRestoringOnFailure(s, c, *outer);
+    if (c != TCalculationCase::ccBestRatio && c != TCalculationCase::ccRecalcDailyRisks) return RunCase(s, c);
+    // Held from the case's start to its store: a case of another process never falls between.
+    const auto lock = LockProfile(s.Install, s.Profile);
+    FileBatch batch;
+    const bool done = RunRestoringOnFailure(s, c, batch);
+    if (done && !s.Run.AppClosing) CommitProfileStores(s.Install, s.Profile, batch);
+    return done;
 }
 
 }  // namespace
@@ -146,16 +210,7 @@ bool RunCalculationCase(Session& s, TCalculationCase c) {
             s.Run.CalcRunning = false;
             return false;
         }
-        const TParameter& p = s.Profile.UserParams;
-        switch (c) {
-            case TCalculationCase::ccBestRatio: done = CalcBestRatio(s); break;
-            case TCalculationCase::ccNewUser: done = CalcNewUser(s); break;
-            case TCalculationCase::ccRecalcDailyRisks: done = RecalcDailyRisks(s); break;
-            case TCalculationCase::ccCalculateEV:
-                done = CalculateEV(s, p.TodayDayLeft, TenfoldSims(p.NumSim), p.StocksCapital, p.DailyExpences);
-                break;
-            default: s.Run.Ui().ShowMessage("Unsupported case, please update TCalculationCase type"); break;
-        }
+        done = RunBatched(s, c);
     } catch (const FileError& e) {
         done = EscapedError(s.Run, FileErrorText(e));
     } catch (const std::exception& e) {

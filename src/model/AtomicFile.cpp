@@ -1,6 +1,8 @@
 #include "model/AtomicFile.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -44,6 +46,23 @@ pid_t TempWriter(const std::string& name, const std::string& prefix) {
     return static_cast<pid_t>(std::stol(pid));
 }
 
+// The writer of any temporary file ".<name>.tmp-<pid>-<counter>", or 0.
+pid_t AnyTempWriter(const std::string& name) {
+    const std::size_t at = name.rfind(".tmp-");
+    if (name.empty() || name.front() != '.' || at == std::string::npos || at == 0) return 0;
+    return TempWriter(name, name.substr(0, at + 5));
+}
+
+bool WriterGone(pid_t writer) { return writer > 0 && writer != ::getpid() && ::kill(writer, 0) != 0 && errno == ESRCH; }
+
+// A folder of files that each get a name of their own (the archives): a killed write's temporary
+// is never met by a write of the same name, so every stale one in the folder goes.
+void RemoveStaleTempsIn(const std::filesystem::path& folder) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (WriterGone(AnyTempWriter(it->path().filename().string()))) ::unlink(it->path().c_str());
+}
+
 // A process killed during a write leaves its temporary file behind; once that process is gone
 // nobody will rename it, so the next write of the same target removes it. Files of running
 // processes (this one included) are left alone.
@@ -52,10 +71,7 @@ void RemoveStaleTemps(const std::filesystem::path& target) {
     const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const pid_t writer = TempWriter(it->path().filename().string(), prefix);
-        if (writer <= 0 || writer == ::getpid()) continue;
-        if (::kill(writer, 0) == 0 || errno != ESRCH) continue;
-        ::unlink(it->path().c_str());
+        if (WriterGone(TempWriter(it->path().filename().string(), prefix))) ::unlink(it->path().c_str());
     }
 }
 
@@ -144,22 +160,6 @@ std::string FileErrorText(const FileError& e) {
     return "Could not save the file " + e.path().string() + ": " + e.what();
 }
 
-void WriteFileAtomic(const std::filesystem::path& path, std::string_view content, const WriteFn& write) {
-    const std::filesystem::path file = FollowLinks(path);
-    // Renaming over a device or a pipe would replace it with a plain file.
-    const std::optional<mode_t> mode = ReplacedMode(path, file);
-    RemoveStaleTemps(file);
-    const std::filesystem::path temp = TempPathFor(file);
-    int err = WriteTemp(temp, content, write, mode);
-    if (err == 0 && ::rename(temp.c_str(), file.c_str()) != 0) err = errno;
-    if (err != 0) {
-        ::unlink(temp.c_str());
-        Fail(path, err);
-    }
-    // The new content is in place; a folder that cannot be synced is still reported.
-    if (int syncErr = SyncFolder(file.parent_path()); syncErr != 0 && syncErr != EINVAL) Fail(path, syncErr);
-}
-
 namespace {
 
 // Renames temp to target unless target exists; 0, EEXIST or another errno.
@@ -179,26 +179,99 @@ std::filesystem::path Candidate(const std::filesystem::path& folder, const std::
     return folder / (p.stem().string() + "_" + std::to_string(n) + p.extension().string());
 }
 
+// The new file's name: the wanted one, or the first free one with a suffix. 0 or errno.
+int RenameToFreeName(const std::filesystem::path& temp, const std::filesystem::path& wanted,
+                     std::filesystem::path& written) {
+    for (int n = 1; n <= 1000; ++n) {
+        const std::filesystem::path candidate = Candidate(wanted.parent_path(), wanted.filename().string(), n);
+        const int rc = RenameNoReplace(temp, candidate);
+        if (rc == 0) {
+            written = candidate;
+            return 0;
+        }
+        if (rc != EEXIST) return rc;
+    }
+    return EEXIST;
+}
+
+std::string Listed(const std::vector<std::filesystem::path>& files) {
+    std::string text;
+    for (const auto& f : files) text += (text.empty() ? "" : ", ") + f.string();
+    return text;
+}
+
 }  // namespace
 
-std::filesystem::path WriteNewFileAtomic(const std::filesystem::path& folder, const std::string& name,
-                                         std::string_view content, const WriteFn& write) {
-    const std::filesystem::path wanted = folder / name;
-    RemoveStaleTemps(wanted);
-    const std::filesystem::path temp = TempPathFor(wanted);
-    int err = WriteTemp(temp, content, write, std::nullopt);
-    std::filesystem::path written;
-    for (int n = 1; err == 0 && written.empty(); ++n) {
-        if (n > 1000) err = EEXIST;
-        else if (const int rc = RenameNoReplace(temp, Candidate(folder, name, n)); rc == 0) written = Candidate(folder, name, n);
-        else if (rc != EEXIST) err = rc;
+FileBatch::~FileBatch() { Discard(); }
+
+void FileBatch::Discard() {
+    for (const Staged& s : staged_) ::unlink(s.temp.c_str());
+    staged_.clear();
+}
+
+void FileBatch::Replace(const std::filesystem::path& path, std::string_view content) {
+    const std::filesystem::path file = FollowLinks(path);
+    // Renaming over a device or a pipe would replace it with a plain file.
+    const std::optional<mode_t> mode = ReplacedMode(path, file);
+    RemoveStaleTemps(file);
+    const std::filesystem::path temp = TempPathFor(file);
+    if (const int err = WriteTemp(temp, content, write_, mode); err != 0) {
+        ::unlink(temp.c_str());
+        Fail(path, err);
     }
-    if (err != 0) {
+    staged_.push_back({path, file, temp, false});
+}
+
+void FileBatch::AddNew(const std::filesystem::path& folder, const std::string& name, std::string_view content) {
+    const std::filesystem::path wanted = folder / name;
+    // Each archive file has a name of its own, so its temporaries are looked for in the whole folder.
+    RemoveStaleTempsIn(folder);
+    const std::filesystem::path temp = TempPathFor(wanted);
+    if (const int err = WriteTemp(temp, content, write_, std::nullopt); err != 0) {
         ::unlink(temp.c_str());
         Fail(wanted, err);
     }
-    if (int syncErr = SyncFolder(folder); syncErr != 0 && syncErr != EINVAL) Fail(written, syncErr);
-    return written;
+    staged_.push_back({wanted, wanted, temp, true});
+}
+
+std::vector<std::filesystem::path> FileBatch::Commit() {
+    std::vector<std::filesystem::path> stored, folders;
+    for (std::size_t i = 0; i < staged_.size(); ++i) {
+        const Staged& s = staged_[i];
+        std::filesystem::path written = s.target;
+        const int err = s.fresh ? RenameToFreeName(s.temp, s.target, written)
+                                : (::rename(s.temp.c_str(), s.target.c_str()) == 0 ? 0 : errno);
+        if (err != 0) {
+            // The ones renamed stay: say which, so that nobody takes the profile for unchanged.
+            std::string what = "Cannot write file " + s.shown.string() + ": " + Reason(err);
+            if (!stored.empty()) what += "; stored before it: " + Listed(stored);
+            const std::filesystem::path failed = s.shown;
+            staged_.erase(staged_.begin(), staged_.begin() + static_cast<std::ptrdiff_t>(i));
+            Discard();
+            throw FileError(failed, what);
+        }
+        stored.push_back(s.fresh ? written : s.shown);
+        const std::filesystem::path folder = written.parent_path();
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    }
+    staged_.clear();
+    // The new content is in place; a folder that cannot be synced is still reported.
+    for (const auto& folder : folders)
+        if (int syncErr = SyncFolder(folder); syncErr != 0 && syncErr != EINVAL) Fail(folder, syncErr);
+    return stored;
+}
+
+void WriteFileAtomic(const std::filesystem::path& path, std::string_view content, const WriteFn& write) {
+    FileBatch batch(write);
+    batch.Replace(path, content);
+    batch.Commit();
+}
+
+std::filesystem::path WriteNewFileAtomic(const std::filesystem::path& folder, const std::string& name,
+                                         std::string_view content, const WriteFn& write) {
+    FileBatch batch(write);
+    batch.AddNew(folder, name, content);
+    return batch.Commit().front();
 }
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out) {

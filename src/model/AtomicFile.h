@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace morv {
@@ -41,6 +42,39 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view content
 // WriteFileAtomic.
 std::filesystem::path WriteNewFileAtomic(const std::filesystem::path& folder, const std::string& name,
                                          std::string_view content, const WriteFn& write = {});
+
+// The files of one store that must land together: each is written to its temporary file first,
+// and only once every one is written are they renamed into place, so a full disk or a failing
+// file costs nothing of the rest. The targets are checked as WriteFileAtomic and
+// WriteNewFileAtomic check them; temporaries not renamed are removed when the batch ends.
+class FileBatch {
+public:
+    explicit FileBatch(WriteFn write = {}) : write_(std::move(write)) {}
+    ~FileBatch();
+    FileBatch(const FileBatch&) = delete;
+    FileBatch& operator=(const FileBatch&) = delete;
+
+    // WriteFileAtomic's target, written to its temporary now; throws FileError naming path.
+    void Replace(const std::filesystem::path& path, std::string_view content);
+    // WriteNewFileAtomic's file; its name (with a suffix when taken) is chosen at the rename.
+    void AddNew(const std::filesystem::path& folder, const std::string& name, std::string_view content);
+    // Renames every temporary into place in the order they were added; the files stored. A rename
+    // that fails throws FileError naming its file and, when some were stored before it, those.
+    std::vector<std::filesystem::path> Commit();
+    bool Empty() const { return staged_.empty(); }
+
+private:
+    struct Staged {
+        std::filesystem::path shown;   // the path named in errors
+        std::filesystem::path target;  // the file replaced, or the new file's folder / name
+        std::filesystem::path temp;
+        bool fresh = false;            // a new file that never replaces one
+    };
+    void Discard();
+
+    WriteFn write_;
+    std::vector<Staged> staged_;
+};
 
 // Throws the FileError WriteFileAtomic would for a target that exists and cannot be saved over,
 // so that a command can refuse it before any work is done.

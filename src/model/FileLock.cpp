@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -69,6 +70,21 @@ int OpenLockFile(const std::filesystem::path& lockFile) {
     return -1;
 }
 
+// Whether the process a HolderText names has file open (any of its descriptors is that file).
+bool HasOpen(const std::string& holder, const std::filesystem::path& file) {
+    const std::string prefix = "process ";
+    if (holder.rfind(prefix, 0) != 0) return false;
+    const std::string pid = holder.substr(prefix.size(), holder.find(' ', prefix.size()) - prefix.size());
+    struct stat want {};
+    if (::stat(file.c_str(), &want) != 0) return false;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/proc/" + pid + "/fd", ec), end; !ec && it != end; it.increment(ec)) {
+        struct stat st {};
+        if (::stat(it->path().c_str(), &st) == 0 && st.st_dev == want.st_dev && st.st_ino == want.st_ino) return true;
+    }
+    return false;
+}
+
 // Tries to take the lock every few milliseconds until the wait is over; the open descriptor,
 // or -1 with errno set (EWOULDBLOCK when another process kept it).
 int TakeLock(const std::filesystem::path& lockFile, std::chrono::milliseconds wait) {
@@ -97,6 +113,41 @@ void WriteHolder(int fd) {
 }
 
 }  // namespace
+
+std::optional<std::string> LockHolderOf(const std::filesystem::path& lockFile) {
+    const int fd = ::open(lockFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    // A try that succeeds holds nothing for long: the descriptor is closed at once.
+    const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    if (!taken) return std::nullopt;
+    // A holder writes its id just after it took the lock, so for a moment the file may still
+    // name the one before it: an id counts once its process has the file open.
+    for (int tries = 0; tries < 20; ++tries) {
+        if (const std::string holder = HolderText(lockFile); HasOpen(holder, lockFile)) return holder;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return HolderText(lockFile);
+}
+
+SharedHold::SharedHold(const std::filesystem::path& lockFile) {
+    const int fd = OpenLockFile(lockFile);
+    if (fd < 0) return;
+    // Another's LockHolderOf takes the lock for a moment to look: wait that out.
+    for (int tries = 0; ::flock(fd, LOCK_SH | LOCK_NB) != 0; ++tries) {
+        if (tries == 50) {
+            ::close(fd);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    WriteHolder(fd);
+    fd_ = fd;
+}
+
+SharedHold::~SharedHold() {
+    if (fd_ >= 0) ::close(fd_);
+}
 
 std::filesystem::path LockFileOf(const std::filesystem::path& guarded) {
     const std::filesystem::path name = guarded.filename().empty() ? guarded.parent_path() : guarded;

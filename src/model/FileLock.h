@@ -4,6 +4,8 @@
 // however it ends, so a lock left by a killed process never blocks.
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace morv {
 
@@ -24,6 +26,25 @@ public:
 
 private:
     std::filesystem::path lockFile_;
+};
+
+// "process 1234 (morv)" when a process holds lockFile (as a FileLock or a SharedHold; this
+// process's own holds count too), nullopt when nobody does or the file does not exist.
+std::optional<std::string> LockHolderOf(const std::filesystem::path& lockFile);
+
+// A hold that many processes may keep at once on lockFile (created when missing) for as long as
+// they keep something open; LockHolderOf tells any other that one does. A hold that cannot be
+// taken (a folder that cannot be written) is simply not held: it only informs.
+class SharedHold {
+public:
+    explicit SharedHold(const std::filesystem::path& lockFile);
+    ~SharedHold();
+    SharedHold(const SharedHold&) = delete;
+    SharedHold& operator=(const SharedHold&) = delete;
+    bool Held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
 };
 
 // The lock file of a file or folder: ".<name>.lock" beside it, never inside it, so that a folder

@@ -9,6 +9,8 @@
 
 namespace morv {
 
+class FileBatch;
+
 class ProfileState {
 public:
     // profilesDir: the folder that holds every profile's folder.
@@ -22,6 +24,10 @@ public:
     // being built, ProfileStaging is its hidden folder under Profiles.
     bool ProfileUnplaced = false;
     std::filesystem::path ProfileStaging;
+
+    // While a case runs, the files its stores write wait here, to be renamed into place together
+    // once all are written (or not at all); null: each store writes at once.
+    FileBatch* PendingStores = nullptr;
 
     GroupArray GroupRatios{};
     GroupArray SavedGroupRatios{};

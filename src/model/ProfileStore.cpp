@@ -1,9 +1,12 @@
 #include "model/ProfileStore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 #include "model/AtomicFile.h"
@@ -26,7 +29,8 @@ namespace fs = std::filesystem;
 constexpr const char* ParameterSection = "Parameter";
 
 // Only a name that stays one folder below Profiles is ever used as a profile's path.
-bool SafeProfile(const ProfileState& profile) { return !CheckScreenName(profile.CurrentProfile); }
+bool SafeProfileName(const std::string& name) { return !CheckScreenName(name); }
+bool SafeProfile(const ProfileState& profile) { return SafeProfileName(profile.CurrentProfile); }
 
 fs::path ProfileIni(const ProfileState& profile) { return profile.ProfileDir() / "profile.ini"; }
 
@@ -192,17 +196,94 @@ void SaveProfile(const Installation& install, const RunControl& run, ProfileStat
         // Whatever stands there was not written by the program: it is never replaced.
         throw FileError(path, e.what());
     }
+    const std::string before = ini.ToText();
     WriteParameters(ini, profile.UserParams, profile.CurrentProfile);
-    ini.Save(path);
+    // An unchanged profile is not written: a read-only or full profile folder must not fail a
+    // run that changed nothing.
+    const std::string after = ini.ToText();
+    if (after == before) return;
+    if (profile.PendingStores)
+        profile.PendingStores->Replace(path, after);
+    else
+        WriteFileAtomic(path, after);
 }
 
 std::unique_ptr<FileLock> LockProfile(const Installation& install, const ProfileState& profile) {
     // Named by the profile's own folder even while a new one is built in a staging folder, which
-    // is renamed away. A first new user finds no folder of profiles yet, and its lock lies there.
-    const fs::path folder = install.ProfilesDir() / profile.CurrentProfile;
+    // is renamed away.
+    return LockProfileNamed(install, profile.CurrentProfile, LockWait);
+}
+
+std::unique_ptr<FileLock> LockProfileNamed(const Installation& install, const std::string& name,
+                                           std::chrono::milliseconds wait) {
+    // A first new user finds no folder of profiles yet, and its lock lies there.
+    const fs::path folder = install.ProfilesDir() / name;
     std::error_code ec;
     fs::create_directories(install.ProfilesDir(), ec);
-    return std::make_unique<FileLock>(LockFileOf(folder), folder);
+    return std::make_unique<FileLock>(LockFileOf(folder), folder, wait);
+}
+
+std::vector<fs::path> CommitProfileStores(const Installation& install, const ProfileState& profile, FileBatch& batch) {
+    if (batch.Empty()) return {};
+    const auto lock = LockProfile(install, profile);
+    return batch.Commit();
+}
+
+namespace {
+
+// ".." cannot begin a screen name, so this never is another profile's lock or folder.
+fs::path HoldFileOf(const Installation& install, const std::string& name) {
+    return install.ProfilesDir() / (".." + name + ".open");
+}
+
+constexpr std::size_t HoldNameExtra = 7;
+
+}  // namespace
+
+std::optional<std::string> ProfileHolder(const Installation& install, const std::string& name) {
+    if (!SafeProfileName(name)) return std::nullopt;
+    if (auto holder = LockHolderOf(HoldFileOf(install, name))) return holder;
+    return LockHolderOf(LockFileOf(install.ProfilesDir() / name));
+}
+
+std::unique_ptr<SharedHold> HoldProfile(const Installation& install, const std::string& name) {
+    if (!SafeProfileName(name)) return nullptr;
+    return std::make_unique<SharedHold>(HoldFileOf(install, name));
+}
+
+std::string ProfileFilesStamp(const fs::path& profileDir) {
+    std::string stamp;
+    // Every store renames a new file into place, so its inode changes even within one tick of the clock.
+    auto add = [&stamp](const fs::path& file) {
+        struct stat st {};
+        stamp += file.filename().string();
+        if (::stat(file.c_str(), &st) != 0) {
+            stamp += ":none;";
+            return;
+        }
+        stamp += ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+                 std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ";";
+    };
+    add(profileDir / "profile.ini");
+    add(profileDir / "TableDayRisk.txt");
+    std::vector<fs::path> archive;
+    std::error_code ec;
+    for (fs::directory_iterator it(profileDir / "Archive Ratio", ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().front() != '.') archive.push_back(it->path());
+    std::sort(archive.begin(), archive.end());
+    for (const fs::path& file : archive) add(file);
+    return stamp;
+}
+
+std::optional<std::string> ScreenNameLengthProblem(const Installation& install, const std::string& name) {
+    fs::path folder = install.ProfilesDir();
+    std::error_code ec;
+    while (!fs::is_directory(folder, ec) && folder.has_relative_path()) folder = folder.parent_path();
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const std::size_t most = (limit > 0 ? static_cast<std::size_t>(limit) : 255) - HoldNameExtra;
+    if (name.size() <= most) return std::nullopt;
+    return "The screen name is " + std::to_string(name.size()) + " bytes long; at most " + std::to_string(most) +
+           " fit in the names of its files.";
 }
 
 namespace {

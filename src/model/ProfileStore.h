@@ -1,14 +1,17 @@
 #pragma once
 // profile.ini of each profile, the list of profiles and the window placement in startup.ini.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/FileLock.h"
 
 namespace morv {
 
+class FileBatch;
 class FrontEnd;
 class Installation;
 class ProfileState;
@@ -27,7 +30,8 @@ void LoadProfile(FrontEnd& ui, ProfileState& profile);
 // new user's profile is still unplaced and not being built (see ProfileState::ProfileUnplaced).
 std::optional<std::filesystem::path> ProfileStoreDir(const ProfileState& profile);
 // Writes UserParams to profile.ini of ProfileStoreDir when allowed: not while the program ends
-// during a new user's first calculation. The screen name written is CurrentProfile's: the folder
+// during a new user's first calculation, and not when the file would stay as it is. Into
+// PendingStores while a case runs. The screen name written is CurrentProfile's: the folder
 // is the profile; UserParams takes that name and the total bankroll written. Throws FileError on
 // a failed write, and when the file there cannot be read (it is then left as it is).
 void SaveProfile(const Installation& install, const RunControl& run, ProfileState& profile);
@@ -35,6 +39,27 @@ void SaveProfile(const Installation& install, const RunControl& run, ProfileStat
 // new profile moved in whole from its staging folder is guarded too), held by every store into it. Throws FileError naming
 // the folder and the holder when another process keeps it.
 std::unique_ptr<FileLock> LockProfile(const Installation& install, const ProfileState& profile);
+// The same lock of the profile named, waiting up to wait for it; for a command that holds it
+// across its whole case (read, calculation and store).
+std::unique_ptr<FileLock> LockProfileNamed(const Installation& install, const std::string& name,
+                                           std::chrono::milliseconds wait);
+// Renames the files of a case's batch into place under the profile's lock; the files stored.
+// Throws FileError like FileBatch::Commit.
+std::vector<std::filesystem::path> CommitProfileStores(const Installation& install, const ProfileState& profile,
+                                                       FileBatch& batch);
+
+// The profile named is open in a window ("Profiles/..<name>.open", held shared by each window
+// that has it open) or a case is storing into it: the holder, "process 1234 (morv)", or nullopt.
+std::optional<std::string> ProfileHolder(const Installation& install, const std::string& name);
+// Held by a window for as long as it shows the profile.
+std::unique_ptr<SharedHold> HoldProfile(const Installation& install, const std::string& name);
+// What the profile's files are now (profile.ini, TableDayRisk.txt and the files of Archive Ratio,
+// each by its name, inode, size and time): two stamps differ when something stored into the
+// profile between them.
+std::string ProfileFilesStamp(const std::filesystem::path& profileDir);
+// What refuses a screen name whose files under Profiles would not fit in a file name there (the
+// longest is the hold's, 7 bytes more than the name), or nullopt.
+std::optional<std::string> ScreenNameLengthProblem(const Installation& install, const std::string& name);
 
 struct WindowPlacement {
     int Left = 0;

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "jobs/CalculationCase.h"
+#include "jobs/ParamPanel.h"
+#include "model/FileLock.h"
 #include "model/ProfileStore.h"
 #include "model/Types.h"
 
@@ -132,6 +134,13 @@ private:
     // Reads SNP_500.txt again when another program changed it since, so that the advice and the
     // charts rest on the stored days; the grid then shows them.
     void RefreshHistory();
+    // A profile that another process has open (or stores into) is opened only after a Yes.
+    bool MayOpen(const std::string& name);
+    // The profile's files as this window read or stored them last, and the panel as they showed it.
+    void RememberProfileFiles(bool panelToo);
+    // Before the window stores or shows the profile: files another program stored meanwhile are
+    // read again and shown, the edits made here since kept, and the log says so. True when it did.
+    bool TakeInOtherStores();
 
     Session& s_;
     MessageBoxes& boxes_;
@@ -153,6 +162,10 @@ private:
     // When the running calculation started, for the elapsed time in the log's status bar.
     double calcStartTime_ = 0;
     std::vector<std::function<void()>> deferred_;
+    // Held while the main window shows a profile: others are told it is open here.
+    std::unique_ptr<SharedHold> hold_;
+    std::string filesStamp_;
+    PanelTexts shownTexts_;
 };
 
 // The placement of a top-level window as startup.ini stores it.

@@ -54,6 +54,7 @@ void Shell::StartCase(TCalculationCase c) {
 }
 
 void Shell::ButtonBestRatioClick() {
+    TakeInOtherStores();
     if (!CheckCalcFields(s_.Run.Ui(), main_->CalcFields())) return;
     if (ReadPanel().value_or(false) == false) return;
     logForm_ = LogTarget::Main;
@@ -61,6 +62,7 @@ void Shell::ButtonBestRatioClick() {
 }
 
 void Shell::ButtonCalculateRiskClick() {
+    TakeInOtherStores();
     if (!CheckCalcFields(s_.Run.Ui(), main_->CalcFields())) return;
     if (!boxes_.YesNo(RecalcQuestion, "")) return;
     if (ReadPanel(true).value_or(false) == false) return;
@@ -71,6 +73,7 @@ void Shell::ButtonCalculateRiskClick() {
 }
 
 void Shell::ButtonCalculateEVClick() {
+    TakeInOtherStores();
     if (!CheckCalcFields(s_.Run.Ui(), main_->CalcFields())) return;
     // The EV needs no table of daily risks, so a read that reports its absence still runs it.
     if (!ReadPanel()) return;
@@ -80,6 +83,7 @@ void Shell::ButtonCalculateEVClick() {
 void Shell::ButtonTodayUPROClick() {
     if (!boxes_.YesNo(TodayUproQuestion, "")) return;
     RefreshHistory();
+    TakeInOtherStores();
     if (!s_.Market.SnP500Damage.empty()) {
         boxes_.Error(s_.Market.SnP500Damage + ".");
         return;
@@ -102,6 +106,7 @@ void Shell::ButtonChartsClick() {
     // The results are still being written while a calculation runs; its end refreshes the charts.
     if (!CalculationRunning()) {
         RefreshHistory();
+        TakeInOtherStores();
         charts_->Refresh();
     }
     if (!charts_->isVisible()) CentreOver(charts_.get(), main_.get());

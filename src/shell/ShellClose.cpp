@@ -60,11 +60,14 @@ bool Shell::StoreOnClose() {
     std::vector<std::string> unsaved;
     // Only a session's panel belongs to a profile; the wizard's new user is stored elsewhere.
     if (logForm_ == LogTarget::Main) {
+        // What another program stored meanwhile is not written over with what this window read before.
+        TakeInOtherStores();
         const std::optional<bool> read = ReadPanel();
         if (!read) return false;
         if (*read)
             TryStore([this] { closeStores.profile(s_.Install, s_.Run, s_.Profile); },
                      "the parameters of profile " + s_.Profile.CurrentProfile + " as the window shows them", errors, unsaved);
+        RememberProfileFiles(true);
     }
     const bool wizard = logForm_ == LogTarget::Wizard;
     const WindowPlacement placement = PlacementOf(wizard ? static_cast<QWidget*>(wizard_.get()) : main_.get());

@@ -76,6 +76,8 @@ void Shell::EnableControls(bool enable) {
     // The calculation thread enables the controls as its very last step: every result of the
     // calculation is in the session now.
     if (enable && charts_ && charts_->isVisible()) charts_->Refresh();
+    // What the case stored is this window's own.
+    if (enable && logForm_ == LogTarget::Main) RememberProfileFiles(false);
 }
 
 }  // namespace morv

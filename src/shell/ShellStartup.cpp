@@ -161,9 +161,13 @@ StartOutcome Shell::ChooseProfile() {
             boxes_.Error(DamagedProfileText(name, folder, damage));
             continue;
         }
+        if (!MayOpen(name)) continue;
         s_.Profile.CurrentProfile = name;
         logForm_ = LogTarget::Main;
-        if (LoadSession()) return StartOutcome::Login;
+        if (LoadSession()) {
+            hold_ = HoldProfile(s_.Install, name);
+            return StartOutcome::Login;
+        }
         // The profile cannot be shown: its message is out, choose again.
         logForm_ = LogTarget::None;
     }
@@ -243,6 +247,7 @@ bool Shell::LoadSession() {
         WarnIfHistoryIsOld();
     }
     ShowCaption();
+    RememberProfileFiles(true);
     return true;
 }
 
@@ -278,6 +283,7 @@ void Shell::CompleteNewUser() {
         wizard_->show();
         return;
     }
+    hold_ = HoldProfile(s_.Install, s_.Profile.CurrentProfile);
     main_->show();
 }
 

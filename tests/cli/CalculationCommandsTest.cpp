@@ -2,15 +2,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CliProcess.h"
 #include "CliRun.h"
+#include "cli/ProfileCase.h"
+#include "market/MarketData.h"
 #include "model/Dates.h"
+#include "model/Installation.h"
+#include "model/ProfileState.h"
+#include "model/RunControl.h"
+#include "support/LockHolder.h"
 #include "support/StoredProfile.h"
 #include "support/TempDir.h"
 
@@ -18,6 +28,15 @@ namespace morv::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Every file below a folder with its bytes, to tell that a folder was left alone.
+std::vector<std::pair<std::string, std::string>> Manifest(const fs::path& dir) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) files.emplace_back(fs::relative(e.path(), dir).string(), TempDir::Read(e.path()));
+    std::sort(files.begin(), files.end());
+    return files;
+}
 
 class CalculationCommandsTest : public ::testing::Test {
 protected:
@@ -75,6 +94,20 @@ protected:
         StoreProfile(home.path(), p, TArrayReal(tableSize, 0.04), &ratios);
     }
 
+    // profile.ini's TodayRisk, and the one its table gives today, as the panel reads it.
+    std::pair<double, double> TodayRiskOf(const std::string& name) const {
+        NullFrontEnd none;
+        const Installation install{DataFolders{home.path(), home.path()}, home.path()};
+        RunControl run(none);
+        run.NowSource = [] { return EncodeDate(2026, 12, 20); };
+        MarketData market;
+        ProfileState profile(install.ProfilesDir());
+        PanelTexts panel = cli::LoadProfilePanel(install, run, market, profile, name);
+        const double stored = profile.UserParams.TodayRisk;
+        ReadParamPanel(none, profile, panel);
+        return {stored, profile.UserParams.TodayRisk};
+    }
+
     TempDir home;
 };
 
@@ -120,6 +153,17 @@ TEST_F(CalculationCommandsTest, NewUserThenEveryCalculationOfTheProfile) {
     EXPECT_TRUE(Has(ev.out, "\n50th Percentile: "));
     EXPECT_TRUE(Has(ev.out, "Calculate EV Finished.\n"));
     EXPECT_EQ(FilesIn("Ida", "Archive Tables"), 2u);
+
+    // The EV changes nothing of the profile: profile.ini is not written again (a read-only or full
+    // profile folder must not fail it after its results).
+    struct stat iniBefore {};
+    ASSERT_EQ(::stat(ini.c_str(), &iniBefore), 0);
+    const std::string iniText = FileText(ini);
+    EXPECT_EQ(Run({"ev", "--profile", "Ida"}).code, 0);
+    struct stat iniAfter {};
+    ASSERT_EQ(::stat(ini.c_str(), &iniAfter), 0);
+    EXPECT_EQ(iniAfter.st_ino, iniBefore.st_ino);
+    EXPECT_EQ(FileText(ini), iniText);
 }
 
 TEST_F(CalculationCommandsTest, AFailedStoreIsOnStderrWithExit1) {
@@ -128,6 +172,7 @@ TEST_F(CalculationCommandsTest, AFailedStoreIsOnStderrWithExit1) {
     const fs::path archive = home / "Profiles/Ivy/Archive Tables";
     fs::remove_all(archive);
     std::ofstream(archive) << "in the way";
+    const auto before = Manifest(home / "Profiles/Ivy");
     const CliResult r = Run({"recalc-risks", "--profile", "Ivy", "--yes"});
     EXPECT_EQ(r.code, 1);
     const std::size_t at = r.err.find("Calculation failed: ");
@@ -136,16 +181,17 @@ TEST_F(CalculationCommandsTest, AFailedStoreIsOnStderrWithExit1) {
     EXPECT_NE(line.find("Archive Tables"), std::string::npos) << line;
     EXPECT_TRUE(Has(r.out, line + "\n"));
     EXPECT_FALSE(Has(r.out, "All calculating is finished."));
+    // Nothing of the run was stored, and profile.ini keeps the limit of the table that stays.
+    auto withoutIni = [](auto files) {
+        files.erase(std::remove_if(files.begin(), files.end(), [](const auto& f) { return f.first == "profile.ini"; }),
+                    files.end());
+        return files;
+    };
+    EXPECT_EQ(withoutIni(Manifest(home / "Profiles/Ivy")), withoutIni(before));
+    const auto [stored, fromTable] = TodayRiskOf("Ivy");
+    EXPECT_NEAR(stored, fromTable, 1e-6);
 }
 
-// Every file below a folder with its bytes, to tell that a folder was left alone.
-std::vector<std::pair<std::string, std::string>> Manifest(const fs::path& dir) {
-    std::vector<std::pair<std::string, std::string>> files;
-    for (const auto& e : fs::recursive_directory_iterator(dir))
-        if (e.is_regular_file()) files.emplace_back(fs::relative(e.path(), dir).string(), TempDir::Read(e.path()));
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 // A folder copied or renamed by hand keeps the screen name of the original in profile.ini: the
 // folder chosen is still the profile for every read and store, and the original is left alone.
@@ -212,6 +258,9 @@ TEST_F(CalculationCommandsTest, NewUserRefusalsStoreNothing) {
         {"risk too big", "Jo", {"--risk", "100"}, "Your Risk is too big.\nYour Risk should be beetween 1% - 99%\n"},
         {"gold for life", "Jo", {"--gold", "100000000"}, "YOU DON'T NEED MORV."},
         {"capital too low", "Jo", {"--stocks", "1000"}, "Calculating is finished."},
+        // Its lock and hold files would not fit in a file name: refused before the run, not after it.
+        {"a name too long for its files", std::string(250, 'J'), {},
+         "Calculation refused: The screen name is 250 bytes long; at most 248 fit in the names of its files."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -220,6 +269,7 @@ TEST_F(CalculationCommandsTest, NewUserRefusalsStoreNothing) {
         EXPECT_TRUE(Has(r.err, c.expected)) << r.out << r.err;
         EXPECT_FALSE(fs::exists(home / "Profiles/Jo"));
         EXPECT_FALSE(fs::exists(home / "up"));
+        EXPECT_FALSE(Has(r.out, "Calculate 1 / 4")) << r.out;
     }
     EXPECT_EQ(TempDir::Read(home / "Profiles/notes"), "not a profile");
     EXPECT_EQ(Manifest(home / "Profiles/.hidden"), (decltype(Manifest(home.path())){{"profile.ini", "hidden"}}));
@@ -289,26 +339,97 @@ TEST_F(CalculationCommandsTest, TwoNewUsersOfOneNameAtOnceMakeOneProfile) {
     }
 }
 
-// A search and a recalculation of one profile started at once, as from two terminals, store
-// archives of the same parameters within the same second: every one of them stays.
-TEST_F(CalculationCommandsTest, TwoCalculationsAtOnceKeepEveryArchiveFile) {
-    ASSERT_EQ(NewUser("Ed").code, 0);
-    constexpr std::size_t Rounds = 6;
-    for (std::size_t round = 1; round <= Rounds; ++round) {
-        SCOPED_TRACE(round);
-        std::vector<std::string> search = {"best-ratio", "--profile", "Ed"}, recalc = {"recalc-risks", "--profile", "Ed", "--yes"};
-        for (const auto& a : Common()) {
-            search.push_back(a);
-            recalc.push_back(a);
+// A recalculation and a search of one profile started together, as from two terminals, the search
+// a little later each round (so that it reads the profile before the recalculation stores and
+// stores after it): each holds the profile from its read to its store, so they end as one after
+// the other would, with profile.ini's limit the one of the table stored. Told to go on, the
+// second waits for the first and both store every file; without that, one may be refused,
+// naming the other.
+TEST_F(CalculationCommandsTest, TwoCalculationsAtOnceEndAsOneOrderOfThem) {
+    struct Case {
+        const char* name;
+        bool goOn;
+    };
+    constexpr int Rounds = 6;
+    for (const Case& c : {Case{"told to go on", true}, Case{"not told", false}}) {
+        for (int round = 1; round <= Rounds; ++round) {
+            SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
+            // A table that neither run would make: a limit read from it before the other's store shows.
+            const std::string name = std::string(c.goOn ? "Ed" : "Eve") + std::to_string(round);
+            MakeProfile(name, 1000);
+            std::vector<std::string> search = {"best-ratio", "--profile", name},
+                                     recalc = {"recalc-risks", "--profile", name, "--yes"};
+            for (auto* args : {&search, &recalc}) {
+                if (c.goOn) args->push_back("--while-in-use");
+                for (const auto& a : Common()) args->push_back(a);
+            }
+            CliProcess a(recalc, home / "a.out", home / "a.err");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10 * (round - 1)));
+            CliProcess b(search, home / "b.out", home / "b.err");
+            const pid_t pa = a.Pid(), pb = b.Pid();
+            const CliResult ra = a.Wait(), rb = b.Wait();
+            if (c.goOn) {
+                EXPECT_EQ(ra.code, 0) << ra.err;
+                EXPECT_EQ(rb.code, 0) << rb.err;
+            }
+            EXPECT_TRUE(ra.code == 0 || rb.code == 0) << ra.err << rb.err;
+            if (ra.code != 0) {
+                EXPECT_TRUE(Has(ra.err, "in use by process " + std::to_string(pb))) << ra.err;
+            }
+            if (rb.code != 0) {
+                EXPECT_TRUE(Has(rb.err, "in use by process " + std::to_string(pa))) << rb.err;
+            }
+            // One ratio file from the profile, one from each run; one table from each recalculation.
+            EXPECT_EQ(FilesIn(name, "Archive Ratio"), 1u + (ra.code == 0) + (rb.code == 0));
+            EXPECT_EQ(FilesIn(name, "Archive Tables"), 1u + (ra.code == 0));
+            // The table holds percents of 4 decimals; a limit of another table differs far more.
+            const auto [stored, fromTable] = TodayRiskOf(name);
+            EXPECT_NEAR(stored, fromTable, 1e-6);
         }
-        CliProcess a(search, home / "a.out", home / "a.err");
-        CliProcess b(recalc, home / "b.out", home / "b.err");
-        const CliResult ra = a.Wait(), rb = b.Wait();
-        EXPECT_EQ(ra.code, 0) << ra.err;
-        EXPECT_EQ(rb.code, 0) << rb.err;
-        // The new user's first files, then one ratio file from each command and a table from the second.
-        EXPECT_EQ(FilesIn("Ed", "Archive Ratio"), 1 + 2 * round);
-        EXPECT_EQ(FilesIn("Ed", "Archive Tables"), 1 + round);
+    }
+}
+
+// A profile open in a window, or a case of another command under way on it: a command refuses
+// at once naming the holder and stores nothing, unless told to go on; then it waits for the
+// other's case to store and runs.
+TEST_F(CalculationCommandsTest, AProfileInUseIsRefusedNamingTheHolderUnlessToldToGoOn) {
+    MakeProfile("Flo", 1000);
+    const fs::path held = home / "Profiles/..Flo.open", storing = home / "Profiles/.Flo.lock";
+    struct Case {
+        const char* name;
+        fs::path lock;
+        std::vector<std::string> args;
+        int code;
+    };
+    const std::vector<std::string> recalc = {"recalc-risks", "--profile", "Flo", "--yes"},
+                                   search = {"best-ratio", "--profile", "Flo"}, ev = {"ev", "--profile", "Flo"};
+    auto goOn = [](std::vector<std::string> args) {
+        args.push_back("--while-in-use");
+        return args;
+    };
+    const Case cases[] = {
+        {"open in a window: recalc-risks", held, recalc, 1},
+        {"open in a window: best-ratio", held, search, 1},
+        {"open in a window: ev", held, ev, 1},
+        {"another's case: recalc-risks", storing, recalc, 1},
+        {"open in a window, told to go on: recalc-risks", held, goOn(recalc), 0},
+        {"open in a window, told to go on: ev", held, goOn(ev), 0},
+        {"another's case, told to go on: best-ratio", storing, goOn(search), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = Manifest(home / "Profiles/Flo");
+        // Another's case ends in a second; a window stays open.
+        LockHolder holder(c.lock, std::chrono::milliseconds(c.lock == storing ? 1000 : 20000));
+        ASSERT_TRUE(holder.Held());
+        const CliResult r = Run(c.args);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_TRUE(Has(r.out + r.err, "The profile Flo is in use by process " + std::to_string(holder.Pid())))
+            << r.out << r.err;
+        if (c.code != 0) {
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(Manifest(home / "Profiles/Flo"), before);
+        }
     }
 }
 

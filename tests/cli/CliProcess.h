@@ -38,6 +38,7 @@ public:
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
 
+    pid_t Pid() const { return pid_; }
     // The exit code (-1 when it did not start or did not exit) and both outputs.
     CliResult Wait() {
         int status = 0;

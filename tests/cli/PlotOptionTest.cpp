@@ -50,6 +50,14 @@ protected:
         return code;
     }
 
+    // The files of Fay's archives: a run that stores adds to them.
+    static std::size_t Archived() {
+        std::size_t n = 0;
+        for (const char* folder : {"Archive Ratio", "Archive Tables"})
+            for ([[maybe_unused]] const auto& e : fs::directory_iterator(home->path() / "Profiles/Fay" / folder)) ++n;
+        return n;
+    }
+
     static std::unique_ptr<TempDir> home;
 };
 
@@ -70,6 +78,12 @@ TEST_F(PlotOptionTest, HookRunsAfterASuccessfulRunOnly) {
         {"no --plot", {"ev", "--profile", "Fay"}, "", 0, std::nullopt},
         {"recalculation declined", {"recalc-risks", "--profile", "Fay", "--plot", "r.png"}, "", 1, std::nullopt},
         {"unknown profile", {"ev", "--profile", "Nobody", "--plot", "ev.png"}, "", 1, std::nullopt},
+        // A picture that cannot be stored refuses the run before it, not after its results were stored.
+        {"a missing folder", {"recalc-risks", "--profile", "Fay", "--yes", "--plot", "/nonexistent/x.png"}, "", 1,
+         std::nullopt},
+        {"a missing folder, ev", {"ev", "--profile", "Fay", "--plot", "/nonexistent/x.png"}, "", 1, std::nullopt},
+        {"a folder that cannot be written", {"recalc-risks", "--profile", "Fay", "--yes", "--plot", "/proc/version"},
+         "", 1, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,10 +93,17 @@ TEST_F(PlotOptionTest, HookRunsAfterASuccessfulRunOnly) {
             calls.push_back({set, file});
             return c.hookError;
         };
-        std::string err;
-        EXPECT_EQ(Run(c.args, hook, err), c.code) << err;
+        std::string err, out;
+        const std::size_t archived = Archived();
+        EXPECT_EQ(Run(c.args, hook, err, &out), c.code) << err;
         ASSERT_EQ(calls.size(), c.drawn ? 1u : 0u);
-        if (!c.drawn) continue;
+        if (!c.drawn) {
+            EXPECT_EQ(Archived(), archived);
+            if (c.code != 0) {
+                EXPECT_EQ(out.find("Calculate"), std::string::npos) << out;
+            }
+            continue;
+        }
         EXPECT_EQ(calls.front().set, *c.drawn);
         EXPECT_EQ(calls.front().file, c.args.back());
         if (!c.hookError.empty()) {

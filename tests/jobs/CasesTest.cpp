@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "JobsSession.h"
 #include "jobs/CalculationThread.h"
+#include "model/AtomicFile.h"
 
 namespace morv {
 namespace {
@@ -256,16 +259,65 @@ TEST_F(CasesTest, UnsupportedCaseIsShownAndClearsTheBusyFlag) {
     EXPECT_FALSE(s.Run.CalcRunning);
 }
 
-TEST_F(CasesTest, AFailedWriteIsReportedNotFinished) {
-    CreateProfileFolder();
-    std::ofstream(s.Profile.ProfileDir() / "Archive Ratio") << "in the way";
-    s.Run.CalcRunning = true;
-    EXPECT_FALSE(RunCalculationCase(s, C::ccBestRatio));
-    EXPECT_FALSE(s.Run.CalcRunning);
-    EXPECT_EQ(ui.log[ui.log.size() - 2].rfind("Calculation failed: Could not save the file ", 0), 0u);
-    EXPECT_NE(ui.log[ui.log.size() - 2].find("Archive Ratio"), std::string::npos) << ui.log[ui.log.size() - 2];
-    EXPECT_EQ(ui.log.back(), "Calculating failed.");
-    EXPECT_EQ(std::find(ui.log.begin(), ui.log.end(), "Calculating finished."), ui.log.end());
+// A case whose store fails, in the way or on a full disk at any of its files, stores none of
+// them, leaves the profile in memory as it was (a later store must not write a limit of a table
+// never stored), and says so instead of finishing.
+TEST(CaseStoreFailures, AFailedWriteStoresNothingAndIsReportedNotFinished) {
+    struct Case {
+        const char* name;
+        C c;
+        int fullAt;  // the file whose write finds the disk full (1 the ratio file, 2 the table, 3 its copy); 0 none
+        const char* named;
+    };
+    const Case cases[] = {
+        {"a file where the ratio archive belongs", C::ccBestRatio, 0, "Archive Ratio"},
+        {"full at the ratio file", C::ccRecalcDailyRisks, 1, "Archive Ratio"},
+        {"full at TableDayRisk.txt", C::ccRecalcDailyRisks, 2, "TableDayRisk.txt"},
+        {"full at the table's archive copy", C::ccRecalcDailyRisks, 3, "Archive Tables"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::JobsSession j;
+        CasesTest::Script(j.backend);
+        j.CreateProfileFolder();
+        if (c.fullAt == 0) std::ofstream(j.s.Profile.ProfileDir() / "Archive Ratio") << "in the way";
+        j.s.Profile.TableDayRisk.assign(static_cast<std::size_t>(j.s.Profile.UserParams.BusinessDaysLeft) + 1, 0.04);
+        const TParameter paramsBefore = j.s.Profile.UserParams;
+        const TArrayReal tableBefore = j.s.Profile.TableDayRisk;
+        const GroupArray ratiosBefore = j.s.Profile.GroupRatios;
+        const std::size_t filesBefore = j.FilesIn("");
+        // Each file is written from its start: a write at offset 0 begins the next file.
+        int file = 0;
+        const WriteFn write = [&](int fd, const void* data, std::size_t size) -> ssize_t {
+            if (::lseek(fd, 0, SEEK_CUR) == 0) ++file;
+            if (file == c.fullAt) {
+                errno = ENOSPC;
+                return -1;
+            }
+            return ::write(fd, data, size);
+        };
+        {
+            // The command line's batch, which the caller renames only after a run that ended well;
+            // without one (the window), the case's own.
+            FileBatch batch(write);
+            if (c.fullAt > 0) j.s.Profile.PendingStores = &batch;
+            j.s.Run.CalcRunning = true;
+            EXPECT_FALSE(RunCalculationCase(j.s, c.c));
+            j.s.Profile.PendingStores = nullptr;
+        }
+        EXPECT_FALSE(j.s.Run.CalcRunning);
+        const std::vector<std::string>& log = j.ui.log;
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log[log.size() - 2].rfind("Calculation failed: Could not save the file ", 0), 0u) << log[log.size() - 2];
+        EXPECT_NE(log[log.size() - 2].find(c.named), std::string::npos) << log[log.size() - 2];
+        EXPECT_EQ(log.back(), "Calculating failed.");
+        EXPECT_EQ(std::find(log.begin(), log.end(), "Calculating finished."), log.end());
+        EXPECT_EQ(std::find(log.begin(), log.end(), "All calculating is finished."), log.end());
+        EXPECT_EQ(j.FilesIn(""), filesBefore);
+        EXPECT_EQ(j.s.Profile.UserParams.TodayRisk, paramsBefore.TodayRisk);
+        EXPECT_EQ(j.s.Profile.TableDayRisk, tableBefore);
+        EXPECT_EQ(j.s.Profile.GroupRatios, ratiosBefore);
+    }
 }
 
 TEST(CaseStops, ClosingDuringAnyCaseEndsItWithoutFurtherOutput) {
@@ -293,14 +345,15 @@ TEST(CaseStops, ClosingDuringAnyCaseEndsItWithoutFurtherOutput) {
         CasesTest::Script(j.backend);
         j.CreateProfileFolder();
         if (st.c == C::ccNewUser) std::filesystem::remove_all(j.s.Profile.ProfileDir());
-        std::size_t linesAtStop = 0, statusAtStop = 0, filesAtStop = 0;
+        std::size_t linesAtStop = 0, statusAtStop = 0;
+        // A stopped case stores nothing, not even what its first steps found.
+        const std::size_t filesBefore = j.FilesIn("");
         bool stopped = false;
         auto stop = [&](Session& ss) {
             ss.Run.AppClosing = true;
             stopped = true;
             linesAtStop = j.ui.log.size();
             statusAtStop = j.ui.status.size();
-            filesAtStop = j.FilesIn("");
         };
         std::size_t byDay = 0, ev = 0;
         if (st.where == 0) j.backend.afterBatch = [&](std::size_t k) { if (k == st.n) stop(j.s); };
@@ -314,7 +367,7 @@ TEST(CaseStops, ClosingDuringAnyCaseEndsItWithoutFurtherOutput) {
         EXPECT_EQ(j.ui.status.size(), statusAtStop);
         EXPECT_EQ(j.ui.enableCalls, (std::vector<bool>{false}));
         EXPECT_EQ(j.ui.completeNewUserCalls, 0);
-        EXPECT_EQ(j.FilesIn(""), filesAtStop);
+        EXPECT_EQ(j.FilesIn(""), filesBefore);
         EXPECT_FALSE(j.s.Run.CalcRunning);
     }
 }

@@ -1,5 +1,6 @@
-// A process killed at any moment while it stores the S&P 500 history and a profile leaves each
-// file whole: the old content or the new one, never a mix, and no growing heap of temporary files.
+// A process killed at any moment while it stores the S&P 500 history, a profile and its ratio
+// archive leaves each file whole: the old content or the new one, never a mix, and no growing heap
+// of temporary files (an archive file's temporary included, though no later write has its name).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,12 +8,16 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
+#include <system_error>
+#include <unistd.h>
 #include <vector>
 
 #include "market/MarketData.h"
 #include "market/SnP500.h"
+#include "model/AtomicFile.h"
 #include "model/Dates.h"
 #include "model/FrontEnd.h"
 #include "model/Installation.h"
@@ -90,6 +95,18 @@ void StoreProfile(Stores& s, const Content& c) {
     SaveProfile(s.install, s.run, s.profile);
 }
 
+// What each file of the archive holds; every write gives a name no other write has, as the
+// archive's names carry the second of writing.
+const std::string ArchiveText(2000, 'r');
+
+fs::path ArchiveDir(const Stores& s) { return s.profile.ProfileDir() / "Archive Ratio"; }
+
+void StoreArchive(Stores& s) {
+    static unsigned n = 0;
+    fs::create_directories(ArchiveDir(s));
+    WriteNewFileAtomic(ArchiveDir(s), std::to_string(::getpid()) + "-" + std::to_string(n++) + ".txt", ArchiveText);
+}
+
 // What the files hold, as seen after a kill.
 struct State {
     bool historyB = false;
@@ -133,13 +150,15 @@ protected:
         try {
             Writing s(*this);
             ready();
-            for (bool profileTurn = profileFirst;; profileTurn = !profileTurn) {
-                if (profileTurn) {
+            for (int turn = profileFirst ? 0 : 1;; turn = (turn + 1) % 3) {
+                if (turn == 0) {
                     now.profileB = !now.profileB;
                     StoreProfile(s, now.profileB ? b : a);
-                } else {
+                } else if (turn == 1) {
                     now.historyB = !now.historyB;
                     StoreHistory(s, now.historyB ? b : a);
+                } else {
+                    StoreArchive(s);
                 }
             }
         } catch (...) {
@@ -190,6 +209,14 @@ void CheckWhole(const fs::path& home, const Content& a, const Content& b, State&
     LoadProfile(none, s.profile);
     EXPECT_EQ(s.profile.UserParams.StocksCapital, p.params.StocksCapital);
     EXPECT_EQ(s.profile.UserParams.NumSim, p.params.NumSim);
+
+    // Each archive file is whole; checked, they go, so that the folder stays small.
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(ArchiveDir(s), ec)) {
+        if (e.path().filename().string().front() == '.') continue;
+        EXPECT_EQ(test::TempDir::Read(e.path()), ArchiveText) << e.path();
+        fs::remove(e.path());
+    }
 }
 
 TEST_F(SaveCrashTest, EveryKillLeavesWholeFilesAndNoHeapOfTemporaries) {
@@ -218,16 +245,17 @@ TEST_F(SaveCrashTest, EveryKillLeavesWholeFilesAndNoHeapOfTemporaries) {
         ASSERT_NO_FATAL_FAILURE(CheckWhole(home.path(), a, b, state));
         historyChanges += state.historyB != before.historyB;
         profileChanges += state.profileB != before.profileB;
-        // A killed write leaves its temporary file; the next write of that file removes the ones
-        // of ended processes, so there is never more than one beside each file.
+        // A killed write leaves its temporary file; the next write of that file (of any file of
+        // the archive) removes the ones of ended processes, so there is never more than one in
+        // each folder: beside the history, the profile.ini and in the archive.
         const std::vector<std::string> temps = TemporaryFiles(home.path());
         const std::string mark = ".tmp-" + std::to_string(child) + "-";
         insideWrite += std::any_of(temps.begin(), temps.end(),
                                    [&](const std::string& t) { return t.find(mark) != std::string::npos; });
-        ASSERT_LE(temps.size(), 2u) << testing::PrintToString(temps);
-        if (temps.size() == 2) {
-            ASSERT_NE(fs::path(temps[0]).parent_path(), fs::path(temps[1]).parent_path());
-        }
+        ASSERT_LE(temps.size(), 3u) << testing::PrintToString(temps);
+        for (std::size_t i = 0; i < temps.size(); ++i)
+            for (std::size_t j = i + 1; j < temps.size(); ++j)
+                ASSERT_NE(fs::path(temps[i]).parent_path(), fs::path(temps[j]).parent_path()) << testing::PrintToString(temps);
         ++survived;
     }
     // Both files changed, so both contents were checked, and many kills came in the middle of a write.
@@ -239,6 +267,7 @@ TEST_F(SaveCrashTest, EveryKillLeavesWholeFilesAndNoHeapOfTemporaries) {
     Writing s(*this);
     StoreHistory(s, a);
     StoreProfile(s, a);
+    StoreArchive(s);
     EXPECT_TRUE(TemporaryFiles(home.path()).empty());
 
     std::printf("kills survived: %d of %d (%d inside a write; %d and %d changes of the history and the profile; "

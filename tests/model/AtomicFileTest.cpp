@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -232,29 +233,102 @@ pid_t EndedProcess() {
     return pid;
 }
 
+// A replaced file removes the stale temporaries of its own name; a new file, whose name (the
+// second of writing) no later write repeats, removes those of every name in its folder.
 TEST(WriteFileAtomic, RemovesOnlyTheStaleTemporaryFilesOfItsTarget) {
-    test::TempDir dir;
     const std::string ended = std::to_string(EndedProcess());
     const std::string running = std::to_string(::getppid());
     const std::string self = std::to_string(::getpid());
     struct Case {
         std::string name;
-        bool removed;
+        bool removed;         // by a write of a.txt
+        bool removedByNew;    // by a new file in the folder
     } cases[] = {
-        {".a.txt.tmp-" + ended + "-0", true},
-        {".a.txt.tmp-" + ended + "-17", true},
-        {".a.txt.tmp-" + running + "-0", false},
-        {".a.txt.tmp-" + self + "-0", false},
-        {".b.txt.tmp-" + ended + "-0", false},
-        {".a.txt.tmp-" + ended + "-", false},
-        {".a.txt.tmp-" + ended + "-x", false},
-        {".a.txt.tmp--3", false},
-        {"a.txt.tmp-" + ended + "-0", false},
+        {".a.txt.tmp-" + ended + "-0", true, true},
+        {".a.txt.tmp-" + ended + "-17", true, true},
+        {".a.txt.tmp-" + running + "-0", false, false},
+        {".a.txt.tmp-" + self + "-0", false, false},
+        {".b.txt.tmp-" + ended + "-0", false, true},
+        {".BDL5000_S20000_2013-05-07-14-03-09.txt.tmp-" + ended + "-3", false, true},
+        {".b.txt.tmp-" + running + "-0", false, false},
+        {".a.txt.tmp-" + ended + "-", false, false},
+        {".a.txt.tmp-" + ended + "-x", false, false},
+        {".a.txt.tmp--3", false, false},
+        {".tmp-" + ended + "-0", false, false},
+        {"a.txt.tmp-" + ended + "-0", false, false},
     };
-    for (const auto& c : cases) dir.Write(c.name, "partial");
-    WriteFileAtomic(dir / "a.txt", "new");
-    EXPECT_EQ(test::TempDir::Read(dir / "a.txt"), "new");
-    for (const auto& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
+    for (const bool newFile : {false, true}) {
+        SCOPED_TRACE(newFile ? "new file" : "replaced file");
+        test::TempDir dir;
+        for (const auto& c : cases) dir.Write(c.name, "partial");
+        if (newFile)
+            WriteNewFileAtomic(dir.path(), "a.txt", "new");
+        else
+            WriteFileAtomic(dir / "a.txt", "new");
+        EXPECT_EQ(test::TempDir::Read(dir / "a.txt"), "new");
+        for (const auto& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !(newFile ? c.removedByNew : c.removed)) << c.name;
+    }
+}
+
+// The files of one store land together: a write that fails leaves every target as it was and
+// no temporary behind; a rename that fails says which files were stored before it.
+TEST(FileBatch, StoresAllOrNothingAndSaysWhatWasStored) {
+    struct Case {
+        const char* name;
+        std::size_t failAt;  // the file whose write fails (0: none)
+        bool renameFails;    // the second target is made a folder after its temporary was written
+    } cases[] = {
+        {"all written", 0, false},
+        {"the disk fills at the first", 1, false},
+        {"the disk fills at the second", 2, false},
+        {"the disk fills at the third", 3, false},
+        {"the second rename fails", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        dir.Write("one.txt", "old one");
+        dir.Write("two.txt", "old two");
+        fs::create_directory(dir / "archive");
+        std::size_t file = 0;
+        const WriteFn full = FailingAfter(0, ENOSPC);
+        const WriteFn write = [&](int fd, const void* data, std::size_t size) -> ssize_t {
+            return c.failAt == file ? full(fd, data, size) : ::write(fd, data, size);
+        };
+        std::optional<std::string> error;
+        try {
+            FileBatch batch(write);
+            ++file;
+            batch.Replace(dir / "one.txt", "new one");
+            ++file;
+            batch.Replace(dir / "two.txt", "new two");
+            ++file;
+            batch.AddNew(dir / "archive", "a.txt", "archived");
+            if (c.renameFails) {
+                fs::remove(dir / "two.txt");
+                dir.Write("two.txt/inside", "a folder in the way");
+            }
+            batch.Commit();
+        } catch (const FileError& e) {
+            error = e.what();
+        }
+        const bool stored = c.failAt == 0 && !c.renameFails;
+        EXPECT_EQ(error.has_value(), !stored);
+        EXPECT_EQ(test::TempDir::Read(dir / "one.txt"), c.failAt == 0 ? "new one" : "old one");
+        if (!c.renameFails) {
+            EXPECT_EQ(test::TempDir::Read(dir / "two.txt"), stored ? "new two" : "old two");
+        }
+        EXPECT_EQ(fs::exists(dir / "archive/a.txt"), stored);
+        if (c.renameFails) {
+            ASSERT_TRUE(error);
+            EXPECT_NE(error->find("two.txt"), std::string::npos) << *error;
+            EXPECT_NE(error->find("stored before it: " + (dir / "one.txt").string()), std::string::npos) << *error;
+        }
+        // No temporary is left, whatever happened.
+        for (const fs::path& folder : {dir.path(), dir / "archive"})
+            for (const auto& e : fs::directory_iterator(folder))
+                EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+    }
 }
 
 TEST(SplitLines, AcceptsBothLineEnds) {

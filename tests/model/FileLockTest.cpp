@@ -125,6 +125,35 @@ TEST_P(StrangeLockFileTest, IsRefusedNamingTheFileAndNothingIsWrittenThrough) {
 INSTANTIATE_TEST_SUITE_P(EachKind, StrangeLockFileTest, ::testing::ValuesIn(StrangeLockFiles),
                          [](const ::testing::TestParamInfo<StrangeLockFile>& i) { return i.param.name; });
 
+// Who holds a lock, as a command or a window asks before it opens a profile: another process's
+// lock names that process; holds many may keep at once (windows) name a holder while any is
+// kept; nothing held, or no lock file, names nobody.
+TEST(LockHolderOf, NamesTheProcessThatHoldsTheLockOrTheHold) {
+    test::TempDir dir;
+    const fs::path lockFile = dir / ".Demo.lock";
+    EXPECT_EQ(LockHolderOf(lockFile), std::nullopt);  // no file yet
+    {
+        test::LockHolder other(lockFile);
+        ASSERT_TRUE(other.Held());
+        EXPECT_EQ(LockHolderOf(lockFile).value_or("").rfind("process " + std::to_string(other.Pid()), 0), 0u);
+        other.Kill();
+        EXPECT_EQ(LockHolderOf(lockFile), std::nullopt);  // died with its holder
+    }
+    {
+        std::optional<SharedHold> first(std::in_place, lockFile);
+        SharedHold second(lockFile);
+        EXPECT_TRUE(first->Held());
+        EXPECT_TRUE(second.Held());
+        EXPECT_EQ(LockHolderOf(lockFile).value_or("").rfind("process " + std::to_string(::getpid()), 0), 0u);
+        // A store's lock cannot be taken by another while a hold is kept.
+        EXPECT_FALSE(FreeForAnotherProcess(lockFile));
+        first.reset();
+        EXPECT_TRUE(LockHolderOf(lockFile).has_value());
+    }
+    EXPECT_EQ(LockHolderOf(lockFile), std::nullopt);
+    EXPECT_TRUE(FreeForAnotherProcess(lockFile));
+}
+
 TEST(FileLock, TheLockFileLiesBesideWhatItGuards) {
     EXPECT_EQ(LockFileOf("/x/SNP_500.txt"), fs::path("/x/.SNP_500.txt.lock"));
     EXPECT_EQ(LockFileOf("/x/Profiles/Demo"), fs::path("/x/Profiles/.Demo.lock"));

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <unistd.h>
 
 #include "ShellHarness.h"
 #include "engine/ResultFiles.h"
@@ -19,7 +20,10 @@
 #include "model/Dates.h"
 #include "model/AtomicFile.h"
 #include "model/Format.h"
+#include "engine/ResultFiles.h"
+#include "model/Ini.h"
 #include "model/ProfileStore.h"
+#include "model/FileLock.h"
 #include "shell/QtText.h"
 #include "shell/QuoteGridView.h"
 #include "shell/QuotePanel.h"
@@ -96,6 +100,11 @@ private slots:
     void closingTheWizardBeforeAnyCalculation();
     void newUserFinishingWhileTheCloseQuestionIsOpen_data();
     void newUserFinishingWhileTheCloseQuestionIsOpen();
+    void aProfileInUseElsewhereOpensOnlyAfterAYes_data();
+    void aProfileInUseElsewhereOpensOnlyAfterAYes();
+    void anotherProgramsStoresAreTakenInBeforeTheWindowStores_data();
+    void anotherProgramsStoresAreTakenInBeforeTheWindowStores();
+    void anotherProgramsSharesAreTakenInBeforeTheWindowShowsThem();
 };
 
 void SessionFlowTest::noProfilesDisableLoginAndTheCloseBoxQuits() {
@@ -694,6 +703,122 @@ void SessionFlowTest::newUserFinishingWhileTheCloseQuestionIsOpen() {
         QVERIFY(FileExists(rig, "Profiles/Lena/profile.ini"));
         QVERIFY(!rig.shell->Ended());
     }
+}
+
+// Another window (another process) has the profile open: the login asks, naming it, and opens the
+// profile only after a Yes; a No goes back to the choice. The window then holds the profile too.
+void SessionFlowTest::aProfileInUseElsewhereOpensOnlyAfterAYes_data() {
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("open elsewhere, Yes") << true << true << true;
+    QTest::newRow("open elsewhere, No") << true << false << false;
+    QTest::newRow("open nowhere else") << false << false << true;
+}
+
+void SessionFlowTest::aProfileInUseElsewhereOpensOnlyAfterAYes() {
+    QFETCH(bool, held);
+    QFETCH(bool, answer);
+    QFETCH(bool, opened);
+    ShellRig rig;
+    rig.AddProfile("Ines", EncodeDate(1965, 2, 3), EncodeDate(2021, 5, 6));
+    // Another window's hold, as it takes it (here from this process, which it names).
+    std::optional<SharedHold> other;
+    if (held) other.emplace(rig.install.Home() / "Profiles/..Ines.open");
+    QVERIFY(!other || other->Held());
+    rig.boxes.answers = {answer};
+    Steps steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}};
+    if (!opened) steps.push_back({"FormProfile", ""});
+    ModalScript script(steps);
+    QCOMPARE(rig.shell->Start(), opened ? StartOutcome::Login : StartOutcome::Quit);
+    QVERIFY(script.Done());
+    QCOMPARE(rig.shell->Main().isVisible(), opened);
+    if (held) {
+        QCOMPARE(rig.boxes.questions.size(), size_t{1});
+        QVERIFY2(rig.boxes.questions[0].find("The profile Ines is open in process " + std::to_string(::getpid())) == 0,
+                 rig.boxes.questions[0].c_str());
+    } else {
+        QVERIFY(rig.boxes.questions.empty());
+    }
+    other.reset();
+    // Open here, the profile is held: a command is told so.
+    QCOMPARE(ProfileHolder(rig.s.Install, "Ines").has_value(), opened);
+}
+
+// Another program stores into the open profile (a second window closed, a command's
+// recalculation): closing this window takes that in and keeps it, and keeps this window's own
+// edits; the log says so.
+void SessionFlowTest::anotherProgramsStoresAreTakenInBeforeTheWindowStores_data() {
+    QTest::addColumn<QString>("otherStocks");   // what the other program stores, "" nothing
+    QTest::addColumn<double>("otherTable");     // the limit of its new table, 0 none
+    QTest::addColumn<QString>("windowStocks");  // what this window's user types, "" nothing
+    QTest::addColumn<QString>("windowGold");
+    QTest::addColumn<QString>("stocks");  // stored at the close
+    QTest::addColumn<QString>("gold");
+    QTest::addColumn<QString>("todayRisk");
+    QTest::newRow("another's edit") << "900000" << 0.0 << "" << "" << "900000" << "2000" << "4";
+    QTest::newRow("an edit in each") << "900000" << 0.0 << "" << "4000" << "900000" << "4000" << "4";
+    QTest::newRow("one field in both") << "900000" << 0.0 << "30000" << "" << "30000" << "2000" << "4";
+    QTest::newRow("a recalculation") << "" << 0.03 << "" << "4000" << "20000" << "4000" << "3";
+    QTest::newRow("nothing elsewhere") << "" << 0.0 << "" << "4000" << "20000" << "4000" << "4";
+}
+
+void SessionFlowTest::anotherProgramsStoresAreTakenInBeforeTheWindowStores() {
+    QFETCH(QString, otherStocks);
+    QFETCH(double, otherTable);
+    QFETCH(QString, windowStocks);
+    QFETCH(QString, windowGold);
+    QFETCH(QString, stocks);
+    QFETCH(QString, gold);
+    QFETCH(QString, todayRisk);
+    ShellRig rig;
+    LogIn(rig, "Hal");
+    MainWindow& m = rig.shell->Main();
+    if (!windowStocks.isEmpty()) m.EditStocks->setText(windowStocks);
+    if (!windowGold.isEmpty()) m.EditGold->setText(windowGold);
+
+    // The other program, as it stores: read, change, store.
+    NullFrontEnd quiet;
+    ProfileState other(rig.s.Install.ProfilesDir());
+    other.CurrentProfile = "Hal";
+    LoadProfile(quiet, other);
+    if (!otherStocks.isEmpty()) other.UserParams.StocksCapital = otherStocks.toDouble();
+    if (otherTable > 0) {
+        other.UserParams.TodayRisk = otherTable;
+        SaveTableDayRisk(rig.s.Install, rig.s.Run, other, TArrayReal(20000, otherTable));
+    }
+    const bool changed = !otherStocks.isEmpty() || otherTable > 0;
+    if (changed) SaveProfile(rig.s.Install, rig.s.Run, other);
+
+    rig.boxes.answers = {true};
+    QVERIFY(m.close());
+    const IniFile ini = IniFile::FromText(rig.install.Read("Profiles/Hal/profile.ini"));
+    QCOMPARE(QString::fromStdString(ini.ReadString("Parameter", "StocksCapital", "")), stocks);
+    QCOMPARE(QString::fromStdString(ini.ReadString("Parameter", "GoldCapital", "")), gold);
+    QCOMPARE(QString::fromStdString(ini.ReadString("Parameter", "TodayRisk", "")), todayRisk);
+    QCOMPARE(m.Memo1->Lines().filter("was changed by another program").size(), changed ? 1 : 0);
+}
+
+// A search elsewhere stored new shares: "Show Today's UPRO Ratio" shows them, not the old ones.
+void SessionFlowTest::anotherProgramsSharesAreTakenInBeforeTheWindowShowsThem() {
+    ShellRig rig;
+    LogIn(rig, "Ike");
+    MainWindow& m = rig.shell->Main();
+    QCOMPARE(m.ListBoxVolGroup->item(0)->text().toStdString(), GroupRatioLine(0, 1.0));
+    ProfileState other(rig.s.Install.ProfilesDir());
+    other.CurrentProfile = "Ike";
+    NullFrontEnd quiet;
+    LoadProfile(quiet, other);
+    GroupArray halves{};
+    halves.fill(0.5);
+    // A second later, so that it is the newest ratio file whatever the clock's steps.
+    rig.s.Run.NowSource = [now = rig.s.Run.Now()] { return now + 1.0 / 86400; };
+    SaveArchiveRatio(rig.s.Install, rig.s.Run, other, halves);
+    rig.boxes.answers = {true};
+    m.ButtonTodayUPRO->click();
+    QCOMPARE(m.ListBoxVolGroup->item(0)->text().toStdString(), GroupRatioLine(0, 0.5));
+    QCOMPARE(rig.s.Profile.GroupRatios[22], 0.5);
+    QCOMPARE(m.Memo1->Lines().filter("was changed by another program").size(), 1);
 }
 
 QTEST_MAIN(SessionFlowTest)

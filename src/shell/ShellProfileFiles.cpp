@@ -1,0 +1,91 @@
+// The profile open in the main window while other programs may use it too: the hold that tells
+// them, and the files they stored meanwhile, taken in before this window stores or shows them.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <exception>
+#include <filesystem>
+
+#include "engine/ResultFiles.h"
+#include "jobs/ParamPanel.h"
+#include "jobs/Session.h"
+#include "market/Advice.h"
+#include "model/FrontEnd.h"
+#include "model/ProfileStore.h"
+#include "model/TextFile.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageBoxes.h"
+#include "shell/QtText.h"
+#include "shell/Shell.h"
+
+namespace morv {
+
+namespace {
+
+// The user's edits since the panel showed the files: each field the user changed keeps its text.
+void KeepEdits(MainWindow& m, const PanelTexts& mine, const PanelTexts& shown) {
+    if (mine.Stocks != shown.Stocks) m.EditStocks->setText(ToQ(mine.Stocks));
+    if (mine.Gold != shown.Gold) m.EditGold->setText(ToQ(mine.Gold));
+    if (mine.MonthlyExpences != shown.MonthlyExpences) m.EditMonthlyExpences->setText(ToQ(mine.MonthlyExpences));
+    if (mine.NumSim != shown.NumSim) m.EditNumSim->setText(ToQ(mine.NumSim));
+    if (mine.UPROBankr != shown.UPROBankr) m.EditUPROBankr->setText(ToQ(mine.UPROBankr));
+    if (mine.Advanced != shown.Advanced) m.CheckBoxAdvanced->setChecked(mine.Advanced);
+    if (mine.Bankruptcy != shown.Bankruptcy) m.CheckBoxBankruptcy->setChecked(mine.Bankruptcy);
+}
+
+}  // namespace
+
+bool Shell::MayOpen(const std::string& name) {
+    const auto holder = ProfileHolder(s_.Install, name);
+    if (!holder) return true;
+    return boxes_.YesNo("The profile " + name + " is open in " + *holder +
+                            ". Open it here too? Before this window stores or shows the profile, it takes in what "
+                            "the other has stored.",
+                        "");
+}
+
+void Shell::RememberProfileFiles(bool panelToo) {
+    if (s_.Profile.CurrentProfile.empty()) return;
+    filesStamp_ = ProfileFilesStamp(s_.Profile.ProfileDir());
+    if (panelToo) shownTexts_ = main_->ReadTexts();
+}
+
+bool Shell::TakeInOtherStores() {
+    if (logForm_ != LogTarget::Main || s_.Profile.CurrentProfile.empty() || CalculationRunning()) return false;
+    ProfileState& profile = s_.Profile;
+    const std::filesystem::path dir = profile.ProfileDir();
+    if (ProfileFilesStamp(dir) == filesStamp_) return false;
+    const std::string name = profile.CurrentProfile;
+    // Read whole into copies first: files that cannot be read change nothing here.
+    ProfileState read(s_.Install.ProfilesDir());
+    read.CurrentProfile = name;
+    read.TableDayRisk = profile.TableDayRisk;
+    read.GroupRatios = profile.GroupRatios;
+    try {
+        NullFrontEnd quiet;
+        if (auto refused = LoadTableDayRisk(quiet, dir, read.TableDayRisk)) throw DataFileError(*refused);
+        LoadProfile(quiet, read);
+        if (auto refused = LoadArchiveRatio(dir, read.GroupRatios)) throw DataFileError(*refused);
+    } catch (const std::exception& e) {
+        AddMainLogLine("The profile " + name + " was changed by another program, and its files cannot be read: " +
+                       e.what());
+        RememberProfileFiles(false);
+        return false;
+    }
+    const PanelTexts mine = main_->ReadTexts(), shownBefore = shownTexts_;
+    profile.UserParams = read.UserParams;
+    profile.TableDayRisk = read.TableDayRisk;
+    profile.GroupRatios = read.GroupRatios;
+    profile.SavedGroupRatios = read.GroupRatios;
+    main_->ShowPanel(ShowParamPanel(s_.Run, profile.UserParams, mine.PickerDate));
+    RememberProfileFiles(true);
+    KeepEdits(*main_, mine, shownBefore);
+    ReadPanel();
+    main_->ShowGroupRatios(profile.GroupRatios);
+    if (auto advice = ShowTodayAdvice(s_.Market, profile)) main_->ShowAdvice(*advice);
+    ShowCaption();
+    AddMainLogLine("The profile " + name +
+                   " was changed by another program: its files were read again; the changes made here are kept.");
+    return true;
+}
+
+}  // namespace morv
