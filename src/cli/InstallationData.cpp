@@ -3,7 +3,6 @@
 #include "cli/PriceFiles.h"
 #include "cli/SourceTables.h"
 #include "cli/SurvivalTables.h"
-#include "market/BundledDays.h"
 #include "market/VolGroups.h"
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
@@ -13,10 +12,12 @@ namespace morv::cli {
 BuildDataSummary BuildInstallationData(const BuildDataRequest& request) {
     auto returns = ReadLogReturns(request.sources / ReturnsFileName);
     auto rates = ReadMortalityRates(request.sources / MortalityFileName);
+    auto dates = TradingDates(returns.size(), ReadClosedWeekdays(request.sources / ClosedDaysFileName),
+                              ReadAnchorDays(request.sources / AnchorDaysFileName, returns));
     std::filesystem::create_directories(request.home);
 
     BuildDataSummary summary;
-    PriceDays days = MakePriceDays(returns, request.model, BundledNewestDate());
+    PriceDays days = MakePriceDays(returns, request.model, dates);
     summary.days = days.size();
     summary.groupDays = WritePriceFiles(request.home, days, GroupsOfDays(days.voo));
     summary.mortalityFiles = WriteSurvivalTables(request.home, rates);

@@ -25,7 +25,7 @@ struct BuildDataSummary {
     HistoryWrite history = HistoryWrite::Written;
 };
 
-// Reads both sources before writing anything, so a bad source leaves the folder as it was.
+// Reads every source it needs before writing anything, so a bad source leaves the folder as it was.
 // Throws Refusal naming a missing or malformed source (file and line), FileError on a failed write.
 BuildDataSummary BuildInstallationData(const BuildDataRequest& request);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "market/BundledDays.h"
 #include "model/Format.h"
 
 namespace morv::cli {
@@ -15,9 +14,9 @@ double UproRatio(double vooRatio, const UproModel& model) {
 
 double AsWritten(double value) { return ParseReal(FormatGeneral(value)).value_or(value); }
 
-PriceDays MakePriceDays(const std::vector<double>& logReturns, const UproModel& model, double newestDate) {
+PriceDays MakePriceDays(const std::vector<double>& logReturns, const UproModel& model, const std::vector<double>& dates) {
     PriceDays days;
-    days.date = WeekdayLabels(logReturns.size(), newestDate);
+    days.date = dates;
     for (double r : logReturns) {
         // Kept as the files hold them, so the groups agree with what a reader of the files computes.
         double voo = AsWritten(std::exp(r));

@@ -27,7 +27,8 @@ struct PriceDays {
     std::vector<double> date, voo, upro;
     std::size_t size() const { return date.size(); }
 };
-PriceDays MakePriceDays(const std::vector<double>& logReturns, const UproModel& model, double newestDate);
+// One day per log return, on the given dates (oldest first, as many as the returns).
+PriceDays MakePriceDays(const std::vector<double>& logReturns, const UproModel& model, const std::vector<double>& dates);
 
 
 }  // namespace morv::cli

@@ -76,6 +76,11 @@ std::vector<PriceRow> PriceRows(const fs::path& p) {
     return rows;
 }
 
+const fs::path RealSources = MORV_DATA_SOURCES_DIR;
+const std::string ClosedDays = "exchange-closed-weekdays-1928-2001.csv";
+const std::string AnchorHeader = "seq,date,change_percent,event\n";
+const std::string NewestAnchor = AnchorHeader + "40,2001-01-02,-0.20,newest\n";
+
 class BuildDataTest : public ::testing::Test {
 protected:
     TempDir dir;
@@ -85,6 +90,9 @@ protected:
     void WriteSources(const std::string& returns, const std::string& mortality) {
         dir.Write("sources/sp500-daily-log-returns-1928-2000.csv", returns);
         dir.Write("sources/us-mortality-2012.csv", mortality);
+        // The real closed days; the fixture's one anchor is its newest day.
+        dir.Write("sources/exchange-closed-weekdays-1928-2001.csv", TempDir::Read(RealSources / ClosedDays));
+        dir.Write("sources/sp500-anchor-days.csv", NewestAnchor);
     }
     void SetUp() override { WriteSources(ReturnsCsv(FixtureReturns()), MortalityCsv()); }
 
@@ -111,19 +119,68 @@ TEST_F(BuildDataTest, FilesAreCrLfAndTheAllDaysFileHoldsEveryDay) {
     EXPECT_EQ(PriceRows(home / "price_i.txt").size(), 40u);
 }
 
-TEST_F(BuildDataTest, DaysAreWeekdayLabelsCountingBackFromTheSecondOfJanuary2001) {
+TEST_F(BuildDataTest, DaysAreTheExchangesTradingDaysUpToTheNewestAnchor) {
     BuildOk();
     auto rows = PriceRows(home / "price_i.txt");
-    const std::vector<std::string> newest{"02.01.2001", "01.01.2001", "29.12.2000", "28.12.2000",
-                                          "27.12.2000", "26.12.2000", "25.12.2000", "22.12.2000"};
+    // 1 January and 25 December 2000 were holidays, the weekends are skipped.
+    const std::vector<std::string> newest{"02.01.2001", "29.12.2000", "28.12.2000", "27.12.2000",
+                                          "26.12.2000", "22.12.2000", "21.12.2000", "20.12.2000"};
     for (std::size_t i = 0; i < newest.size(); ++i) EXPECT_EQ(rows[rows.size() - 1 - i].date, newest[i]);
-    for (std::size_t i = 1; i < rows.size(); ++i) {
-        double prev = StrToDateDMY(rows[i - 1].date), cur = StrToDateDMY(rows[i].date);
-        int weekday = static_cast<int>(cur) % 7;  // 0 Saturday, 1 Sunday
-        EXPECT_GE(weekday, 2) << rows[i].date;
-        EXPECT_TRUE(cur - prev == 1 || (cur - prev == 3 && weekday == 2)) << rows[i - 1].date << " " << rows[i].date;
-    }
+    // 23 November 2000 was Thanksgiving: the 40 days reach back to 3 November.
+    EXPECT_EQ(rows[0].date, "03.11.2000");
+    for (const auto& row : rows) EXPECT_NE(row.date, "23.11.2000");
 }
+
+struct CalendarCase {
+    const char* name;
+    std::string anchors;
+    std::vector<std::pair<std::size_t, std::string>> dates;  // 1-based day, its date
+};
+
+class CalendarTest : public BuildDataTest, public ::testing::WithParamInterface<CalendarCase> {};
+
+TEST_P(CalendarTest, AnchorsKeepTheirDatesAndTheDaysBetweenFollowTheCalendar) {
+    const CalendarCase& c = GetParam();
+    dir.Write("sources/sp500-anchor-days.csv", AnchorHeader + c.anchors);
+    ASSERT_NO_FATAL_FAILURE(BuildOk());
+    auto rows = PriceRows(home / "price_i.txt");
+    ASSERT_EQ(rows.size(), 40u);
+    for (const auto& [day, date] : c.dates) EXPECT_EQ(rows[day - 1].date, date) << "day " << day;
+    for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_LT(StrToDateDMY(rows[i - 1].date), StrToDateDMY(rows[i].date));
+}
+
+// The fixture's returns: days 1 to 12 are +0.17 %, 13 to 24 -2.93 %, 25 the crash, 26 -0.20 %.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CalendarTest,
+    ::testing::Values(
+        // Counted forward from the oldest day, Saturdays in, over the 4th of July.
+        CalendarCase{"ForwardFromTheFirst", "1,1928-06-28,0.17,first\n",
+                     {{1, "28.06.1928"}, {2, "29.06.1928"}, {3, "30.06.1928"}, {4, "02.07.1928"}, {5, "03.07.1928"},
+                      {6, "05.07.1928"}}},
+        // Two anchors one calendar week apart with no Saturday to leave out in 1960.
+        CalendarCase{"BetweenTwoAnchors", "1,1960-01-04,0.17,a\n6,1960-01-11,0.17,b\n",
+                     {{1, "04.01.1960"}, {5, "08.01.1960"}, {6, "11.01.1960"}, {7, "12.01.1960"}}},
+        // Before 1952 the fit leaves out Saturdays, never weekdays: 13 days between 2 and 20 January
+        // 1934, where the calendar has 15 with the Saturdays 6 and 13 January.
+        CalendarCase{"SaturdaysLeftOutFirst", "1,1934-01-02,0.17,a\n15,1934-01-20,-2.93,b\n",
+                     {{1, "02.01.1934"}, {4, "05.01.1934"}, {5, "08.01.1934"}, {9, "12.01.1934"}, {10, "15.01.1934"},
+                      {14, "19.01.1934"}, {15, "20.01.1934"}}},
+        // One Saturday of two left out: the later one, spread from the middle.
+        CalendarCase{"OneSaturdayOfTwo", "1,1934-01-02,0.17,a\n16,1934-01-20,-2.93,b\n",
+                     {{5, "06.01.1934"}, {6, "08.01.1934"}, {10, "12.01.1934"}, {11, "15.01.1934"}}},
+        // From July 1945 no Saturday session between Memorial Day and Labor Day: the Saturday before
+        // 30 May 1947 traded, 31 May did not.
+        CalendarCase{"SummerSaturdaysFrom1945", "1,1947-05-23,0.17,a\n",
+                     {{2, "24.05.1947"}, {3, "26.05.1947"}, {6, "29.05.1947"}, {7, "02.06.1947"}, {11, "06.06.1947"},
+                      {12, "09.06.1947"}}},
+        CalendarCase{"SaturdaysAfterLaborDay", "1,1947-08-29,0.17,a\n",
+                     {{2, "02.09.1947"}, {6, "06.09.1947"}, {7, "08.09.1947"}}},
+        // Without Saturdays a surplus weekday goes: 3 days where the calendar has 4.
+        CalendarCase{"WeekdaySurplus", "1,1960-01-04,0.17,a\n5,1960-01-11,0.17,b\n",
+                     {{2, "05.01.1960"}, {3, "06.01.1960"}, {4, "08.01.1960"}, {5, "11.01.1960"}}},
+        CalendarCase{"CrashDay", "25,2000-11-30,-59.34,crash\n",
+                     {{24, "29.11.2000"}, {25, "30.11.2000"}, {26, "01.12.2000"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct ModelCase {
     std::vector<std::string> options;
@@ -277,6 +334,7 @@ TEST_F(BuildDataTest, HistoryWithAddedQuotesIsKeptUnlessReplaced) {
     auto changed = FixtureReturns();
     changed.back() = 0.01;  // new sources: the untouched history of the last build is replaced
     WriteSources(ReturnsCsv(changed), MortalityCsv());
+    dir.Write("sources/sp500-anchor-days.csv", AnchorHeader + "40,2001-01-02,1.01,newest\n");
     BuildOk();
     EXPECT_NE(TempDir::Read(home / "SNP_500.txt"), built);
 }
@@ -285,6 +343,8 @@ struct BadSource {
     const char* name;
     std::string returns, mortality;
     std::string fileInMessage, lineInMessage;
+    std::string anchors = NewestAnchor;
+    std::string closedDays = "";  // empty: the real table
 };
 
 class BadSourceTest : public BuildDataTest, public ::testing::WithParamInterface<BadSource> {};
@@ -294,6 +354,9 @@ TEST_P(BadSourceTest, IsRefusedNamingFileAndLineAndNothingIsWritten) {
     fs::remove_all(sources);
     if (!c.returns.empty()) dir.Write("sources/sp500-daily-log-returns-1928-2000.csv", c.returns);
     if (!c.mortality.empty()) dir.Write("sources/us-mortality-2012.csv", c.mortality);
+    if (!c.anchors.empty()) dir.Write("sources/sp500-anchor-days.csv", c.anchors);
+    if (c.closedDays != "none")
+        dir.Write("sources/" + ClosedDays, c.closedDays.empty() ? TempDir::Read(RealSources / ClosedDays) : c.closedDays);
     auto r = Build();
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find(c.fileInMessage), std::string::npos) << r.err;
@@ -304,6 +367,8 @@ TEST_P(BadSourceTest, IsRefusedNamingFileAndLineAndNothingIsWritten) {
 
 const std::string R = "sp500-daily-log-returns-1928-2000.csv";
 const std::string M = "us-mortality-2012.csv";
+const std::string A = "sp500-anchor-days.csv";
+const std::string C = ClosedDays;
 const std::string Header = "seq,source,log_return\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -321,7 +386,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "line 5:"},
         BadSource{"AgesEndEarly", Header + "1,A,0.01\n", MortalityCsv(100), M, "line 103:"},
         BadSource{"AgeSkipped", Header + "1,A,0.01\n", "age,q_male,q_female\n0,0.1,0.1\n2,0.1,0.1\n", M, "line 3:"},
-        BadSource{"MortalityMissing", Header + "1,A,0.01\n", "", M, "Cannot read"}),
+        BadSource{"MortalityMissing", Header + "1,A,0.01\n", "", M, "Cannot read"},
+        BadSource{"AnchorOfAnotherDay", ReturnsCsv(FixtureReturns()), MortalityCsv(), A, "line 2:",
+                  AnchorHeader + "40,2001-01-02,1.50,newest\n"},
+        BadSource{"AnchorOnAHoliday", ReturnsCsv(FixtureReturns()), MortalityCsv(), A + " line 2: the exchange was closed",
+                  "25.12.2000", AnchorHeader + "40,2000-12-25,-0.20,newest\n"},
+        BadSource{"AnchorBeyondTheDays", ReturnsCsv(FixtureReturns()), MortalityCsv(), A, "line 2:",
+                  AnchorHeader + "41,2001-01-03,-0.20,newest\n"},
+        BadSource{"AnchorsOutOfOrder", ReturnsCsv(FixtureReturns()), MortalityCsv(), A, "line 3:",
+                  AnchorHeader + "39,2001-01-02,0.20,a\n40,2000-12-29,-0.20,b\n"},
+        BadSource{"AnchorsTooFewTradingDaysApart", ReturnsCsv(FixtureReturns()), MortalityCsv(), A + " line 3:",
+                  "traded on 2 days", AnchorHeader + "1,2000-12-27,0.17,a\n40,2001-01-02,-0.20,b\n"},
+        BadSource{"AnchorsMissing", ReturnsCsv(FixtureReturns()), MortalityCsv(), A, "Cannot read", ""},
+        BadSource{"ClosedDayOnASunday", ReturnsCsv(FixtureReturns()), MortalityCsv(), C, "line 3:", NewestAnchor,
+                  "date\n2000-12-22\n2000-12-24\n"},
+        BadSource{"ClosedDaysNotRising", ReturnsCsv(FixtureReturns()), MortalityCsv(), C, "line 3:", NewestAnchor,
+                  "date\n2000-12-25\n2000-12-22\n"},
+        BadSource{"ClosedDaysMissing", ReturnsCsv(FixtureReturns()), MortalityCsv(), C, "Cannot read", NewestAnchor,
+                  "none"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

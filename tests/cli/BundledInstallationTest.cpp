@@ -1,9 +1,12 @@
 // Checks the installation data the build wrote from the real sources.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "market/SnP500.h"
+#include "model/Dates.h"
+#include "model/Format.h"
 #include "model/AtomicFile.h"
 #include "support/TempDir.h"
 
@@ -35,6 +38,34 @@ TEST(BundledInstallation, EveryGroupHasOneFolderWithItsShareOfTheDays) {
     }
     EXPECT_EQ(Lines(Install / "price_i.txt").size(), 19413u);
     EXPECT_EQ(grouped, 19413u - 12u);
+}
+
+TEST(BundledInstallation, KnownDaysCarryTheirRealDates) {
+    std::vector<std::pair<double, std::string>> days;  // VOO ratio, date
+    for (const std::string& line : Lines(Install / "price_i.txt")) {
+        const auto tab = line.find('\t');
+        days.emplace_back(*ParseReal(line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1)), line.substr(0, 10));
+    }
+    ASSERT_EQ(days.size(), 19413u);
+    EXPECT_EQ(days.front().second, "04.01.1928");
+    EXPECT_EQ(days.back().second, "02.01.2001");
+    auto byRatio = days;
+    std::sort(byRatio.begin(), byRatio.end());
+    EXPECT_EQ(byRatio[0].second, "19.10.1987");  // the largest fall
+    EXPECT_EQ(byRatio[1].second, "28.10.1929");
+    EXPECT_EQ(byRatio[2].second, "29.10.1929");
+    EXPECT_EQ(byRatio.back().second, "15.03.1933");  // the largest rise
+    std::size_t segmentB = 0, saturdaysFrom1952 = 0;
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        const double date = StrToDateDMY(days[i].second);
+        if (i > 0) {
+            EXPECT_LT(StrToDateDMY(days[i - 1].second), date) << days[i].second;
+        }
+        segmentB += date >= EncodeDate(1990, 1, 3);
+        saturdaysFrom1952 += date >= EncodeDate(1952, 6, 1) && IsWeekend(date);
+    }
+    EXPECT_EQ(segmentB, 2780u);
+    EXPECT_EQ(saturdaysFrom1952, 0u);
 }
 
 TEST(BundledInstallation, SeventyMortalityTables) {
