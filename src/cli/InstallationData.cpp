@@ -1,5 +1,6 @@
 #include "cli/InstallationData.h"
 
+#include "cli/EconomicSeries.h"
 #include "cli/PriceFiles.h"
 #include "cli/SourceTables.h"
 #include "cli/SurvivalTables.h"
@@ -14,12 +15,18 @@ BuildDataSummary BuildInstallationData(const BuildDataRequest& request) {
     auto rates = ReadMortalityRates(request.sources / MortalityFileName);
     auto dates = TradingDates(returns.size(), ReadClosedWeekdays(request.sources / ClosedDaysFileName),
                               ReadAnchorDays(request.sources / AnchorDaysFileName, returns));
+    const DataModel& model = request.model;
+    const DayShares shares =
+        SharesOfDays(dates, model.returns == Returns::Total ? ReadDividendYields(request.sources) : MonthFigures{},
+                     model.upro.historicalFinancing ? ReadBillRates(request.sources) : MonthFigures{},
+                     model.terms == Terms::Real ? ReadConsumerPrices(request.sources) : MonthFigures{});
     std::filesystem::create_directories(request.home);
 
     BuildDataSummary summary;
-    PriceDays days = MakePriceDays(returns, request.model, dates);
+    PriceDays days = MakePriceDays(returns, model, dates, shares);
     summary.days = days.size();
-    summary.groupDays = WritePriceFiles(request.home, days, GroupsOfDays(days.voo));
+    // A day's group comes from the index's own change, as today's group in the advice does.
+    summary.groupDays = WritePriceFiles(request.home, days, GroupsOfDays(days.price));
     summary.mortalityFiles = WriteSurvivalTables(request.home, rates);
     auto history = AnchoredHistory(days.date, returns, HistoryDays, NewestClose);
     summary.historyDays = history.size();

@@ -13,7 +13,7 @@ namespace morv::cli {
 
 struct BuildDataRequest {
     std::filesystem::path home, sources;
-    UproModel model;
+    DataModel model;
     bool replaceHistory = false;
 };
 
@@ -30,6 +30,6 @@ struct BuildDataSummary {
 BuildDataSummary BuildInstallationData(const BuildDataRequest& request);
 
 // The text of README.txt of the installation folder.
-std::string InstallationReadme(const UproModel& model, std::size_t days);
+std::string InstallationReadme(const DataModel& model, std::size_t days);
 
 }  // namespace morv::cli

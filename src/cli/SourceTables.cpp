@@ -150,4 +150,31 @@ std::vector<AnchorDay> ReadAnchorDays(const std::filesystem::path& file, const s
     return anchors;
 }
 
+MonthFigures ReadPeriodTable(const std::filesystem::path& file, const std::string& header, Period period,
+                             std::size_t column, double lo, double hi) {
+    TableReader reader(file);
+    MonthFigures figures;
+    const std::vector<std::string> names = SplitCommas(header);
+    const int months = period == Period::Month ? 1 : period == Period::Quarter ? 3 : 12;
+    int next = -1;  // the first month the next row must cover
+    reader.Read(header, names.size(), [&](std::size_t lineNo, const std::vector<std::string>& f) {
+        auto year = ParseInt(f[0]);
+        if (!year || *year < 1800 || *year > 2200) reader.Fail(lineNo, "year \"" + f[0] + "\" is not a year");
+        int first = MonthKey(static_cast<int>(*year), 1);
+        if (period != Period::Year) {
+            auto part = ParseInt(f[1]);
+            const int parts = 12 / months;
+            if (!part || *part < 1 || *part > parts)
+                reader.Fail(lineNo, (period == Period::Month ? "month \"" : "quarter \"") + f[1] + "\" is not 1 to " +
+                                        std::to_string(parts));
+            first += static_cast<int>(*part - 1) * months;
+        }
+        if (next >= 0 && first != next) reader.Fail(lineNo, "the rows must follow each other without a gap");
+        const double value = reader.Number(lineNo, names.at(column), f[column], lo, hi);
+        for (int m = first; m < first + months; ++m) figures[m] = value;
+        next = first + months;
+    });
+    return figures;
+}
+
 }  // namespace morv::cli

@@ -2,6 +2,8 @@
 // The source tables of the bundled data: daily log returns of the index and the yearly death
 // probabilities by age and sex. Readers refuse a malformed file naming the file and the line.
 #include <filesystem>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "cli/TradingDates.h"
@@ -22,6 +24,17 @@ struct MortalityRates {
 };
 // Columns age,q_male,q_female for the ages 0, 1, ... up to at least OldestAge.
 MortalityRates ReadMortalityRates(const std::filesystem::path& file);
+
+// Figures by month: key year * 12 + month - 1.
+using MonthFigures = std::map<int, double>;
+inline int MonthKey(int year, int month) { return year * 12 + month - 1; }
+
+// A table whose first columns are year,month (or year,quarter; or year alone), months rising
+// without a gap: the figure of the named column for each month it covers (each month of a
+// quarter or a year gets its figure). Figures outside lo .. hi are refused.
+enum class Period { Month, Quarter, Year };
+MonthFigures ReadPeriodTable(const std::filesystem::path& file, const std::string& header, Period period,
+                             std::size_t column, double lo, double hi);
 
 // Column date (yyyy-mm-dd), rising: the weekdays on which the exchange was closed.
 std::vector<double> ReadClosedWeekdays(const std::filesystem::path& file);

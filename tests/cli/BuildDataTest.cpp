@@ -214,6 +214,162 @@ INSTANTIATE_TEST_SUITE_P(Options, UproModelTest,
                                                       "0.05"},
                                                      2, 0.06}));
 
+struct WrongOption {
+    std::vector<std::string> options;
+    std::string inMessage;
+};
+
+class WrongOptionTest : public BuildDataTest, public ::testing::WithParamInterface<WrongOption> {};
+
+TEST_P(WrongOptionTest, IsAUsageErrorNamingTheOptionAndNothingIsWritten) {
+    auto r = Build(GetParam().options);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find(GetParam().inMessage), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(home / "price_i.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, WrongOptionTest,
+    ::testing::Values(WrongOption{{"--returns", "gross"}, "--returns must be price or total, not \"gross\""},
+                      WrongOption{{"--terms", "Real"}, "--terms must be nominal or real"},
+                      WrongOption{{"--financing-rate", "hist"}, "--financing-rate needs a number"},
+                      WrongOption{{"--financing-rate", "2"}, "--financing-rate must lie from 0 to 1"},
+                      WrongOption{{"--spread", "0.01"}, "--spread applies to --financing-rate historical only"},
+                      WrongOption{{"--financing-rate", "historical", "--spread", "0.5"}, "--spread must lie"},
+                      WrongOption{{"--leverage", "0.5"}, "--leverage must lie from 1 to 10"}));
+
+// Figures for the fixture's days (3 November 2000 to 2 January 2001) that make a calendar day's
+// share simple: a yearly 18.2625 % is 0.0005 a day, 7.305 % 0.0002, 3.6525 % 0.0001. Prices rise
+// 3 % in November, stay in December and rise 3 % in January.
+struct EconomicTables {
+    std::string earlyDividends = "year,dividend_yield_percent\n2000,18.2625\n";
+    std::string dividends = "year,month,dividend_yield_percent,excess_return_percent\n2001,1,7.305,0.5\n";
+    std::string earlyBills = "year,tbill_percent\n2000,18.2625\n";
+    std::string treasury = "year,month,tcm1y_percent\n1999,9,5.2\n";
+    std::string quarterly = "year,quarter,tbill_percent,ffrate_percent,cpi\n2000,4,7.305,6.5,170\n2001,1,3.6525,6,171\n";
+    std::string monthlyCpi = "year,month,cpi\n2000,10,100\n2000,11,103\n2000,12,103\n2001,1,106.09\n";
+    std::string yearlyCpi = "year,cpi_index\n1999,50\n";
+};
+
+void WriteEconomicTables(const TempDir& dir, const EconomicTables& t) {
+    const std::pair<const char*, const std::string*> files[] = {
+        {"stocks-dividend-yield-yearly-1928-1930.csv", &t.earlyDividends},
+        {"us-stocks-dividend-yield-monthly-1931-2002.csv", &t.dividends},
+        {"us-tbill-yearly-1928-1953.csv", &t.earlyBills},
+        {"us-treasury-1y-monthly-1953-1999.csv", &t.treasury},
+        {"us-rates-quarterly-1957-2005.csv", &t.quarterly},
+        {"us-cpi-monthly-1947-2004.csv", &t.monthlyCpi},
+        {"us-cpi-yearly-1860-1988.csv", &t.yearlyCpi}};
+    for (const auto& [name, text] : files)
+        if (!text->empty()) dir.Write(std::string("sources/") + name, *text);
+}
+
+struct ModelOptionsCase {
+    const char* name;
+    std::vector<std::string> options;
+    bool total, historical, real;
+    double spread;
+};
+
+class ModelOptionsTest : public BuildDataTest, public ::testing::WithParamInterface<ModelOptionsCase> {};
+
+TEST_P(ModelOptionsTest, RatiosTakeTheDaysShareOfDividendsBillRateAndConsumerPrices) {
+    const ModelOptionsCase& c = GetParam();
+    WriteEconomicTables(dir, {});
+    ASSERT_NO_FATAL_FAILURE(BuildOk(c.options));
+    const auto returns = FixtureReturns();
+    const auto rows = PriceRows(home / "price_i.txt");
+    ASSERT_EQ(rows.size(), returns.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].date);
+        const double date = StrToDateDMY(rows[i].date);
+        const double days = i == 0 ? 1 : date - StrToDateDMY(rows[i - 1].date);
+        int y = 0, m = 0, d = 0;
+        DecodeDate(date, y, m, d);
+        const bool january = y == 2001;
+        const double dividend = (january ? 0.0002 : 0.0005) * days;
+        const double bill = (january ? 0.0001 : 0.0002) * days;
+        const double monthChange = january || m == 11 ? 1.03 : 1.0;  // December stays
+        const double prices = std::pow(monthChange, days / (january ? 31.0 : 30.0));
+        const double price = std::exp(returns[i]);
+        const double index = c.total ? price + dividend : price;
+        const double cost = c.historical ? 0.0091 / 252 + 2 * (bill + c.spread * days / 365.25) : 0.0691 / 252;
+        double voo = c.total ? index - 0.0003 / 252 : index;
+        double upro = std::max(0.0, 1 + 3 * (index - 1) - cost);
+        if (c.real) voo /= prices, upro /= prices;
+        EXPECT_NEAR(rows[i].voo, voo, 1e-14);
+        EXPECT_NEAR(rows[i].upro, upro, 1e-14);
+    }
+    // The Monday 6 November stands for three calendar days: three days' dividend.
+    ASSERT_EQ(rows[1].date, "06.11.2000");
+    if (c.total && !c.real) {
+        EXPECT_NEAR(rows[1].voo, std::exp(returns[1]) + 3 * 0.0005 - 0.0003 / 252, 1e-14);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModelOptionsTest,
+    ::testing::Values(
+        ModelOptionsCase{"Total", {"--returns", "total"}, true, false, false, 0},
+        ModelOptionsCase{"Historical", {"--financing-rate", "historical"}, false, true, false, 0.005},
+        ModelOptionsCase{"HistoricalWithSpread", {"--financing-rate", "historical", "--spread", "0.0365"}, false, true,
+                         false, 0.0365},
+        ModelOptionsCase{"Real", {"--terms", "real"}, false, false, true, 0},
+        ModelOptionsCase{"AllThree", {"--returns", "total", "--financing-rate", "historical", "--terms", "real"}, true,
+                         true, true, 0.005}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct MissingFigure {
+    const char* name;
+    std::vector<std::string> options;
+    EconomicTables tables;
+    std::string inMessage;
+};
+
+class MissingFigureTest : public BuildDataTest, public ::testing::WithParamInterface<MissingFigure> {};
+
+TEST_P(MissingFigureTest, IsRefusedNamingTheSeriesTheMonthAndTheDay) {
+    WriteEconomicTables(dir, GetParam().tables);
+    auto r = Build(GetParam().options);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(GetParam().inMessage), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(home / "price_i.txt"));
+}
+
+EconomicTables Without(std::string EconomicTables::*table, std::string text) {
+    EconomicTables t;
+    t.*table = std::move(text);
+    return t;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MissingFigureTest,
+    ::testing::Values(
+        MissingFigure{"DividendOfJanuary",
+                      {"--returns", "total"},
+                      Without(&EconomicTables::dividends,
+                              "year,month,dividend_yield_percent,excess_return_percent\n2002,1,7.305,0.5\n"),
+                      "No dividend yield for 01.2001, which the day 02.01.2001 needs."},
+        MissingFigure{"BillOfJanuary",
+                      {"--financing-rate", "historical"},
+                      Without(&EconomicTables::quarterly, "year,quarter,tbill_percent,ffrate_percent,cpi\n2000,4,7.305,6.5,170\n"),
+                      "No bill rate for 01.2001, which the day 02.01.2001 needs."},
+        MissingFigure{"PricesOfTheMonthBefore",
+                      {"--terms", "real"},
+                      Without(&EconomicTables::monthlyCpi, "year,month,cpi\n2000,11,103\n2000,12,103\n2001,1,106.09\n"),
+                      "No consumer price index for 10.2000, which the day 03.11.2000 needs."},
+        MissingFigure{"PricesFile", {"--terms", "real"}, Without(&EconomicTables::monthlyCpi, ""),
+                      "Cannot read"},
+        MissingFigure{"MonthsWithAGap",
+                      {"--terms", "real"},
+                      Without(&EconomicTables::monthlyCpi, "year,month,cpi\n2000,10,100\n2000,12,103\n2001,1,106.09\n"),
+                      "us-cpi-monthly-1947-2004.csv line 3: the rows must follow each other without a gap"},
+        MissingFigure{"YieldOutOfRange",
+                      {"--returns", "total"},
+                      Without(&EconomicTables::earlyDividends, "year,dividend_yield_percent\n2000,45\n"),
+                      "stocks-dividend-yield-yearly-1928-1930.csv line 2:"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 std::map<std::string, int> GroupOfEveryDate(const fs::path& prices) {
     std::map<std::string, int> groupOf;
     for (int g = 1; g <= 23; ++g) {
@@ -251,6 +407,45 @@ TEST_F(BuildDataTest, EachDayGoesToTheGroupOfTheTwelveDaysBeforeIt) {
     // day 18 sees 6 quiet and 6 wild days; days 24 and 25 follow wild days and the crash.
     const std::vector<std::pair<std::size_t, int>> anchors{{12, 1}, {13, 3}, {18, 22}, {24, 23}, {25, 23}};
     for (auto [day, group] : anchors) EXPECT_EQ(groupOf[all[day].date], group) << "day " << day;
+}
+
+// The real sources with the options of the plain model: the price index, one financing rate, the
+// dollars of each day. Every ratio is the plain transcription of the model, to the last digit.
+TEST_F(BuildDataTest, PlainModelOptionsWriteThePlainRatiosOfTheRealSources) {
+    auto r = RunMorvCli({"build-data", "--home", home.string(), "--sources", RealSources.string(), "--returns", "price",
+                         "--terms", "nominal", "--financing-rate", "0.03"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<double> returns;
+    for (const auto& line : Lines(RealSources / "sp500-daily-log-returns-1928-2000.csv"))
+        if (line.rfind("seq", 0) != 0 && !line.empty()) returns.push_back(*ParseReal(line.substr(line.rfind(',') + 1)));
+    auto lines = Lines(home / "price_i.txt");
+    ASSERT_EQ(lines.size(), returns.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const double voo = *ParseReal(FormatGeneral(std::exp(returns[i])));
+        const double upro = std::max(0.0, 1 + 3 * (voo - 1) - (0.0091 + 2 * 0.03) / 252);
+        ASSERT_EQ(lines[i].substr(11), FormatGeneral(voo) + "\t" + FormatGeneral(upro)) << "day " << i + 1;
+    }
+}
+
+// Whatever the ratios hold, a day's group comes from the index's price change: every model puts
+// the same days into each group.
+TEST_F(BuildDataTest, EveryModelPutsTheSameDaysIntoEachGroup) {
+    auto build = [&](const fs::path& to, std::vector<std::string> options) {
+        std::vector<std::string> args{"build-data", "--home", to.string(), "--sources", RealSources.string()};
+        args.insert(args.end(), options.begin(), options.end());
+        auto r = RunMorvCli(args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        return GroupOfEveryDate(to / "Prices");
+    };
+    const auto plain = build(home, {"--returns", "price", "--terms", "nominal", "--financing-rate", "0.03"});
+    ASSERT_EQ(plain.size(), 19413u - 12u);
+    for (const auto& options : std::vector<std::vector<std::string>>{
+             {"--returns", "total", "--terms", "real", "--financing-rate", "historical"},
+             {"--returns", "total", "--terms", "nominal", "--financing-rate", "0.03"},
+             {"--returns", "price", "--terms", "real", "--financing-rate", "historical", "--spread", "0.01"}}) {
+        SCOPED_TRACE(options[1] + " " + options[3] + " " + options[5]);
+        EXPECT_EQ(build(dir / "other", options), plain);
+    }
 }
 
 TEST_F(BuildDataTest, StaleGroupFoldersOfAnEarlierBuildAreRemovedOthersKept) {
