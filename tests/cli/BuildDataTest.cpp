@@ -214,6 +214,89 @@ INSTANTIATE_TEST_SUITE_P(Options, UproModelTest,
                                                       "0.05"},
                                                      2, 0.06}));
 
+// The real sources built three ways: plain, total returns with the bill rate and no spread, and
+// real terms; each year's dividends, financing and price change read back from the ratios.
+class KnownYearTest : public ::testing::TestWithParam<int> {
+protected:
+    static inline TempDir* dir = nullptr;
+    static void SetUpTestSuite() {
+        dir = new TempDir;
+        const std::vector<std::vector<std::string>> builds{
+            {"--returns", "price", "--terms", "nominal", "--financing-rate", "0.03"},
+            {"--returns", "total", "--terms", "nominal", "--financing-rate", "historical", "--spread", "0"},
+            {"--returns", "price", "--terms", "real", "--financing-rate", "0.03"}};
+        for (std::size_t b = 0; b < builds.size(); ++b) {
+            std::vector<std::string> args{"build-data", "--home", (*dir / std::to_string(b)).string(), "--sources",
+                                          RealSources.string()};
+            args.insert(args.end(), builds[b].begin(), builds[b].end());
+            ASSERT_EQ(RunMorvCli(args).code, 0);
+        }
+    }
+    static void TearDownTestSuite() {
+        delete dir;
+        dir = nullptr;
+    }
+    static std::vector<PriceRow> Rows(int build) { return PriceRows(*dir / std::to_string(build) / "price_i.txt"); }
+
+    // The mean of a source table's column over the rows of a year.
+    static double YearMean(const std::string& file, std::size_t column, int year) {
+        double sum = 0;
+        int n = 0;
+        for (const auto& line : Lines(RealSources / file)) {
+            std::vector<std::string> f;
+            std::size_t start = 0;
+            for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
+                f.push_back(line.substr(start, comma - start));
+            f.push_back(line.substr(start));
+            if (f[0] == std::to_string(year)) sum += *ParseReal(f.at(column)), ++n;
+        }
+        EXPECT_GT(n, 0) << file << " " << year;
+        return sum / n;
+    }
+};
+
+TEST_P(KnownYearTest, DividendsFinancingAndPricesOfTheYearAreThoseOfTheSourceTables) {
+    const int year = GetParam();
+    const auto plain = Rows(0), total = Rows(1), real = Rows(2);
+    ASSERT_EQ(plain.size(), total.size());
+    double dividends = 0, financing = 0, calendarDays = 0, deflator = 1;
+    for (std::size_t i = 1; i < plain.size(); ++i) {
+        if (std::stoi(plain[i].date.substr(6)) != year) continue;
+        calendarDays += StrToDateDMY(plain[i].date) - StrToDateDMY(plain[i - 1].date);
+        const double dividend = total[i].voo - plain[i].voo + 0.0003 / 252;
+        dividends += dividend;
+        // UPRO: 3 dividends more, the plain 2 x 3 % less, the day's 2 x bill rate more.
+        financing += 0.06 / 252 + 3 * dividend - (total[i].upro - plain[i].upro);
+        deflator *= plain[i].voo / real[i].voo;
+    }
+    const double years = calendarDays / 365.25;
+    const double yield = year < 1931 ? YearMean("stocks-dividend-yield-yearly-1928-1930.csv", 1, year)
+                                     : YearMean("us-stocks-dividend-yield-monthly-1931-2002.csv", 2, year);
+    EXPECT_NEAR(dividends / years, yield / 100, 0.0003);
+    const double bill = year < 1953   ? YearMean("us-tbill-yearly-1928-1953.csv", 1, year)
+                        : year < 1957 ? YearMean("us-treasury-1y-monthly-1953-1999.csv", 2, year)
+                                      : YearMean("us-rates-quarterly-1957-2005.csv", 2, year);
+    EXPECT_NEAR(financing / years, 2 * bill / 100, 0.0006);
+    if (year >= 1948) {
+        // From December to December of the monthly index (line 1 is January 1947).
+        const auto cpi = Lines(RealSources / "us-cpi-monthly-1947-2004.csv");
+        auto december = [&](int y) {
+            const std::string& line = cpi.at(static_cast<std::size_t>((y - 1947) * 12 + 12));
+            return *ParseReal(line.substr(line.rfind(',') + 1));
+        };
+        const double decemberBefore = december(year - 1);
+        EXPECT_NEAR(deflator, december(year) / decemberBefore, 0.002);
+    } else {
+        // Before 1947 the yearly index: the change from one mid-year to the next, a year's span.
+        const double mid = YearMean("us-cpi-yearly-1860-1988.csv", 1, year);
+        const double before = YearMean("us-cpi-yearly-1860-1988.csv", 1, year - 1);
+        const double after = YearMean("us-cpi-yearly-1860-1988.csv", 1, year + 1);
+        EXPECT_NEAR(std::log(deflator), (std::log(mid / before) + std::log(after / mid)) / 2, 0.002);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Years, KnownYearTest, ::testing::Values(1929, 1940, 1955, 1960, 1980, 2000));
+
 struct WrongOption {
     std::vector<std::string> options;
     std::string inMessage;
