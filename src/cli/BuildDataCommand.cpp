@@ -1,6 +1,7 @@
 // build-data: the bundled market data of an installation folder, from the source tables.
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 #include "cli/CliErrors.h"
@@ -67,6 +68,16 @@ int RunBuildData(Invocation& inv) {
         throw UsageError("--spread applies to --financing-rate historical only");
     upro.spread = RealIn(inv, "--spread", DefaultSpread, -0.05, 0.2);
     r.replaceHistory = inv.Has("--replace-history");
+    if (inv.Has("--closes")) r.closes = inv.Value("--closes");
+    auto userSeries = [&](const char* option, bool needed, const char* needs) -> std::optional<std::string> {
+        if (!inv.Has(option)) return std::nullopt;
+        if (!r.closes) throw UsageError(std::string(option) + " goes with --closes FILE");
+        if (!needed) throw UsageError(std::string(option) + " applies to " + needs + " only");
+        return inv.Value(option);
+    };
+    if (auto v = userSeries("--tbill", upro.historicalFinancing, "--financing-rate historical")) r.billRates = *v;
+    if (auto v = userSeries("--cpi", r.model.terms == Terms::Real, "--terms real")) r.consumerPrices = *v;
+    r.dividendYield = userSeries("--dividend-yield", r.model.returns == Returns::Total, "--returns total");
     Report(inv.session.Run.Ui(), r, BuildInstallationData(r));
     return 0;
 }

@@ -93,22 +93,21 @@ MonthFigures ReadConsumerPrices(const std::filesystem::path& sources) {
     return cpi;
 }
 
-DayShares SharesOfDays(const std::vector<double>& dates, const MonthFigures& dividendYield, const MonthFigures& billRate,
-                       const MonthFigures& consumerPrices) {
+DayShares SharesOfDays(const std::vector<double>& dates, const MonthFigures* dividendYield, const MonthFigures* billRate,
+                       const MonthFigures* consumerPrices, double before) {
     DayShares s;
     for (std::size_t i = 0; i < dates.size(); ++i) {
-        const double days = i == 0 ? 1.0 : dates[i] - dates[i - 1];
+        const double days = i > 0 ? dates[i] - dates[i - 1] : before > 0 ? dates[0] - before : 1.0;
         const int month = MonthOf(dates[i]);
         s.days.push_back(days);
-        s.dividend.push_back(dividendYield.empty() ? 0.0
-                                                   : Lookup(dividendYield, month, "dividend yield", dates[i]) / 100 *
-                                                         days / 365.25);
-        s.bill.push_back(billRate.empty() ? 0.0 : Lookup(billRate, month, "bill rate", dates[i]) / 100 * days / 365.25);
-        if (consumerPrices.empty()) {
+        s.dividend.push_back(dividendYield ? Lookup(*dividendYield, month, "dividend yield", dates[i]) / 100 * days / 365.25
+                                           : 0.0);
+        s.bill.push_back(billRate ? Lookup(*billRate, month, "bill rate", dates[i]) / 100 * days / 365.25 : 0.0);
+        if (!consumerPrices) {
             s.prices.push_back(1.0);
         } else {
-            const double now = Lookup(consumerPrices, month, "consumer price index", dates[i]);
-            const double before = Lookup(consumerPrices, month - 1, "consumer price index", dates[i]);
+            const double now = Lookup(*consumerPrices, month, "consumer price index", dates[i]);
+            const double before = Lookup(*consumerPrices, month - 1, "consumer price index", dates[i]);
             s.prices.push_back(std::pow(now / before, days / DaysOfMonth(month)));
         }
     }

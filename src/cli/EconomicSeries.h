@@ -28,9 +28,9 @@ MonthFigures ReadBillRates(const std::filesystem::path& sources);
 MonthFigures ReadConsumerPrices(const std::filesystem::path& sources);
 
 // Each price day's share of the yearly figures and its change in consumer prices. A day stands
-// for the calendar days since the day before it (1 for the first): its share of a yearly rate is
+// for the calendar days since the day before it (since `before` for the first, or 1 without it): its share of a yearly rate is
 // rate x days / 365.25 and its price change the month's change to the power days / days of the
-// month. Empty tables give no share.
+// month. A null table is not used (no share, no price change).
 struct DayShares {
     std::vector<double> dividend;  // fraction of the index's price
     std::vector<double> bill;      // fraction, for the bill rate; spread added by the caller
@@ -39,7 +39,7 @@ struct DayShares {
 };
 // Throws Refusal naming the missing series, the month and the day, when a table in use lacks a
 // month that a day needs.
-DayShares SharesOfDays(const std::vector<double>& dates, const MonthFigures& dividendYield, const MonthFigures& billRate,
-                       const MonthFigures& consumerPrices);
+DayShares SharesOfDays(const std::vector<double>& dates, const MonthFigures* dividendYield, const MonthFigures* billRate,
+                       const MonthFigures* consumerPrices, double before = 0);
 
 }  // namespace morv::cli

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "cli/HistoryFile.h"
@@ -15,6 +16,9 @@ struct BuildDataRequest {
     std::filesystem::path home, sources;
     DataModel model;
     bool replaceHistory = false;
+    // The user's own days after the bundled ones, and the series of theirs that the model needs.
+    std::optional<std::filesystem::path> closes, billRates, consumerPrices;
+    std::optional<std::string> dividendYield;  // a file or one yearly percent
 };
 
 struct BuildDataSummary {

@@ -470,6 +470,124 @@ std::map<std::string, int> GroupOfEveryDate(const fs::path& prices) {
     return groupOf;
 }
 
+// A user's own days after the bundled ones: three closes of January 2001 with the bill rate,
+// consumer prices and a dividend yield of the same service's layouts.
+const std::string UserCloses = "Date,Open,High,Low,Close\n2001-01-02,1320.28,1320.28,1276.05,1283.27\n"
+                               "2001-01-03,1283.27,1347.76,1274.62,1347.56\n2001-01-04,1347.56,1350.24,1329.14,1333.34\n"
+                               "2001-01-05,1333.34,1334.77,1294.95,1298.35\n";
+const std::string UserBills = "observation_date,DTB3\n2001-01-02,5.87\n2001-01-03,.\n2001-01-04,5.5\n";
+const std::string UserPrices = "observation_date,CPIAUCSL\n2000-12-01,174.1\n2001-01-01,175.1\n";
+const std::vector<std::string> AllOptions{"--returns", "total", "--terms", "real", "--financing-rate", "historical"};
+
+class UserDaysTest : public BuildDataTest {
+protected:
+    void SetUp() override {
+        BuildDataTest::SetUp();
+        WriteEconomicTables(dir, {});
+        dir.Write("user/closes.csv", UserCloses);
+        dir.Write("user/tbill.csv", UserBills);
+        dir.Write("user/cpi.csv", UserPrices);
+    }
+    std::vector<std::string> With(std::vector<std::string> more) const {
+        std::vector<std::string> o = AllOptions;
+        o.insert(o.end(), more.begin(), more.end());
+        return o;
+    }
+    std::string User(const char* name) const { return (dir / "user" / name).string(); }
+};
+
+TEST_F(UserDaysTest, TheClosesContinueTheSeriesWithTheirOwnRatesAndPrices) {
+    ASSERT_NO_FATAL_FAILURE(BuildOk(AllOptions));
+    const auto bundled = PriceRows(home / "price_i.txt");
+    ASSERT_NO_FATAL_FAILURE(BuildOk(With({"--closes", User("closes.csv"), "--tbill", User("tbill.csv"), "--cpi",
+                                          User("cpi.csv"), "--dividend-yield", "1.2"})));
+    const auto rows = PriceRows(home / "price_i.txt");
+    ASSERT_EQ(rows.size(), bundled.size() + 3);
+    for (std::size_t i = 0; i < bundled.size(); ++i) {
+        EXPECT_EQ(rows[i].date, bundled[i].date);
+        EXPECT_EQ(rows[i].voo, bundled[i].voo);
+        EXPECT_EQ(rows[i].upro, bundled[i].upro);
+    }
+    const double closes[] = {1283.27, 1347.56, 1333.34, 1298.35};
+    const char* dates[] = {"03.01.2001", "04.01.2001", "05.01.2001"};
+    const double prices = std::pow(175.1 / 174.1, 1.0 / 31);  // a day of January
+    const double bill = (5.87 + 5.5) / 2 / 100 / 365.25;      // the month's mean, a calendar day
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(dates[k]);
+        const PriceRow& row = rows[bundled.size() + static_cast<std::size_t>(k)];
+        EXPECT_EQ(row.date, dates[k]);
+        const double index = closes[k + 1] / closes[k] + 0.012 / 365.25;
+        EXPECT_NEAR(row.voo, (index - 0.0003 / 252) / prices, 1e-13);
+        EXPECT_NEAR(row.upro, (1 + 3 * (index - 1) - 0.0091 / 252 - 2 * (bill + 0.005 / 365.25)) / prices, 1e-13);
+    }
+    // The history ends on the newest close, and the new days are grouped.
+    const auto history = Lines(home / "SNP_500.txt");
+    EXPECT_EQ(ReadKeyValue("Date=", history.back()).value_or(""), "05.01.2001");
+    EXPECT_EQ(ReadKeyValue("Close=", history.back()).value_or(""), "1298.35");
+    EXPECT_EQ(GroupOfEveryDate(home / "Prices").count("05.01.2001"), 1u);
+}
+
+struct UserRefusal {
+    const char* name;
+    std::vector<std::string> options;  // after the model's, with the user's files by name
+    int code;
+    std::string inMessage;
+    std::string closes = UserCloses, bills = UserBills, prices = UserPrices;
+};
+
+class UserRefusalTest : public UserDaysTest, public ::testing::WithParamInterface<UserRefusal> {};
+
+TEST_P(UserRefusalTest, NamesWhatIsMissingAndWritesNothing) {
+    const UserRefusal& c = GetParam();
+    dir.Write("user/closes.csv", c.closes);
+    dir.Write("user/tbill.csv", c.bills);
+    dir.Write("user/cpi.csv", c.prices);
+    std::vector<std::string> options = AllOptions;
+    for (const std::string& o : c.options) options.push_back(o.find(".csv") != std::string::npos ? User(o.c_str()) : o);
+    auto r = Build(options);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_NE(r.err.find(c.inMessage), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(home / "price_i.txt"));
+}
+
+const std::vector<std::string> Closes{"--closes", "closes.csv"};
+std::vector<std::string> ClosesAnd(std::vector<std::string> more) {
+    std::vector<std::string> o = Closes;
+    o.insert(o.end(), more.begin(), more.end());
+    return o;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UserRefusalTest,
+    ::testing::Values(
+        UserRefusal{"NoBillRate", ClosesAnd({"--cpi", "cpi.csv", "--dividend-yield", "1.2"}), 1,
+                    "No bill rate for 01.2001, which the day 03.01.2001 needs."},
+        UserRefusal{"NoPrices", ClosesAnd({"--tbill", "tbill.csv", "--dividend-yield", "1.2"}), 1,
+                    "No consumer price index for 01.2001, which the day 03.01.2001 needs."},
+        UserRefusal{"NoDividendYield", ClosesAnd({"--tbill", "tbill.csv", "--cpi", "cpi.csv"}), 1,
+                    "No dividend yield for 01.2001, which the day 03.01.2001 needs."},
+        UserRefusal{"PricesWithoutTheMonthBefore",
+                    ClosesAnd({"--tbill", "tbill.csv", "--cpi", "cpi.csv", "--dividend-yield", "1.2"}), 1,
+                    "No consumer price index for 12.2000, which the day 03.01.2001 needs.", UserCloses, UserBills,
+                    "observation_date,CPIAUCSL\n2001-01-01,175.1\n"},
+        UserRefusal{"ClosesNotReachingBack",
+                    ClosesAnd({"--tbill", "tbill.csv", "--cpi", "cpi.csv", "--dividend-yield", "1.2"}), 1,
+                    "holds no close of 02.01.2001", "Date,Close\n2001-01-03,1347.56\n2001-01-04,1333.34\n"},
+        UserRefusal{"ClosesMalformed",
+                    ClosesAnd({"--tbill", "tbill.csv", "--cpi", "cpi.csv", "--dividend-yield", "1.2"}), 1,
+                    "closes.csv: Line 3", "Date,Close\n2001-01-02,1283.27\n2001-01-03,abc\n"},
+        UserRefusal{"BillRateNotANumber",
+                    ClosesAnd({"--tbill", "tbill.csv", "--cpi", "cpi.csv", "--dividend-yield", "1.2"}), 1,
+                    "tbill.csv line 3:", UserCloses, "observation_date,DTB3\n2001-01-02,5.87\n2001-01-03,5,1\n"},
+        UserRefusal{"BillRatesNotRising",
+                    ClosesAnd({"--tbill", "tbill.csv", "--cpi", "cpi.csv", "--dividend-yield", "1.2"}), 1,
+                    "tbill.csv line 3: the dates must rise", UserCloses,
+                    "observation_date,DTB3\n2001-01-04,5.87\n2001-01-03,5.1\n"},
+        UserRefusal{"SeriesWithoutCloses", {"--tbill", "tbill.csv"}, 2, "--tbill goes with --closes FILE"},
+        UserRefusal{"PricesInNominalTerms", {"--terms", "nominal", "--closes", "closes.csv", "--cpi", "cpi.csv"}, 2,
+                    "--cpi applies to --terms real only"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(BuildDataTest, EachDayGoesToTheGroupOfTheTwelveDaysBeforeIt) {
     BuildOk();
     auto all = PriceRows(home / "price_i.txt");
