@@ -57,12 +57,12 @@ int RunBuildData(Invocation& inv) {
     // The data are the installation's, written where the programs read them.
     r.home = inv.session.Install.DataDir();
     r.sources = inv.Value("--sources");
-    r.model.returns = Choice(inv, "--returns", {{"price", Returns::Price}, {"total", Returns::Total}}, Returns::Price);
-    r.model.terms = Choice(inv, "--terms", {{"nominal", Terms::Nominal}, {"real", Terms::Real}}, Terms::Nominal);
+    r.model.returns = Choice(inv, "--returns", {{"price", Returns::Price}, {"total", Returns::Total}}, Returns::Total);
+    r.model.terms = Choice(inv, "--terms", {{"nominal", Terms::Nominal}, {"real", Terms::Real}}, Terms::Real);
     UproModel& upro = r.model.upro;
     upro.leverage = RealIn(inv, "--leverage", 3, 1, 10);
     upro.expenseRatio = RealIn(inv, "--expense-ratio", 0.0091, 0, 1);
-    upro.historicalFinancing = inv.ValueOr("--financing-rate", "0.03") == "historical";
+    upro.historicalFinancing = inv.ValueOr("--financing-rate", "historical") == "historical";
     if (!upro.historicalFinancing) upro.financingRate = RealIn(inv, "--financing-rate", 0.03, 0, 1);
     if (inv.Has("--spread") && !upro.historicalFinancing)
         throw UsageError("--spread applies to --financing-rate historical only");

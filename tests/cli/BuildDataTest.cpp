@@ -76,6 +76,38 @@ std::vector<PriceRow> PriceRows(const fs::path& p) {
     return rows;
 }
 
+// Figures for the fixture's days (3 November 2000 to 2 January 2001) that make a calendar day's
+// share simple: a yearly 18.2625 % is 0.0005 a day, 7.305 % 0.0002, 3.6525 % 0.0001. Prices rise
+// 3 % in November, stay in December and rise 3 % in January.
+struct EconomicTables {
+    std::string earlyDividends = "year,dividend_yield_percent\n2000,18.2625\n";
+    std::string dividends = "year,month,dividend_yield_percent,excess_return_percent\n2001,1,7.305,0.5\n";
+    std::string earlyBills = "year,tbill_percent\n2000,18.2625\n";
+    std::string treasury = "year,month,tcm1y_percent\n1999,9,5.2\n";
+    std::string quarterly = "year,quarter,tbill_percent,ffrate_percent,cpi\n2000,4,7.305,6.5,170\n2001,1,3.6525,6,171\n";
+    std::string monthlyCpi = "year,month,cpi\n2000,10,100\n2000,11,103\n2000,12,103\n2001,1,106.09\n";
+    std::string yearlyCpi = "year,cpi_index\n1999,50\n";
+};
+
+void WriteEconomicTables(const TempDir& dir, const EconomicTables& t) {
+    const std::pair<const char*, const std::string*> files[] = {
+        {"stocks-dividend-yield-yearly-1928-1930.csv", &t.earlyDividends},
+        {"us-stocks-dividend-yield-monthly-1931-2002.csv", &t.dividends},
+        {"us-tbill-yearly-1928-1953.csv", &t.earlyBills},
+        {"us-treasury-1y-monthly-1953-1999.csv", &t.treasury},
+        {"us-rates-quarterly-1957-2005.csv", &t.quarterly},
+        {"us-cpi-monthly-1947-2004.csv", &t.monthlyCpi},
+        {"us-cpi-yearly-1860-1988.csv", &t.yearlyCpi}};
+    for (const auto& [name, text] : files) {
+        const fs::path file = dir / "sources" / name;
+        if (text->empty()) {
+            fs::remove(file);
+        } else {
+            dir.Write(std::string("sources/") + name, *text);
+        }
+    }
+}
+
 const fs::path RealSources = MORV_DATA_SOURCES_DIR;
 const std::string ClosedDays = "exchange-closed-weekdays-1928-2001.csv";
 const std::string AnchorHeader = "seq,date,change_percent,event\n";
@@ -93,6 +125,7 @@ protected:
         // The real closed days; the fixture's one anchor is its newest day.
         dir.Write("sources/exchange-closed-weekdays-1928-2001.csv", TempDir::Read(RealSources / ClosedDays));
         dir.Write("sources/sp500-anchor-days.csv", NewestAnchor);
+        WriteEconomicTables(dir, {});
     }
     void SetUp() override { WriteSources(ReturnsCsv(FixtureReturns()), MortalityCsv()); }
 
@@ -142,7 +175,8 @@ class CalendarTest : public BuildDataTest, public ::testing::WithParamInterface<
 TEST_P(CalendarTest, AnchorsKeepTheirDatesAndTheDaysBetweenFollowTheCalendar) {
     const CalendarCase& c = GetParam();
     dir.Write("sources/sp500-anchor-days.csv", AnchorHeader + c.anchors);
-    ASSERT_NO_FATAL_FAILURE(BuildOk());
+    // The fixture's figures cover 2000 alone: the plain model needs none.
+    ASSERT_NO_FATAL_FAILURE(BuildOk({"--returns", "price", "--terms", "nominal", "--financing-rate", "0.03"}));
     auto rows = PriceRows(home / "price_i.txt");
     ASSERT_EQ(rows.size(), 40u);
     for (const auto& [day, date] : c.dates) EXPECT_EQ(rows[day - 1].date, date) << "day " << day;
@@ -209,9 +243,11 @@ TEST_P(UproModelTest, RatiosFollowTheLeveragedModelWithItsFloorAndTheReadmeNames
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, UproModelTest,
-                         ::testing::Values(ModelCase{{}, 3, 0.0691},
+                         ::testing::Values(ModelCase{{"--returns", "price", "--terms", "nominal", "--financing-rate",
+                                                      "0.03"},
+                                                     3, 0.0691},
                                            ModelCase{{"--leverage", "2", "--expense-ratio", "0.01", "--financing-rate",
-                                                      "0.05"},
+                                                      "0.05", "--returns", "price", "--terms", "nominal"},
                                                      2, 0.06}));
 
 // The real sources built three ways: plain, total returns with the bill rate and no spread, and
@@ -317,35 +353,10 @@ INSTANTIATE_TEST_SUITE_P(
                       WrongOption{{"--terms", "Real"}, "--terms must be nominal or real"},
                       WrongOption{{"--financing-rate", "hist"}, "--financing-rate needs a number"},
                       WrongOption{{"--financing-rate", "2"}, "--financing-rate must lie from 0 to 1"},
-                      WrongOption{{"--spread", "0.01"}, "--spread applies to --financing-rate historical only"},
+                      WrongOption{{"--financing-rate", "0.03", "--spread", "0.01"},
+                                  "--spread applies to --financing-rate historical only"},
                       WrongOption{{"--financing-rate", "historical", "--spread", "0.5"}, "--spread must lie"},
                       WrongOption{{"--leverage", "0.5"}, "--leverage must lie from 1 to 10"}));
-
-// Figures for the fixture's days (3 November 2000 to 2 January 2001) that make a calendar day's
-// share simple: a yearly 18.2625 % is 0.0005 a day, 7.305 % 0.0002, 3.6525 % 0.0001. Prices rise
-// 3 % in November, stay in December and rise 3 % in January.
-struct EconomicTables {
-    std::string earlyDividends = "year,dividend_yield_percent\n2000,18.2625\n";
-    std::string dividends = "year,month,dividend_yield_percent,excess_return_percent\n2001,1,7.305,0.5\n";
-    std::string earlyBills = "year,tbill_percent\n2000,18.2625\n";
-    std::string treasury = "year,month,tcm1y_percent\n1999,9,5.2\n";
-    std::string quarterly = "year,quarter,tbill_percent,ffrate_percent,cpi\n2000,4,7.305,6.5,170\n2001,1,3.6525,6,171\n";
-    std::string monthlyCpi = "year,month,cpi\n2000,10,100\n2000,11,103\n2000,12,103\n2001,1,106.09\n";
-    std::string yearlyCpi = "year,cpi_index\n1999,50\n";
-};
-
-void WriteEconomicTables(const TempDir& dir, const EconomicTables& t) {
-    const std::pair<const char*, const std::string*> files[] = {
-        {"stocks-dividend-yield-yearly-1928-1930.csv", &t.earlyDividends},
-        {"us-stocks-dividend-yield-monthly-1931-2002.csv", &t.dividends},
-        {"us-tbill-yearly-1928-1953.csv", &t.earlyBills},
-        {"us-treasury-1y-monthly-1953-1999.csv", &t.treasury},
-        {"us-rates-quarterly-1957-2005.csv", &t.quarterly},
-        {"us-cpi-monthly-1947-2004.csv", &t.monthlyCpi},
-        {"us-cpi-yearly-1860-1988.csv", &t.yearlyCpi}};
-    for (const auto& [name, text] : files)
-        if (!text->empty()) dir.Write(std::string("sources/") + name, *text);
-}
 
 struct ModelOptionsCase {
     const char* name;
@@ -358,7 +369,6 @@ class ModelOptionsTest : public BuildDataTest, public ::testing::WithParamInterf
 
 TEST_P(ModelOptionsTest, RatiosTakeTheDaysShareOfDividendsBillRateAndConsumerPrices) {
     const ModelOptionsCase& c = GetParam();
-    WriteEconomicTables(dir, {});
     ASSERT_NO_FATAL_FAILURE(BuildOk(c.options));
     const auto returns = FixtureReturns();
     const auto rows = PriceRows(home / "price_i.txt");
@@ -393,13 +403,13 @@ TEST_P(ModelOptionsTest, RatiosTakeTheDaysShareOfDividendsBillRateAndConsumerPri
 INSTANTIATE_TEST_SUITE_P(
     Cases, ModelOptionsTest,
     ::testing::Values(
-        ModelOptionsCase{"Total", {"--returns", "total"}, true, false, false, 0},
-        ModelOptionsCase{"Historical", {"--financing-rate", "historical"}, false, true, false, 0.005},
-        ModelOptionsCase{"HistoricalWithSpread", {"--financing-rate", "historical", "--spread", "0.0365"}, false, true,
-                         false, 0.0365},
-        ModelOptionsCase{"Real", {"--terms", "real"}, false, false, true, 0},
-        ModelOptionsCase{"AllThree", {"--returns", "total", "--financing-rate", "historical", "--terms", "real"}, true,
-                         true, true, 0.005}),
+        ModelOptionsCase{"Total", {"--returns", "total", "--terms", "nominal", "--financing-rate", "0.03"}, true,
+                         false, false, 0},
+        ModelOptionsCase{"Historical", {"--returns", "price", "--terms", "nominal"}, false, true, false, 0.005},
+        ModelOptionsCase{"HistoricalWithSpread", {"--returns", "price", "--terms", "nominal", "--spread", "0.0365"},
+                         false, true, false, 0.0365},
+        ModelOptionsCase{"Real", {"--returns", "price", "--financing-rate", "0.03"}, false, false, true, 0},
+        ModelOptionsCase{"TheDefaults", {}, true, true, true, 0.005}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct MissingFigure {
@@ -483,7 +493,6 @@ class UserDaysTest : public BuildDataTest {
 protected:
     void SetUp() override {
         BuildDataTest::SetUp();
-        WriteEconomicTables(dir, {});
         dir.Write("user/closes.csv", UserCloses);
         dir.Write("user/tbill.csv", UserBills);
         dir.Write("user/cpi.csv", UserPrices);
