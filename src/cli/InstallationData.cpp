@@ -79,7 +79,7 @@ BuildDataSummary BuildInstallationData(const BuildDataRequest& request) {
     auto history = AnchoredHistory(days.date, returns, HistoryDays, newestClose);
     summary.historyDays = history.size();
     summary.history = WriteHistoryFile(request.home, history, request.replaceHistory);
-    WriteFileAtomic(request.home / "README.txt", InstallationReadme(request.model, days.size()));
+    WriteFileAtomic(request.home / "README.txt", InstallationReadme(request.model, days.size(), days.date.back(), newestClose));
     return summary;
 }
 

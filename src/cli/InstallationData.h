@@ -34,6 +34,6 @@ struct BuildDataSummary {
 BuildDataSummary BuildInstallationData(const BuildDataRequest& request);
 
 // The text of README.txt of the installation folder.
-std::string InstallationReadme(const DataModel& model, std::size_t days);
+std::string InstallationReadme(const DataModel& model, std::size_t days, double newestDate, double newestClose);
 
 }  // namespace morv::cli

@@ -2,11 +2,12 @@
 #include <vector>
 
 #include "cli/InstallationData.h"
+#include "model/Dates.h"
 #include "model/Format.h"
 
 namespace morv::cli {
 
-std::string InstallationReadme(const DataModel& model, std::size_t days) {
+std::string InstallationReadme(const DataModel& model, std::size_t days, double newestDate, double newestClose) {
     const std::string n = std::to_string(days);
     std::vector<std::string> lines{
         "Morv installation data",
@@ -17,8 +18,9 @@ std::string InstallationReadme(const DataModel& model, std::size_t days) {
         "                         12 preceding days have a mean volatility in group N; same format",
         "  Prob_Death/N).txt      ages 15 to 84: line k + 1 is the chance that a person aged N is alive",
         "                         k whole years later (mean of the male and the female table)",
-        "  SNP_500.txt            the S&P 500 history: the last 300 days as closes, the newest 1283.27",
-        "                         (2 January 2001); new quotes are added to it by the program",
+        "  SNP_500.txt            the S&P 500 history: the last 300 days as closes, the newest " +
+            Format("%.2f", {newestClose}),
+        "                         (" + FormatDateDMY(newestDate) + "); new quotes are added to it by the program",
         "  Profiles/              one folder per user profile, written by the program",
         "",
         "Where the data come from",
@@ -68,6 +70,7 @@ std::string InstallationReadme(const DataModel& model, std::size_t days) {
         "  morv-cli build-data --sources <repository>/data/sources [--home <this folder>]",
         "           [--returns total|price] [--terms real|nominal] [--financing-rate historical|X]",
         "           [--spread X] [--leverage X] [--expense-ratio X] [--replace-history]",
+        "           [--closes FILE [--tbill FILE] [--cpi FILE] [--dividend-yield FILE|PERCENT]]",
         "  SNP_500.txt is kept when quotes were added to it since the last build, unless --replace-history.",
     };
     lines.insert(lines.end(), rebuilding.begin(), rebuilding.end());

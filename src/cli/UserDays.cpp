@@ -57,9 +57,13 @@ UserCloses ReadUserCloses(const std::filesystem::path& file, double bundledNewes
 }
 
 MonthFigures ReadMonthlyMeans(const std::filesystem::path& file, double lo, double hi) {
-    const auto lines = SplitLines(ReadWhole(file));
+    return MonthlyMeansOfText(ReadWhole(file), file.string(), lo, hi);
+}
+
+MonthFigures MonthlyMeansOfText(std::string_view text, const std::string& name, double lo, double hi) {
+    const auto lines = SplitLines(text);
     auto fail = [&](std::size_t lineNo, const std::string& problem) {
-        throw Refusal(file.string() + " line " + std::to_string(lineNo) + ": " + problem);
+        throw Refusal(name + " line " + std::to_string(lineNo) + ": " + problem);
     };
     std::map<int, std::pair<double, int>> sums;
     double last = 0;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/SourceTables.h"
@@ -23,6 +24,8 @@ UserCloses ReadUserCloses(const std::filesystem::path& file, double bundledNewes
 // day without one), daily or monthly: the mean of each month's values. Values outside lo .. hi,
 // dates that do not rise, and lines that do not parse are refused with the file and the line.
 MonthFigures ReadMonthlyMeans(const std::filesystem::path& file, double lo, double hi);
+// The same for the text of such a file; `name` names it in refusals.
+MonthFigures MonthlyMeansOfText(std::string_view text, const std::string& name, double lo, double hi);
 
 // --dividend-yield: a DATE,VALUE file of monthly yields in percent, or one yearly percent for
 // every month from `fromMonth` to `toMonth`.

@@ -534,6 +534,9 @@ TEST_F(UserDaysTest, TheClosesContinueTheSeriesWithTheirOwnRatesAndPrices) {
     EXPECT_EQ(ReadKeyValue("Date=", history.back()).value_or(""), "05.01.2001");
     EXPECT_EQ(ReadKeyValue("Close=", history.back()).value_or(""), "1298.35");
     EXPECT_EQ(GroupOfEveryDate(home / "Prices").count("05.01.2001"), 1u);
+    const std::string readme = TempDir::Read(home / "README.txt");
+    EXPECT_NE(readme.find("all 43 days"), std::string::npos) << readme;
+    EXPECT_NE(readme.find("the newest 1298.35\r\n                         (05.01.2001)"), std::string::npos) << readme;
 }
 
 struct UserRefusal {
