@@ -72,9 +72,8 @@ void AddWealthLines(QChart& chart, const ReplayResult& r, int k, QAbstractAxis* 
 }  // namespace
 
 std::unique_ptr<QChart> ReplayChart(const ReplayResult& r) {
-    auto chart = NewChart(QStringLiteral("Replay: final wealth by start year over %1 business days (in-sample%2)")
-                        .arg(r.Plan.Days)
-                        .arg(r.ApproximateDates ? QStringLiteral("; years approximate") : QString()));
+    auto chart = NewChart(QStringLiteral("Replay: final wealth by start year over %1 business days (in-sample)")
+                        .arg(r.Plan.Days));
     if (r.Rows.empty()) return chart;
 
     double lo = 0, hi = 0;
@@ -89,7 +88,8 @@ std::unique_ptr<QChart> ReplayChart(const ReplayResult& r) {
     const double floor = lo / 4;
 
     auto* x = new QValueAxis;
-    x->setTitleText(r.ApproximateDates ? QStringLiteral("Start year (approximate)") : QStringLiteral("Start year"));
+    // Even the estimated dates of the bundled series are off by days, not years.
+    x->setTitleText(QStringLiteral("Start year"));
     x->setRange(YearOf(r.Rows.front().StartDate) - 1, YearOf(r.Rows.back().StartDate) + 1);
     x->setLabelFormat(QStringLiteral("%.0f"));
     // Ticks on whole decades, however the range falls.

@@ -1,5 +1,8 @@
 // build-data: the bundled market data of an installation folder, from the source tables.
 #include <cmath>
+#include <initializer_list>
+#include <optional>
+#include <utility>
 
 #include "cli/CliErrors.h"
 #include "cli/InstallationData.h"
@@ -16,6 +19,18 @@ double RealIn(const Invocation& inv, const char* option, double def, double lo, 
     if (!(v >= lo && v <= hi))
         throw UsageError(std::string(option) + " must lie from " + FormatGeneral(lo) + " to " + FormatGeneral(hi));
     return v;
+}
+
+template <class T>
+T Choice(const Invocation& inv, const char* option, std::initializer_list<std::pair<const char*, T>> choices, T def) {
+    if (!inv.Has(option)) return def;
+    const std::string& v = inv.Value(option);
+    std::string names;
+    for (const auto& [name, value] : choices) {
+        if (v == name) return value;
+        names += names.empty() ? name : std::string(" or ") + name;
+    }
+    throw UsageError(std::string(option) + " must be " + names + ", not \"" + v + "\"");
 }
 
 void Report(FrontEnd& ui, const BuildDataRequest& r, const BuildDataSummary& sum) {
@@ -42,10 +57,27 @@ int RunBuildData(Invocation& inv) {
     // The data are the installation's, written where the programs read them.
     r.home = inv.session.Install.DataDir();
     r.sources = inv.Value("--sources");
-    r.model.leverage = RealIn(inv, "--leverage", 3, 1, 10);
-    r.model.expenseRatio = RealIn(inv, "--expense-ratio", 0.0091, 0, 1);
-    r.model.financingRate = RealIn(inv, "--financing-rate", 0.03, 0, 1);
+    r.model.returns = Choice(inv, "--returns", {{"price", Returns::Price}, {"total", Returns::Total}}, Returns::Total);
+    r.model.terms = Choice(inv, "--terms", {{"nominal", Terms::Nominal}, {"real", Terms::Real}}, Terms::Real);
+    UproModel& upro = r.model.upro;
+    upro.leverage = RealIn(inv, "--leverage", 3, 1, 10);
+    upro.expenseRatio = RealIn(inv, "--expense-ratio", 0.0091, 0, 1);
+    upro.historicalFinancing = inv.ValueOr("--financing-rate", "historical") == "historical";
+    if (!upro.historicalFinancing) upro.financingRate = RealIn(inv, "--financing-rate", 0.03, 0, 1);
+    if (inv.Has("--spread") && !upro.historicalFinancing)
+        throw UsageError("--spread applies to --financing-rate historical only");
+    upro.spread = RealIn(inv, "--spread", DefaultSpread, -0.05, 0.2);
     r.replaceHistory = inv.Has("--replace-history");
+    if (inv.Has("--closes")) r.closes = inv.Value("--closes");
+    auto userSeries = [&](const char* option, bool needed, const char* needs) -> std::optional<std::string> {
+        if (!inv.Has(option)) return std::nullopt;
+        if (!r.closes) throw UsageError(std::string(option) + " goes with --closes FILE");
+        if (!needed) throw UsageError(std::string(option) + " applies to " + needs + " only");
+        return inv.Value(option);
+    };
+    if (auto v = userSeries("--tbill", upro.historicalFinancing, "--financing-rate historical")) r.billRates = *v;
+    if (auto v = userSeries("--cpi", r.model.terms == Terms::Real, "--terms real")) r.consumerPrices = *v;
+    r.dividendYield = userSeries("--dividend-yield", r.model.returns == Returns::Total, "--returns total");
     Report(inv.session.Run.Ui(), r, BuildInstallationData(r));
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "cli/HistoryFile.h"
@@ -13,8 +14,11 @@ namespace morv::cli {
 
 struct BuildDataRequest {
     std::filesystem::path home, sources;
-    UproModel model;
+    DataModel model;
     bool replaceHistory = false;
+    // The user's own days after the bundled ones, and the series of theirs that the model needs.
+    std::optional<std::filesystem::path> closes, billRates, consumerPrices;
+    std::optional<std::string> dividendYield;  // a file or one yearly percent
 };
 
 struct BuildDataSummary {
@@ -25,11 +29,11 @@ struct BuildDataSummary {
     HistoryWrite history = HistoryWrite::Written;
 };
 
-// Reads both sources before writing anything, so a bad source leaves the folder as it was.
+// Reads every source it needs before writing anything, so a bad source leaves the folder as it was.
 // Throws Refusal naming a missing or malformed source (file and line), FileError on a failed write.
 BuildDataSummary BuildInstallationData(const BuildDataRequest& request);
 
 // The text of README.txt of the installation folder.
-std::string InstallationReadme(const UproModel& model, std::size_t days);
+std::string InstallationReadme(const DataModel& model, std::size_t days, double newestDate, double newestClose);
 
 }  // namespace morv::cli

@@ -6,6 +6,7 @@
 
 #include "cli/CliErrors.h"
 #include "model/AtomicFile.h"
+#include "model/Dates.h"
 #include "model/TextFile.h"
 #include "model/Format.h"
 
@@ -65,6 +66,14 @@ public:
         return *v;
     }
 
+    double Date(std::size_t lineNo, const std::string& column, const std::string& text) const {
+        auto v = TryStrToDateYMDOrDMY(text);
+        if (!v) Fail(lineNo, column + " \"" + text + "\" is not a date");
+        return *v;
+    }
+
+    std::string Where(std::size_t lineNo) const { return file_.string() + " line " + std::to_string(lineNo); }
+
     double Number(std::size_t lineNo, const std::string& column, const std::string& text, double lo, double hi) const {
         auto v = ParseReal(text);
         if (!v || !std::isfinite(*v)) Fail(lineNo, column + " \"" + text + "\" is not a number");
@@ -107,6 +116,65 @@ MortalityRates ReadMortalityRates(const std::filesystem::path& file) {
     rates.male.resize(OldestAge + 1);
     rates.female.resize(OldestAge + 1);
     return rates;
+}
+
+std::vector<double> ReadClosedWeekdays(const std::filesystem::path& file) {
+    TableReader reader(file);
+    std::vector<double> days;
+    reader.Read("date", 1, [&](std::size_t lineNo, const std::vector<std::string>& f) {
+        double d = reader.Date(lineNo, "date", f[0]);
+        if (IsWeekend(d)) reader.Fail(lineNo, f[0] + " is not a weekday");
+        if (!days.empty() && d <= days.back()) reader.Fail(lineNo, f[0] + " does not follow the day before");
+        days.push_back(d);
+    });
+    return days;
+}
+
+std::vector<AnchorDay> ReadAnchorDays(const std::filesystem::path& file, const std::vector<double>& logReturns) {
+    TableReader reader(file);
+    std::vector<AnchorDay> anchors;
+    reader.Read("seq,date,change_percent,event", 4, [&](std::size_t lineNo, const std::vector<std::string>& f) {
+        AnchorDay a;
+        auto seq = ParseInt(f[0]);
+        if (!seq || *seq < 1 || static_cast<std::size_t>(*seq) > logReturns.size())
+            reader.Fail(lineNo, "seq \"" + f[0] + "\" is not a row of the returns");
+        a.seq = static_cast<std::size_t>(*seq);
+        a.date = reader.Date(lineNo, "date", f[1]);
+        double change = reader.Number(lineNo, "change_percent", f[2], -100, 1000);
+        double source = 100 * std::expm1(logReturns[a.seq - 1]);
+        if (std::fabs(change - source) > 0.0051)
+            reader.Fail(lineNo, "day " + f[0] + " changed by " + Format("%.2f", {source}) + " %, not " + f[2]);
+        a.where = reader.Where(lineNo);
+        anchors.push_back(a);
+    });
+    return anchors;
+}
+
+MonthFigures ReadPeriodTable(const std::filesystem::path& file, const std::string& header, Period period,
+                             std::size_t column, double lo, double hi) {
+    TableReader reader(file);
+    MonthFigures figures;
+    const std::vector<std::string> names = SplitCommas(header);
+    const int months = period == Period::Month ? 1 : period == Period::Quarter ? 3 : 12;
+    int next = -1;  // the first month the next row must cover
+    reader.Read(header, names.size(), [&](std::size_t lineNo, const std::vector<std::string>& f) {
+        auto year = ParseInt(f[0]);
+        if (!year || *year < 1800 || *year > 2200) reader.Fail(lineNo, "year \"" + f[0] + "\" is not a year");
+        int first = MonthKey(static_cast<int>(*year), 1);
+        if (period != Period::Year) {
+            auto part = ParseInt(f[1]);
+            const int parts = 12 / months;
+            if (!part || *part < 1 || *part > parts)
+                reader.Fail(lineNo, (period == Period::Month ? "month \"" : "quarter \"") + f[1] + "\" is not 1 to " +
+                                        std::to_string(parts));
+            first += static_cast<int>(*part - 1) * months;
+        }
+        if (next >= 0 && first != next) reader.Fail(lineNo, "the rows must follow each other without a gap");
+        const double value = reader.Number(lineNo, names.at(column), f[column], lo, hi);
+        for (int m = first; m < first + months; ++m) figures[m] = value;
+        next = first + months;
+    });
+    return figures;
 }
 
 }  // namespace morv::cli

@@ -83,7 +83,7 @@ ReplayResult ReplayHistory(const ReplayPlan& plan, const TArrPriceData& series) 
     ReplayResult r;
     r.Plan = plan;
     r.SeriesDays = series.size();
-    r.ApproximateDates = HasBundledLabels(series.Date);
+    r.ApproximateDates = HasEstimatedDates(series.Date);
     const std::vector<int32_t> groups = GroupsOfDays(series.VOORatio);
     const auto days = static_cast<std::size_t>(plan.Days);
     for (std::size_t first = GroupWindow; first + days <= series.size(); first += ReplayStartSpacing) {

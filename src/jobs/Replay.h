@@ -58,7 +58,7 @@ struct ReplaySummary {
 struct ReplayResult {
     ReplayPlan Plan;
     std::size_t SeriesDays = 0;     // days in the series
-    bool ApproximateDates = false;  // the bundled series, whose dates are weekday labels
+    bool ApproximateDates = false;  // the bundled series, whose dates before 1952 are estimated
     std::vector<ReplayRow> Rows;    // oldest start first
     ReplaySummary Summary;
 };

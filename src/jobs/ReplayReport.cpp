@@ -47,8 +47,8 @@ std::vector<std::string> ReplayNotes(const ReplayResult& r) {
         "In-sample: the group shares were found on this same history, so the replay is no test on days the "
         "advice has not seen."};
     if (r.ApproximateDates)
-        notes.push_back("The bundled price days are labelled with weekdays counting back from 2 January 2001: "
-                        "their dates and years are approximate.");
+        notes.push_back("The bundled price days before 02.06.1952 have estimated dates (which Saturdays the exchange "
+                        "traded is fitted to days of known returns): such a date may be off by a few days.");
     return notes;
 }
 

@@ -4,21 +4,14 @@
 
 namespace morv {
 
+double BundledFirstDate() { return EncodeDate(1928, 1, 4); }
+
 double BundledNewestDate() { return EncodeDate(2001, 1, 2); }
 
-std::vector<double> WeekdayLabels(std::size_t count, double newestDate) {
-    std::vector<double> dates(count);
-    double d = newestDate;
-    for (std::size_t i = count; i-- > 0;) {
-        while (IsWeekend(d)) d -= 1;
-        dates[i] = d;
-        d -= 1;
-    }
-    return dates;
-}
+double SaturdaySessionsEnd() { return EncodeDate(1952, 6, 1); }
 
-bool HasBundledLabels(const std::vector<double>& dates) {
-    return !dates.empty() && dates == WeekdayLabels(dates.size(), BundledNewestDate());
+bool HasEstimatedDates(const std::vector<double>& dates) {
+    return !dates.empty() && dates.front() == BundledFirstDate();
 }
 
 }  // namespace morv

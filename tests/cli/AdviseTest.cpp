@@ -139,7 +139,7 @@ TEST_F(AdviseTest, FollowsAHistoryReplacedByADownload) {
     char stamp[16];
     std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d", y, m, d);
     const fs::path backup = home / ("SNP_500.backup-" + std::string(stamp) + ".txt");
-    EXPECT_EQ(replaced.out, "Replaced the stored history of 300 days (from 10.11.1999 to 02.01.2001) with the 13 days "
+    EXPECT_EQ(replaced.out, "Replaced the stored history of 300 days (from 26.10.1999 to 02.01.2001) with the 13 days "
                             "(from 02.12.2024 to 14.12.2024) of " + monthFile + ". The old history is kept in " +
                                 backup.string() + ".\n");
     EXPECT_EQ(TempDir::Read(backup), bundled);

@@ -76,6 +76,43 @@ std::vector<PriceRow> PriceRows(const fs::path& p) {
     return rows;
 }
 
+// Figures for the fixture's days (3 November 2000 to 2 January 2001) that make a calendar day's
+// share simple: a yearly 18.2625 % is 0.0005 a day, 7.305 % 0.0002, 3.6525 % 0.0001. Prices rise
+// 3 % in November, stay in December and rise 3 % in January.
+struct EconomicTables {
+    std::string earlyDividends = "year,dividend_yield_percent\n2000,18.2625\n";
+    std::string dividends = "year,month,dividend_yield_percent,excess_return_percent\n2001,1,7.305,0.5\n";
+    std::string earlyBills = "year,tbill_percent\n2000,18.2625\n";
+    std::string treasury = "year,month,tcm1y_percent\n1999,9,5.2\n";
+    std::string quarterly = "year,quarter,tbill_percent,ffrate_percent,cpi\n2000,4,7.305,6.5,170\n2001,1,3.6525,6,171\n";
+    std::string monthlyCpi = "year,month,cpi\n2000,10,100\n2000,11,103\n2000,12,103\n2001,1,106.09\n";
+    std::string yearlyCpi = "year,cpi_index\n1999,50\n";
+};
+
+void WriteEconomicTables(const TempDir& dir, const EconomicTables& t) {
+    const std::pair<const char*, const std::string*> files[] = {
+        {"stocks-dividend-yield-yearly-1928-1930.csv", &t.earlyDividends},
+        {"us-stocks-dividend-yield-monthly-1931-2002.csv", &t.dividends},
+        {"us-tbill-yearly-1928-1953.csv", &t.earlyBills},
+        {"us-treasury-1y-monthly-1953-1999.csv", &t.treasury},
+        {"us-rates-quarterly-1957-2005.csv", &t.quarterly},
+        {"us-cpi-monthly-1947-2004.csv", &t.monthlyCpi},
+        {"us-cpi-yearly-1860-1988.csv", &t.yearlyCpi}};
+    for (const auto& [name, text] : files) {
+        const fs::path file = dir / "sources" / name;
+        if (text->empty()) {
+            fs::remove(file);
+        } else {
+            dir.Write(std::string("sources/") + name, *text);
+        }
+    }
+}
+
+const fs::path RealSources = MORV_DATA_SOURCES_DIR;
+const std::string ClosedDays = "exchange-closed-weekdays-1928-2001.csv";
+const std::string AnchorHeader = "seq,date,change_percent,event\n";
+const std::string NewestAnchor = AnchorHeader + "40,2001-01-02,-0.20,newest\n";
+
 class BuildDataTest : public ::testing::Test {
 protected:
     TempDir dir;
@@ -85,6 +122,10 @@ protected:
     void WriteSources(const std::string& returns, const std::string& mortality) {
         dir.Write("sources/sp500-daily-log-returns-1928-2000.csv", returns);
         dir.Write("sources/us-mortality-2012.csv", mortality);
+        // The real closed days; the fixture's one anchor is its newest day.
+        dir.Write("sources/exchange-closed-weekdays-1928-2001.csv", TempDir::Read(RealSources / ClosedDays));
+        dir.Write("sources/sp500-anchor-days.csv", NewestAnchor);
+        WriteEconomicTables(dir, {});
     }
     void SetUp() override { WriteSources(ReturnsCsv(FixtureReturns()), MortalityCsv()); }
 
@@ -111,19 +152,69 @@ TEST_F(BuildDataTest, FilesAreCrLfAndTheAllDaysFileHoldsEveryDay) {
     EXPECT_EQ(PriceRows(home / "price_i.txt").size(), 40u);
 }
 
-TEST_F(BuildDataTest, DaysAreWeekdayLabelsCountingBackFromTheSecondOfJanuary2001) {
+TEST_F(BuildDataTest, DaysAreTheExchangesTradingDaysUpToTheNewestAnchor) {
     BuildOk();
     auto rows = PriceRows(home / "price_i.txt");
-    const std::vector<std::string> newest{"02.01.2001", "01.01.2001", "29.12.2000", "28.12.2000",
-                                          "27.12.2000", "26.12.2000", "25.12.2000", "22.12.2000"};
+    // 1 January and 25 December 2000 were holidays, the weekends are skipped.
+    const std::vector<std::string> newest{"02.01.2001", "29.12.2000", "28.12.2000", "27.12.2000",
+                                          "26.12.2000", "22.12.2000", "21.12.2000", "20.12.2000"};
     for (std::size_t i = 0; i < newest.size(); ++i) EXPECT_EQ(rows[rows.size() - 1 - i].date, newest[i]);
-    for (std::size_t i = 1; i < rows.size(); ++i) {
-        double prev = StrToDateDMY(rows[i - 1].date), cur = StrToDateDMY(rows[i].date);
-        int weekday = static_cast<int>(cur) % 7;  // 0 Saturday, 1 Sunday
-        EXPECT_GE(weekday, 2) << rows[i].date;
-        EXPECT_TRUE(cur - prev == 1 || (cur - prev == 3 && weekday == 2)) << rows[i - 1].date << " " << rows[i].date;
-    }
+    // 23 November 2000 was Thanksgiving: the 40 days reach back to 3 November.
+    EXPECT_EQ(rows[0].date, "03.11.2000");
+    for (const auto& row : rows) EXPECT_NE(row.date, "23.11.2000");
 }
+
+struct CalendarCase {
+    const char* name;
+    std::string anchors;
+    std::vector<std::pair<std::size_t, std::string>> dates;  // 1-based day, its date
+};
+
+class CalendarTest : public BuildDataTest, public ::testing::WithParamInterface<CalendarCase> {};
+
+TEST_P(CalendarTest, AnchorsKeepTheirDatesAndTheDaysBetweenFollowTheCalendar) {
+    const CalendarCase& c = GetParam();
+    dir.Write("sources/sp500-anchor-days.csv", AnchorHeader + c.anchors);
+    // The fixture's figures cover 2000 alone: the plain model needs none.
+    ASSERT_NO_FATAL_FAILURE(BuildOk({"--returns", "price", "--terms", "nominal", "--financing-rate", "0.03"}));
+    auto rows = PriceRows(home / "price_i.txt");
+    ASSERT_EQ(rows.size(), 40u);
+    for (const auto& [day, date] : c.dates) EXPECT_EQ(rows[day - 1].date, date) << "day " << day;
+    for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_LT(StrToDateDMY(rows[i - 1].date), StrToDateDMY(rows[i].date));
+}
+
+// The fixture's returns: days 1 to 12 are +0.17 %, 13 to 24 -2.93 %, 25 the crash, 26 -0.20 %.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CalendarTest,
+    ::testing::Values(
+        // Counted forward from the oldest day, Saturdays in, over the 4th of July.
+        CalendarCase{"ForwardFromTheFirst", "1,1928-06-28,0.17,first\n",
+                     {{1, "28.06.1928"}, {2, "29.06.1928"}, {3, "30.06.1928"}, {4, "02.07.1928"}, {5, "03.07.1928"},
+                      {6, "05.07.1928"}}},
+        // Two anchors one calendar week apart with no Saturday to leave out in 1960.
+        CalendarCase{"BetweenTwoAnchors", "1,1960-01-04,0.17,a\n6,1960-01-11,0.17,b\n",
+                     {{1, "04.01.1960"}, {5, "08.01.1960"}, {6, "11.01.1960"}, {7, "12.01.1960"}}},
+        // Before 1952 the fit leaves out Saturdays, never weekdays: 13 days between 2 and 20 January
+        // 1934, where the calendar has 15 with the Saturdays 6 and 13 January.
+        CalendarCase{"SaturdaysLeftOutFirst", "1,1934-01-02,0.17,a\n15,1934-01-20,-2.93,b\n",
+                     {{1, "02.01.1934"}, {4, "05.01.1934"}, {5, "08.01.1934"}, {9, "12.01.1934"}, {10, "15.01.1934"},
+                      {14, "19.01.1934"}, {15, "20.01.1934"}}},
+        // One Saturday of two left out: the later one, spread from the middle.
+        CalendarCase{"OneSaturdayOfTwo", "1,1934-01-02,0.17,a\n16,1934-01-20,-2.93,b\n",
+                     {{5, "06.01.1934"}, {6, "08.01.1934"}, {10, "12.01.1934"}, {11, "15.01.1934"}}},
+        // From July 1945 no Saturday session between Memorial Day and Labor Day: the Saturday before
+        // 30 May 1947 traded, 31 May did not.
+        CalendarCase{"SummerSaturdaysFrom1945", "1,1947-05-23,0.17,a\n",
+                     {{2, "24.05.1947"}, {3, "26.05.1947"}, {6, "29.05.1947"}, {7, "02.06.1947"}, {11, "06.06.1947"},
+                      {12, "09.06.1947"}}},
+        CalendarCase{"SaturdaysAfterLaborDay", "1,1947-08-29,0.17,a\n",
+                     {{2, "02.09.1947"}, {6, "06.09.1947"}, {7, "08.09.1947"}}},
+        // Without Saturdays a surplus weekday goes: 3 days where the calendar has 4.
+        CalendarCase{"WeekdaySurplus", "1,1960-01-04,0.17,a\n5,1960-01-11,0.17,b\n",
+                     {{2, "05.01.1960"}, {3, "06.01.1960"}, {4, "08.01.1960"}, {5, "11.01.1960"}}},
+        CalendarCase{"CrashDay", "25,2000-11-30,-59.34,crash\n",
+                     {{24, "29.11.2000"}, {25, "30.11.2000"}, {26, "01.12.2000"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct ModelCase {
     std::vector<std::string> options;
@@ -152,10 +243,225 @@ TEST_P(UproModelTest, RatiosFollowTheLeveragedModelWithItsFloorAndTheReadmeNames
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, UproModelTest,
-                         ::testing::Values(ModelCase{{}, 3, 0.0691},
+                         ::testing::Values(ModelCase{{"--returns", "price", "--terms", "nominal", "--financing-rate",
+                                                      "0.03"},
+                                                     3, 0.0691},
                                            ModelCase{{"--leverage", "2", "--expense-ratio", "0.01", "--financing-rate",
-                                                      "0.05"},
+                                                      "0.05", "--returns", "price", "--terms", "nominal"},
                                                      2, 0.06}));
+
+// The real sources built three ways: plain, total returns with the bill rate and no spread, and
+// real terms; each year's dividends, financing and price change read back from the ratios.
+class KnownYearTest : public ::testing::TestWithParam<int> {
+protected:
+    static inline TempDir* dir = nullptr;
+    static void SetUpTestSuite() {
+        dir = new TempDir;
+        const std::vector<std::vector<std::string>> builds{
+            {"--returns", "price", "--terms", "nominal", "--financing-rate", "0.03"},
+            {"--returns", "total", "--terms", "nominal", "--financing-rate", "historical", "--spread", "0"},
+            {"--returns", "price", "--terms", "real", "--financing-rate", "0.03"}};
+        for (std::size_t b = 0; b < builds.size(); ++b) {
+            std::vector<std::string> args{"build-data", "--home", (*dir / std::to_string(b)).string(), "--sources",
+                                          RealSources.string()};
+            args.insert(args.end(), builds[b].begin(), builds[b].end());
+            ASSERT_EQ(RunMorvCli(args).code, 0);
+        }
+    }
+    static void TearDownTestSuite() {
+        delete dir;
+        dir = nullptr;
+    }
+    static std::vector<PriceRow> Rows(int build) { return PriceRows(*dir / std::to_string(build) / "price_i.txt"); }
+
+    // The mean of a source table's column over the rows of a year.
+    static double YearMean(const std::string& file, std::size_t column, int year) {
+        double sum = 0;
+        int n = 0;
+        for (const auto& line : Lines(RealSources / file)) {
+            std::vector<std::string> f;
+            std::size_t start = 0;
+            for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
+                f.push_back(line.substr(start, comma - start));
+            f.push_back(line.substr(start));
+            if (f[0] == std::to_string(year)) sum += *ParseReal(f.at(column)), ++n;
+        }
+        EXPECT_GT(n, 0) << file << " " << year;
+        return sum / n;
+    }
+};
+
+TEST_P(KnownYearTest, DividendsFinancingAndPricesOfTheYearAreThoseOfTheSourceTables) {
+    const int year = GetParam();
+    const auto plain = Rows(0), total = Rows(1), real = Rows(2);
+    ASSERT_EQ(plain.size(), total.size());
+    double dividends = 0, financing = 0, calendarDays = 0, deflator = 1;
+    for (std::size_t i = 1; i < plain.size(); ++i) {
+        if (std::stoi(plain[i].date.substr(6)) != year) continue;
+        calendarDays += StrToDateDMY(plain[i].date) - StrToDateDMY(plain[i - 1].date);
+        const double dividend = total[i].voo - plain[i].voo + 0.0003 / 252;
+        dividends += dividend;
+        // UPRO: 3 dividends more, the plain 2 x 3 % less, the day's 2 x bill rate more.
+        financing += 0.06 / 252 + 3 * dividend - (total[i].upro - plain[i].upro);
+        deflator *= plain[i].voo / real[i].voo;
+    }
+    const double years = calendarDays / 365.25;
+    const double yield = year < 1931 ? YearMean("stocks-dividend-yield-yearly-1928-1930.csv", 1, year)
+                                     : YearMean("us-stocks-dividend-yield-monthly-1931-2002.csv", 2, year);
+    EXPECT_NEAR(dividends / years, yield / 100, 0.0003);
+    const double bill = year < 1953   ? YearMean("us-tbill-yearly-1928-1953.csv", 1, year)
+                        : year < 1957 ? YearMean("us-treasury-1y-monthly-1953-1999.csv", 2, year)
+                                      : YearMean("us-rates-quarterly-1957-2005.csv", 2, year);
+    EXPECT_NEAR(financing / years, 2 * bill / 100, 0.0006);
+    if (year >= 1948) {
+        // From December to December of the monthly index (line 1 is January 1947).
+        const auto cpi = Lines(RealSources / "us-cpi-monthly-1947-2004.csv");
+        auto december = [&](int y) {
+            const std::string& line = cpi.at(static_cast<std::size_t>((y - 1947) * 12 + 12));
+            return *ParseReal(line.substr(line.rfind(',') + 1));
+        };
+        const double decemberBefore = december(year - 1);
+        EXPECT_NEAR(deflator, december(year) / decemberBefore, 0.002);
+    } else {
+        // Before 1947 the yearly index: the change from one mid-year to the next, a year's span.
+        const double mid = YearMean("us-cpi-yearly-1860-1988.csv", 1, year);
+        const double before = YearMean("us-cpi-yearly-1860-1988.csv", 1, year - 1);
+        const double after = YearMean("us-cpi-yearly-1860-1988.csv", 1, year + 1);
+        EXPECT_NEAR(std::log(deflator), (std::log(mid / before) + std::log(after / mid)) / 2, 0.002);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Years, KnownYearTest, ::testing::Values(1929, 1940, 1955, 1960, 1980, 2000));
+
+struct WrongOption {
+    std::vector<std::string> options;
+    std::string inMessage;
+};
+
+class WrongOptionTest : public BuildDataTest, public ::testing::WithParamInterface<WrongOption> {};
+
+TEST_P(WrongOptionTest, IsAUsageErrorNamingTheOptionAndNothingIsWritten) {
+    auto r = Build(GetParam().options);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find(GetParam().inMessage), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(home / "price_i.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, WrongOptionTest,
+    ::testing::Values(WrongOption{{"--returns", "gross"}, "--returns must be price or total, not \"gross\""},
+                      WrongOption{{"--terms", "Real"}, "--terms must be nominal or real"},
+                      WrongOption{{"--financing-rate", "hist"}, "--financing-rate needs a number"},
+                      WrongOption{{"--financing-rate", "2"}, "--financing-rate must lie from 0 to 1"},
+                      WrongOption{{"--financing-rate", "0.03", "--spread", "0.01"},
+                                  "--spread applies to --financing-rate historical only"},
+                      WrongOption{{"--financing-rate", "historical", "--spread", "0.5"}, "--spread must lie"},
+                      WrongOption{{"--leverage", "0.5"}, "--leverage must lie from 1 to 10"}));
+
+struct ModelOptionsCase {
+    const char* name;
+    std::vector<std::string> options;
+    bool total, historical, real;
+    double spread;
+};
+
+class ModelOptionsTest : public BuildDataTest, public ::testing::WithParamInterface<ModelOptionsCase> {};
+
+TEST_P(ModelOptionsTest, RatiosTakeTheDaysShareOfDividendsBillRateAndConsumerPrices) {
+    const ModelOptionsCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(BuildOk(c.options));
+    const auto returns = FixtureReturns();
+    const auto rows = PriceRows(home / "price_i.txt");
+    ASSERT_EQ(rows.size(), returns.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].date);
+        const double date = StrToDateDMY(rows[i].date);
+        const double days = i == 0 ? 1 : date - StrToDateDMY(rows[i - 1].date);
+        int y = 0, m = 0, d = 0;
+        DecodeDate(date, y, m, d);
+        const bool january = y == 2001;
+        const double dividend = (january ? 0.0002 : 0.0005) * days;
+        const double bill = (january ? 0.0001 : 0.0002) * days;
+        const double monthChange = january || m == 11 ? 1.03 : 1.0;  // December stays
+        const double prices = std::pow(monthChange, days / (january ? 31.0 : 30.0));
+        const double price = std::exp(returns[i]);
+        const double index = c.total ? price + dividend : price;
+        const double cost = c.historical ? 0.0091 / 252 + 2 * (bill + c.spread * days / 365.25) : 0.0691 / 252;
+        double voo = c.total ? index - 0.0003 / 252 : index;
+        double upro = std::max(0.0, 1 + 3 * (index - 1) - cost);
+        if (c.real) voo /= prices, upro /= prices;
+        EXPECT_NEAR(rows[i].voo, voo, 1e-14);
+        EXPECT_NEAR(rows[i].upro, upro, 1e-14);
+    }
+    // The Monday 6 November stands for three calendar days: three days' dividend.
+    ASSERT_EQ(rows[1].date, "06.11.2000");
+    if (c.total && !c.real) {
+        EXPECT_NEAR(rows[1].voo, std::exp(returns[1]) + 3 * 0.0005 - 0.0003 / 252, 1e-14);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModelOptionsTest,
+    ::testing::Values(
+        ModelOptionsCase{"Total", {"--returns", "total", "--terms", "nominal", "--financing-rate", "0.03"}, true,
+                         false, false, 0},
+        ModelOptionsCase{"Historical", {"--returns", "price", "--terms", "nominal"}, false, true, false, 0.005},
+        ModelOptionsCase{"HistoricalWithSpread", {"--returns", "price", "--terms", "nominal", "--spread", "0.0365"},
+                         false, true, false, 0.0365},
+        ModelOptionsCase{"Real", {"--returns", "price", "--financing-rate", "0.03"}, false, false, true, 0},
+        ModelOptionsCase{"TheDefaults", {}, true, true, true, 0.005}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct MissingFigure {
+    const char* name;
+    std::vector<std::string> options;
+    EconomicTables tables;
+    std::string inMessage;
+};
+
+class MissingFigureTest : public BuildDataTest, public ::testing::WithParamInterface<MissingFigure> {};
+
+TEST_P(MissingFigureTest, IsRefusedNamingTheSeriesTheMonthAndTheDay) {
+    WriteEconomicTables(dir, GetParam().tables);
+    auto r = Build(GetParam().options);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(GetParam().inMessage), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(home / "price_i.txt"));
+}
+
+EconomicTables Without(std::string EconomicTables::*table, std::string text) {
+    EconomicTables t;
+    t.*table = std::move(text);
+    return t;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MissingFigureTest,
+    ::testing::Values(
+        MissingFigure{"DividendOfJanuary",
+                      {"--returns", "total"},
+                      Without(&EconomicTables::dividends,
+                              "year,month,dividend_yield_percent,excess_return_percent\n2002,1,7.305,0.5\n"),
+                      "No dividend yield for 01.2001, which the day 02.01.2001 needs."},
+        MissingFigure{"BillOfJanuary",
+                      {"--financing-rate", "historical"},
+                      Without(&EconomicTables::quarterly, "year,quarter,tbill_percent,ffrate_percent,cpi\n2000,4,7.305,6.5,170\n"),
+                      "No bill rate for 01.2001, which the day 02.01.2001 needs."},
+        MissingFigure{"PricesOfTheMonthBefore",
+                      {"--terms", "real"},
+                      Without(&EconomicTables::monthlyCpi, "year,month,cpi\n2000,11,103\n2000,12,103\n2001,1,106.09\n"),
+                      "No consumer price index for 10.2000, which the day 03.11.2000 needs."},
+        MissingFigure{"PricesFile", {"--terms", "real"}, Without(&EconomicTables::monthlyCpi, ""),
+                      "Cannot read"},
+        MissingFigure{"MonthsWithAGap",
+                      {"--terms", "real"},
+                      Without(&EconomicTables::monthlyCpi, "year,month,cpi\n2000,10,100\n2000,12,103\n2001,1,106.09\n"),
+                      "us-cpi-monthly-1947-2004.csv line 3: the rows must follow each other without a gap"},
+        MissingFigure{"YieldOutOfRange",
+                      {"--returns", "total"},
+                      Without(&EconomicTables::earlyDividends, "year,dividend_yield_percent\n2000,45\n"),
+                      "stocks-dividend-yield-yearly-1928-1930.csv line 2:"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 std::map<std::string, int> GroupOfEveryDate(const fs::path& prices) {
     std::map<std::string, int> groupOf;
@@ -173,6 +479,126 @@ std::map<std::string, int> GroupOfEveryDate(const fs::path& prices) {
     }
     return groupOf;
 }
+
+// A user's own days after the bundled ones: three closes of January 2001 with the bill rate,
+// consumer prices and a dividend yield of the same service's layouts.
+const std::string UserCloses = "Date,Open,High,Low,Close\n2001-01-02,1320.28,1320.28,1276.05,1283.27\n"
+                               "2001-01-03,1283.27,1347.76,1274.62,1347.56\n2001-01-04,1347.56,1350.24,1329.14,1333.34\n"
+                               "2001-01-05,1333.34,1334.77,1294.95,1298.35\n";
+const std::string UserBills = "observation_date,DTB3\n2001-01-02,5.87\n2001-01-03,.\n2001-01-04,5.5\n";
+const std::string UserPrices = "observation_date,CPIAUCSL\n2000-12-01,174.1\n2001-01-01,175.1\n";
+const std::vector<std::string> AllOptions{"--returns", "total", "--terms", "real", "--financing-rate", "historical"};
+
+class UserDaysTest : public BuildDataTest {
+protected:
+    void SetUp() override {
+        BuildDataTest::SetUp();
+        dir.Write("user/closes.csv", UserCloses);
+        dir.Write("user/tbill.csv", UserBills);
+        dir.Write("user/cpi.csv", UserPrices);
+    }
+    std::vector<std::string> With(std::vector<std::string> more) const {
+        std::vector<std::string> o = AllOptions;
+        o.insert(o.end(), more.begin(), more.end());
+        return o;
+    }
+    std::string User(const char* name) const { return (dir / "user" / name).string(); }
+};
+
+TEST_F(UserDaysTest, TheClosesContinueTheSeriesWithTheirOwnRatesAndPrices) {
+    ASSERT_NO_FATAL_FAILURE(BuildOk(AllOptions));
+    const auto bundled = PriceRows(home / "price_i.txt");
+    ASSERT_NO_FATAL_FAILURE(BuildOk(With({"--closes", User("closes.csv"), "--tbill", User("tbill.csv"), "--cpi",
+                                          User("cpi.csv"), "--dividend-yield", "1.2"})));
+    const auto rows = PriceRows(home / "price_i.txt");
+    ASSERT_EQ(rows.size(), bundled.size() + 3);
+    for (std::size_t i = 0; i < bundled.size(); ++i) {
+        EXPECT_EQ(rows[i].date, bundled[i].date);
+        EXPECT_EQ(rows[i].voo, bundled[i].voo);
+        EXPECT_EQ(rows[i].upro, bundled[i].upro);
+    }
+    const double closes[] = {1283.27, 1347.56, 1333.34, 1298.35};
+    const char* dates[] = {"03.01.2001", "04.01.2001", "05.01.2001"};
+    const double prices = std::pow(175.1 / 174.1, 1.0 / 31);  // a day of January
+    const double bill = (5.87 + 5.5) / 2 / 100 / 365.25;      // the month's mean, a calendar day
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(dates[k]);
+        const PriceRow& row = rows[bundled.size() + static_cast<std::size_t>(k)];
+        EXPECT_EQ(row.date, dates[k]);
+        const double index = closes[k + 1] / closes[k] + 0.012 / 365.25;
+        EXPECT_NEAR(row.voo, (index - 0.0003 / 252) / prices, 1e-13);
+        EXPECT_NEAR(row.upro, (1 + 3 * (index - 1) - 0.0091 / 252 - 2 * (bill + 0.005 / 365.25)) / prices, 1e-13);
+    }
+    // The history ends on the newest close, and the new days are grouped.
+    const auto history = Lines(home / "SNP_500.txt");
+    EXPECT_EQ(ReadKeyValue("Date=", history.back()).value_or(""), "05.01.2001");
+    EXPECT_EQ(ReadKeyValue("Close=", history.back()).value_or(""), "1298.35");
+    EXPECT_EQ(GroupOfEveryDate(home / "Prices").count("05.01.2001"), 1u);
+    const std::string readme = TempDir::Read(home / "README.txt");
+    EXPECT_NE(readme.find("all 43 days"), std::string::npos) << readme;
+    EXPECT_NE(readme.find("the newest 1298.35\r\n                         (05.01.2001)"), std::string::npos) << readme;
+}
+
+struct UserRefusal {
+    const char* name;
+    std::vector<std::string> options;  // after the model's, with the user's files by name
+    int code;
+    std::string inMessage;
+    std::string closes = UserCloses, bills = UserBills, prices = UserPrices;
+};
+
+class UserRefusalTest : public UserDaysTest, public ::testing::WithParamInterface<UserRefusal> {};
+
+TEST_P(UserRefusalTest, NamesWhatIsMissingAndWritesNothing) {
+    const UserRefusal& c = GetParam();
+    dir.Write("user/closes.csv", c.closes);
+    dir.Write("user/tbill.csv", c.bills);
+    dir.Write("user/cpi.csv", c.prices);
+    std::vector<std::string> options = AllOptions;
+    for (const std::string& o : c.options) options.push_back(o.find(".csv") != std::string::npos ? User(o.c_str()) : o);
+    auto r = Build(options);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_NE(r.err.find(c.inMessage), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(home / "price_i.txt"));
+}
+
+const std::vector<std::string> Closes{"--closes", "closes.csv"};
+std::vector<std::string> ClosesAnd(std::vector<std::string> more) {
+    std::vector<std::string> o = Closes;
+    o.insert(o.end(), more.begin(), more.end());
+    return o;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UserRefusalTest,
+    ::testing::Values(
+        UserRefusal{"NoBillRate", ClosesAnd({"--cpi", "cpi.csv", "--dividend-yield", "1.2"}), 1,
+                    "No bill rate for 01.2001, which the day 03.01.2001 needs."},
+        UserRefusal{"NoPrices", ClosesAnd({"--tbill", "tbill.csv", "--dividend-yield", "1.2"}), 1,
+                    "No consumer price index for 01.2001, which the day 03.01.2001 needs."},
+        UserRefusal{"NoDividendYield", ClosesAnd({"--tbill", "tbill.csv", "--cpi", "cpi.csv"}), 1,
+                    "No dividend yield for 01.2001, which the day 03.01.2001 needs."},
+        UserRefusal{"PricesWithoutTheMonthBefore",
+                    ClosesAnd({"--tbill", "tbill.csv", "--cpi", "cpi.csv", "--dividend-yield", "1.2"}), 1,
+                    "No consumer price index for 12.2000, which the day 03.01.2001 needs.", UserCloses, UserBills,
+                    "observation_date,CPIAUCSL\n2001-01-01,175.1\n"},
+        UserRefusal{"ClosesNotReachingBack",
+                    ClosesAnd({"--tbill", "tbill.csv", "--cpi", "cpi.csv", "--dividend-yield", "1.2"}), 1,
+                    "holds no close of 02.01.2001", "Date,Close\n2001-01-03,1347.56\n2001-01-04,1333.34\n"},
+        UserRefusal{"ClosesMalformed",
+                    ClosesAnd({"--tbill", "tbill.csv", "--cpi", "cpi.csv", "--dividend-yield", "1.2"}), 1,
+                    "closes.csv: Line 3", "Date,Close\n2001-01-02,1283.27\n2001-01-03,abc\n"},
+        UserRefusal{"BillRateNotANumber",
+                    ClosesAnd({"--tbill", "tbill.csv", "--cpi", "cpi.csv", "--dividend-yield", "1.2"}), 1,
+                    "tbill.csv line 3:", UserCloses, "observation_date,DTB3\n2001-01-02,5.87\n2001-01-03,5,1\n"},
+        UserRefusal{"BillRatesNotRising",
+                    ClosesAnd({"--tbill", "tbill.csv", "--cpi", "cpi.csv", "--dividend-yield", "1.2"}), 1,
+                    "tbill.csv line 3: the dates must rise", UserCloses,
+                    "observation_date,DTB3\n2001-01-04,5.87\n2001-01-03,5.1\n"},
+        UserRefusal{"SeriesWithoutCloses", {"--tbill", "tbill.csv"}, 2, "--tbill goes with --closes FILE"},
+        UserRefusal{"PricesInNominalTerms", {"--terms", "nominal", "--closes", "closes.csv", "--cpi", "cpi.csv"}, 2,
+                    "--cpi applies to --terms real only"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BuildDataTest, EachDayGoesToTheGroupOfTheTwelveDaysBeforeIt) {
     BuildOk();
@@ -194,6 +620,45 @@ TEST_F(BuildDataTest, EachDayGoesToTheGroupOfTheTwelveDaysBeforeIt) {
     // day 18 sees 6 quiet and 6 wild days; days 24 and 25 follow wild days and the crash.
     const std::vector<std::pair<std::size_t, int>> anchors{{12, 1}, {13, 3}, {18, 22}, {24, 23}, {25, 23}};
     for (auto [day, group] : anchors) EXPECT_EQ(groupOf[all[day].date], group) << "day " << day;
+}
+
+// The real sources with the options of the plain model: the price index, one financing rate, the
+// dollars of each day. Every ratio is the plain transcription of the model, to the last digit.
+TEST_F(BuildDataTest, PlainModelOptionsWriteThePlainRatiosOfTheRealSources) {
+    auto r = RunMorvCli({"build-data", "--home", home.string(), "--sources", RealSources.string(), "--returns", "price",
+                         "--terms", "nominal", "--financing-rate", "0.03"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<double> returns;
+    for (const auto& line : Lines(RealSources / "sp500-daily-log-returns-1928-2000.csv"))
+        if (line.rfind("seq", 0) != 0 && !line.empty()) returns.push_back(*ParseReal(line.substr(line.rfind(',') + 1)));
+    auto lines = Lines(home / "price_i.txt");
+    ASSERT_EQ(lines.size(), returns.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const double voo = *ParseReal(FormatGeneral(std::exp(returns[i])));
+        const double upro = std::max(0.0, 1 + 3 * (voo - 1) - (0.0091 + 2 * 0.03) / 252);
+        ASSERT_EQ(lines[i].substr(11), FormatGeneral(voo) + "\t" + FormatGeneral(upro)) << "day " << i + 1;
+    }
+}
+
+// Whatever the ratios hold, a day's group comes from the index's price change: every model puts
+// the same days into each group.
+TEST_F(BuildDataTest, EveryModelPutsTheSameDaysIntoEachGroup) {
+    auto build = [&](const fs::path& to, std::vector<std::string> options) {
+        std::vector<std::string> args{"build-data", "--home", to.string(), "--sources", RealSources.string()};
+        args.insert(args.end(), options.begin(), options.end());
+        auto r = RunMorvCli(args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        return GroupOfEveryDate(to / "Prices");
+    };
+    const auto plain = build(home, {"--returns", "price", "--terms", "nominal", "--financing-rate", "0.03"});
+    ASSERT_EQ(plain.size(), 19413u - 12u);
+    for (const auto& options : std::vector<std::vector<std::string>>{
+             {"--returns", "total", "--terms", "real", "--financing-rate", "historical"},
+             {"--returns", "total", "--terms", "nominal", "--financing-rate", "0.03"},
+             {"--returns", "price", "--terms", "real", "--financing-rate", "historical", "--spread", "0.01"}}) {
+        SCOPED_TRACE(options[1] + " " + options[3] + " " + options[5]);
+        EXPECT_EQ(build(dir / "other", options), plain);
+    }
 }
 
 TEST_F(BuildDataTest, StaleGroupFoldersOfAnEarlierBuildAreRemovedOthersKept) {
@@ -277,6 +742,7 @@ TEST_F(BuildDataTest, HistoryWithAddedQuotesIsKeptUnlessReplaced) {
     auto changed = FixtureReturns();
     changed.back() = 0.01;  // new sources: the untouched history of the last build is replaced
     WriteSources(ReturnsCsv(changed), MortalityCsv());
+    dir.Write("sources/sp500-anchor-days.csv", AnchorHeader + "40,2001-01-02,1.01,newest\n");
     BuildOk();
     EXPECT_NE(TempDir::Read(home / "SNP_500.txt"), built);
 }
@@ -285,6 +751,8 @@ struct BadSource {
     const char* name;
     std::string returns, mortality;
     std::string fileInMessage, lineInMessage;
+    std::string anchors = NewestAnchor;
+    std::string closedDays = "";  // empty: the real table
 };
 
 class BadSourceTest : public BuildDataTest, public ::testing::WithParamInterface<BadSource> {};
@@ -294,6 +762,9 @@ TEST_P(BadSourceTest, IsRefusedNamingFileAndLineAndNothingIsWritten) {
     fs::remove_all(sources);
     if (!c.returns.empty()) dir.Write("sources/sp500-daily-log-returns-1928-2000.csv", c.returns);
     if (!c.mortality.empty()) dir.Write("sources/us-mortality-2012.csv", c.mortality);
+    if (!c.anchors.empty()) dir.Write("sources/sp500-anchor-days.csv", c.anchors);
+    if (c.closedDays != "none")
+        dir.Write("sources/" + ClosedDays, c.closedDays.empty() ? TempDir::Read(RealSources / ClosedDays) : c.closedDays);
     auto r = Build();
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find(c.fileInMessage), std::string::npos) << r.err;
@@ -304,6 +775,8 @@ TEST_P(BadSourceTest, IsRefusedNamingFileAndLineAndNothingIsWritten) {
 
 const std::string R = "sp500-daily-log-returns-1928-2000.csv";
 const std::string M = "us-mortality-2012.csv";
+const std::string A = "sp500-anchor-days.csv";
+const std::string C = ClosedDays;
 const std::string Header = "seq,source,log_return\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -321,7 +794,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "line 5:"},
         BadSource{"AgesEndEarly", Header + "1,A,0.01\n", MortalityCsv(100), M, "line 103:"},
         BadSource{"AgeSkipped", Header + "1,A,0.01\n", "age,q_male,q_female\n0,0.1,0.1\n2,0.1,0.1\n", M, "line 3:"},
-        BadSource{"MortalityMissing", Header + "1,A,0.01\n", "", M, "Cannot read"}),
+        BadSource{"MortalityMissing", Header + "1,A,0.01\n", "", M, "Cannot read"},
+        BadSource{"AnchorOfAnotherDay", ReturnsCsv(FixtureReturns()), MortalityCsv(), A, "line 2:",
+                  AnchorHeader + "40,2001-01-02,1.50,newest\n"},
+        BadSource{"AnchorOnAHoliday", ReturnsCsv(FixtureReturns()), MortalityCsv(), A + " line 2: the exchange was closed",
+                  "25.12.2000", AnchorHeader + "40,2000-12-25,-0.20,newest\n"},
+        BadSource{"AnchorBeyondTheDays", ReturnsCsv(FixtureReturns()), MortalityCsv(), A, "line 2:",
+                  AnchorHeader + "41,2001-01-03,-0.20,newest\n"},
+        BadSource{"AnchorsOutOfOrder", ReturnsCsv(FixtureReturns()), MortalityCsv(), A, "line 3:",
+                  AnchorHeader + "39,2001-01-02,0.20,a\n40,2000-12-29,-0.20,b\n"},
+        BadSource{"AnchorsTooFewTradingDaysApart", ReturnsCsv(FixtureReturns()), MortalityCsv(), A + " line 3:",
+                  "traded on 2 days", AnchorHeader + "1,2000-12-27,0.17,a\n40,2001-01-02,-0.20,b\n"},
+        BadSource{"AnchorsMissing", ReturnsCsv(FixtureReturns()), MortalityCsv(), A, "Cannot read", ""},
+        BadSource{"ClosedDayOnASunday", ReturnsCsv(FixtureReturns()), MortalityCsv(), C, "line 3:", NewestAnchor,
+                  "date\n2000-12-22\n2000-12-24\n"},
+        BadSource{"ClosedDaysNotRising", ReturnsCsv(FixtureReturns()), MortalityCsv(), C, "line 3:", NewestAnchor,
+                  "date\n2000-12-25\n2000-12-22\n"},
+        BadSource{"ClosedDaysMissing", ReturnsCsv(FixtureReturns()), MortalityCsv(), C, "Cannot read", NewestAnchor,
+                  "none"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

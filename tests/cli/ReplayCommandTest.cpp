@@ -67,12 +67,12 @@ TEST_F(ReplayCommandTest, DemoPrintsOneRowPerStartYearTheSummaryAndBothNotes) {
     EXPECT_TRUE(Holds(r.out, "\nRan out:  ")) << r.out;
     EXPECT_TRUE(Holds(r.out, "\nMedian final wealth:  Advice ")) << r.out;
     EXPECT_TRUE(Holds(r.out, "\nIn-sample: ")) << r.out;
-    EXPECT_TRUE(Holds(r.out, "their dates and years are approximate")) << r.out;
+    EXPECT_TRUE(Holds(r.out, "before 02.06.1952 have estimated dates")) << r.out;
 }
 
 TEST_F(ReplayCommandTest, ASeriesWithOtherDatesIsNotCalledApproximate) {
     std::vector<std::string> lines = PriceLines();
-    lines.pop_back();  // now ends on 29.12.2000, not on the bundled newest day
+    lines.erase(lines.begin());  // now begins on 05.01.1928, not with the bundled days
     WritePriceLines(lines);
     const CliResult r = Replay();
     ASSERT_EQ(r.code, 0) << r.err;

@@ -1,4 +1,4 @@
-// A fixed seeded run of each simulation on the bundled price series, reduced to one hash. Any
+// A fixed seeded run of each simulation on the real price series of the plain model, reduced to one hash. Any
 // change of results (a reordered operation, a different draw, a changed data set) changes it.
 // The constant was taken from the plain transcription; the engine must give the same.
 #include <gtest/gtest.h>

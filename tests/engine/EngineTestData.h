@@ -1,6 +1,7 @@
 #pragma once
-// The parts the engine tests simulate with: the bundled price series of the installation (loaded
-// once and copied into every set), or a tiny hand-made series on which bankruptcies are frequent.
+// The parts the engine tests simulate with: the real price series of the plain model (price index,
+// one financing rate, nominal: the data the recorded results were taken on; loaded once and copied
+// into every set), or a tiny hand-made series on which bankruptcies are frequent.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -33,13 +34,13 @@ inline void Append(TArrPriceData& a, double voo, double upro) {
 inline const PriceSet& BundledPrices() {
     static const PriceSet set = [] {
         NullFrontEnd ui;
-        const Installation install(DataFolders{MORV_INSTALL_DIR, MORV_INSTALL_DIR}, MORV_INSTALL_DIR);
+        const Installation install(DataFolders{MORV_PLAIN_DATA_DIR, MORV_PLAIN_DATA_DIR}, MORV_PLAIN_DATA_DIR);
         MarketData market;
         LoadAllPrices(install, ui, market);
         // Without the installation's data every comparison would be empty, or worse.
-        if (market.BasePrices.empty()) throw std::runtime_error("no bundled price series in " MORV_INSTALL_DIR);
+        if (market.BasePrices.empty()) throw std::runtime_error("no plain price series in " MORV_PLAIN_DATA_DIR);
         for (const auto& g : market.GroupPrices)
-            if (g.empty()) throw std::runtime_error("an empty group series in " MORV_INSTALL_DIR);
+            if (g.empty()) throw std::runtime_error("an empty group series in " MORV_PLAIN_DATA_DIR);
         PriceSet p{market.BasePrices, market.GroupPrices};
         return p;
     }();

@@ -1,4 +1,4 @@
-// The whole first calculation of a new user on the bundled data: the fast engine must give what
+// The whole first calculation of a new user on the real data of the plain model: the fast engine must give what
 // the plain transcription gives, and the run's fingerprint must not change unnoticed.
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "jobs/Replay.h"
 #include "market/BundledDays.h"
 #include "market/VolGroups.h"
+#include "model/Dates.h"
 #include "model/ProfileState.h"
 #include "model/RunControl.h"
 #include "support/RecordingFrontEnd.h"
@@ -176,23 +177,18 @@ TEST(Replay, SummaryCountsTheStartsThatRanOutAndTakesTheMedianWithThemAsZero) {
               (r.Rows[0].Outcomes[1].FinalWealth + r.Rows[1].Outcomes[1].FinalWealth) / 2);
 }
 
-TEST(Replay, OnlyTheBundledWeekdayLabelsMakeTheDatesApproximate) {
+TEST(Replay, OnlyASeriesBeginningWithTheBundledDaysHasEstimatedDates) {
     const std::size_t n = 20;
-    const std::vector<double> labels = WeekdayLabels(n, BundledNewestDate());
-    auto withDates = [&](const std::vector<double>& dates) {
-        TArrPriceData s = Series(std::vector<Day>(n, Calm));
-        s.Date = dates;
+    auto withDates = [&](double first) {
+        TArrPriceData s = Series(std::vector<Day>(n, Calm), first);
         ReplayPlan plan;
         plan.Capital = 100;
         plan.Days = 3;
         return ReplayHistory(plan, s).ApproximateDates;
     };
-    EXPECT_TRUE(withDates(labels));
-    EXPECT_FALSE(withDates(WeekdayLabels(n, BundledNewestDate() + 1)));  // a series going on past it
-    // The same newest day with one weekday skipped, as a real series skips a holiday.
-    std::vector<double> holiday = WeekdayLabels(n + 1, BundledNewestDate());
-    holiday.erase(holiday.begin() + 5);
-    EXPECT_FALSE(withDates(holiday));
+    EXPECT_TRUE(withDates(BundledFirstDate()));
+    EXPECT_FALSE(withDates(BundledFirstDate() + 1));  // a user's own series of other days
+    EXPECT_FALSE(withDates(EncodeDate(1990, 1, 3)));
 }
 
 struct RefusalCase {

@@ -62,7 +62,8 @@ inline std::string OnlyFileText(const std::filesystem::path& dir) {
 
 inline NewUserCaseResult RunNewUserCase(SimulationBackend* backend, const NewUserCaseSetup& setup) {
     namespace fs = std::filesystem;
-    const fs::path install = MORV_INSTALL_DIR;
+    // The plain model's data, on which the recorded fingerprints were taken.
+    const fs::path install = MORV_PLAIN_DATA_DIR;
     TempDir home;
     for (const char* data : {"Prices", "Prob_Death"}) fs::create_directory_symlink(install / data, home / data);
     fs::create_symlink(install / "price_i.txt", home / "price_i.txt");
