@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <regex>
@@ -554,7 +555,11 @@ TEST_P(UserRefusalTest, NamesWhatIsMissingAndWritesNothing) {
     dir.Write("user/closes.csv", c.closes);
     dir.Write("user/tbill.csv", c.bills);
     dir.Write("user/cpi.csv", c.prices);
-    std::vector<std::string> options = AllOptions;
+    // The row's own model options stand instead of the defaults: an option may be given once.
+    std::vector<std::string> options;
+    for (std::size_t i = 0; i + 1 < AllOptions.size(); i += 2)
+        if (std::find(c.options.begin(), c.options.end(), AllOptions[i]) == c.options.end())
+            options.insert(options.end(), {AllOptions[i], AllOptions[i + 1]});
     for (const std::string& o : c.options) options.push_back(o.find(".csv") != std::string::npos ? User(o.c_str()) : o);
     auto r = Build(options);
     EXPECT_EQ(r.code, c.code);
