@@ -5,6 +5,7 @@
 #include "cli/InstallationData.h"
 #include "cli/Subcommand.h"
 #include "model/Format.h"
+#include "model/Installation.h"
 #include "jobs/Session.h"
 
 namespace morv::cli {
@@ -39,8 +40,13 @@ void Report(FrontEnd& ui, const BuildDataRequest& r, const BuildDataSummary& sum
 
 int RunBuildData(Invocation& inv) {
     BuildDataRequest r;
-    // The data are the installation's, written where the programs read them.
-    r.home = inv.session.Install.DataDir();
+    // The data are the installation's, written where the programs read them; an installed
+    // program's data folder is only read, so the folder to write must be named.
+    const Installation& install = inv.session.Install;
+    if (install.DataDir() != install.Home())
+        throw UsageError("build-data needs --home DIR here: this morv-cli reads its data from " +
+                         install.DataDir().string() + ", which it never writes");
+    r.home = install.DataDir();
     r.sources = inv.Value("--sources");
     r.model.leverage = RealIn(inv, "--leverage", 3, 1, 10);
     r.model.expenseRatio = RealIn(inv, "--expense-ratio", 0.0091, 0, 1);

@@ -1,5 +1,7 @@
 #include "cli/PlotHook.h"
 
+#include <cctype>
+
 #include "cli/CliErrors.h"
 #include "cli/Subcommand.h"
 #include "cli/TerminalFrontEnd.h"
@@ -12,11 +14,25 @@ namespace {
 constexpr const char* PlotOption = "--plot";
 }
 
+std::optional<PlotFormat> PlotFormatOf(const std::string& file) {
+    const std::size_t dot = file.rfind('.');
+    if (dot == std::string::npos || file.find('/', dot) != std::string::npos) return std::nullopt;
+    std::string ext = file.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == "png") return PlotFormat::Png;
+    if (ext == "svg") return PlotFormat::Svg;
+    return std::nullopt;
+}
+
 void CheckPlotOption(const Invocation& inv) {
     if (!inv.Has(PlotOption)) return;
     if (!inv.plot)
         throw Refusal("This morv-cli was built without charts: --plot " + inv.Value(PlotOption) +
                       " cannot be drawn. Nothing was run.");
+    // The picture is written in the format its name says, so a viewer opens what it expects.
+    const std::string& file = inv.Value(PlotOption);
+    if (!PlotFormatOf(file))
+        throw Refusal("--plot " + file + ": the picture is written as PNG or SVG, name it .png or .svg. Nothing was run.");
     // A device or a folder at that name would only be found after a run of minutes.
     try {
         CheckSaveTarget(inv.Value(PlotOption));

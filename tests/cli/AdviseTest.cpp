@@ -165,6 +165,8 @@ TEST_F(AdviseTest, RefusesWithTheReason) {
     const std::vector<Case> cases{
         {"Bob", {1000, 1001}, "Profile Bob not found in " + profiles + "."},
         {"notes.txt", {1000, 1001}, "Profile notes.txt not found in " + profiles + "."},
+        // A name in the wrong case: the profiles there are named, in order.
+        {"alice", {1000, 1001}, "Profile alice not found in " + profiles + ". The profiles there: \"Alice\", \"Carol\", "},
         {"Dave", {1000, 1001}, "profile.ini: the key DateOfBirth holds \"31.02.1968\", not a date dd.mm.yyyy."},
         {"Carol", {1000, 1001}, "The profile Carol is damaged (no ratio file in Archive Ratio) and cannot be opened"},
         {"Erin", {1000, 1001}, "The profile Erin is damaged (no profile.ini) and cannot be opened"},
@@ -187,6 +189,7 @@ TEST_F(AdviseTest, AnInstallationWithoutProfilesFolderRefuses) {
     auto r = Advise("Alice");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("Profile Alice not found"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("There is no profile yet: morv-cli new-user makes one."), std::string::npos) << r.err;
 }
 
 }  // namespace
