@@ -137,6 +137,8 @@ std::optional<std::string> WriteSvg(const ChartSheet& sheet, const std::filesyst
     svg.setOutputDevice(&buffer);
     svg.setSize(size);
     svg.setViewBox(QRect(QPoint(0, 0), size));
+    // A pixel of the PNG is a CSS pixel here, so both show at the same size.
+    svg.setResolution(96);
     svg.setTitle(QString::fromStdString(file.filename().string()));
     svg.setDescription(QStringLiteral("Charts of Morv"));
     {
