@@ -60,7 +60,11 @@ add_custom_command(OUTPUT ${MORV_CHANGELOG}
   DEPENDS ${CMAKE_SOURCE_DIR}/data/desktop/changelog
   VERBATIM)
 add_custom_target(package_changelog ALL DEPENDS ${MORV_CHANGELOG})
-install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/copyright ${MORV_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/morv)
+# The README is what the messages and manual pages send the user to: installed as it is, and
+# copied beside the programs of the build's portable installation.
+install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/copyright ${MORV_CHANGELOG} ${CMAKE_SOURCE_DIR}/README.md
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/morv)
+configure_file(${CMAKE_SOURCE_DIR}/README.md ${MORV_INSTALL_DIR}/README.md COPYONLY)
 
 # cpack -G DEB in the build folder: a package for /usr with the dependencies found from the
 # shared libraries of the programs.
