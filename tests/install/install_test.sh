@@ -52,6 +52,12 @@ files)
     done
     need "$prefix/share/doc/morv/copyright"
     need "$prefix/share/doc/morv/README.md"
+    # Each bundled source table has a copyright stanza of its own, with its license.
+    for table in "$(dirname "$0")"/../../data/sources/*.csv; do
+        stanza=$(awk -v f="Files: data/sources/$(basename "$table")" '$0 == f { on = 1 } on && /^$/ { on = 0 } on' \
+            "$prefix/share/doc/morv/copyright")
+        grep -q '^License: ' <<<"$stanza" || fail "no copyright stanza with a license for $(basename "$table")"
+    done
     # The manual page knows every subcommand with each of its options, and every common option.
     cli_page=$prefix/share/man/man1/morv-cli.1.gz
     subs=$("$prefix/bin/morv-cli" --help | sed -n '/^subcommands:/,/^common options/{/^  [a-z]/{s/^  \([a-z-]*\).*/\1/;p}}')
@@ -77,6 +83,9 @@ files)
         need "$prefix/bin/morv"
         need "$prefix/share/applications/$app.desktop"
         need "$prefix/share/metainfo/$app.metainfo.xml"
+        for tag in '<url type="homepage">https://' '<screenshot type="default">' '<image type="source"'; do
+            grep -qF "$tag" "$prefix/share/metainfo/$app.metainfo.xml" || fail "the metainfo has no $tag"
+        done
         need "$prefix/share/icons/hicolor/scalable/apps/$app.svg"
         for s in 16 32 48 64 128 256; do
             icon=$prefix/share/icons/hicolor/${s}x$s/apps/$app.png
@@ -162,9 +171,18 @@ user-folder)
 
 package)
     command -v dpkg-shlibdeps >/dev/null || { echo "dpkg-dev not installed: skipped"; exit 77; }
-    rm -rf "$work/pkg"
-    (cd "$build" && cpack -G DEB -B "$work/pkg" >/dev/null)
+    rm -rf "$work/pkg" "$work/pkg-again"
+    # Two package builds at other moments, of files with other times, are the same bytes, and
+    # every time in them is SOURCE_DATE_EPOCH's.
+    epoch=1000000000
+    (cd "$build" && SOURCE_DATE_EPOCH=$epoch cpack -G DEB -B "$work/pkg" >/dev/null)
     deb=$(compgen -G "$work/pkg/morv_*.deb") || fail "no package made"
+    sleep 1
+    touch "$build/morv/README.md"
+    (cd "$build" && SOURCE_DATE_EPOCH=$epoch cpack -G DEB -B "$work/pkg-again" >/dev/null)
+    cmp -s "$deb" "$work/pkg-again/$(basename "$deb")" || fail "two package builds of the same files differ"
+    times=$( (TZ=UTC dpkg-deb -c "$deb" | awk '{ print $4 " " $5 }'; TZ=UTC ar tv "$deb" | awk '{ print $4 " " $5 " " $7 }') | sort -u)
+    [ "$times" = "$(printf '%s\n' "2001-09-09 01:46" "Sep 9 2001")" ] || fail "times other than SOURCE_DATE_EPOCH's: $times"
     contents=$(dpkg-deb -c "$deb")
     for f in ./usr/bin/morv-cli ./usr/share/morv/SNP_500.txt ./usr/share/morv/Profiles/Demo/profile.ini \
              ./usr/share/man/man1/morv-cli.1.gz ./usr/share/bash-completion/completions/morv-cli; do
@@ -174,8 +192,12 @@ package)
     grep -q 'libc6' <<<"$depends" || fail "dependencies not found from the shared libraries: $depends"
     if has_shell; then grep -q 'libqt6widgets6' <<<"$depends" || fail "Qt missing from Depends: $depends"; fi
     command -v lintian >/dev/null || { echo "lintian not installed: package not linted, skipped"; exit 77; }
-    lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || true
-    lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
+    lint=0
+    report=$(lintian -I --fail-on error "$deb" 2>&1) || lint=$?
+    grep -v 'running with root privileges' <<<"$report" | grep -v '^I: ' || true
+    [ $lint -eq 0 ] || fail "lintian reports errors"
+    # Built with the distribution's hardening flags.
+    if grep 'hardening-' <<<"$report"; then fail "lintian finds programs built without hardening"; fi
     ;;
 
 *) fail "unknown step $step" ;;
