@@ -79,6 +79,24 @@ files)
     words=$(PATH=$prefix/bin:$PATH bash -c 'source "$1"; COMP_WORDS=(morv-cli new); COMP_CWORD=1; _morv_cli; echo "${COMPREPLY[*]}"' \
         _ "$prefix/share/bash-completion/completions/morv-cli")
     [ "$words" = new-user ] || fail "completion of 'morv-cli new' gave '$words'"
+    # Profile names, one a word even with blanks, from the folder --home names, else the user's.
+    complete_words() {
+        PATH=$prefix/bin:$PATH HOME=$work/completion/user bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+            _morv_cli; printf "%s|" "${COMPREPLY[@]}"' _ "$prefix/share/bash-completion/completions/morv-cli" "$@"
+    }
+    rm -rf "$work/completion"
+    mkdir -p "$work/completion/home/Profiles/Ann Lee" "$work/completion/home/Profiles/Demo" \
+             "$work/completion/user/.local/share/morv/Profiles/Bob"
+    for row in "morv-cli --home $work/completion/home advise --profile |Ann Lee|Demo|" \
+               "morv-cli advise --home $work/completion/home --profile A|Ann Lee|" \
+               "morv-cli --home = $work/completion/home ev --profile D|Demo|" \
+               "morv-cli ev --profile |Bob|"; do
+        IFS=' ' read -r -a words <<<"${row%%|*}"
+        [[ ${row%%|*} == *' ' ]] && words+=("")
+        got=$(complete_words "${words[@]}")
+        sorted=$(tr '|' '\n' <<<"${got%|}" | sort | tr '\n' '|')
+        [ "$sorted" = "${row#*|}" ] || fail "completion of '${row%%|*}' gave '$got'"
+    done
     if has_shell; then
         need "$prefix/bin/morv"
         need "$prefix/share/applications/$app.desktop"
