@@ -5,6 +5,7 @@
 #include <set>
 
 #include "cli/CliErrors.h"
+#include "cli/CommandLineHints.h"
 #include "model/Dates.h"
 #include "model/Format.h"
 #include "model/UsageText.h"
@@ -26,41 +27,6 @@ const std::vector<OptionDef>& CommonOptionDefs() {
 const OptionDef* FindOption(const std::vector<OptionDef>& defs, const std::string& name) {
     auto it = std::find_if(defs.begin(), defs.end(), [&](const OptionDef& o) { return o.name == name; });
     return it == defs.end() ? nullptr : &*it;
-}
-
-// Edits (insert, delete, replace, swap two neighbours) between a and b.
-std::size_t EditDistance(const std::string& a, const std::string& b) {
-    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
-    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i)
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-        }
-    return d[a.size()][b.size()];
-}
-
-// " (did you mean advise?)" for the one name closest to a mistyped one: at most two edits away
-// (one for short names), or the start of it; empty when none is close or two are equally close.
-std::string DidYouMean(const std::string& typed, const std::vector<std::string>& names) {
-    std::string best;
-    std::size_t bestDistance = std::string::npos;
-    bool tie = false;
-    for (const auto& name : names) {
-        std::size_t distance = EditDistance(typed, name);
-        const bool start = typed.size() >= 3 && name.compare(0, typed.size(), typed) == 0;
-        if (distance > (name.size() <= 4 ? 1u : 2u) && !start) continue;
-        if (start) distance = std::min<std::size_t>(distance, 2);
-        if (distance < bestDistance) {
-            best = name;
-            bestDistance = distance;
-            tie = false;
-        } else if (distance == bestDistance) {
-            tie = true;
-        }
-    }
-    return best.empty() || tie ? "" : " (did you mean " + best + "?)";
 }
 
 std::vector<std::string> OptionNames(const std::vector<OptionDef>& defs) {
