@@ -78,12 +78,14 @@ int main(int argc, char** argv) {
     }
     morv::QtMessageBoxes boxes;
     morv::DataFolders folders;
+    std::string failed;  // what the message says before the reason
     try {
         folders = morv::ChooseDataFolders(home, QCoreApplication::applicationDirPath().toStdString());
+        failed = "Could not make the folder of your files: ";
         morv::SeedUserFolder(folders);
     } catch (const std::exception& e) {
         // Without its folder no profile could be stored: say so rather than lose the user's work later.
-        const std::string text = std::string("Could not make the folder of your files: ") + e.what();
+        const std::string text = failed + e.what();
         std::fprintf(stderr, "morv: %s\n", text.c_str());
         boxes.Error(text);
         return 1;
