@@ -60,7 +60,14 @@ add_custom_command(OUTPUT ${MORV_CHANGELOG}
   DEPENDS ${CMAKE_SOURCE_DIR}/data/desktop/changelog
   VERBATIM)
 add_custom_target(package_changelog ALL DEPENDS ${MORV_CHANGELOG})
-install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/copyright ${MORV_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/morv)
+# The README is what the messages and manual pages send the user to: installed as it is, and
+# copied beside the programs of the build's portable installation.
+install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/copyright ${MORV_CHANGELOG} ${CMAKE_SOURCE_DIR}/README.md
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/morv)
+configure_file(${CMAKE_SOURCE_DIR}/README.md ${MORV_INSTALL_DIR}/README.md COPYONLY)
+
+# The package's programs are the build's own: the build takes the distribution's hardening flags.
+include(${CMAKE_CURRENT_LIST_DIR}/Hardening.cmake)
 
 # cpack -G DEB in the build folder: a package for /usr with the dependencies found from the
 # shared libraries of the programs.
@@ -86,4 +93,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
+# The same files give the same package: their times come from SOURCE_DATE_EPOCH, or the commit's.
+set(CPACK_MORV_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/PackageTimes.cmake)
 include(CPack)

@@ -8,9 +8,9 @@ MORV_BUILD="${MORV_BUILD:-$MORV_ROOT/build}"
 # Qt Charts on this Debian release is found by CMake only with the OpenGL development files;
 # clang and its runtime give the fuzz targets; dpkg-dev (shlibdeps), lintian and the desktop and
 # AppStream validators check the installation and the Debian package; nlohmann-json3-dev writes
-# the results documents of morv-cli --json.
+# the results documents of morv-cli --json; qt6-svg-dev draws the SVG pictures of --plot.
 MORV_PACKAGES=(g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev
-               libqt6opengl6-dev qt6-charts-dev nlohmann-json3-dev clang libclang-rt-14-dev
+               libqt6opengl6-dev qt6-charts-dev qt6-svg-dev nlohmann-json3-dev clang libclang-rt-14-dev
                dpkg-dev lintian desktop-file-utils appstream)
 
 # Prints the packages of the list that dpkg does not report as installed, one a line.

@@ -6,6 +6,7 @@
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QSvgGenerator>
 #include <memory>
 
 #include "charts/ChartBuilders.h"
@@ -16,23 +17,15 @@ namespace morv::charts {
 
 namespace {
 
-using ChartList = std::vector<std::unique_ptr<QChart>>;
-
-QImage Render(const ChartList& charts, int columns) {
-    std::vector<QChart*> raw;
-    for (const auto& c : charts) raw.push_back(c.get());
-    return RenderCharts(raw, columns);
+QSize SheetSize(std::size_t count, int columns, QSize cell) {
+    const int cols = std::max(1, std::min(columns, static_cast<int>(count)));
+    const int rows = (static_cast<int>(count) + cols - 1) / cols;
+    return {cell.width() * cols, cell.height() * std::max(rows, 1)};
 }
 
-}  // namespace
-
-QImage RenderCharts(const std::vector<QChart*>& charts, int columns, QSize cell) {
+// Draws the charts onto painter in rows of `columns`, each into a cell of `cell` pixels.
+void PaintCharts(QPainter& painter, const std::vector<QChart*>& charts, int columns, QSize cell) {
     const int cols = std::max(1, std::min(columns, static_cast<int>(charts.size())));
-    const int rows = (static_cast<int>(charts.size()) + cols - 1) / cols;
-    QImage picture(cell.width() * cols, cell.height() * std::max(rows, 1), QImage::Format_ARGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
     for (std::size_t k = 0; k < charts.size(); ++k) {
         QChart* chart = charts[k];
         QGraphicsScene scene;
@@ -47,11 +40,40 @@ QImage RenderCharts(const std::vector<QChart*>& charts, int columns, QSize cell)
         // The caller keeps the chart: take it back before the scene would delete it.
         scene.removeItem(chart);
     }
+}
+
+std::vector<QChart*> Raw(const ChartSheet& sheet) {
+    std::vector<QChart*> raw;
+    for (const auto& c : sheet.charts) raw.push_back(c.get());
+    return raw;
+}
+
+std::optional<std::string> Store(const QByteArray& bytes, const std::filesystem::path& file) {
+    try {
+        WriteFileAtomic(file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    } catch (const FileError& e) {
+        return "Could not save the picture " + file.string() + ": " + e.what();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+QImage RenderCharts(const std::vector<QChart*>& charts, int columns, QSize cell) {
+    QImage picture(SheetSize(charts.size(), columns, cell), QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    PaintCharts(painter, charts, columns, cell);
     return picture;
 }
 
-QImage AllChartsPicture(const MarketData& market, const ProfileState& profile, const CaseResults& results) {
-    ChartList charts;
+QImage Picture(const ChartSheet& sheet) { return RenderCharts(Raw(sheet), sheet.columns); }
+
+ChartSheet AllChartsSheet(const MarketData& market, const ProfileState& profile, const CaseResults& results) {
+    ChartSheet sheet;
+    sheet.columns = 2;
+    auto& charts = sheet.charts;
     charts.push_back(RiskBudgetChart(RiskBudgetOf(profile)));
     charts.push_back(GroupSharesChart(GroupSharesOf(market, profile)));
     const auto ev = EvChartOf(market, results);
@@ -60,29 +82,41 @@ QImage AllChartsPicture(const MarketData& market, const ProfileState& profile, c
     charts.push_back(BankruptcyChart(ev));
     charts.push_back(HistoryChart(HistoryByGroupOf(market.SnP500Data)));
     charts.push_back(ReplayChartOf(market, profile));
-    return Render(charts, 2);
+    return sheet;
 }
 
-QImage EvPicture(const MarketData& market, const CaseResults& results) {
-    ChartList charts;
+ChartSheet EvSheet(const MarketData& market, const CaseResults& results) {
+    ChartSheet sheet;
     const auto ev = EvChartOf(market, results);
-    charts.push_back(EvHistogramChart(ev));
-    charts.push_back(WealthBandsChart(ev));
-    charts.push_back(BankruptcyChart(ev));
-    return Render(charts, 1);
+    sheet.charts.push_back(EvHistogramChart(ev));
+    sheet.charts.push_back(WealthBandsChart(ev));
+    sheet.charts.push_back(BankruptcyChart(ev));
+    return sheet;
 }
 
-QImage RiskPicture(const MarketData& market, const ProfileState& profile) {
-    ChartList charts;
-    charts.push_back(RiskBudgetChart(RiskBudgetOf(profile)));
-    charts.push_back(GroupSharesChart(GroupSharesOf(market, profile)));
-    return Render(charts, 1);
+ChartSheet RiskSheet(const MarketData& market, const ProfileState& profile) {
+    ChartSheet sheet;
+    sheet.charts.push_back(RiskBudgetChart(RiskBudgetOf(profile)));
+    sheet.charts.push_back(GroupSharesChart(GroupSharesOf(market, profile)));
+    return sheet;
 }
+
+ChartSheet ReplaySheet(const MarketData& market, const ProfileState& profile) {
+    ChartSheet sheet;
+    sheet.charts.push_back(ReplayChartOf(market, profile));
+    return sheet;
+}
+
+QImage AllChartsPicture(const MarketData& market, const ProfileState& profile, const CaseResults& results) {
+    return Picture(AllChartsSheet(market, profile, results));
+}
+
+QImage EvPicture(const MarketData& market, const CaseResults& results) { return Picture(EvSheet(market, results)); }
+
+QImage RiskPicture(const MarketData& market, const ProfileState& profile) { return Picture(RiskSheet(market, profile)); }
 
 QImage ReplayPicture(const MarketData& market, const ProfileState& profile) {
-    ChartList charts;
-    charts.push_back(ReplayChartOf(market, profile));
-    return Render(charts, 1);
+    return Picture(ReplaySheet(market, profile));
 }
 
 std::optional<std::string> WritePng(const QImage& picture, const std::filesystem::path& file) {
@@ -91,12 +125,31 @@ std::optional<std::string> WritePng(const QImage& picture, const std::filesystem
     buffer.open(QIODevice::WriteOnly);
     if (picture.isNull() || !picture.save(&buffer, "PNG"))
         return "Could not make the PNG picture for " + file.string() + ".";
-    try {
-        WriteFileAtomic(file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    } catch (const FileError& e) {
-        return "Could not save the picture " + file.string() + ": " + e.what();
+    return Store(bytes, file);
+}
+
+std::optional<std::string> WriteSvg(const ChartSheet& sheet, const std::filesystem::path& file) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const QSize size = SheetSize(sheet.charts.size(), sheet.columns, ChartCell);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    // A pixel of the PNG is a CSS pixel here, so both show at the same size.
+    svg.setResolution(96);
+    svg.setTitle(QString::fromStdString(file.filename().string()));
+    svg.setDescription(QStringLiteral("Charts of Morv"));
+    {
+        QPainter painter;
+        if (!painter.begin(&svg)) return "Could not make the SVG picture for " + file.string() + ".";
+        // Always on a light background, as the PNG pictures.
+        painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+        painter.setRenderHint(QPainter::Antialiasing);
+        PaintCharts(painter, Raw(sheet), sheet.columns, ChartCell);
     }
-    return std::nullopt;
+    return Store(bytes, file);
 }
 
 }  // namespace morv::charts

@@ -11,8 +11,8 @@ class ProfileState;
 
 namespace morv::charts {
 
-// Writes the EV run's charts (EvPicture), the recalculation's (RiskPicture) or the replay's
-// (ReplayPicture) into file; returns the message naming the file when that fails, else an empty text.
+// Writes the EV run's charts (EvSheet), the recalculation's (RiskSheet) or the replay's
+// (ReplaySheet) into file, as SVG when its name ends in .svg, else as PNG; returns the message naming the file when that fails, else an empty text.
 std::string PlotEvHeadless(const MarketData& market, const CaseResults& results, const std::string& file);
 std::string PlotRisksHeadless(const MarketData& market, const ProfileState& profile, const std::string& file);
 std::string PlotReplayHeadless(const MarketData& market, const ProfileState& profile, const std::string& file);

@@ -20,7 +20,7 @@ int RunAdvise(Invocation& inv) {
     s.Run.Ui().AddLogLine("Today's Volatility Group: " + advice->GroupText);
     s.Run.Ui().AddLogLine("Today's UPRO percent: " + advice->UproText);
     // On stderr, so that the two lines of the advice stay as scripts read them.
-    if (auto old = AdviceAgeWarning(s.Market.SnP500Data, s.Run.Today())) s.Run.Ui().ShowMessage(*old);
+    if (auto old = AdviceAgeWarning(s.Market.SnP500Data, s.Run.Today(), s.Install.ReadmeName())) s.Run.Ui().ShowMessage(*old);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "cli/InstallationData.h"
 #include "cli/Subcommand.h"
 #include "model/Format.h"
+#include "model/Installation.h"
 #include "jobs/Session.h"
 
 namespace morv::cli {
@@ -54,8 +55,13 @@ void Report(FrontEnd& ui, const BuildDataRequest& r, const BuildDataSummary& sum
 
 int RunBuildData(Invocation& inv) {
     BuildDataRequest r;
-    // The data are the installation's, written where the programs read them.
-    r.home = inv.session.Install.DataDir();
+    // The data are the installation's, written where the programs read them; an installed
+    // program's data folder is only read, so the folder to write must be named.
+    const Installation& install = inv.session.Install;
+    if (install.DataDir() != install.Home())
+        throw UsageError("build-data needs --home DIR here: this morv-cli reads its data from " +
+                         install.DataDir().string() + ", which it never writes");
+    r.home = install.DataDir();
     r.sources = inv.Value("--sources");
     r.model.returns = Choice(inv, "--returns", {{"price", Returns::Price}, {"total", Returns::Total}}, Returns::Total);
     r.model.terms = Choice(inv, "--terms", {{"nominal", Terms::Nominal}, {"real", Terms::Real}}, Terms::Real);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "cli/CliErrors.h"
+#include "cli/CommandLineHints.h"
 #include "model/Dates.h"
 #include "model/Format.h"
 #include "model/UsageText.h"
@@ -28,6 +29,13 @@ const OptionDef* FindOption(const std::vector<OptionDef>& defs, const std::strin
     return it == defs.end() ? nullptr : &*it;
 }
 
+std::vector<std::string> OptionNames(const std::vector<OptionDef>& defs) {
+    std::vector<std::string> names;
+    for (const auto& o : defs)
+        if (o.name.rfind("--", 0) == 0) names.push_back(o.name);
+    return names;
+}
+
 const Subcommand* FindCommand(const std::vector<Subcommand>& table, const std::string& name) {
     auto it = std::find_if(table.begin(), table.end(), [&](const Subcommand& c) { return c.name == name; });
     return it == table.end() ? nullptr : &*it;
@@ -46,9 +54,7 @@ void SetCommon(CommonOptions& c, const std::string& name, const std::string& val
         if (value.empty()) throw UsageError("--home needs a folder");
         c.home = value;
     } else if (name == "--today") {
-        auto d = ReadDateOption(value);
-        if (!d) throw UsageError("--today needs a date dd.mm.yyyy or yyyy-mm-dd, not \"" + value + "\"");
-        c.today = std::floor(*d);
+        c.today = std::floor(ReadDateOption(name, value));
     } else if (name == "--threads") {
         c.threads = static_cast<int32_t>(IntegerIn(name, value, 1, 1024));
     } else if (name == "--seed") {
@@ -77,9 +83,17 @@ void CheckRequired(const CommandLine& cl) {
 
 }  // namespace
 
-std::optional<double> ReadDateOption(const std::string& text) {
-    if (auto d = TryStrToDateDMY(text)) return d;
-    return TryStrToDateYMDOrDMY(text);
+double ReadDateOption(const std::string& option, const std::string& text) {
+    if (auto d = TryStrToDateYMDOrDMY(text)) return *d;
+    // "01.12.26" names no century: 1926 or 2026 is a guess the program does not make for the
+    // user, least of all for a date of birth.
+    const std::size_t dot = text.rfind('.');
+    if (dot != std::string::npos && text.size() - dot == 3 && TryStrToDateDMY(text)) {
+        const std::string yy = text.substr(dot + 1);
+        throw UsageError(option + " needs a four-digit year: \"" + text + "\" could be 19" + yy + " or 20" + yy +
+                         " (write dd.mm.yyyy or yyyy-mm-dd)");
+    }
+    throw UsageError(option + " needs a date dd.mm.yyyy or yyyy-mm-dd, not \"" + text + "\"");
 }
 
 std::string CommonOptionsHelp() {
@@ -120,7 +134,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::ve
                 continue;
             }
             cl.command = FindCommand(table, token);
-            if (!cl.command) throw UsageError("unknown subcommand \"" + token + "\"");
+            if (!cl.command) {
+                std::vector<std::string> names;
+                for (const auto& c : table) names.push_back(c.name);
+                throw UsageError("unknown subcommand \"" + token + "\"" + DidYouMean(token, names));
+            }
             continue;
         }
         std::string name = token;
@@ -132,7 +150,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::ve
         const OptionDef* def = FindOption(CommonOptionDefs(), name);
         bool common = def != nullptr;
         if (!def && cl.command) def = FindOption(cl.command->options, name);
-        if (!def) throw UsageError("unknown option " + name);
+        if (!def) {
+            std::vector<std::string> names = OptionNames(CommonOptionDefs());
+            if (cl.command)
+                for (auto& n : OptionNames(cl.command->options)) names.push_back(n);
+            throw UsageError("unknown option " + name + DidYouMean(name, names));
+        }
         if (!seen.insert(name).second) throw UsageError(name + " is given twice");
         if (def->valueName.empty()) {
             if (value) throw UsageError(name + " takes no value");

@@ -31,8 +31,9 @@ struct CommandLine {
 // over every other problem.
 CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::vector<Subcommand>& table);
 
-// The date of an option: dd.mm.yyyy as the program writes dates, or yyyy-mm-dd.
-std::optional<double> ReadDateOption(const std::string& text);
+// The date of an option: dd.mm.yyyy as the program writes dates, or yyyy-mm-dd; a four-digit
+// year, no time. Throws UsageError naming the option otherwise.
+double ReadDateOption(const std::string& option, const std::string& text);
 
 // The usage text of the common options.
 std::string CommonOptionsHelp();

@@ -76,7 +76,7 @@ std::string AdviseResults(const Invocation& inv) {
     doc["today_group"] = newest.Group + 1;
     doc["today_upro_percent"] = StoredPercent(ratios[static_cast<std::size_t>(newest.Group)]);
     doc["shares_percent"] = SharesPercent(ratios);
-    const auto old = AdviceAgeWarning(history, inv.session.Run.Today());
+    const auto old = AdviceAgeWarning(history, inv.session.Run.Today(), inv.session.Install.ReadmeName());
     doc["age_warning"] = old ? Json(*old) : Json(nullptr);
     return Dump(doc);
 }

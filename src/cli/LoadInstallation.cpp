@@ -25,8 +25,16 @@ namespace {
 void SelectProfile(const Installation& install, ProfileState& profile, const std::string& name) {
     ListProfiles(install, profile);
     const auto& list = profile.ProfileList;
-    if (name.empty() || std::find(list.begin(), list.end(), name) == list.end())
-        throw Refusal("Profile " + name + " not found in " + install.ProfilesDir().string() + ".");
+    if (name.empty() || std::find(list.begin(), list.end(), name) == list.end()) {
+        // A name is easily mistyped ("demo" for "Demo"): show the ones there are.
+        std::vector<std::string> names = list;
+        std::sort(names.begin(), names.end());
+        std::string there;
+        for (const auto& p : names) there += (there.empty() ? "" : ", ") + ("\"" + p + "\"");
+        throw Refusal("Profile " + name + " not found in " + install.ProfilesDir().string() + ". " +
+                      (there.empty() ? std::string("There is no profile yet: morv-cli new-user makes one.")
+                                     : "The profiles there: " + there + "."));
+    }
     const std::filesystem::path folder = install.ProfilesDir() / name;
     if (const std::string damage = ProfileDamage(folder); !damage.empty())
         throw Refusal(DamagedProfileText(name, folder, damage));

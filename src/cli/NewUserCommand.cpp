@@ -21,14 +21,12 @@ namespace {
 
 // The wizard's date picker: between about 84 and 15 years before today.
 double DateOfBirthOption(const Invocation& inv, double today) {
-    const std::string& text = inv.Value("--born");
-    const auto date = ReadDateOption(text);
-    if (!date) throw UsageError("--born: " + text + " is not a date dd.mm.yyyy or yyyy-mm-dd");
+    const double date = ReadDateOption("--born", inv.Value("--born"));
     const double earliest = today - 30681, latest = today - 5479;
-    if (*date < earliest || *date > latest)
+    if (date < earliest || date > latest)
         throw Refusal("The date of birth must lie between " + FormatDateDMY(earliest) + " and " +
                       FormatDateDMY(latest) + ".");
-    return *date;
+    return date;
 }
 
 NewUserTexts WizardFields(const Invocation& inv, double today) {

@@ -1,5 +1,6 @@
 #include "cli/PlotHook.h"
 
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -15,14 +16,27 @@ namespace {
 constexpr const char* PlotOption = "--plot";
 }
 
+std::optional<PlotFormat> PlotFormatOf(const std::string& file) {
+    const std::size_t dot = file.rfind('.');
+    if (dot == std::string::npos || file.find('/', dot) != std::string::npos) return std::nullopt;
+    std::string ext = file.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == "png") return PlotFormat::Png;
+    if (ext == "svg") return PlotFormat::Svg;
+    return std::nullopt;
+}
+
 void CheckPlotOption(const Invocation& inv) {
     if (!inv.Has(PlotOption)) return;
     if (!inv.plot)
         throw Refusal("This morv-cli was built without charts: --plot " + inv.Value(PlotOption) +
                       " cannot be drawn. Nothing was run.");
+    // The picture is written in the format its name says, so a viewer opens what it expects.
+    const std::filesystem::path file = inv.Value(PlotOption);
+    if (!PlotFormatOf(file.string()))
+        throw Refusal("--plot " + file.string() + ": the picture is written as PNG or SVG, name it .png or .svg. Nothing was run.");
     // A device, a folder, or a folder that is missing or cannot be written would only be found
     // after a run of minutes, with its results stored and no picture.
-    const std::filesystem::path file = inv.Value(PlotOption);
     try {
         CheckSaveTarget(file);
     } catch (const FileError& e) {

@@ -3,6 +3,7 @@
 // library does not use: the program hands in the drawing as a hook, and without one --plot is
 // refused.
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace morv {
@@ -24,8 +25,13 @@ enum class PlotSet { Ev, Risks, Replay };
 using PlotHook = std::function<std::string(const MarketData& market, const ProfileState& profile,
                                             const CaseResults& results, PlotSet set, const std::string& file)>;
 
-// Throws Refusal when --plot is given but this program cannot draw, its file exists and is not a
-// regular file, or its folder is missing or cannot be written, before anything runs.
+// The picture's format by the file's extension (.png or .svg, in any case); nullopt for any other.
+enum class PlotFormat { Png, Svg };
+std::optional<PlotFormat> PlotFormatOf(const std::string& file);
+
+// Throws Refusal when --plot is given but this program cannot draw, its name is not of a known
+// format, its file exists and is not a regular file, or its folder is missing or cannot be
+// written, before anything runs.
 void CheckPlotOption(const Invocation& inv);
 // After a run that ended with exit code 0, draws the --plot picture; the exit code after it.
 int PlotAfterRun(Invocation& inv, PlotSet set, int code);

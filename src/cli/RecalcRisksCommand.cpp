@@ -18,6 +18,7 @@ int RunRecalcRisks(Invocation& inv) {
                          "")) {
         // Declined: nothing ran, but closing the main window still stores the parameters.
         StoreProfileOnClose(s.Install, s.Run, s.Profile, panel);
+        if (!inv.Has("--yes")) inv.ui.ShowError("Nothing was recalculated: --yes confirms the recalculation.");
         return 1;
     }
     if (!ReadParamPanelForNewTable(s.Run.Ui(), s.Profile, panel)) return 1;

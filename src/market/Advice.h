@@ -26,8 +26,9 @@ std::optional<TodayAdvice> ShowTodayAdvice(MarketData& market, const ProfileStat
 constexpr int64_t MaxAdviceAge = 5;
 // The warning that the newest stored day is older than MaxAdviceAge business days before today,
 // naming it, its age and how to bring the history up to date; nullopt when it is recent or there
-// is no day.
-std::optional<std::string> AdviceAgeWarning(const std::vector<TSnP500Day>& days, double today);
+// is no day. readme names the README that tells how (its installed file, when there is one).
+std::optional<std::string> AdviceAgeWarning(const std::vector<TSnP500Day>& days, double today,
+                                            const std::string& readme = "the README");
 
 // Line of group index 0..22 in the group list, showing the group as index + 1: " 1:  45.23"
 std::string GroupRatioLine(int index, double ratio);

@@ -1,10 +1,16 @@
 #include "model/DataFolders.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <system_error>
+#include <unistd.h>
+#include <vector>
 
 namespace morv {
 
@@ -28,7 +34,15 @@ std::optional<fs::path> UserFolder(const FolderProbe& probe) {
     if (xdg.is_absolute()) return xdg / "morv";
     const fs::path home = env("HOME");
     if (home.is_absolute()) return home / ".local" / "share" / "morv";
+    const std::optional<fs::path> account = probe.accountHome ? probe.accountHome() : AccountHome();
+    if (account && account->is_absolute()) return *account / ".local" / "share" / "morv";
     return std::nullopt;
+}
+
+// Others may not look into the user's folder; the owner's own access is left as it is.
+void OwnerOnly(const fs::path& folder) {
+    const fs::perms open = fs::perms::group_all | fs::perms::others_all;
+    if ((fs::status(folder).permissions() & open) != fs::perms::none) fs::permissions(folder, open, fs::perm_options::remove);
 }
 
 // Copies a file or folder under a hidden name beside target, then renames it into place: a
@@ -41,6 +55,16 @@ void CopyInto(const fs::path& from, const fs::path& target) {
 }
 
 }  // namespace
+
+std::optional<fs::path> AccountHome() {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir ||
+        found->pw_dir[0] == '\0')
+        return std::nullopt;
+    return fs::path(found->pw_dir);
+}
 
 bool FolderWritable(const fs::path& folder) {
     std::random_device rd;
@@ -67,13 +91,21 @@ DataFolders ChooseDataFolders(const std::optional<fs::path>& home, const fs::pat
         data = share;
     }
     const auto user = UserFolder(probe);
-    if (!user) return {executableDir, executableDir};
+    if (!user)
+        throw std::runtime_error("No folder for your files: neither XDG_DATA_HOME nor HOME names one, and the "
+                                 "password database gives this account no home folder. Set HOME or "
+                                 "XDG_DATA_HOME, or give --home DIR.");
     return {data, *user};
 }
 
 void SeedUserFolder(const DataFolders& folders) {
     if (folders.user == folders.data) return;
-    fs::create_directories(folders.user);
+    std::error_code ec;
+    if (folders.user.has_parent_path()) fs::create_directories(folders.user.parent_path(), ec);
+    // Made for the owner alone from the start: no moment in which others could look in.
+    if (::mkdir(folders.user.c_str(), 0700) != 0 && errno != EEXIST)
+        throw fs::filesystem_error("cannot make the folder", folders.user, std::error_code(errno, std::generic_category()));
+    OwnerOnly(folders.user);
     const fs::path history = folders.user / "SNP_500.txt";
     if (!fs::exists(history) && fs::exists(folders.data / "SNP_500.txt")) CopyInto(folders.data / "SNP_500.txt", history);
     const fs::path profiles = folders.user / "Profiles";

@@ -2,6 +2,7 @@
 // Where one run's files are: the installation's read-only data and the folder of the user's own.
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "model/DataFolders.h"
 
@@ -22,6 +23,9 @@ public:
     std::filesystem::path SnP500File() const { return home_ / "SNP_500.txt"; }
     std::filesystem::path PricesDir() const { return dataDir_ / "Prices"; }
     std::filesystem::path ProbDeathDir() const { return dataDir_ / "Prob_Death"; }
+    // Where the README is for the user to read: <prefix>/share/doc/morv/README.md of an
+    // installed program, README.md beside a portable one; "the README" when neither is there.
+    std::string ReadmeName() const;
 
     // Whether a folder can be written; tests make it fail (root can write almost anywhere).
     std::function<bool(const std::filesystem::path&)> WritableProbe = FolderWritable;

@@ -252,7 +252,7 @@ bool Shell::LoadSession() {
 }
 
 void Shell::WarnIfHistoryIsOld() {
-    const auto warning = AdviceAgeWarning(s_.Market.SnP500Data, s_.Run.Today());
+    const auto warning = AdviceAgeWarning(s_.Market.SnP500Data, s_.Run.Today(), s_.Install.ReadmeName());
     if (!warning) return;
     AddMainLogLine(*warning);
     boxes_.Message(*warning);

@@ -98,6 +98,20 @@ TEST_F(AdviseTest, WarnsOnStderrWhenTheNewestDayIsOld) {
     ASSERT_NE(at, std::string::npos) << old.err;
     EXPECT_NE(old.err.find("morv-cli import-closes FILE", at), std::string::npos) << old.err;
     EXPECT_EQ(old.err.find("Today's advice rests", at + 1), std::string::npos) << old.err;
+
+    // The README it sends the user to is the one there is: beside a portable installation, or the
+    // installed share/doc/morv/README.md of <prefix>/share/morv.
+    EXPECT_NE(old.err.find("in the README)"), std::string::npos) << old.err;
+    const fs::path beside = home.Write("README.md", "# Morv\n");
+    EXPECT_NE(Advise("Alice").err.find("(see \"Bringing the history up to date\" in " + beside.string() + ")"),
+              std::string::npos);
+    TempDir prefix;
+    const fs::path data = prefix / "share/morv";
+    fs::create_directories(data);
+    fs::copy(home.path(), data, fs::copy_options::recursive);
+    const fs::path installed = prefix.Write("share/doc/morv/README.md", "# Morv\n");
+    const CliResult fromPrefix = RunMorvCli({"advise", "--home", data.string(), "--profile", "Alice"});
+    EXPECT_NE(fromPrefix.err.find("in " + installed.string() + ")"), std::string::npos) << fromPrefix.err;
 }
 
 // The bundled history ends on 02.01.2001: a download of recent days cannot follow it, but it
@@ -165,6 +179,8 @@ TEST_F(AdviseTest, RefusesWithTheReason) {
     const std::vector<Case> cases{
         {"Bob", {1000, 1001}, "Profile Bob not found in " + profiles + "."},
         {"notes.txt", {1000, 1001}, "Profile notes.txt not found in " + profiles + "."},
+        // A name in the wrong case: the profiles there are named, in order.
+        {"alice", {1000, 1001}, "Profile alice not found in " + profiles + ". The profiles there: \"Alice\", \"Carol\", "},
         {"Dave", {1000, 1001}, "profile.ini: the key DateOfBirth holds \"31.02.1968\", not a date dd.mm.yyyy."},
         {"Carol", {1000, 1001}, "Profile Carol cannot be opened: no ratio file in Archive Ratio (best-ratio makes one)."},
         {"Erin", {1000, 1001}, "The profile Erin is damaged (no profile.ini) and cannot be opened"},
@@ -187,6 +203,7 @@ TEST_F(AdviseTest, AnInstallationWithoutProfilesFolderRefuses) {
     auto r = Advise("Alice");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("Profile Alice not found"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("There is no profile yet: morv-cli new-user makes one."), std::string::npos) << r.err;
 }
 
 }  // namespace

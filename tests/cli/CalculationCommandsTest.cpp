@@ -139,6 +139,7 @@ TEST_F(CalculationCommandsTest, NewUserThenEveryCalculationOfTheProfile) {
     EXPECT_EQ(declined.code, 1);
     EXPECT_TRUE(declined.out.empty());
     EXPECT_TRUE(Has(declined.err, "Do you really want to recalculate? -> No"));
+    EXPECT_TRUE(Has(declined.err, "Nothing was recalculated: --yes confirms the recalculation.")) << declined.err;
     EXPECT_EQ(FilesIn("Ida", "Archive Tables"), 1u);
     EXPECT_EQ(FileText(ini), stored);
 

@@ -54,6 +54,7 @@ struct UsageCase {
     std::vector<std::string> args;
     int code;
     std::string errPart;
+    bool realTable = false;  // morv-cli's own subcommands instead of the probe
 };
 
 class CommandLineCodes : public ::testing::TestWithParam<UsageCase> {};
@@ -61,7 +62,7 @@ class CommandLineCodes : public ::testing::TestWithParam<UsageCase> {};
 TEST_P(CommandLineCodes, ExitCodeAndMessage) {
     const UsageCase& c = GetParam();
     Seen seen;
-    auto r = RunMorvCli(c.args, ProbeTable(seen));
+    auto r = c.realTable ? RunMorvCli(c.args) : RunMorvCli(c.args, ProbeTable(seen));
     EXPECT_EQ(r.code, c.code) << r.err;
     EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
     if (c.code == 2) {
@@ -98,6 +99,27 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"--seed", "1", "probe", "--name", "x", "--seed", "2"}, 2, "--seed is given twice"},
                       UsageCase{{"--home", "a", "probe", "--home=b", "--name", "x"}, 2, "--home is given twice"},
                       UsageCase{{"probe", "--name", "x", "--ratio", "1", "--ratio", "2"}, 2, "--ratio is given twice"},
+                      // A mistyped name is answered with the one it is closest to, if one is.
+                      UsageCase{{"advice"}, 2, "unknown subcommand \"advice\" (did you mean advise?)\n", true},
+                      UsageCase{{"recalc", "--profile", "Demo"}, 2, "(did you mean recalc-risks?)", true},
+                      UsageCase{{"new_user"}, 2, "(did you mean new-user?)", true},
+                      UsageCase{{"porbe", "--name", "x"}, 2, "unknown subcommand \"porbe\" (did you mean probe?)"},
+                      UsageCase{{"xyzzy"}, 2, "unknown subcommand \"xyzzy\"\n"},
+                      UsageCase{{"advise", "--profil", "Demo"}, 2, "unknown option --profil (did you mean --profile?)", true},
+                      UsageCase{{"probe", "--name", "x", "--flga"}, 2, "unknown option --flga (did you mean --flag?)"},
+                      UsageCase{{"probe", "--name", "x", "--tday", "03.01.2001"}, 2, "(did you mean --today?)"},
+                      UsageCase{{"probe", "--name", "x", "--zzz"}, 2, "unknown option --zzz\n"},
+                      // A two-digit year names no century: refused, not guessed.
+                      UsageCase{{"probe", "--name", "x", "--today", "01.12.26"}, 2,
+                                "--today needs a four-digit year: \"01.12.26\" could be 1926 or 2026"},
+                      UsageCase{{"probe", "--name", "x", "--today", "01.01.30"}, 2, "could be 1930 or 2030"},
+                      UsageCase{{"probe", "--name", "x", "--today", "1.1.99"}, 2, "could be 1999 or 2099"},
+                      UsageCase{{"probe", "--name", "x", "--today", "03.01.2001 10:00"}, 2, "--today"},
+                      UsageCase{{"probe", "--name", "x", "--today", "03.01.01"}, 2, "--today needs a four-digit year"},
+                      UsageCase{{"new-user", "--name", "x", "--born", "15.06.60", "--home", "/nonexistent/morv"}, 2,
+                                "--born needs a four-digit year: \"15.06.60\" could be 1960 or 2060", true},
+                      UsageCase{{"new-user", "--name", "x", "--born", "1960-06-15x", "--home", "/nonexistent/morv"}, 2,
+                                "--born needs a date dd.mm.yyyy or yyyy-mm-dd", true},
                       UsageCase{{"probe", "--name", "refuse"}, 1, "refused on purpose"},
                       UsageCase{{"probe", "--name", "quiet"}, 1, "not said on stderr\nrefused in the log\n"},
                       UsageCase{{"probe", "--name", "x", "--ratio", "1.5"}, 0, ""},

@@ -15,6 +15,13 @@ has_shell() { [ -x "$build/morv/morv" ]; }
 # Width and height of a PNG, from its header.
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d\n", $3 * 256 + $4, $7 * 256 + $8 }'; }
 
+# The entry of a manual page that begins at the line matching $2 (up to the next .TP, .PP or .SH),
+# without its font escapes.
+man_entry() {
+    zcat "$1" | sed 's/\\-/-/g; s/\\f[BIRP]//g; s/"//g' \
+        | awk -v start="$2" 'on && /^\.(TP|PP|SH)/ { on = 0; done = 1 } !done && $0 ~ start { on = 1 } on'
+}
+
 # Every path below the prefix with its size, time and mode: any write into the installation shows.
 manifest() { (cd "$prefix" && find . -printf '%p %s %T@ %m\n' | sort); }
 
@@ -44,15 +51,59 @@ files)
         zcat "$prefix/share/man/man1/$page.1.gz" | grep -q 'XDG_DATA_HOME' || fail "$page.1 does not say where the files are"
     done
     need "$prefix/share/doc/morv/copyright"
+    need "$prefix/share/doc/morv/README.md"
+    # Each bundled source table has a copyright stanza of its own, with its license.
+    for table in "$(dirname "$0")"/../../data/sources/*.csv; do
+        stanza=$(awk -v f="Files: data/sources/$(basename "$table")" '$0 == f { on = 1 } on && /^$/ { on = 0 } on' \
+            "$prefix/share/doc/morv/copyright")
+        grep -q '^License: ' <<<"$stanza" || fail "no copyright stanza with a license for $(basename "$table")"
+    done
+    # The manual page knows every subcommand with each of its options, and every common option.
+    cli_page=$prefix/share/man/man1/morv-cli.1.gz
+    subs=$("$prefix/bin/morv-cli" --help | sed -n '/^subcommands:/,/^common options/{/^  [a-z]/{s/^  \([a-z-]*\).*/\1/;p}}')
+    [ -n "$subs" ] || fail "morv-cli --help lists no subcommand"
+    for sub in $subs; do
+        entry=$(man_entry "$cli_page" "^\\.BI $sub ")
+        [ -n "$entry" ] || fail "morv-cli.1 has no entry for $sub"
+        for opt in $("$prefix/bin/morv-cli" "$sub" --help | sed -n '2,/^common options/{s/^  \(--[a-z-]*\).*/\1/p}'); do
+            grep -q -- "$opt" <<<"$entry" || fail "morv-cli.1 does not give $opt of $sub"
+        done
+    done
+    common=$(zcat "$cli_page" | sed 's/\\-/-/g; s/\\f[BIRP]//g' | sed -n '/^\.SH COMMON OPTIONS/,/^\.SH [^C]/p')
+    for opt in $("$prefix/bin/morv-cli" --help | sed -n '/^common options/,${s/^  \(-h, \)\{0,1\}\(--[a-z-]*\).*/\2/p}'); do
+        grep -q "^\.B.* $opt\( \|\$\)" <<<"$common" || fail "morv-cli.1 does not give the common option $opt"
+    done
+    grep -q 'yyyy-mm-dd' <<<"$(man_entry "$cli_page" '^\.BI --today')" || fail "morv-cli.1 does not give yyyy-mm-dd of --today"
     "$prefix/bin/morv-cli" --version | grep -qx 'morv-cli [0-9][0-9.]*' || fail "morv-cli --version"
     # The completion reads the subcommands from the installed program.
     words=$(PATH=$prefix/bin:$PATH bash -c 'source "$1"; COMP_WORDS=(morv-cli new); COMP_CWORD=1; _morv_cli; echo "${COMPREPLY[*]}"' \
         _ "$prefix/share/bash-completion/completions/morv-cli")
     [ "$words" = new-user ] || fail "completion of 'morv-cli new' gave '$words'"
+    # Profile names, one a word even with blanks, from the folder --home names, else the user's.
+    complete_words() {
+        PATH=$prefix/bin:$PATH HOME=$work/completion/user bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+            _morv_cli; printf "%s|" "${COMPREPLY[@]}"' _ "$prefix/share/bash-completion/completions/morv-cli" "$@"
+    }
+    rm -rf "$work/completion"
+    mkdir -p "$work/completion/home/Profiles/Ann Lee" "$work/completion/home/Profiles/Demo" \
+             "$work/completion/user/.local/share/morv/Profiles/Bob"
+    for row in "morv-cli --home $work/completion/home advise --profile |Ann Lee|Demo|" \
+               "morv-cli advise --home $work/completion/home --profile A|Ann Lee|" \
+               "morv-cli --home = $work/completion/home ev --profile D|Demo|" \
+               "morv-cli ev --profile |Bob|"; do
+        IFS=' ' read -r -a words <<<"${row%%|*}"
+        [[ ${row%%|*} == *' ' ]] && words+=("")
+        got=$(complete_words "${words[@]}")
+        sorted=$(tr '|' '\n' <<<"${got%|}" | sort | tr '\n' '|')
+        [ "$sorted" = "${row#*|}" ] || fail "completion of '${row%%|*}' gave '$got'"
+    done
     if has_shell; then
         need "$prefix/bin/morv"
         need "$prefix/share/applications/$app.desktop"
         need "$prefix/share/metainfo/$app.metainfo.xml"
+        for tag in '<url type="homepage">https://' '<screenshot type="default">' '<image type="source"'; do
+            grep -qF "$tag" "$prefix/share/metainfo/$app.metainfo.xml" || fail "the metainfo has no $tag"
+        done
         need "$prefix/share/icons/hicolor/scalable/apps/$app.svg"
         for s in 16 32 48 64 128 256; do
             icon=$prefix/share/icons/hicolor/${s}x$s/apps/$app.png
@@ -89,6 +140,14 @@ user-folder)
     cmp "$user/SNP_500.txt" "$share/SNP_500.txt" || fail "SNP_500.txt not seeded from the installation"
     diff -r "$user/Profiles/Demo" "$share/Profiles/Demo" >/dev/null || fail "Demo not seeded from the installation"
     run advise --profile Alice | grep -q "Today's UPRO percent" || fail "advise on the new profile"
+    # Dates of birth and wealth: the folder is its owner's alone.
+    [ "$(stat -c %a "$user")" = 700 ] || fail "the user's folder is mode $(stat -c %a "$user"), not 700"
+    # The old bundled history's warning sends the user to the installed README.
+    grep -q "Bringing the history up to date\" in $prefix/share/doc/morv/README.md" <<<"$(run advise --profile Alice 2>&1 >/dev/null)" \
+        || fail "the warning of an old history does not name the installed README"
+    # build-data never writes the installation's data: it needs --home.
+    if out=$(run build-data --sources "$(dirname "$0")/../../data/sources" 2>&1); then fail "build-data wrote into the installation"; fi
+    grep -q 'build-data needs --home DIR' <<<"$out" || fail "build-data without --home: $out"
     [ "$(manifest)" = "$before" ] || fail "the installation was written: $(diff <(echo "$before") <(manifest) | head)"
     # XDG_DATA_HOME moves the user's folder.
     HOME=$home XDG_DATA_HOME=$work/user/xdg "$prefix/bin/morv-cli" advise --profile Demo --today 01.12.2026 >/dev/null
@@ -98,6 +157,18 @@ user-folder)
         fail "a user folder under /proc was accepted"
     fi
     grep -q '/proc/self/none/morv' <<<"$out" || fail "the folder is not named: $out"
+    # Without HOME (a service, env -i) the home folder is the password database's, never the
+    # folder of the program: nobody's is /nonexistent, which cannot be made, and is named.
+    if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+        if out=$(cd / && env -i PATH=/usr/bin:/bin setpriv --reuid=65534 --regid=65534 --clear-groups \
+                 "$prefix/bin/morv-cli" advise --profile Demo 2>&1); then
+            fail "a user without HOME ran"
+        fi
+        home_nobody=$(getent passwd 65534 | cut -d: -f6)
+        grep -q "$home_nobody/.local/share/morv" <<<"$out" || fail "without HOME the password database's home is not named: $out"
+    else
+        echo "not root: the run without HOME is not checked"
+    fi
     # The desktop application seeds the same folder before it asks for a profile.
     if has_shell; then
         gui=$work/user/gui
@@ -118,9 +189,18 @@ user-folder)
 
 package)
     command -v dpkg-shlibdeps >/dev/null || { echo "dpkg-dev not installed: skipped"; exit 77; }
-    rm -rf "$work/pkg"
-    (cd "$build" && cpack -G DEB -B "$work/pkg" >/dev/null)
+    rm -rf "$work/pkg" "$work/pkg-again"
+    # Two package builds at other moments, of files with other times, are the same bytes, and
+    # every time in them is SOURCE_DATE_EPOCH's.
+    epoch=1000000000
+    (cd "$build" && SOURCE_DATE_EPOCH=$epoch cpack -G DEB -B "$work/pkg" >/dev/null)
     deb=$(compgen -G "$work/pkg/morv_*.deb") || fail "no package made"
+    sleep 1
+    touch "$build/morv/README.md"
+    (cd "$build" && SOURCE_DATE_EPOCH=$epoch cpack -G DEB -B "$work/pkg-again" >/dev/null)
+    cmp -s "$deb" "$work/pkg-again/$(basename "$deb")" || fail "two package builds of the same files differ"
+    times=$( (TZ=UTC dpkg-deb -c "$deb" | awk '{ print $4 " " $5 }'; TZ=UTC ar tv "$deb" | awk '{ print $4 " " $5 " " $7 }') | sort -u)
+    [ "$times" = "$(printf '%s\n' "2001-09-09 01:46" "Sep 9 2001")" ] || fail "times other than SOURCE_DATE_EPOCH's: $times"
     contents=$(dpkg-deb -c "$deb")
     for f in ./usr/bin/morv-cli ./usr/share/morv/SNP_500.txt ./usr/share/morv/Profiles/Demo/profile.ini \
              ./usr/share/man/man1/morv-cli.1.gz ./usr/share/bash-completion/completions/morv-cli; do
@@ -130,8 +210,12 @@ package)
     grep -q 'libc6' <<<"$depends" || fail "dependencies not found from the shared libraries: $depends"
     if has_shell; then grep -q 'libqt6widgets6' <<<"$depends" || fail "Qt missing from Depends: $depends"; fi
     command -v lintian >/dev/null || { echo "lintian not installed: package not linted, skipped"; exit 77; }
-    lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || true
-    lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
+    lint=0
+    report=$(lintian -I --fail-on error "$deb" 2>&1) || lint=$?
+    grep -v 'running with root privileges' <<<"$report" | grep -v '^I: ' || true
+    [ $lint -eq 0 ] || fail "lintian reports errors"
+    # Built with the distribution's hardening flags.
+    if grep 'hardening-' <<<"$report"; then fail "lintian finds programs built without hardening"; fi
     ;;
 
 *) fail "unknown step $step" ;;

@@ -2,6 +2,7 @@
 // installation; the picture it writes must decode, and a file it cannot write must be named.
 #include <QImage>
 #include <QProcess>
+#include <QSvgRenderer>
 #include <QtTest>
 #include <filesystem>
 #include <sys/stat.h>
@@ -31,7 +32,8 @@ public:
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         // No display of any kind: the picture must be drawn without one.
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+        // Nor a runtime folder, as under su or a service: Qt notes that on stderr unless kept quiet.
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"}) env.remove(name);
         p.setProcessEnvironment(env);
         p.start(QString::fromStdString((fs::path(MORV_INSTALL_DIR) / "morv-cli").string()), args);
         if (!p.waitForFinished(120000)) return {};
@@ -72,6 +74,12 @@ void CliPlotTest::plotAfterTheRun_data() {
     // A pipe stands for a device such as /dev/full: refused before the run, and kept.
     QTest::newRow("over a pipe") << QStringList{"ev", "--profile", "Ed"} << "pipe" << 1 << 0;
     QTest::newRow("replay over a pipe") << QStringList{"replay", "--profile", "Ed"} << "pipe" << 1 << 0;
+    // The name says the format.
+    QTest::newRow("ev as SVG") << QStringList{"ev", "--profile", "Ed"} << "ev.svg" << 0 << 3;
+    QTest::newRow("replay as SVG") << QStringList{"replay", "--profile", "Ed"} << "Replay.SVG" << 0 << 1;
+    QTest::newRow("risks as PNG in capitals") << QStringList{"recalc-risks", "--profile", "Ed", "--yes"} << "R.PNG" << 0 << 2;
+    QTest::newRow("a format not drawn") << QStringList{"ev", "--profile", "Ed"} << "ev.jpg" << 1 << 0;
+    QTest::newRow("no extension") << QStringList{"replay", "--profile", "Ed"} << "replay" << 1 << 0;
 }
 
 void CliPlotTest::plotAfterTheRun() {
@@ -88,15 +96,32 @@ void CliPlotTest::plotAfterTheRun() {
     QCOMPARE(r.code, code);
     if (code != 0) {
         QCOMPARE(fs::is_fifo(target), pipe);
-        if (pipe) QVERIFY2(r.err.contains("Nothing was run."), qPrintable(r.err));
+        const bool named = file.endsWith(".png") || file.endsWith(".svg");
+        if (pipe || !named) QVERIFY2(r.err.contains("Nothing was run."), qPrintable(r.err));
+        if (!named) QVERIFY2(r.err.contains("name it .png or .svg"), qPrintable(r.err));
         if (!pipe) QVERIFY(!fs::exists(target));
         QVERIFY2(r.err.contains(path), qPrintable(r.err));
         return;
     }
+    // Only morv-cli's own lines: none of Qt's notes.
+    QVERIFY2(!r.err.contains("QStandardPaths") && !r.err.contains("qt."), qPrintable(r.err));
+    // The charts one above the other, each 900 x 520.
+    const QSize size(900, 520 * charts);
+    if (file.endsWith(".svg", Qt::CaseInsensitive)) {
+        QFile svg(path);
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        QVERIFY2(svg.read(200).contains("<svg"), "not an SVG document");
+        const QSvgRenderer renderer(path);
+        QVERIFY(renderer.isValid());
+        QCOMPARE(renderer.viewBox().size(), size);
+        return;
+    }
+    QFile png(path);
+    QVERIFY(png.open(QIODevice::ReadOnly));
+    QCOMPARE(png.read(8), QByteArray("\x89PNG\r\n\x1a\n"));
     const QImage picture(path);
     QVERIFY(!picture.isNull());
-    // The charts one above the other, each 900 x 520.
-    QCOMPARE(picture.size(), QSize(900, 520 * charts));
+    QCOMPARE(picture.size(), size);
 }
 
 QTEST_GUILESS_MAIN(CliPlotTest)

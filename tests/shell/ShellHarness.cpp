@@ -34,7 +34,7 @@ bool ShellRig::TakeOldHistoryWarning() {
     return true;
 }
 
-std::string OldHistoryWarning(const Session& s) { return AdviceAgeWarning(s.Market.SnP500Data, s.Run.Today()).value_or(""); }
+std::string OldHistoryWarning(const Session& s) { return AdviceAgeWarning(s.Market.SnP500Data, s.Run.Today(), s.Install.ReadmeName()).value_or(""); }
 
 void ShellRig::AddProfile(const std::string& name, double dateOfBirth, double startDate, std::size_t tableDays) {
     TParameter p;
