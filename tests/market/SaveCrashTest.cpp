@@ -194,8 +194,9 @@ void CheckWhole(const fs::path& home, const Content& a, const Content& b, State&
 
 TEST_F(SaveCrashTest, EveryKillLeavesWholeFilesAndNoHeapOfTemporaries) {
     const auto round = RoundTime();
-    // Kills from the writer's first instant up to about one save of both files in.
-    const auto longest = std::clamp<Clock::duration>(round, std::chrono::milliseconds(2), std::chrono::milliseconds(25));
+    // Kills from the writer's first instant up to about one save of both files in (which takes
+    // a hundred times longer under ThreadSanitizer than in a normal build).
+    const auto longest = std::clamp<Clock::duration>(round, std::chrono::milliseconds(2), std::chrono::milliseconds(250));
     std::mt19937 random(Seed);
     std::uniform_int_distribution<int64_t> delayUs(0, std::chrono::duration_cast<std::chrono::microseconds>(longest).count());
     State state;  // the set-up left A in both files
