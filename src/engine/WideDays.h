@@ -67,8 +67,7 @@ MORV_WIDE_INLINE uint32_t Step(const WideView& v, const Consts<T>& c, Lanes<T>& 
     using Int = typename T::Int;
     using Real = typename T::Real;
     const typename T::Mask a = l.alive;
-    Int series = c.fixedSeries;
-    if constexpr (Window) series = SeriesOfSum(v, c, l.sum);
+    const Int series = Window ? SeriesOfSum(v, c, l.sum) : c.fixedSeries;
     const Int ps = NextSeed(c, l.ps);
     const Int day = T::Add(T::High(series), Below<T>(ps, series));
     const Int at = T::Add(day, day);
