@@ -7,8 +7,9 @@ morv_build
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 cd "$MORV_BUILD"
 ctest --output-on-failure --no-tests=error -j "$(nproc)" "$@"
-# Sanitizer builds of the engine and jobs tests, then a short run of every fuzz target.
-# MORV_QUICK=1 leaves both out on a developer's machine; CI always runs them.
+# Every test program again in the sanitizer builds (clang with ASan+UBSan, g++ with TSan, asserts
+# on in both), then a short run of every fuzz target. MORV_QUICK=1 leaves them out on a
+# developer's machine; CI always runs them.
 if [ "${MORV_QUICK:-}" != 1 ] || [ "${CI:-}" = true ]; then
     "$MORV_ROOT/scripts/sanitizers.sh"
     "$MORV_ROOT/scripts/fuzz.sh"

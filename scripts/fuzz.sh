@@ -4,13 +4,12 @@
 #   MORV_FUZZ_SECONDS  time per target (default 20)
 #   MORV_JOBS          parallel compile jobs and targets run at once (default: all processors)
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+root="$MORV_ROOT"
 build="${MORV_FUZZ_BUILD:-$root/build-fuzz}"
 seconds="${MORV_FUZZ_SECONDS:-20}"
 jobs="${MORV_JOBS:-$(nproc)}"
-werror=OFF
-[ "${CI:-}" = "true" ] && werror=ON
 
 # clang without its fuzzer runtime cannot link a target: then there is nothing to run.
 probe='extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }'
@@ -19,8 +18,9 @@ if ! command -v clang++ >/dev/null || ! echo "$probe" | clang++ -x c++ -fsanitiz
     exit 0
 fi
 
-cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORV_FUZZ=ON \
-    -DMORV_WERROR=$werror -DMORV_BUILD_SHELL=OFF -DMORV_BUILD_BENCH=OFF >/dev/null
+# Asserts on: without NDEBUG.
+morv_configure "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g" -DMORV_FUZZ=ON -DMORV_BUILD_SHELL=OFF -DMORV_BUILD_BENCH=OFF
 targets=()
 for dir in "$root"/fuzz/corpus/*/; do targets+=("$(basename "$dir")"); done
 cmake --build "$build" -j "$jobs" --target "${targets[@]/#/morv_fuzz_}"

@@ -125,7 +125,8 @@ std::unique_ptr<QChart> EvHistogramChart(const std::optional<EvChartData>& data)
                         .arg(data->Sims)
                         .arg(data->Days)
                         .arg(data->EV / Thousand, 0, 'f', 1));
-    auto* upper = new QLineSeries;
+    // An area series does not own the lines it spans: the chart does.
+    auto* upper = new QLineSeries(chart.get());
     int64_t most = 0;
     upper->append(data->Bins.front().Low / Thousand, 0);
     for (const HistogramBin& b : data->Bins) {
@@ -172,9 +173,10 @@ std::unique_ptr<QChart> WealthBandsChart(const std::optional<EvChartData>& data)
                                       : QStringLiteral("all %1 paths").arg(b.Sims);
     chart->setTitle(QStringLiteral("Stock wealth by year from today, %1 (ran out: 0)").arg(paths));
     double top = data->Capital;
-    // Year 0 is today, when every path holds the capital.
+    // Year 0 is today, when every path holds the capital. The chart owns each line: an area
+    // series does not own those it spans.
     auto percentile = [&](std::size_t k) {
-        auto* line = new QLineSeries;
+        auto* line = new QLineSeries(chart.get());
         line->append(0, data->Capital / Thousand);
         for (const TWealthBand& y : b.Years) {
             line->append(y.Year, y.Wealth[k] / Thousand);

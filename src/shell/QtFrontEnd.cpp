@@ -1,6 +1,5 @@
 #include "shell/QtFrontEnd.h"
 
-#include <QMetaObject>
 #include <QThread>
 #include <chrono>
 #include <condition_variable>
@@ -47,7 +46,7 @@ void QtFrontEnd::Post(std::function<void()> work) {
         work();
         return;
     }
-    QMetaObject::invokeMethod(&receiver_, std::move(work), Qt::QueuedConnection);
+    receiver_.Add(std::move(work));
 }
 
 bool QtFrontEnd::Wait(std::function<void()> work) {
@@ -58,13 +57,10 @@ bool QtFrontEnd::Wait(std::function<void()> work) {
     }
     auto done = std::make_shared<Completion>();
     Shell* shell = &shell_;
-    QMetaObject::invokeMethod(
-        &receiver_,
-        [shell, done, work = std::move(work)] { shell->RunOutsideQuestion([done, work] {
-            work();
-            done->Set();
-        }); },
-        Qt::QueuedConnection);
+    receiver_.Add([shell, done, work = std::move(work)] { shell->RunOutsideQuestion([done, work] {
+        work();
+        done->Set();
+    }); });
     // The UI thread may be waiting for this thread to end: stop waiting once closing has begun.
     while (!done->WaitFor(ClosingPoll))
         if (run_.AppClosing) return false;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/FrontEnd.h"
+#include "shell/HandOver.h"
 
 namespace morv {
 
@@ -43,7 +44,7 @@ private:
     const RunControl& run_;
     Shell& shell_;
     MessageBoxes& boxes_;
-    QObject receiver_;  // lives in the UI thread: the queued calls run there
+    HandOver receiver_;  // lives in the UI thread: the queued calls run there
 };
 
 }  // namespace morv

@@ -222,9 +222,16 @@ void CheckWhole(const fs::path& home, const Content& a, const Content& b, State&
 TEST_F(SaveCrashTest, EveryKillLeavesWholeFilesAndNoHeapOfTemporaries) {
     const auto round = RoundTime();
     // Kills from the writer's first instant up to about one save of both files in.
-    const auto longest = std::clamp<Clock::duration>(round, std::chrono::milliseconds(2), std::chrono::milliseconds(25));
+    auto longest = std::clamp<Clock::duration>(round, std::chrono::milliseconds(2), std::chrono::milliseconds(25));
     std::mt19937 random(Seed);
     std::uniform_int_distribution<int64_t> delayUs(0, std::chrono::duration_cast<std::chrono::microseconds>(longest).count());
+    // A forked writer can save far more slowly than this process did (under ThreadSanitizer its
+    // first writes after the fork): while a file has not changed yet, every 100 kills spread over
+    // twice as long.
+    const auto widen = [&] {
+        longest = std::min<Clock::duration>(2 * longest, std::chrono::seconds(1));
+        delayUs.param(decltype(delayUs)::param_type(0, std::chrono::duration_cast<std::chrono::microseconds>(longest).count()));
+    };
     State state;  // the set-up left A in both files
     int survived = 0, insideWrite = 0, historyChanges = 0, profileChanges = 0;
     const auto enough = [&](int k) {
@@ -233,6 +240,7 @@ TEST_F(SaveCrashTest, EveryKillLeavesWholeFilesAndNoHeapOfTemporaries) {
     };
     int k = 0;
     for (; !enough(k); ++k) {
+        if (k > 0 && k % 100 == 0 && (historyChanges == 0 || profileChanges == 0)) widen();
         const int64_t delay = delayUs(random);
         SCOPED_TRACE("seed " + std::to_string(Seed) + ", kill " + std::to_string(k) + " after " +
                      std::to_string(delay) + " us");
