@@ -159,11 +159,18 @@ user-folder)
     grep -q '/proc/self/none/morv' <<<"$out" || fail "the folder is not named: $out"
     # Without HOME (a service, env -i) the home folder is the password database's, never the
     # folder of the program: nobody's is /nonexistent, which cannot be made, and is named.
+    # The test's folder may lie below one that only root can enter (a private temporary folder),
+    # so the run as nobody takes a copy of the installation that anyone can read.
     if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+        open_copy=$(mktemp -d /tmp/morv-install-test.XXXXXX)
+        chmod 755 "$open_copy"
+        cp -a "$prefix" "$open_copy/prefix"
         if out=$(cd / && env -i PATH=/usr/bin:/bin setpriv --reuid=65534 --regid=65534 --clear-groups \
-                 "$prefix/bin/morv-cli" advise --profile Demo 2>&1); then
+                 "$open_copy/prefix/bin/morv-cli" advise --profile Demo 2>&1); then
+            rm -rf "$open_copy"
             fail "a user without HOME ran"
         fi
+        rm -rf "$open_copy"
         home_nobody=$(getent passwd 65534 | cut -d: -f6)
         grep -q "$home_nobody/.local/share/morv" <<<"$out" || fail "without HOME the password database's home is not named: $out"
     else
