@@ -4,6 +4,8 @@
 # fortified functions need the optimiser) and not with sanitizers or the fuzz targets, which
 # bring their own checks.
 option(MORV_HARDENING "Build with the distribution's hardening flags" ON)
+# Whether this build's programs carry them: the package test checks them only then.
+set(MORV_HARDENED OFF)
 find_program(MORV_DPKG_BUILDFLAGS dpkg-buildflags)
 if(MORV_HARDENING AND MORV_DPKG_BUILDFLAGS AND NOT MORV_FUZZ AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
   set(MORV_HARDENING_COMPILE)
@@ -25,6 +27,9 @@ if(MORV_HARDENING AND MORV_DPKG_BUILDFLAGS AND NOT MORV_FUZZ AND NOT CMAKE_CXX_F
     endforeach()
   endforeach()
   set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+  if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+    set(MORV_HARDENED ON)
+  endif()
   target_compile_options(morv_flags INTERFACE "$<${optimised}:${MORV_HARDENING_COMPILE}>")
   target_link_options(morv_flags INTERFACE "$<${optimised}:${MORV_HARDENING_LINK}>")
 endif()

@@ -221,8 +221,12 @@ package)
     report=$(lintian -I --fail-on error "$deb" 2>&1) || lint=$?
     grep -v 'running with root privileges' <<<"$report" | grep -v '^I: ' || true
     [ $lint -eq 0 ] || fail "lintian reports errors"
-    # Built with the distribution's hardening flags.
-    if grep 'hardening-' <<<"$report"; then fail "lintian finds programs built without hardening"; fi
+    # Built with the distribution's hardening flags, where this build takes them.
+    if [ "${4:-hardened=ON}" != hardened=ON ]; then
+        echo "this build leaves the hardening flags out: not checked"
+    elif grep 'hardening-' <<<"$report"; then
+        fail "lintian finds programs built without hardening"
+    fi
     ;;
 
 *) fail "unknown step $step" ;;
