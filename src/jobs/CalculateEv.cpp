@@ -47,17 +47,23 @@ bool CalculateEV(Session& s, int32_t days, int32_t simulations, double capital, 
     }
     s.Run.Ui().AddLogLine("");
     s.Run.Ui().StartCalcStatus("Calculate EV ...");
-    TArrayInt bankruptByDay;
-    TArrayReal finalWealth;
+    PathPlan plan = PlanOf(s.Profile.UserParams);
+    plan.Days = days;
+    plan.Capital = capital;
+    plan.DailyExpences = dailyExpences;
+    const EngineContext ctx{s.Run, s.Market, s.Engine};
+    EvTallies paths;
     TWealthBands bands;
     {
         YearWealth years = PlanYearWealth(days, simulations);
-        RunEvSimulation(s.Run, s.Market, s.Profile, s.Engine, days, simulations, capital, dailyExpences, bankruptByDay,
-                        finalWealth, &years);
+        // The profile's current shares, every day's group following the rolling volatility.
+        paths = Runs(ctx).RunEvPaths(ctx, plan, AllGroups(s.Profile.SavedGroupRatios), simulations, &years);
         if (s.Run.AppClosing) return false;
-        // Taken while finalWealth is still in path order; the recorded wealth is freed here.
-        bands = WealthBandsOf(years, finalWealth, days, simulations);
+        // Taken while the final wealth is still in path order; the recorded wealth is freed here.
+        bands = WealthBandsOf(years, paths.FinalWealth, days, simulations);
     }
+    TArrayReal& finalWealth = paths.FinalWealth;
+    TArrayInt& bankruptByDay = paths.BankruptByDay;
 
     SortReals(finalWealth, 0, static_cast<int64_t>(finalWealth.size()) - 1);
     double sum = 0;

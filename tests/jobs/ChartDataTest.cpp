@@ -94,7 +94,7 @@ TEST_F(ChartDataTest, TodayIsMarkedOnlyWhenTheTableReachesIt) {
 TEST_F(ChartDataOfRunTest, EvChartAgreesWithTheEvReport) {
     EXPECT_FALSE(EvChartOf(s.Market, s.Results).has_value());
     s.Market.ProbDeathTables[60] = {1.0, 0.8, 0.6, 0.4};
-    backend.evPaths = [](const ProfileState&, int32_t, double, TArrayInt& b, TArrayReal& w) {
+    backend.evPaths = [](const SharesUnderTest&, int32_t, double, TArrayInt& b, TArrayReal& w) {
         for (std::size_t k = 0; k < w.size(); ++k) w[k] = k % 7 == 0 ? 0.0 : 1000.0 + static_cast<double>((k * 7919) % 5003);
         b[3] = 40;
         b[251] = 30;
@@ -128,7 +128,7 @@ TEST_F(ChartDataOfRunTest, EvChartAgreesWithTheEvReport) {
 TEST_F(ChartDataOfRunTest, EvChartKeepsTheDeathWeightOfItsRun) {
     s.Market.ProbDeathTables[60] = {1.0, 0.5, 0.25, 0.125};
     s.Market.ProbDeathTables[61] = {0.1, 0.1, 0.1, 0.1};
-    backend.evPaths = [](const ProfileState&, int32_t, double, TArrayInt& b, TArrayReal& w) {
+    backend.evPaths = [](const SharesUnderTest&, int32_t, double, TArrayInt& b, TArrayReal& w) {
         std::fill(w.begin(), w.end(), 1.0);
         b[200] = 10;
         b[251] = 20;  // the last day of the first year, by a day's margin
@@ -155,7 +155,7 @@ TEST_F(ChartDataOfRunTest, EvChartKeepsTheDeathWeightOfItsRun) {
 }
 
 TEST_F(ChartDataOfRunTest, StoppedEvKeepsNoOutcome) {
-    backend.evPaths = [this](const ProfileState&, int32_t, double, TArrayInt&, TArrayReal&) { s.Run.AppClosing = true; };
+    backend.evPaths = [this](const SharesUnderTest&, int32_t, double, TArrayInt&, TArrayReal&) { s.Run.AppClosing = true; };
     EXPECT_FALSE(CalculateEV(s, 250, 1000, 10, 1));
     EXPECT_FALSE(s.Results.LastEv.has_value());
 }
