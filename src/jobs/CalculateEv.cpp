@@ -36,7 +36,9 @@ void LogPercentiles(FrontEnd& ui, const TArrayReal& sorted, double ev) {
 
 }  // namespace
 
-bool CalculateEV(Session& s, int32_t days, int32_t simulations, double capital, double dailyExpences) {
+bool CalculateEV(Session& s, const PathPlan& plan, int32_t simulations) {
+    const int32_t days = plan.Days;
+    const double capital = plan.Capital;
     if (!CheckPriceSeries(s.Run.Ui(), s.Market, days)) return false;
     const double today = s.Run.Today();
     const auto weight = DeathWeightOrRefuse(s.Run, s.Market, s.Profile, days);
@@ -47,10 +49,6 @@ bool CalculateEV(Session& s, int32_t days, int32_t simulations, double capital, 
     }
     s.Run.Ui().AddLogLine("");
     s.Run.Ui().StartCalcStatus("Calculate EV ...");
-    PathPlan plan = PlanOf(s.Profile.UserParams);
-    plan.Days = days;
-    plan.Capital = capital;
-    plan.DailyExpences = dailyExpences;
     const EngineContext ctx{s.Run, s.Market, s.Engine};
     EvTallies paths;
     TWealthBands bands;

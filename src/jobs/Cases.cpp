@@ -196,7 +196,7 @@ bool RunCase(Session& s, TCalculationCase c) {
         case TCalculationCase::ccNewUser: return CalcNewUser(s);
         case TCalculationCase::ccRecalcDailyRisks: return RecalcDailyRisks(s);
         case TCalculationCase::ccCalculateEV:
-            return CalculateEV(s, p.TodayDayLeft, TenfoldSims(p.NumSim), p.StocksCapital, p.DailyExpences);
+            return CalculateEV(s, PlanOf(p), TenfoldSims(p.NumSim));
     }
     s.Run.Ui().ShowMessage("Unsupported case, please update TCalculationCase type");
     return false;

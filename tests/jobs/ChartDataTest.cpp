@@ -101,7 +101,7 @@ TEST_F(ChartDataOfRunTest, EvChartAgreesWithTheEvReport) {
         b[252] = 50;
         b[600] = 23;
     };
-    ASSERT_TRUE(CalculateEV(s, 700, 1000, 5000, 1));
+    ASSERT_TRUE(CalculateEV(s, test::PlanAt(s, 700, 5000, 1), 1000));
     const std::optional<EvChartData> data = EvChartOf(s.Market, s.Results);
     ASSERT_TRUE(data.has_value());
     for (const PercentileValue& p : data->Percentiles) {
@@ -134,7 +134,7 @@ TEST_F(ChartDataOfRunTest, EvChartKeepsTheDeathWeightOfItsRun) {
         b[251] = 20;  // the last day of the first year, by a day's margin
         b[700] = 30;
     };
-    ASSERT_TRUE(CalculateEV(s, 700, 100, 5000, 1));
+    ASSERT_TRUE(CalculateEV(s, test::PlanAt(s, 700, 5000, 1), 100));
     const std::string report = "Day: 700, Bankruptcy: 60.000, with ProbDeath: 37.500";
     ASSERT_NE(std::find(ui.log.begin(), ui.log.end(), report), ui.log.end());
     struct Case {
@@ -156,7 +156,7 @@ TEST_F(ChartDataOfRunTest, EvChartKeepsTheDeathWeightOfItsRun) {
 
 TEST_F(ChartDataOfRunTest, StoppedEvKeepsNoOutcome) {
     backend.evPaths = [this](const SharesUnderTest&, int32_t, double, TArrayInt&, TArrayReal&) { s.Run.AppClosing = true; };
-    EXPECT_FALSE(CalculateEV(s, 250, 1000, 10, 1));
+    EXPECT_FALSE(CalculateEV(s, test::PlanAt(s, 250, 10, 1), 1000));
     EXPECT_FALSE(s.Results.LastEv.has_value());
 }
 

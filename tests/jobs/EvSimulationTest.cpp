@@ -99,7 +99,7 @@ TEST_F(CalculateEvTest, ReportsTotalsPercentilesAndBankruptcy) {
     double ev = 0;
     for (int v = 101; v <= 10000; ++v) ev += v;
     ev /= 10000;
-    ASSERT_TRUE(CalculateEV(s, 1, 10000, ev / 2, 1));
+    ASSERT_TRUE(CalculateEV(s, test::PlanAt(s, 1, ev / 2, 1), 10000));
     const std::vector<std::string> expected = {
         "",
         "Calculate EV ...",
@@ -125,7 +125,7 @@ TEST_F(CalculateEvTest, AllPathsBankrupt) {
     backend.evPaths = [](const SharesUnderTest&, int32_t, double, TArrayInt& b, TArrayReal& w) {
         b[1] = static_cast<int32_t>(w.size());
     };
-    ASSERT_TRUE(CalculateEV(s, 250, 10000, 10, 1));
+    ASSERT_TRUE(CalculateEV(s, test::PlanAt(s, 250, 10, 1), 10000));
     const std::vector<std::string> expected = {
         "EV:  Total: 0.00 ",
         "EV daily:  -100.000000 ",
@@ -144,7 +144,7 @@ TEST_F(CalculateEvTest, AllPathsBankrupt) {
 
 TEST_F(CalculateEvTest, NoBusinessDaysHasNoDailyGrowthAndNoBankruptcyLine) {
     backend.evPaths = [](const SharesUnderTest&, int32_t, double c, TArrayInt&, TArrayReal& w) { std::fill(w.begin(), w.end(), c); };
-    ASSERT_TRUE(CalculateEV(s, 0, 10000, 500, 1));
+    ASSERT_TRUE(CalculateEV(s, test::PlanAt(s, 0, 500, 1), 10000));
     const std::vector<std::string> expected = {
         "EV:  Total: 500.00 ",
         "EV daily:  n/a (no business days)",
@@ -162,7 +162,7 @@ TEST_F(CalculateEvTest, NoBusinessDaysHasNoDailyGrowthAndNoBankruptcyLine) {
 
 TEST_F(CalculateEvTest, StopDuringTheRunReportsNothing) {
     backend.evPaths = [this](const SharesUnderTest&, int32_t, double, TArrayInt&, TArrayReal&) { s.Run.AppClosing = true; };
-    EXPECT_FALSE(CalculateEV(s, 250, 10000, 10, 1));
+    EXPECT_FALSE(CalculateEV(s, test::PlanAt(s, 250, 10, 1), 10000));
     EXPECT_EQ(ui.log, (std::vector<std::string>{"", "Calculate EV ..."}));
     EXPECT_EQ(ui.status, (std::vector<std::string>{"Calculate EV ..."}));
 }
@@ -183,7 +183,7 @@ TEST_F(CalculateEvTest, RefusesWithoutSeriesOrWeights) {
         SCOPED_TRACE(c.name);
         test::JobsSession fresh;
         c.spoil(fresh.s);
-        EXPECT_FALSE(CalculateEV(fresh.s, 250, 10000, 10, 1));
+        EXPECT_FALSE(CalculateEV(fresh.s, test::PlanAt(fresh.s, 250, 10, 1), 10000));
         EXPECT_EQ(fresh.ui.log, (std::vector<std::string>{c.line}));
         EXPECT_TRUE(fresh.backend.evCapitals.empty());
         EXPECT_TRUE(fresh.ui.status.empty());
