@@ -11,12 +11,12 @@
 #include <tuple>
 
 #include "engine/EngineState.h"
+#include "engine/RatioSearch.h"
 #include "engine/Simulation.h"
 #include "market/MarketData.h"
 #include "market/PriceSeries.h"
 #include "model/FrontEnd.h"
 #include "model/Installation.h"
-#include "model/ProfileState.h"
 #include "model/RunControl.h"
 #include "support/ReferenceBackend.h"
 
@@ -43,9 +43,24 @@ morv::NullFrontEnd ui;
 struct Parts {
     morv::RunControl Run{ui};
     morv::MarketData Market;
-    morv::ProfileState Profile{{}};
     morv::EngineState Engine;
+    morv::GroupArray Ratios{};
+    int32_t FixedGroup = -1;
+
+    morv::EngineContext Ctx() { return {Run, Market, Engine}; }
 };
+
+// Paths with wipe-outs at the default chance.
+morv::PathPlan Plan(int32_t days, double capital) { return {days, capital, Expense, true, 50000}; }
+
+morv::TRatioEntry Batch(Parts& s, int32_t total, int32_t days, double capital, const morv::TRatioEntry& e) {
+    const morv::SharesUnderTest shares{s.Ratios, s.FixedGroup, e.UPROPart, e.VOOPart};
+    return morv::Runs(s.Ctx()).CalcBankruptcy(s.Ctx(), Plan(days, capital), shares, total, e);
+}
+morv::TArrayInt ByDay(Parts& s, int32_t days, int32_t n, double capital) {
+    auto r = morv::Runs(s.Ctx()).SimulateBankruptByDay(s.Ctx(), Plan(days, capital), morv::AllGroups(s.Ratios), n);
+    return r ? *r : morv::TArrayInt{};
+}
 
 std::unique_ptr<Parts> MakeParts(const Load& load, int32_t cpu) {
     static const auto prices = [] {
@@ -61,9 +76,7 @@ std::unique_ptr<Parts> MakeParts(const Load& load, int32_t cpu) {
     s->Engine.RandSeed = 17;
     s->Engine.CpuCount = cpu;
     s->Engine.EngineThreads = cpu;  // as many threads as workers, so that the runs show the scaling
-    s->Profile.UserParams.IsBankruptcy = true;
-    s->Profile.UserParams.UPROBankr = 50000;
-    s->Profile.GroupRatios.fill(load.share);
+    s->Ratios.fill(load.share);
     return s;
 }
 
@@ -77,7 +90,7 @@ int64_t BatchDays(const Load& load, int32_t cpu, int32_t total) {
     morv::test::ReferenceBackend ref;
     s->Engine.Backend = &ref;
     morv::TRatioEntry e{};
-    morv::CalcBankruptcy(s->Run, s->Market, s->Profile, s->Engine, total, Days, load.capital, Expense, e);
+    e = Batch(*s, total, Days, load.capital, e);
     return known[key] = ref.DaysWalked;
 }
 
@@ -89,7 +102,7 @@ void RunBatch(benchmark::State& state, const Load& load, bool reference, int32_t
     double probability = 0;
     for (auto _ : state) {
         morv::TRatioEntry e{};
-        morv::CalcBankruptcy(s->Run, s->Market, s->Profile, s->Engine, total, Days, load.capital, Expense, e);
+        e = Batch(*s, total, Days, load.capital, e);
         probability = e.Probability;
         benchmark::DoNotOptimize(e.BankrCount);
     }
@@ -110,16 +123,16 @@ BENCHMARK(BM_OneThreadEngineFarAbove)->Unit(benchmark::kMillisecond);
 // The per-group stage of the ratio search: days 13.. from one group at the ratio under test.
 void RunFixedGroup(benchmark::State& state, bool reference) {
     auto s = MakeParts(NearLimit, 1);
-    s->Engine.FixedGroup = 18;
+    s->FixedGroup = 18;
     morv::test::ReferenceBackend ref;
     s->Engine.Backend = &ref;
-    morv::TRatioEntry probe = s->Engine.RatioTable[700];
-    morv::CalcBankruptcy(s->Run, s->Market, s->Profile, s->Engine, 300, Days, NearLimit.capital, Expense, probe);
+    morv::TRatioEntry probe = morv::RatioTable[700];
+    probe = Batch(*s, 300, Days, NearLimit.capital, probe);
     const int64_t days = ref.DaysWalked;
     if (!reference) s->Engine.Backend = nullptr;
     for (auto _ : state) {
-        morv::TRatioEntry e = s->Engine.RatioTable[700];
-        morv::CalcBankruptcy(s->Run, s->Market, s->Profile, s->Engine, 300, Days, NearLimit.capital, Expense, e);
+        morv::TRatioEntry e = morv::RatioTable[700];
+        e = Batch(*s, 300, Days, NearLimit.capital, e);
         state.counters["bankrupt"] = e.Probability;
     }
     state.SetItemsProcessed(state.iterations() * days);
@@ -143,7 +156,7 @@ void RunByDay(benchmark::State& state, bool reference, int32_t cpu, int32_t n) {
     int64_t days = 0;
     for (auto _ : state) {
         morv::TArrayInt byDay;
-        morv::SimulateBankruptByDay(s->Run, s->Market, s->Profile, s->Engine, Days, n, NearLimit.capital, Expense, byDay);
+        byDay = ByDay(*s, Days, n, NearLimit.capital);
         days = 0;
         for (int32_t d = 1; d < static_cast<int32_t>(byDay.size()); ++d) days += int64_t{byDay[d]} * d;
         int64_t bankrupt = 0;
@@ -165,9 +178,9 @@ void BM_EngineSmoke(benchmark::State& state) {
     auto s = MakeParts(NearLimit, 2);
     for (auto _ : state) {
         morv::TRatioEntry e{};
-        morv::CalcBankruptcy(s->Run, s->Market, s->Profile, s->Engine, 8, 100, 1000, Expense, e);
+        e = Batch(*s, 8, 100, 1000, e);
         morv::TArrayInt byDay;
-        morv::SimulateBankruptByDay(s->Run, s->Market, s->Profile, s->Engine, 100, 8, 1000, Expense, byDay);
+        byDay = ByDay(*s, 100, 8, 1000);
         benchmark::DoNotOptimize(e.BankrCount);
     }
 }

@@ -31,18 +31,21 @@ bool WalkInOrder(const RunControl& run, EngineState& engine, const BatchData& b,
 
 }  // namespace
 
-bool EngineSimulateBankruptByDay(const RunControl& run, const MarketData& market, const ProfileState& profile,
-                                 EngineState& engine, int32_t days, int32_t n, double capital, double dailyExpences,
-                                 TArrayInt& bankruptByDay) {
+std::optional<TArrayInt> FastEngine::SimulateBankruptByDay(const EngineContext& ctx, const PathPlan& plan,
+                                                         const SharesUnderTest& shares, int32_t n) {
+    const RunControl& run = ctx.Run;
     const uint32_t seed = run.TickCount();
-    bankruptByDay.assign(static_cast<std::size_t>(std::max(days, 0)) + 1, 0);
-    if (n <= 0) return true;
-    if (FindEmptySeries(market, engine.FixedGroup, days)) return false;
-    const BatchData b = PrepareBatch(market, profile, engine, days, capital, dailyExpences, nullptr);
-    if (SplitBankruptByDayPays(b)) return SplitBankruptByDay(run, engine, b, seed, n, bankruptByDay);
-    return WithWalkMode(b, [&]<bool W, bool F, bool X>() {
-        return WalkInOrder<W, F, X>(run, engine, b, seed, n, bankruptByDay);
-    });
+    TArrayInt bankruptByDay(static_cast<std::size_t>(std::max(plan.Days, 0)) + 1, 0);
+    if (n <= 0) return bankruptByDay;
+    if (FindEmptySeries(ctx.Market, shares.FixedGroup, plan.Days)) return std::nullopt;
+    const BatchData b = PrepareBatch(ctx.Market, ctx.Engine, plan, shares, false);
+    const bool done = SplitBankruptByDayPays(b) ? SplitBankruptByDay(run, ctx.Engine, b, seed, n, bankruptByDay)
+                                                : WithWalkMode(b, [&]<bool W, bool F, bool X>() {
+                                                      return WalkInOrder<W, F, X>(run, ctx.Engine, b, seed, n,
+                                                                                  bankruptByDay);
+                                                  });
+    if (!done) return std::nullopt;
+    return bankruptByDay;
 }
 
 }  // namespace morv

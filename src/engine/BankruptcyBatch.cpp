@@ -28,24 +28,25 @@ int32_t RunBankruptcySims(const RunControl& run, const BatchData& b, uint32_t se
 
 }  // namespace
 
-void EngineCalcBankruptcy(const RunControl& run, const MarketData& market, const ProfileState& profile,
-                          const EngineState& engine, int32_t total, int32_t days, double capital,
-                          double dailyExpences, TRatioEntry& entry) {
-    if (run.AppClosing.load() || total < 1 || FindEmptySeries(market, engine.FixedGroup, days)) return;
-    const int32_t n = std::min(std::max(engine.CpuCount, 1), total);
+TRatioEntry FastEngine::CalcBankruptcy(const EngineContext& ctx, const PathPlan& plan, const SharesUnderTest& shares,
+                                       int32_t total, TRatioEntry tally) {
+    const RunControl& run = ctx.Run;
+    if (run.AppClosing.load() || total < 1 || FindEmptySeries(ctx.Market, shares.FixedGroup, plan.Days)) return tally;
+    const int32_t n = std::min(std::max(ctx.Engine.CpuCount, 1), total);
     const int32_t per = total / n;
     const uint32_t seed0 = run.TickCount();
-    const BatchData b = PrepareBatch(market, profile, engine, days, capital, dailyExpences, &entry);
+    const BatchData b = PrepareBatch(ctx.Market, ctx.Engine, plan, shares, true);
     std::vector<int32_t> bankrupt(static_cast<std::size_t>(n), 0);
-    RunWorkers(engine, n, [&](int32_t k) {
+    RunWorkers(ctx.Engine, n, [&](int32_t k) {
         if (run.AppClosing.load()) return;
         const int32_t count = k == n - 1 ? per + total % n : per;
         const uint32_t seed = seed0 + static_cast<uint32_t>(k);
         bankrupt[k] = WithWalkMode(b, [&]<bool W, bool F, bool X>() { return RunBankruptcySims<W, F, X>(run, b, seed, count); });
     });
-    for (int32_t c : bankrupt) entry.BankrCount += c;
-    entry.SimCount += total;
-    entry.Probability = static_cast<double>(entry.BankrCount) / entry.SimCount;
+    for (int32_t c : bankrupt) tally.BankrCount += c;
+    tally.SimCount += total;
+    tally.Probability = static_cast<double>(tally.BankrCount) / tally.SimCount;
+    return tally;
 }
 
 }  // namespace morv

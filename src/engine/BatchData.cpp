@@ -5,7 +5,7 @@
 #include "engine/EngineState.h"
 #include "engine/Workers.h"
 #include "market/MarketData.h"
-#include "model/ProfileState.h"
+#include "engine/RunRequest.h"
 
 namespace morv {
 
@@ -108,25 +108,26 @@ void PrepareWide(BatchData& b, const std::array<int64_t, GroupCount>& offset) {
 
 }  // namespace
 
-BatchData PrepareBatch(const MarketData& market, const ProfileState& profile, const EngineState& engine,
-                       int32_t days, double capital, double dailyExpences, const TRatioEntry* fixedShares) {
+BatchData PrepareBatch(const MarketData& market, const EngineState& engine, const PathPlan& plan,
+                       const SharesUnderTest& shares, bool testShares) {
+    const int32_t days = plan.Days;
     BatchData b;
     b.Days = days;
-    b.Capital = capital;
-    b.Expense = dailyExpences;
-    b.Wipe = profile.UserParams.IsBankruptcy;
-    b.UPROBankr = static_cast<uint32_t>(profile.UserParams.UPROBankr);
-    b.FixedGroup = engine.FixedGroup;
-    b.FixedShares = fixedShares != nullptr && engine.FixedGroup >= 0;
-    b.Ratios = profile.GroupRatios;
+    b.Capital = plan.Capital;
+    b.Expense = plan.DailyExpences;
+    b.Wipe = plan.IsBankruptcy;
+    b.UPROBankr = static_cast<uint32_t>(plan.UPROBankr);
+    b.FixedGroup = shares.FixedGroup;
+    b.FixedShares = testShares && shares.FixedGroup >= 0;
+    b.Ratios = shares.Ratios;
     b.DaysJump = RandomJumpBy(static_cast<uint64_t>(days > 0 ? days : 0));
     b.Thresholds = Thresholds();
 
     const TArrPriceData& base = market.BasePrices;
     b.Base = {base.Volat.data(), base.VOORatio.data(), base.UPRORatio.data(), static_cast<uint32_t>(base.size())};
     if (b.FixedShares) {
-        b.FixedUPRO = fixedShares->UPROPart;
-        b.FixedVOO = fixedShares->VOOPart;
+        b.FixedUPRO = shares.TestUPRO;
+        b.FixedVOO = shares.TestVOO;
     }
     // The drawn groups' days, group after group in one array.
     std::array<int64_t, GroupCount> offset{};
@@ -145,7 +146,7 @@ BatchData PrepareBatch(const MarketData& market, const ProfileState& profile, co
         DayFactors* out = b.Factors.data() + offset[g];
         const TArrPriceData& src = market.GroupPrices[g];
         if (b.FixedShares)
-            PrepareGroup(out, src, fixedShares->UPROPart, fixedShares->VOOPart);
+            PrepareGroup(out, src, shares.TestUPRO, shares.TestVOO);
         else
             PrepareGroup(out, src, b.Ratios[g], 1.0 - b.Ratios[g]);
         b.Groups[g] = {src.Volat.data(), out, static_cast<uint32_t>(src.size())};

@@ -15,8 +15,9 @@
 namespace morv {
 
 struct MarketData;
-class ProfileState;
 struct EngineState;
+struct PathPlan;
+struct SharesUnderTest;
 
 // The days on which a walk records each path's capital, ascending and all after day 12, ended
 // by NoMark. Only the EV run sets any: every other walk meets NoMark and records nothing.
@@ -93,11 +94,10 @@ struct BatchData {
     int32_t MarkCount = 0;
 };
 
-// Prepares a batch of paths of `days` days with the profile's shares and wipe-out switches and
-// the engine's FixedGroup. The batch reads the market's price series in place, so they must not
-// change while it lives. fixedShares: the entry whose shares a bankruptcy
-// worker walks with while FixedGroup >= 0, or null for the shares of GroupRatios.
-BatchData PrepareBatch(const MarketData& market, const ProfileState& profile, const EngineState& engine,
-                       int32_t days, double capital, double dailyExpences, const TRatioEntry* fixedShares);
+// Prepares a batch of the plan's paths walked with the shares under test. The batch reads the
+// market's price series in place, so they must not change while it lives. testShares: a
+// bankruptcy batch, which walks the ratio under test on every day when a group is fixed.
+BatchData PrepareBatch(const MarketData& market, const EngineState& engine, const PathPlan& plan,
+                       const SharesUnderTest& shares, bool testShares);
 
 }  // namespace morv

@@ -1,15 +1,14 @@
 #include "engine/DailyRiskTable.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "engine/EngineState.h"
-#include "engine/ResultFiles.h"
 #include "engine/Simulation.h"
 #include "market/MarketData.h"
 #include "market/Mortality.h"
 #include "model/Format.h"
-#include "model/ProfileState.h"
 #include "model/RunControl.h"
 
 namespace morv {
@@ -23,17 +22,11 @@ void LogProgress(FrontEnd& ui, int32_t day, double bankrupt, double weighted) {
 }
 
 // The simulation both procedures start with; nullopt when it could not run to its end.
-std::optional<TArrayInt> SimulateCurrentShares(const RunControl& run, const MarketData& market, ProfileState& profile,
-                                               EngineState& engine, int32_t days, int32_t n, double capital,
-                                               double dailyExpences) {
-    run.Ui().AddLogLine("");
-    profile.GroupRatios = profile.SavedGroupRatios;
-    engine.FixedGroup = -1;
-    TArrayInt bankruptByDay;
-    if (!SimulateBankruptByDay(run, market, profile, engine, days, n, capital, dailyExpences, bankruptByDay) ||
-        run.AppClosing)
-        return std::nullopt;
-    run.Ui().AddLogLine("");
+std::optional<TArrayInt> SimulateShares(const EngineContext& ctx, const DailyRiskRequest& req) {
+    ctx.Log().AddLogLine("");
+    auto bankruptByDay = Runs(ctx).SimulateBankruptByDay(ctx, req.Plan, AllGroups(req.Shares), req.Sims);
+    if (!bankruptByDay || ctx.Run.AppClosing) return std::nullopt;
+    ctx.Log().AddLogLine("");
     return bankruptByDay;
 }
 
@@ -55,55 +48,54 @@ bool RefuseZeroWeight(FrontEnd& ui, const WeightedSums& sums, int32_t n) {
 
 }  // namespace
 
-bool FindRealRisk(const RunControl& run, const MarketData& market, ProfileState& profile, EngineState& engine,
-                  int32_t days, int32_t n, double capital, double dailyExpences) {
-    const auto w = DeathWeightOrRefuse(run, market, profile, days);
-    if (!w || n < 1) return false;
-    const auto bankruptByDay = SimulateCurrentShares(run, market, profile, engine, days, n, capital, dailyExpences);
-    if (!bankruptByDay) return false;
-    const WeightedSums sums = LoggedWeightedPass(run.Ui(), *bankruptByDay, days, n, *w);
-    if (RefuseZeroWeight(run.Ui(), sums, n)) return false;
-    TParameter& p = profile.UserParams;
-    p.TodayRisk = p.TargetRisk * sums.total / sums.weighted;
-    p.RealRisk = sums.weighted / n;
-    return true;
+std::optional<RealRiskResult> FindRealRisk(const EngineContext& ctx, const DailyRiskRequest& req) {
+    const int32_t n = req.Sims, days = req.Plan.Days;
+    if (n < 1) return std::nullopt;
+    const auto bankruptByDay = SimulateShares(ctx, req);
+    if (!bankruptByDay) return std::nullopt;
+    const WeightedSums sums = LoggedWeightedPass(ctx.Log(), *bankruptByDay, days, n, req.Weight);
+    if (RefuseZeroWeight(ctx.Log(), sums, n)) return std::nullopt;
+    return RealRiskResult{req.TargetRisk * sums.total / sums.weighted, sums.weighted / n};
 }
 
-bool CreateTableDayRisk(const Installation& install, const RunControl& run, const MarketData& market,
-                        ProfileState& profile, EngineState& engine, int32_t days, int32_t n, double capital,
-                        double dailyExpences) {
-    const auto w = DeathWeightOrRefuse(run, market, profile, days);
-    if (!w || n < 1) return false;
-    const auto bankruptByDay = SimulateCurrentShares(run, market, profile, engine, days, n, capital, dailyExpences);
-    if (!bankruptByDay) return false;
+std::optional<DayRiskTable> CreateTableDayRisk(const EngineContext& ctx, const DailyRiskRequest& req,
+                                               int32_t businessDaysLeft, double dayZero) {
+    const int32_t n = req.Sims, days = req.Plan.Days;
+    if (n < 1) return std::nullopt;
+    const auto bankruptByDay = SimulateShares(ctx, req);
+    if (!bankruptByDay) return std::nullopt;
     const TArrayInt& b = *bankruptByDay;
-    const WeightedSums sums = LoggedWeightedPass(run.Ui(), b, days, n, *w);
-    if (RefuseZeroWeight(run.Ui(), sums, n)) return false;
+    FrontEnd& log = ctx.Log();
+    const WeightedSums sums = LoggedWeightedPass(log, b, days, n, req.Weight);
+    if (RefuseZeroWeight(log, sums, n)) return std::nullopt;
 
+    DayRiskTable out;
     // The death-weighted risk of the shares simulated, as FindRealRisk finds it.
-    profile.UserParams.RealRisk = sums.weighted / n;
-    const double koef = profile.UserParams.TargetRisk / (sums.weighted / n);
-    run.Ui().AddLogLine(Format("Koef = %.4f", {koef}));
+    out.RealRisk = sums.weighted / n;
+    const double koef = req.TargetRisk / (sums.weighted / n);
+    log.AddLogLine(Format("Koef = %.4f", {koef}));
     TArrayReal cumRisk(static_cast<std::size_t>(days) + 1, 0.0);
-    WeightedPass(b, days, *w, [&](int32_t i, const WeightedSums& upTo) {
+    WeightedPass(b, days, req.Weight, [&](int32_t i, const WeightedSums& upTo) {
         cumRisk[i] = upTo.total * koef / n;
-        if (ProgressDay(i, days)) LogProgress(run.Ui(), i, upTo.total * koef * 100 / n, upTo.weighted * koef * 100 / n);
+        if (ProgressDay(i, days)) LogProgress(log, i, upTo.total * koef * 100 / n, upTo.weighted * koef * 100 / n);
     });
-    FillTableDayRisk(profile.UserParams, profile.TableDayRisk, cumRisk);
-    for (std::size_t i = profile.TableDayRisk.size(); i-- > 0;)
-        run.Ui().AddLogLine(Format("Day: %d , Risk: %.4f ", {static_cast<int64_t>(i), profile.TableDayRisk[i] * 100}));
-    SaveTableDayRisk(install, run, profile, profile.TableDayRisk);
-    return true;
+    out.TodayRisk = cumRisk.back();
+    out.Table = FillTableDayRisk(cumRisk, businessDaysLeft, dayZero);
+    for (std::size_t i = out.Table.size(); i-- > 0;)
+        log.AddLogLine(Format("Day: %d , Risk: %.4f ", {static_cast<int64_t>(i), out.Table[i] * 100}));
+    return out;
 }
 
-void FillTableDayRisk(TParameter& p, TArrayReal& table, const TArrayReal& cumRisk) {
-    p.TodayRisk = cumRisk.empty() ? 0.0 : cumRisk.back();
-    const int32_t b = std::max(0, p.BusinessDaysLeft);
-    table.resize(static_cast<std::size_t>(b) + 1, 0.0);
+TArrayReal FillTableDayRisk(const TArrayReal& cumRisk, int32_t businessDaysLeft, double dayZero) {
+    const double budget = cumRisk.empty() ? 0.0 : cumRisk.back();
+    const int32_t b = std::max(0, businessDaysLeft);
+    TArrayReal table(static_cast<std::size_t>(b) + 1, 0.0);
+    table[0] = dayZero;
     for (int32_t i = b; i >= 1; --i) {
         const std::size_t j = static_cast<std::size_t>(b - i);
-        table[i] = j < cumRisk.size() ? p.TodayRisk - cumRisk[j] : 0.0;
+        table[i] = j < cumRisk.size() ? budget - cumRisk[j] : 0.0;
     }
+    return table;
 }
 
 }  // namespace morv

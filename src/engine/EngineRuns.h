@@ -1,26 +1,18 @@
 #pragma once
-// The fast engine's versions of the three runs of Simulation.h (which dispatches to them when no
-// other backend is set). Results equal the plain draw-then-walk bit for bit.
-#include <cstdint>
-
-#include "model/Types.h"
+// The fast engine: the runs of Simulation.h, with results equal to the plain draw-then-walk
+// bit for bit. Each run is in a file of its own (BankruptcyBatch, BankruptByDay, EvPaths).
+#include "engine/Simulation.h"
 
 namespace morv {
 
-class RunControl;
-struct MarketData;
-class ProfileState;
-struct EngineState;
-struct YearWealth;
-
-void EngineCalcBankruptcy(const RunControl& run, const MarketData& market, const ProfileState& profile,
-                          const EngineState& engine, int32_t total, int32_t days, double capital,
-                          double dailyExpences, TRatioEntry& entry);
-bool EngineSimulateBankruptByDay(const RunControl& run, const MarketData& market, const ProfileState& profile,
-                                 EngineState& engine, int32_t days, int32_t n, double capital, double dailyExpences,
-                                 TArrayInt& bankruptByDay);
-void EngineRunEvPaths(const RunControl& run, const MarketData& market, const ProfileState& profile,
-                      const EngineState& engine, int32_t days, int32_t sims, double capital, double dailyExpences,
-                      TArrayInt& bankruptByDay, TArrayReal& finalWealth, YearWealth* years);
+class FastEngine final : public SimulationBackend {
+public:
+    TRatioEntry CalcBankruptcy(const EngineContext& ctx, const PathPlan& plan, const SharesUnderTest& shares,
+                               int32_t total, TRatioEntry tally) override;
+    std::optional<TArrayInt> SimulateBankruptByDay(const EngineContext& ctx, const PathPlan& plan,
+                                                   const SharesUnderTest& shares, int32_t n) override;
+    EvTallies RunEvPaths(const EngineContext& ctx, const PathPlan& plan, const SharesUnderTest& shares, int32_t sims,
+                         YearWealth* years) override;
+};
 
 }  // namespace morv

@@ -1,6 +1,6 @@
 #pragma once
-// What the simulation engine keeps between runs: the ratio table, the generator, how many
-// workers a batch has and what runs them.
+// What the simulation engine keeps between runs: the generator, how many workers a batch has and
+// what runs them. What a run simulates comes with its request (RunRequest.h).
 #include <cstdint>
 #include <memory>
 
@@ -11,17 +11,12 @@ namespace morv {
 class SimulationBackend;
 class WorkerPool;
 
-// The ratio table before any search: the UPRO and VOO parts at 0.1 % steps, no tallies.
-TRatioTable FreshRatioTable();
-
 struct EngineState {
     // One worker per processor.
     EngineState();
     EngineState(const EngineState&) = delete;
     EngineState& operator=(const EngineState&) = delete;
 
-    TRatioTable RatioTable = FreshRatioTable();
-    int32_t FixedGroup = -1;
     // The workers of a batch: they define its seeds and split, and so its results.
     int32_t CpuCount = 1;
     // The threads that run those workers, whichever is free taking the next: 0 for one per

@@ -38,9 +38,14 @@ void SimulateEvPaths(const RunControl& run, const BatchData& b, uint32_t seed, i
 
 }  // namespace
 
-void EngineRunEvPaths(const RunControl& run, const MarketData& market, const ProfileState& profile,
-                      const EngineState& engine, int32_t days, int32_t sims, double capital, double dailyExpences,
-                      TArrayInt& bankruptByDay, TArrayReal& finalWealth, YearWealth* years) {
+EvTallies FastEngine::RunEvPaths(const EngineContext& ctx, const PathPlan& plan, const SharesUnderTest& shares,
+                                 int32_t sims, YearWealth* years) {
+    const RunControl& run = ctx.Run;
+    const EngineState& engine = ctx.Engine;
+    const int32_t days = plan.Days;
+    EvTallies out;
+    TArrayInt& bankruptByDay = out.BankruptByDay;
+    TArrayReal& finalWealth = out.FinalWealth;
     const auto dayCount = static_cast<std::size_t>(std::max(days, 0)) + 1;
     finalWealth.assign(static_cast<std::size_t>(std::max(sims, 0)), 0.0);
     bankruptByDay.assign(dayCount, 0);
@@ -52,10 +57,10 @@ void EngineRunEvPaths(const RunControl& run, const MarketData& market, const Pro
         years->Wealth.assign(static_cast<std::size_t>(rows) * years->Ends.size(), 0.0f);
     }
     const uint32_t seed0 = run.TickCount();
-    if (sims < 1 || FindEmptySeries(market, engine.FixedGroup, days)) return;
+    if (sims < 1 || FindEmptySeries(ctx.Market, shares.FixedGroup, days)) return out;
     const int32_t n = std::min(std::max(engine.CpuCount, 1), sims);
     const int32_t chunk = sims / n;
-    BatchData b = PrepareBatch(market, profile, engine, days, capital, dailyExpences, nullptr);
+    BatchData b = PrepareBatch(ctx.Market, engine, plan, shares, false);
     std::vector<int32_t> marks;
     if (years != nullptr) {
         marks = years->Ends;
@@ -76,6 +81,7 @@ void EngineRunEvPaths(const RunControl& run, const MarketData& market, const Pro
     });
     for (const TArrayInt& c : counts)
         for (std::size_t d = 0; d < dayCount; ++d) bankruptByDay[d] += c[d];
+    return out;
 }
 
 }  // namespace morv

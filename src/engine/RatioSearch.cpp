@@ -4,12 +4,11 @@
 #include <cmath>
 
 #include "engine/EngineState.h"
-#include "engine/ResultFiles.h"
 #include "engine/SimCounts.h"
 #include "engine/Simulation.h"
 #include "market/MarketData.h"
 #include "model/Format.h"
-#include "model/ProfileState.h"
+#include "model/Params.h"
 #include "model/RunControl.h"
 
 namespace morv {
@@ -22,34 +21,32 @@ std::string GroupRatioLine(int32_t group, double percent) {
     return Format("Group %d, Ratio = %.2f ", {int64_t{group} + 1, percent});
 }
 
-// The per-group stage always searches with the profile's own parameters.
-int32_t SearchFixedGroup(const RunControl& run, const MarketData& market, const ProfileState& profile,
-                         const EngineState& engine) {
-    const TParameter& p = profile.UserParams;
-    return FindRatioForGroup(run, market, profile, engine, p.TodayDayLeft, Sims(p.NumSim), p.StocksCapital, p.DailyExpences, p.TodayRisk);
-}
+GridResult Refusal(std::string why) { return {SearchStopped, std::move(why)}; }
 
 }  // namespace
+
+SearchRequest SearchRequestOf(const TParameter& p) { return {PlanOf(p), Sims(p.NumSim), p.TodayRisk}; }
 
 int32_t NextProbe(const TRatioTable& t, int32_t lo, int32_t hi) {
     if (hi - lo == 1) return t[lo].SimCount > t[hi].SimCount ? hi : lo;
     return (lo + hi) / 2;
 }
 
-int32_t NoisyBisection(const RunControl& run, const MarketData& market, const ProfileState& profile,
-                       const EngineState& engine, TRatioTable& t, int32_t days, int32_t numSim, double capital,
-                       double dailyExpences, double risk, const std::function<void(int32_t)>& prepare) {
-    // A batch of 0 would never bring a point to numSim simulations.
-    const int32_t total = std::max(1, numSim / 5);
+GridResult NoisyBisection(const EngineContext& ctx, const SearchRequest& req, TRatioTable& t,
+                          const std::function<SharesUnderTest(int32_t mid)>& sharesOf) {
+    const RunControl& run = ctx.Run;
+    // A batch of 0 would never bring a point to NumSim simulations.
+    const int32_t total = std::max(1, req.NumSim / 5);
     int32_t lo = 0, hi = GridTop;
     for (;;) {
-        if (run.AppClosing) return SearchStopped;
+        if (run.AppClosing) return {};
         const int32_t mid = NextProbe(t, lo, hi);
-        if (prepare) prepare(mid);
-        CalcBankruptcy(run, market, profile, engine, total, days, capital, dailyExpences, t[mid]);
-        if (run.AppClosing) return SearchStopped;
-        const bool over = t[mid].Probability > risk;
-        if (t[mid].SimCount >= numSim) return over ? std::max(0, mid - 1) : mid;
+        const int32_t before = t[mid].SimCount;
+        t[mid] = Runs(ctx).CalcBankruptcy(ctx, req.Plan, sharesOf(mid), total, t[mid]);
+        if (run.AppClosing) return {};
+        if (t[mid].SimCount == before) return Refusal("The search could not simulate its probe: nothing was found.");
+        const bool over = t[mid].Probability > req.Risk;
+        if (t[mid].SimCount >= req.NumSim) return {over ? std::max(0, mid - 1) : mid, std::nullopt};
         if (over) {
             hi = mid;
             if (hi == lo && hi > 0) lo = hi - 1;
@@ -60,60 +57,58 @@ int32_t NoisyBisection(const RunControl& run, const MarketData& market, const Pr
     }
 }
 
-int32_t FindRatioForGroup(const RunControl& run, const MarketData& market, const ProfileState& profile,
-                          const EngineState& engine, int32_t days, int32_t numSim, double capital,
-                          double dailyExpences, double risk) {
-    TRatioTable t = engine.RatioTable;
-    return NoisyBisection(run, market, profile, engine, t, days, numSim, capital, dailyExpences, risk, {});
+GridResult FindRatioForGroup(const EngineContext& ctx, const SearchRequest& req, int32_t group) {
+    if (group < 0) return Refusal(Format("There is no group %d to search.", {int64_t{group} + 1}));
+    if (auto empty = FindEmptySeries(ctx.Market, group, req.Plan.Days)) return Refusal(std::move(*empty));
+    TRatioTable t = RatioTable;
+    return NoisyBisection(ctx, req, t, [&](int32_t mid) { return OneGroup(group, t[mid]); });
 }
 
-bool SearchOneGroup(const RunControl& run, const MarketData& market, ProfileState& profile, EngineState& engine,
-                    int32_t g) {
-    engine.FixedGroup = g;
-    const int32_t idx = SearchFixedGroup(run, market, profile, engine);
-    if (idx == SearchStopped) return false;
-    profile.GroupRatios[g] = idx / 1000.0;
-    run.Ui().AddLogLine(GroupRatioLine(g, idx * 100 / 1000.0));
-    return true;
+GridResult SearchOneGroup(const EngineContext& ctx, const SearchRequest& req, GroupArray& r, int32_t g) {
+    const GridResult found = FindRatioForGroup(ctx, req, g);
+    if (!found.Found()) return found;
+    r[g] = found.Index / 1000.0;
+    ctx.Log().AddLogLine(GroupRatioLine(g, found.Index * 100 / 1000.0));
+    return found;
 }
 
-bool SearchGroupRange(const RunControl& run, const MarketData& market, ProfileState& profile, EngineState& engine,
-                      int32_t lo, int32_t hi) {
-    if (lo > hi) return true;
+GridResult SearchGroupRange(const EngineContext& ctx, const SearchRequest& req, GroupArray& r, int32_t lo,
+                            int32_t hi) {
+    const GridResult done{0, std::nullopt};
+    if (lo > hi) return done;
     const int32_t mid = lo + (hi - lo) / 2;
-    if (!SearchOneGroup(run, market, profile, engine, mid)) return false;
-    GroupArray& r = profile.GroupRatios;
+    if (GridResult m = SearchOneGroup(ctx, req, r, mid); !m.Found()) return m;
 
     // A calmer group tolerates at least the share of a more volatile one.
     if (std::fabs(r[mid]) <= 1e-12) {
-        if (!SearchGroupRange(run, market, profile, engine, lo, mid - 1)) return false;
+        if (GridResult c = SearchGroupRange(ctx, req, r, lo, mid - 1); !c.Found()) return c;
     } else {
         for (int32_t j = mid - 1; j >= lo; --j) {
             if (r[j + 1] >= 1.0)
                 r[j] = 1.0;
-            else if (!SearchOneGroup(run, market, profile, engine, j))
-                return false;
+            else if (GridResult c = SearchOneGroup(ctx, req, r, j); !c.Found())
+                return c;
         }
     }
     if (std::fabs(r[mid] - 1) <= 1e-16) {
-        if (!SearchGroupRange(run, market, profile, engine, mid + 1, hi)) return false;
+        if (GridResult v = SearchGroupRange(ctx, req, r, mid + 1, hi); !v.Found()) return v;
     } else {
         for (int32_t j = mid + 1; j <= hi; ++j) {
             if (r[j - 1] > 0.0) {
-                if (!SearchOneGroup(run, market, profile, engine, j)) return false;
+                if (GridResult v = SearchOneGroup(ctx, req, r, j); !v.Found()) return v;
             } else {
                 r[j] = 0.0;
             }
         }
     }
-    return true;
+    return done;
 }
 
-bool SearchAllGroups(const RunControl& run, const MarketData& market, ProfileState& profile, EngineState& engine,
-                     GroupArray& ratios) {
-    if (!SearchGroupRange(run, market, profile, engine, 0, GroupCount - 1)) return false;
-    ratios = profile.GroupRatios;
-    return true;
+RatioSearchResult SearchAllGroups(const EngineContext& ctx, const SearchRequest& req) {
+    GroupArray r{};
+    GridResult all = SearchGroupRange(ctx, req, r, 0, GroupCount - 1);
+    if (!all.Found()) return {std::nullopt, std::move(all.Refused)};
+    return {r, std::nullopt};
 }
 
 GroupArray SmoothGroupRatios(GroupArray r) {
@@ -138,28 +133,27 @@ GroupArray ScaleGroupRatios(const GroupArray& src, double koef) {
     return r;
 }
 
-int32_t FindRatioKoef(const RunControl& run, const MarketData& market, ProfileState& profile, EngineState& engine,
-                      int32_t days, int32_t numSim, double capital, double dailyExpences, double risk) {
-    engine.FixedGroup = -1;
-    TRatioTable t = engine.RatioTable;
+KoefResult FindRatioKoef(const EngineContext& ctx, const SearchRequest& req, const GroupArray& start,
+                         const GroupArray& smoothed) {
+    if (auto empty = FindEmptySeries(ctx.Market, -1, req.Plan.Days)) return {Refusal(std::move(*empty)), {}};
+    TRatioTable t = RatioTable;
     // The direction probe decides whether the shares must shrink (base 1) or may grow (base 0).
-    CalcBankruptcy(run, market, profile, engine, std::max(1, numSim / 5), days, capital, dailyExpences, t[0]);
-    if (run.AppClosing) return SearchStopped;
-    const double base = t[0].Probability >= risk ? 1.0 : 0.0;
+    t[0] = Runs(ctx).CalcBankruptcy(ctx, req.Plan, AllGroups(start), std::max(1, req.NumSim / 5), t[0]);
+    if (ctx.Run.AppClosing) return {};
+    const double base = t[0].Probability >= req.Risk ? 1.0 : 0.0;
     auto koefOf = [base](int32_t idx) { return idx / 1000.0 - base + 1; };
 
-    // The probes read GroupRatios, which each one's scale factor rewrites before it starts.
-    const int32_t result = NoisyBisection(run, market, profile, engine, t, days, numSim, capital, dailyExpences, risk,
-                                          [&](int32_t mid) {
+    KoefResult out;
+    out.Grid = NoisyBisection(ctx, req, t, [&](int32_t mid) {
         const double koef = koefOf(mid);
-        run.Ui().AddLogLine(Format("DeltaProc = *%.4f ", {koef}));
-        profile.GroupRatios = ScaleGroupRatios(profile.SavedGroupRatios, koef);
+        ctx.Log().AddLogLine(Format("DeltaProc = *%.4f ", {koef}));
+        return AllGroups(ScaleGroupRatios(smoothed, koef));
     });
-    if (result == SearchStopped) return SearchStopped;
-    const double koef = koefOf(result);
-    profile.GroupRatios = ScaleGroupRatios(profile.SavedGroupRatios, koef);
-    run.Ui().AddLogLine(Format(" Koef Ratio: *%.4f ", {koef}));
-    return result;
+    if (!out.Grid.Found()) return out;
+    const double koef = koefOf(out.Grid.Index);
+    out.Ratios = ScaleGroupRatios(smoothed, koef);
+    ctx.Log().AddLogLine(Format(" Koef Ratio: *%.4f ", {koef}));
+    return out;
 }
 
 void LogGroupRatios(FrontEnd& ui, const GroupArray& ratios) {
@@ -167,31 +161,21 @@ void LogGroupRatios(FrontEnd& ui, const GroupArray& ratios) {
     for (int32_t i = 0; i < GroupCount; ++i) ui.AddLogLine(GroupRatioLine(i, ratios[i] * 100));
 }
 
-bool FindGroupRatios(const Installation& install, const RunControl& run, const MarketData& market,
-                     ProfileState& profile, EngineState& engine) {
-    const GroupArray groupBefore = profile.GroupRatios, savedBefore = profile.SavedGroupRatios;
-    auto stopped = [&] {
-        profile.GroupRatios = groupBefore;
-        profile.SavedGroupRatios = savedBefore;
-        return false;
-    };
-    const TParameter& p = profile.UserParams;
-    run.Ui().AddLogLine("");
-    run.Ui().AddLogLine("Start...");
-    GroupArray perGroup{};
-    if (!SearchAllGroups(run, market, profile, engine, perGroup)) return stopped();
-    profile.SavedGroupRatios = SmoothGroupRatios(perGroup);
-    run.Ui().AddLogLine("Original Array of Volatility Group:");
-    LogGroupRatios(run.Ui(), profile.SavedGroupRatios);
-    if (FindRatioKoef(run, market, profile, engine, p.TodayDayLeft, Sims(p.NumSim), p.StocksCapital, p.DailyExpences,
-                      p.TodayRisk) == SearchStopped)
-        return stopped();
-    run.Ui().AddLogLine("Final Array of Volatility Group:");
-    profile.SavedGroupRatios = profile.GroupRatios;
-    LogGroupRatios(run.Ui(), profile.GroupRatios);
-    run.Ui().ShowGroupRatios(profile.GroupRatios);
-    SaveArchiveRatio(install, run, profile, profile.GroupRatios);
-    return true;
+RatioSearchResult FindGroupRatios(const EngineContext& ctx, const SearchRequest& req) {
+    FrontEnd& log = ctx.Log();
+    log.AddLogLine("");
+    log.AddLogLine("Start...");
+    RatioSearchResult perGroup = SearchAllGroups(ctx, req);
+    if (!perGroup.Ratios) return perGroup;
+    const GroupArray smoothed = SmoothGroupRatios(*perGroup.Ratios);
+    log.AddLogLine("Original Array of Volatility Group:");
+    LogGroupRatios(log, smoothed);
+    // The direction probe walks the per-group results as they were before smoothing.
+    KoefResult scaled = FindRatioKoef(ctx, req, *perGroup.Ratios, smoothed);
+    if (!scaled.Grid.Found()) return {std::nullopt, std::move(scaled.Grid.Refused)};
+    log.AddLogLine("Final Array of Volatility Group:");
+    LogGroupRatios(log, scaled.Ratios);
+    return {scaled.Ratios, std::nullopt};
 }
 
 }  // namespace morv

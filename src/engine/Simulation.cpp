@@ -26,38 +26,17 @@ std::optional<std::string> FindEmptySeries(const MarketData& market, int32_t fix
 }
 
 std::optional<std::string> FindEmptySeries(const MarketData& market) {
-    // A case runs with every FixedGroup in turn, so every series counts here.
+    // A case's searches fix every group in turn, so every series counts here.
     if (market.BasePrices.empty()) return EmptyMessage("all days");
     for (int g = 0; g < GroupCount; ++g)
         if (market.GroupPrices[g].empty()) return EmptyMessage(GroupName(g));
     return std::nullopt;
 }
 
-void CalcBankruptcy(const RunControl& run, const MarketData& market, const ProfileState& profile,
-                    const EngineState& engine, int32_t total, int32_t days, double capital, double dailyExpences,
-                    TRatioEntry& entry) {
-    if (engine.Backend != nullptr)
-        return engine.Backend->CalcBankruptcy(run, market, profile, engine, total, days, capital, dailyExpences, entry);
-    EngineCalcBankruptcy(run, market, profile, engine, total, days, capital, dailyExpences, entry);
-}
-
-bool SimulateBankruptByDay(const RunControl& run, const MarketData& market, const ProfileState& profile,
-                           EngineState& engine, int32_t days, int32_t n, double capital, double dailyExpences,
-                           TArrayInt& bankruptByDay) {
-    if (engine.Backend != nullptr)
-        return engine.Backend->SimulateBankruptByDay(run, market, profile, engine, days, n, capital, dailyExpences,
-                                                     bankruptByDay);
-    return EngineSimulateBankruptByDay(run, market, profile, engine, days, n, capital, dailyExpences, bankruptByDay);
-}
-
-void RunEvPaths(const RunControl& run, const MarketData& market, const ProfileState& profile,
-                const EngineState& engine, int32_t days, int32_t sims, double capital, double dailyExpences,
-                TArrayInt& bankruptByDay, TArrayReal& finalWealth, YearWealth* years) {
-    if (engine.Backend != nullptr)
-        return engine.Backend->RunEvPaths(run, market, profile, engine, days, sims, capital, dailyExpences,
-                                          bankruptByDay, finalWealth, years);
-    EngineRunEvPaths(run, market, profile, engine, days, sims, capital, dailyExpences, bankruptByDay, finalWealth,
-                     years);
+SimulationBackend& Runs(const EngineContext& ctx) {
+    // Keeps no state of its own: one for the whole program serves every context.
+    static FastEngine fast;
+    return ctx.Engine.Backend != nullptr ? *ctx.Engine.Backend : fast;
 }
 
 }  // namespace morv

@@ -36,7 +36,9 @@ void LogPercentiles(FrontEnd& ui, const TArrayReal& sorted, double ev) {
 
 }  // namespace
 
-bool CalculateEV(Session& s, int32_t days, int32_t simulations, double capital, double dailyExpences) {
+bool CalculateEV(Session& s, const PathPlan& plan, int32_t simulations) {
+    const int32_t days = plan.Days;
+    const double capital = plan.Capital;
     if (!CheckPriceSeries(s.Run.Ui(), s.Market, days)) return false;
     const double today = s.Run.Today();
     const auto weight = DeathWeightOrRefuse(s.Run, s.Market, s.Profile, days);
@@ -47,17 +49,19 @@ bool CalculateEV(Session& s, int32_t days, int32_t simulations, double capital, 
     }
     s.Run.Ui().AddLogLine("");
     s.Run.Ui().StartCalcStatus("Calculate EV ...");
-    TArrayInt bankruptByDay;
-    TArrayReal finalWealth;
+    const EngineContext ctx{s.Run, s.Market, s.Engine};
+    EvTallies paths;
     TWealthBands bands;
     {
         YearWealth years = PlanYearWealth(days, simulations);
-        RunEvSimulation(s.Run, s.Market, s.Profile, s.Engine, days, simulations, capital, dailyExpences, bankruptByDay,
-                        finalWealth, &years);
+        // The profile's current shares, every day's group following the rolling volatility.
+        paths = Runs(ctx).RunEvPaths(ctx, plan, AllGroups(s.Profile.SavedGroupRatios), simulations, &years);
         if (s.Run.AppClosing) return false;
-        // Taken while finalWealth is still in path order; the recorded wealth is freed here.
-        bands = WealthBandsOf(years, finalWealth, days, simulations);
+        // Taken while the final wealth is still in path order; the recorded wealth is freed here.
+        bands = WealthBandsOf(years, paths.FinalWealth, days, simulations);
     }
+    TArrayReal& finalWealth = paths.FinalWealth;
+    TArrayInt& bankruptByDay = paths.BankruptByDay;
 
     SortReals(finalWealth, 0, static_cast<int64_t>(finalWealth.size()) - 1);
     double sum = 0;

@@ -7,7 +7,7 @@
 namespace morv {
 
 bool CheckPriceSeries(FrontEnd& ui, const MarketData& market, int32_t days) {
-    // Every group is checked, not only the one a previous search left forced.
+    // Every group is checked: the searches fix each in turn.
     if (const auto empty = FindEmptySeries(market, -1, days)) {
         ui.AddLogLine(*empty);
         return false;

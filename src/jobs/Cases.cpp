@@ -1,10 +1,13 @@
 #include "jobs/Cases.h"
 
 #include <exception>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/DailyRiskTable.h"
 #include "engine/RatioSearch.h"
+#include "engine/ResultFiles.h"
 #include "engine/SimCounts.h"
 #include "jobs/CaseInputs.h"
 #include "jobs/MinCapital.h"
@@ -13,6 +16,7 @@
 #include "model/Format.h"
 #include "model/ProfileStore.h"
 #include "model/ScreenName.h"
+#include "market/Mortality.h"
 #include "jobs/Session.h"
 
 namespace morv {
@@ -44,12 +48,56 @@ bool EscapedError(const RunControl& run, const std::string& what) {
     return false;
 }
 
-// The table for the profile's own horizon and figures, with ten times its simulations.
-bool RunTableDayRisk(const Installation& install, const RunControl& run, const MarketData& market,
-                     ProfileState& profile, EngineState& engine) {
-    const TParameter& p = profile.UserParams;
-    return CreateTableDayRisk(install, run, market, profile, engine, p.TodayDayLeft, TenfoldSims(p.NumSim),
-                              p.StocksCapital, p.DailyExpences);
+EngineContext ContextOf(Session& s) { return {s.Run, s.Market, s.Engine}; }
+
+// The ratio search for the profile's TodayRisk. The shares found become the profile's current
+// ones, shown and archived. False when stopped or refused (the reason logged).
+bool SearchRatios(Session& s) {
+    const RatioSearchResult found = FindGroupRatios(ContextOf(s), SearchRequestOf(s.Profile.UserParams));
+    if (!found.Ratios) {
+        if (found.Refused && !s.Run.AppClosing) s.Run.Ui().AddLogLine(*found.Refused);
+        return false;
+    }
+    s.Profile.GroupRatios = *found.Ratios;
+    s.Profile.SavedGroupRatios = *found.Ratios;
+    s.Run.Ui().ShowGroupRatios(*found.Ratios);
+    SaveArchiveRatio(s.Install, s.Run, s.Profile, *found.Ratios);
+    return true;
+}
+
+// The profile's current shares over its own horizon, with ten times its simulations; nullopt
+// (the reason logged) when the horizon has no death weight.
+std::optional<DailyRiskRequest> DailyRiskRequestOf(Session& s) {
+    const TParameter& p = s.Profile.UserParams;
+    auto w = DeathWeightOrRefuse(s.Run, s.Market, s.Profile, p.TodayDayLeft);
+    if (!w) return std::nullopt;
+    return DailyRiskRequest{PlanOf(p), s.Profile.SavedGroupRatios, TenfoldSims(p.NumSim), p.TargetRisk, *w};
+}
+
+// The limit adjusted for deaths becomes the profile's TodayRisk, with its RealRisk.
+bool AdjustRiskForDeaths(Session& s) {
+    const auto req = DailyRiskRequestOf(s);
+    if (!req) return false;
+    const auto found = FindRealRisk(ContextOf(s), *req);
+    if (!found) return false;
+    s.Profile.UserParams.TodayRisk = found->TodayRisk;
+    s.Profile.UserParams.RealRisk = found->RealRisk;
+    return true;
+}
+
+// The table of daily risk becomes the profile's, with its TodayRisk and RealRisk, and is stored.
+bool RunTableDayRisk(Session& s) {
+    const auto req = DailyRiskRequestOf(s);
+    if (!req) return false;
+    ProfileState& profile = s.Profile;
+    const double dayZero = profile.TableDayRisk.empty() ? 0.0 : profile.TableDayRisk[0];
+    auto made = CreateTableDayRisk(ContextOf(s), *req, profile.UserParams.BusinessDaysLeft, dayZero);
+    if (!made) return false;
+    profile.UserParams.RealRisk = made->RealRisk;
+    profile.UserParams.TodayRisk = made->TodayRisk;
+    profile.TableDayRisk = std::move(made->Table);
+    SaveTableDayRisk(s.Install, s.Run, profile, profile.TableDayRisk);
+    return true;
 }
 
 }  // namespace
@@ -59,7 +107,7 @@ bool CalcBestRatio(Session& s) {
     if (!CheckPriceSeries(ui, s.Market, s.Profile.UserParams.TodayDayLeft)) return false;
     Memo(ui, "");
     ui.StartCalcStatus("Calculating Best Ratio ( UPRO / VOO ) ...");
-    if (!FindGroupRatios(s.Install, s.Run, s.Market, s.Profile, s.Engine)) return Failed(s.Run);
+    if (!SearchRatios(s)) return Failed(s.Run);
     Memo(ui, "");
     ui.FinishCalcStatus("Calculating finished.");
     return true;
@@ -71,9 +119,9 @@ bool RecalcDailyRisks(Session& s) {
     const TParameter& p = s.Profile.UserParams;
     if (!CheckWeightedCaseInputs(s.Run, s.Market, s.Profile, p.TodayDayLeft)) return Failed(s.Run);
     MemoStep(ui, p, "Calculate 1 / 2 ...", "Find ratio for 23 groups");
-    if (!FindGroupRatios(s.Install, s.Run, s.Market, s.Profile, s.Engine)) return Failed(s.Run);
+    if (!SearchRatios(s)) return Failed(s.Run);
     MemoStep(ui, p, "Calculate 2 / 2 ...", "Create table of days risk");
-    if (!RunTableDayRisk(s.Install, s.Run, s.Market, s.Profile, s.Engine)) return Failed(s.Run);
+    if (!RunTableDayRisk(s)) return Failed(s.Run);
     Memo(ui, "");
     Memo(ui, "All calculating is finished.");
     ui.FinishCalcStatus("Calculating Table of Days Risk finished.");
@@ -93,8 +141,7 @@ bool CalcNewUser(Session& s) {
     if (!CheckWeightedCaseInputs(s.Run, s.Market, s.Profile, p.TodayDayLeft)) return false;
     Memo(ui, "");
     Memo(ui, "Calculate min risk for your parameters ...");
-    if (CheckMinCapital(s.Run, s.Market, s.Profile, s.Engine, p.TodayDayLeft, Sims(p.NumSim), p.StocksCapital,
-                        p.DailyExpences, p.TodayRisk)) {
+    if (CheckMinCapital(s.Run, s.Market, s.Profile, s.Engine, PlanOf(p), Sims(p.NumSim), p.TodayRisk)) {
         if (s.Run.AppClosing) return false;
         Memo(ui, "");
         Memo(ui, "Calculating is finished.");
@@ -103,17 +150,15 @@ bool CalcNewUser(Session& s) {
     ui.StartCalcStatus("Calculate Daily Risks ...");
     p.TodayRisk = p.TargetRisk;
     MemoStep(ui, p, "Calculate 1 / 4 ...", "Find ratio for 23 groups");
-    if (!FindGroupRatios(s.Install, s.Run, s.Market, s.Profile, s.Engine)) return Failed(s.Run);
+    if (!SearchRatios(s)) return Failed(s.Run);
     MemoStep(ui, p, "Calculate 2 / 4 ...", "Find real Risk with probability of death");
     // Without a weighted bankruptcy the limit cannot be adjusted for deaths: it stays the target.
-    if (!FindRealRisk(s.Run, s.Market, s.Profile, s.Engine, p.TodayDayLeft, TenfoldSims(p.NumSim), p.StocksCapital,
-                      p.DailyExpences) &&
-        s.Run.AppClosing)
+    if (!AdjustRiskForDeaths(s) && s.Run.AppClosing)
         return false;
     MemoStep(ui, p, "Calculate 3 / 4 ...", "Find ratio for 23 groups");
-    if (!FindGroupRatios(s.Install, s.Run, s.Market, s.Profile, s.Engine)) return Failed(s.Run);
+    if (!SearchRatios(s)) return Failed(s.Run);
     MemoStep(ui, p, "Calculate 4 / 4 ...", "Create table of days risk");
-    if (!RunTableDayRisk(s.Install, s.Run, s.Market, s.Profile, s.Engine)) return Failed(s.Run);
+    if (!RunTableDayRisk(s)) return Failed(s.Run);
     Memo(ui, "");
     Memo(ui, "All calculating is finished.");
     ui.FinishCalcStatus("Calculate Daily Risks finished.");
@@ -151,7 +196,7 @@ bool RunCase(Session& s, TCalculationCase c) {
         case TCalculationCase::ccNewUser: return CalcNewUser(s);
         case TCalculationCase::ccRecalcDailyRisks: return RecalcDailyRisks(s);
         case TCalculationCase::ccCalculateEV:
-            return CalculateEV(s, p.TodayDayLeft, TenfoldSims(p.NumSim), p.StocksCapital, p.DailyExpences);
+            return CalculateEV(s, PlanOf(p), TenfoldSims(p.NumSim));
     }
     s.Run.Ui().ShowMessage("Unsupported case, please update TCalculationCase type");
     return false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/RunRequest.h"
 #include "jobs/CalculationCase.h"
 
 namespace morv {
@@ -14,7 +15,8 @@ class Session;
 bool CalcBestRatio(Session& s);
 bool CalcNewUser(Session& s);
 bool RecalcDailyRisks(Session& s);
-bool CalculateEV(Session& s, int32_t days, int32_t simulations, double capital, double dailyExpences);
+// The EV of the plan's paths walked with the profile's current shares.
+bool CalculateEV(Session& s, const PathPlan& plan, int32_t simulations);
 
 // How the log line of an error that escaped a case begins.
 inline constexpr std::string_view CalculationFailedPrefix = "Calculation failed: ";

@@ -4,21 +4,12 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/Simulation.h"
 
 namespace morv {
 
 std::optional<double> EvDailyPercent(double ev, double capital, int32_t days) {
     if (days < 1) return std::nullopt;
     return (std::pow(ev / capital, 1.0 / days) - 1) * 100;
-}
-
-void RunEvSimulation(const RunControl& run, const MarketData& market, ProfileState& profile, EngineState& engine,
-                     int32_t days, int32_t sims, double capital, double dailyExpences, TArrayInt& bankruptByDay,
-                     TArrayReal& finalWealth, YearWealth* years) {
-    profile.GroupRatios = profile.SavedGroupRatios;
-    engine.FixedGroup = -1;
-    RunEvPaths(run, market, profile, engine, days, sims, capital, dailyExpences, bankruptByDay, finalWealth, years);
 }
 
 void SortReals(TArrayReal& a, int64_t lo, int64_t hi) {

@@ -1,24 +1,12 @@
 #pragma once
-// The EV run: paths simulated with the profile's current shares on all processors, and the
-// report of the expected final wealth with its percentiles.
+// The figures of the EV report: the daily growth, the sort of the final wealth and its
+// percentiles. The paths themselves are the engine's EV run (RunEvPaths).
 #include <cstdint>
 #include <optional>
 
-#include "engine/EngineState.h"
-#include "market/MarketData.h"
-#include "model/ProfileState.h"
-#include "model/RunControl.h"
 #include "model/Types.h"
 
 namespace morv {
-
-struct YearWealth;
-
-// Copies SavedGroupRatios into GroupRatios, lets every day follow the rolling volatility
-// (FixedGroup -1) and runs the paths; sizes and fills both arrays, and years when given.
-void RunEvSimulation(const RunControl& run, const MarketData& market, ProfileState& profile, EngineState& engine,
-                     int32_t days, int32_t sims, double capital, double dailyExpences, TArrayInt& bankruptByDay,
-                     TArrayReal& finalWealth, YearWealth* years = nullptr);
 
 // The daily growth (percent) that turns capital into ev over days business days; nullopt with
 // no business day.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "jobs/CaseInputs.h"
-#include "jobs/EvSimulation.h"
+#include "engine/Simulation.h"
 #include "market/Mortality.h"
 #include "model/Format.h"
 
@@ -19,27 +19,28 @@ void LogProbe(FrontEnd& ui, double capital, double risk) {
 
 }  // namespace
 
-double MinRiskForCapital(const RunControl& run, const MarketData& market, ProfileState& profile, EngineState& engine,
-                         int32_t days, int32_t sims, double capital, double dailyExpences, const DeathWeight& w) {
-    TArrayInt bankruptByDay;
-    TArrayReal finalWealth;
-    RunEvSimulation(run, market, profile, engine, days, sims, capital, dailyExpences, bankruptByDay, finalWealth);
-    if (run.AppClosing || sims < 1) return 0;
-    return WeightedPass(bankruptByDay, days, w).weighted / sims;
+double MinRiskForCapital(const EngineContext& ctx, const PathPlan& plan, int32_t sims, const DeathWeight& w) {
+    const EvTallies paths = Runs(ctx).RunEvPaths(ctx, plan, AllGroups(GroupArray{}), sims);
+    if (ctx.Run.AppClosing || sims < 1) return 0;
+    return WeightedPass(paths.BankruptByDay, plan.Days, w).weighted / sims;
 }
 
-bool CheckMinCapital(RunControl& run, const MarketData& market, ProfileState& profile, EngineState& engine,
-                     int32_t days, int32_t sims, double capital, double dailyExpences, double risk) {
+bool CheckMinCapital(RunControl& run, const MarketData& market, const ProfileState& profile, EngineState& engine,
+                     const PathPlan& plan, int32_t sims, double risk) {
+    const int32_t days = plan.Days;
+    const double capital = plan.Capital, dailyExpences = plan.DailyExpences;
     const std::string& name = profile.UserParams.ScreenName;
     run.CloseQuestion = "Setting up a new user is not complete. User " + name + " will be removed. Are you sure you want to quit?";
     const auto w = DeathWeightOrRefuse(run, market, profile, days);
     if (!w) return true;
     FrontEnd& ui = run.Ui();
     ui.AddLogLine("");
-    profile.GroupRatios.fill(0.0);
+    const EngineContext ctx{run, market, engine};
     // A probe stopped by closing has no result: nothing of it is logged or compared.
     auto probe = [&](double c, double& r) {
-        r = MinRiskForCapital(run, market, profile, engine, days, sims, c, dailyExpences, *w);
+        PathPlan at = plan;
+        at.Capital = c;
+        r = MinRiskForCapital(ctx, at, sims, *w);
         if (run.AppClosing) return false;
         LogProbe(ui, c, r);
         return true;

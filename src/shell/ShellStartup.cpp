@@ -123,7 +123,6 @@ StartOutcome Shell::Start() {
     if (auto refused = LoadSnP500(s_.Install, s_.Market, s_.Run.Today())) s_.Run.Ui().AddMainLogLine(*refused + ".");
     main_->Panel1->FillQuoteGrid();
     main_->Panel1->SetupQuoteGrid();
-    s_.Engine.RatioTable = FreshRatioTable();
     if (outcome == StartOutcome::Login) {
         main_->show();
         WarnIfHistoryIsOld();

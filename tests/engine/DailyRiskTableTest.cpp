@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/EngineState.h"
 #include "market/MarketData.h"
+#include "market/Mortality.h"
 #include "model/Dates.h"
 #include "model/Installation.h"
 #include "model/ProfileState.h"
@@ -43,7 +45,23 @@ protected:
         market.ProbDeathTables[60][1] = 0.5;
         std::filesystem::create_directories(profile.ProfileDir());
     }
-    bool TableFileWritten() const { return std::filesystem::exists(profile.ProfileDir() / "TableDayRisk.txt"); }
+    // The saved shares over `days` days from 1000 with an expense of 1, 1000 paths; nullopt
+    // (the reason logged) when the horizon has no death weight.
+    std::optional<DailyRiskRequest> Request(int32_t days) {
+        const auto w = DeathWeightOrRefuse(run, market, profile, days);
+        if (!w) return std::nullopt;
+        const TParameter& p = profile.UserParams;
+        return DailyRiskRequest{{days, 1000, 1, p.IsBankruptcy, p.UPROBankr}, profile.SavedGroupRatios, 1000,
+                                p.TargetRisk, *w};
+    }
+    std::optional<RealRiskResult> RealRisk(int32_t days) {
+        const auto req = Request(days);
+        return req ? FindRealRisk(ctx, *req) : std::nullopt;
+    }
+    std::optional<DayRiskTable> Table(int32_t days, double dayZero = 0) {
+        const auto req = Request(days);
+        return req ? CreateTableDayRisk(ctx, *req, profile.UserParams.BusinessDaysLeft, dayZero) : std::nullopt;
+    }
     std::vector<std::string> ProgressLines() const {
         std::vector<std::string> r;
         for (const auto& l : ui.log)
@@ -60,6 +78,7 @@ protected:
     MarketData market;
     ProfileState profile{install.ProfilesDir()};
     EngineState engine;
+    EngineContext ctx{run, market, engine};
 };
 
 TEST_F(DailyRiskTableTest, FillTableCountsTheBudgetLeftByDaysLeft) {
@@ -71,11 +90,10 @@ TEST_F(DailyRiskTableTest, FillTableCountsTheBudgetLeftByDaysLeft) {
         profile.UserParams.BusinessDaysLeft = c.businessDaysLeft;
         TArrayReal cum(static_cast<std::size_t>(c.days) + 1);
         for (int32_t d = 0; d <= c.days; ++d) cum[d] = d * 1e-5;
-        TArrayReal table = {0.777};  // entry 0 of an earlier table
-        FillTableDayRisk(profile.UserParams, table, cum);
+        // 0.777: entry 0 of an earlier table
+        const TArrayReal table = FillTableDayRisk(cum, c.businessDaysLeft, 0.777);
         const double todayRisk = cum.back();
         const int32_t b = c.businessDaysLeft;
-        EXPECT_EQ(profile.UserParams.TodayRisk, todayRisk);
         ASSERT_EQ(table.size(), static_cast<std::size_t>(b) + 1);
         EXPECT_EQ(table[0], 0.777);
         for (int32_t i = 1; i <= b; ++i) {
@@ -93,15 +111,13 @@ TEST_F(DailyRiskTableTest, FillTableEdgeEntries) {
     profile.UserParams.BusinessDaysLeft = 5000;
     TArrayReal cum(4001);
     for (int32_t d = 0; d <= 4000; ++d) cum[d] = d * 1e-5;
-    TArrayReal table;
-    FillTableDayRisk(profile.UserParams, table, cum);
+    TArrayReal table = FillTableDayRisk(cum, profile.UserParams.BusinessDaysLeft, 0);
     for (int32_t i = 1; i <= 1000; ++i) ASSERT_EQ(table[i], 0.0) << i;
     EXPECT_EQ(table[0], 0.0);
     EXPECT_EQ(table[4000], cum[4000] - cum[1000]);
     EXPECT_EQ(table[5000], cum[4000]);
     // With no gold days the first entry holds the last day's risk alone.
-    profile.UserParams.BusinessDaysLeft = 4000;
-    FillTableDayRisk(profile.UserParams, table, cum);
+    table = FillTableDayRisk(cum, 4000, 0);
     EXPECT_EQ(table.size(), 4001u);
     EXPECT_EQ(table[1], cum[4000] - cum[3999]);
 }
@@ -125,9 +141,10 @@ TEST_F(DailyRiskTableTest, DeathWeightsFollowTheYearsSinceTheLastBirthday) {
         profile.UserParams.DateOfBirth = Today - 21915 - c.sinceBirthday;
         backend.bankruptByDay.assign(301, 0);
         backend.bankruptByDay[c.day] = 40;
-        ASSERT_TRUE(FindRealRisk(run, market, profile, engine, 300, 1000, 1000, 1));
-        EXPECT_DOUBLE_EQ(profile.UserParams.RealRisk, 40 * c.weight / 1000);
-        EXPECT_DOUBLE_EQ(profile.UserParams.TodayRisk, 0.05 / c.weight);
+        const auto found = RealRisk(300);
+        ASSERT_TRUE(found);
+        EXPECT_DOUBLE_EQ(found->RealRisk, 40 * c.weight / 1000);
+        EXPECT_DOUBLE_EQ(found->TodayRisk, 0.05 / c.weight);
     }
 }
 
@@ -135,7 +152,9 @@ TEST_F(DailyRiskTableTest, FindRealRiskLogsProgressEveryHundredDaysAndOnTheLastD
     backend.bankruptByDay.assign(251, 0);
     backend.bankruptByDay[50] = 10;
     backend.bankruptByDay[250] = 30;  // year 0 on day 250
-    ASSERT_TRUE(FindRealRisk(run, market, profile, engine, 250, 1000, 1000, 1));
+    profile.SavedGroupRatios.fill(0.4);
+    const auto found = RealRisk(250);
+    ASSERT_TRUE(found);
     const std::vector<std::string> expected = {
         "Day: 100, Bankruptcy: 1.000, with ProbDeath: 1.000",
         "Day: 200, Bankruptcy: 1.000, with ProbDeath: 1.000",
@@ -143,10 +162,12 @@ TEST_F(DailyRiskTableTest, FindRealRiskLogsProgressEveryHundredDaysAndOnTheLastD
     };
     EXPECT_EQ(ProgressLines(), expected);
     EXPECT_EQ(ui.log.front(), "");
-    EXPECT_DOUBLE_EQ(profile.UserParams.RealRisk, 0.04);
-    EXPECT_DOUBLE_EQ(profile.UserParams.TodayRisk, 0.05);
-    // The simulation used the profile's shares with the groups following the volatility.
-    EXPECT_EQ(engine.FixedGroup, -1);
+    EXPECT_DOUBLE_EQ(found->RealRisk, 0.04);
+    EXPECT_DOUBLE_EQ(found->TodayRisk, 0.05);
+    // The simulation walked the shares of the request.
+    GroupArray asked{};
+    asked.fill(0.4);
+    EXPECT_EQ(backend.byDayShares, std::vector<GroupArray>{asked});
 }
 
 TEST_F(DailyRiskTableTest, CreateTableScalesTheCountsToTheTarget) {
@@ -155,7 +176,8 @@ TEST_F(DailyRiskTableTest, CreateTableScalesTheCountsToTheTarget) {
     backend.bankruptByDay.assign(301, 0);
     backend.bankruptByDay[100] = 20;   // weight 1
     backend.bankruptByDay[300] = 20;   // year 1: weight 0.5
-    ASSERT_TRUE(CreateTableDayRisk(install, run, market, profile, engine, 300, 1000, 1000, 1));
+    const auto made = Table(300);
+    ASSERT_TRUE(made);
     // weighted / N = 0.03, so Koef = 0.05 / 0.03.
     const double koef = 0.05 / (30.0 / 1000);
     EXPECT_NE(std::find(ui.log.begin(), ui.log.end(), "Koef = 1.6667"), ui.log.end());
@@ -165,25 +187,28 @@ TEST_F(DailyRiskTableTest, CreateTableScalesTheCountsToTheTarget) {
     EXPECT_EQ(progress[2], "Day: 300, Bankruptcy: 4.000, with ProbDeath: 3.000");
     EXPECT_EQ(progress[5], "Day: 300, Bankruptcy: 6.667, with ProbDeath: 5.000");
 
-    const TArrayReal& t = profile.TableDayRisk;
+    const TArrayReal& t = made->Table;
     ASSERT_EQ(t.size(), 401u);
     const double todayRisk = 40 * koef / 1000;
-    EXPECT_DOUBLE_EQ(profile.UserParams.TodayRisk, todayRisk);
+    EXPECT_DOUBLE_EQ(made->TodayRisk, todayRisk);
     // The death-weighted risk of the shares, before the scaling (the first pass's last line).
-    EXPECT_DOUBLE_EQ(profile.UserParams.RealRisk, 30.0 / 1000);
+    EXPECT_DOUBLE_EQ(made->RealRisk, 30.0 / 1000);
     EXPECT_DOUBLE_EQ(t[400], todayRisk);
     EXPECT_DOUBLE_EQ(t[300], todayRisk - 20 * koef / 1000);  // 100 days passed, day 100's share spent
     EXPECT_DOUBLE_EQ(t[101], todayRisk - 20 * koef / 1000);  // day 300 still ahead
     EXPECT_EQ(t[100], 0.0);
     EXPECT_EQ(t[99], 0.0);
-    EXPECT_EQ(profile.GroupRatios, profile.SavedGroupRatios);
+    EXPECT_EQ(backend.byDayShares, std::vector<GroupArray>{profile.SavedGroupRatios});
 
     // One table line per entry, from the highest index down.
     const auto first = std::find(ui.log.begin(), ui.log.end(), "Day: 400 , Risk: 6.6667 ");
     ASSERT_NE(first, ui.log.end());
     EXPECT_EQ(ui.log.end() - first, 401);
     EXPECT_EQ(ui.log.back(), "Day: 0 , Risk: 0.0000 ");
-    EXPECT_TRUE(TableFileWritten());
+    // Entry 0 is the old table's, which nothing rewrites.
+    const auto kept = Table(300, 0.25);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->Table[0], 0.25);
 }
 
 TEST_F(DailyRiskTableTest, NoWeightedBankruptcyKeepsEverythingAndWritesNothing) {
@@ -204,14 +229,9 @@ TEST_F(DailyRiskTableTest, NoWeightedBankruptcyKeepsEverythingAndWritesNothing) 
         backend.bankruptByDay.assign(static_cast<std::size_t>(c.days) + 1, 0);
         if (c.bankruptDay > 0) backend.bankruptByDay[c.bankruptDay] = 5;
         profile.UserParams.BusinessDaysLeft = 400;
-        profile.TableDayRisk = {0.0, 0.01, 0.02};
         ui.log.clear();
-        EXPECT_FALSE(FindRealRisk(run, market, profile, engine, c.days, 1000, 1000, 1));
-        EXPECT_FALSE(CreateTableDayRisk(install, run, market, profile, engine, c.days, 1000, 1000, 1));
-        EXPECT_EQ(profile.UserParams.TodayRisk, 0.0123);
-        EXPECT_EQ(profile.UserParams.RealRisk, 0.0456);
-        EXPECT_EQ(profile.TableDayRisk, (TArrayReal{0.0, 0.01, 0.02}));
-        EXPECT_FALSE(TableFileWritten());
+        EXPECT_FALSE(RealRisk(c.days));
+        EXPECT_FALSE(Table(c.days));
         EXPECT_NE(std::find_if(ui.log.begin(), ui.log.end(),
                                [](const std::string& l) { return l.rfind("No bankruptcy with a death weight", 0) == 0; }),
                   ui.log.end());
@@ -234,13 +254,11 @@ TEST_F(DailyRiskTableTest, AgeOrHorizonWithoutWeightsRefusesBeforeSimulating) {
         profile.UserParams.DateOfBirth = c.dateOfBirth;
         backend.simulateByDayCalls = 0;
         ui.log.clear();
-        EXPECT_FALSE(FindRealRisk(run, market, profile, engine, c.days, 1000, 1000, 1));
-        EXPECT_FALSE(CreateTableDayRisk(install, run, market, profile, engine, c.days, 1000, 1000, 1));
+        EXPECT_FALSE(RealRisk(c.days));
+        EXPECT_FALSE(Table(c.days));
         EXPECT_EQ(backend.simulateByDayCalls, 0);
         ASSERT_EQ(ui.log.size(), 2u);
         EXPECT_FALSE(ui.log[0].empty());
-        EXPECT_EQ(profile.UserParams.TodayRisk, 0.0123);
-        EXPECT_FALSE(TableFileWritten());
     }
 }
 
@@ -249,13 +267,9 @@ TEST_F(DailyRiskTableTest, StopDuringTheSimulationLeavesNoResult) {
     backend.bankruptByDay[10] = 5;
     run.AppClosing = true;
     profile.UserParams.BusinessDaysLeft = 400;
-    EXPECT_FALSE(FindRealRisk(run, market, profile, engine, 300, 1000, 1000, 1));
-    EXPECT_FALSE(CreateTableDayRisk(install, run, market, profile, engine, 300, 1000, 1000, 1));
-    EXPECT_EQ(profile.UserParams.TodayRisk, 0.0123);
-    EXPECT_EQ(profile.UserParams.RealRisk, 0.0456);
-    EXPECT_TRUE(profile.TableDayRisk.empty());
+    EXPECT_FALSE(RealRisk(300));
+    EXPECT_FALSE(Table(300));
     EXPECT_TRUE(ProgressLines().empty());
-    EXPECT_FALSE(TableFileWritten());
 }
 
 }  // namespace

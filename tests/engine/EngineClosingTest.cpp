@@ -47,27 +47,27 @@ constexpr int32_t ManyPaths = 2000000;
 
 const Case kCases[] = {
     {"BatchOnFourWorkers", 4, true, [](EngineParts& s) {
-         TRatioEntry e = s.Engine.RatioTable[200];
-         CalcBankruptcy(s.Run, s.Market, s.Profile, s.Engine, ManyPaths, LongDays, 1e6, 1, e);
+         TRatioEntry e = RatioTable[200];
+         CalcBankruptcy(s, ManyPaths, LongDays, 1e6, 1, e);
      }},
     {"BatchOneWorkerFixedGroup", 1, true, [](EngineParts& s) {
-         s.Engine.FixedGroup = 3;
-         TRatioEntry e = s.Engine.RatioTable[200];
-         CalcBankruptcy(s.Run, s.Market, s.Profile, s.Engine, ManyPaths, LongDays, 1e6, 1, e);
+         s.FixedGroup = 3;
+         TRatioEntry e = RatioTable[200];
+         CalcBankruptcy(s, ManyPaths, LongDays, 1e6, 1, e);
      }},
     {"ByDaySplit", 4, true, [](EngineParts& s) {
          TArrayInt d;
-         EXPECT_FALSE(SimulateBankruptByDay(s.Run, s.Market, s.Profile, s.Engine, LongDays, ManyPaths, 1e6, 1, d));
+         EXPECT_FALSE(SimulateBankruptByDay(s, LongDays, ManyPaths, 1e6, 1, d));
      }},
     {"ByDayInOrder", 1, true, [](EngineParts& s) {
          s.Profile.UserParams.UPROBankr = 10;
          TArrayInt d;
-         EXPECT_FALSE(SimulateBankruptByDay(s.Run, s.Market, s.Profile, s.Engine, LongDays, ManyPaths, 1e6, 1, d));
+         EXPECT_FALSE(SimulateBankruptByDay(s, LongDays, ManyPaths, 1e6, 1, d));
      }},
     {"EvOnThreeWorkers", 3, false, [](EngineParts& s) {
          TArrayInt d;
          TArrayReal w;
-         RunEvPaths(s.Run, s.Market, s.Profile, s.Engine, LongDays, ManyPaths, 1e6, 1, d, w);
+         RunEvPaths(s, LongDays, ManyPaths, 1e6, 1, d, w);
          EXPECT_EQ(w.back(), 0.0);  // never reached
      }},
 };

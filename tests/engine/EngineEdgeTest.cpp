@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "EngineTestData.h"
+#include "engine/RatioSearch.h"
 #include "engine/Random.h"
 #include "engine/Simulation.h"
 #include "support/ReferenceBackend.h"
@@ -31,11 +32,11 @@ struct Outcomes {
 // Runs all three functions with n paths of `days` days on parts prepared by the caller.
 Outcomes RunAll(EngineParts& s, int32_t days, int32_t n, double capital, double e) {
     Outcomes o;
-    o.Entry = s.Engine.RatioTable[0];
-    CalcBankruptcy(s.Run, s.Market, s.Profile, s.Engine, n, days, capital, e, o.Entry);
-    o.ByDayDone = SimulateBankruptByDay(s.Run, s.Market, s.Profile, s.Engine, days, n, capital, e, o.ByDay);
+    o.Entry = RatioTable[0];
+    CalcBankruptcy(s, n, days, capital, e, o.Entry);
+    o.ByDayDone = SimulateBankruptByDay(s, days, n, capital, e, o.ByDay);
     o.RandSeedAfterByDay = s.Engine.RandSeed;
-    RunEvPaths(s.Run, s.Market, s.Profile, s.Engine, days, n, capital, e, o.EvByDay, o.Wealth);
+    RunEvPaths(s, days, n, capital, e, o.EvByDay, o.Wealth);
     return o;
 }
 
@@ -55,8 +56,8 @@ TEST(EngineEdges, TwelveDaysNeedNoGroupSeries) {
     PriceSet p = Uniform(1.01, 1.03);
     for (auto& g : p.Groups) g = TArrPriceData{};
     EngineParts s(p);
-    EXPECT_EQ(FindEmptySeries(s.Market, s.Engine.FixedGroup, 12), std::nullopt);
-    EXPECT_EQ(FindEmptySeries(s.Market, s.Engine.FixedGroup, 13), "Price series of group 1 is empty: nothing can be simulated.");
+    EXPECT_EQ(FindEmptySeries(s.Market, s.FixedGroup, 12), std::nullopt);
+    EXPECT_EQ(FindEmptySeries(s.Market, s.FixedGroup, 13), "Price series of group 1 is empty: nothing can be simulated.");
     Outcomes o = RunAll(s, 12, 20, 100, 0.1);
     EXPECT_EQ(o.Entry.SimCount, 20);
     EXPECT_TRUE(o.ByDayDone);
@@ -74,6 +75,16 @@ TEST(EngineEdges, EmptySeriesAreNamedAndNothingIsSimulated) {
         // A case runs with other groups later, but this run draws from group 8 only.
         {4, false, 7, "Price series of group 5 is empty: nothing can be simulated.", false},
         {22, false, -1, "Price series of group 23 is empty: nothing can be simulated.", true},
+        {22, false, 22, "Price series of group 23 is empty: nothing can be simulated.", true},
+    };
+    // The searches on the same series: refused at once (a probe of an empty series would never
+    // settle its point), or run to a share where nothing they draw from is empty.
+    auto search = [](EngineParts& s) {
+        const SearchRequest req{s.Plan(100, 100, 1), 10, 0.05};
+        if (s.FixedGroup >= 0) return FindRatioForGroup(s.Ctx(), req, s.FixedGroup);
+        GroupArray shares{};
+        shares.fill(0.5);
+        return FindRatioKoef(s.Ctx(), req, shares, shares).Grid;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.emptyGroup);
@@ -81,13 +92,18 @@ TEST(EngineEdges, EmptySeriesAreNamedAndNothingIsSimulated) {
         if (c.emptyGroup >= 0) p.Groups[c.emptyGroup] = TArrPriceData{};
         if (c.emptyBase) p.Base = TArrPriceData{};
         EngineParts s(p);
-        s.Engine.FixedGroup = c.fixedGroup;
+        s.FixedGroup = c.fixedGroup;
         EXPECT_EQ(FindEmptySeries(s.Market), c.message);
+        const GridResult searched = search(s);
         if (!c.runRefused) {
-            EXPECT_EQ(FindEmptySeries(s.Market, s.Engine.FixedGroup, 100), std::nullopt);
+            EXPECT_EQ(FindEmptySeries(s.Market, s.FixedGroup, 100), std::nullopt);
+            EXPECT_EQ(searched.Index, 1000);  // nothing goes bankrupt
+            EXPECT_EQ(searched.Refused, std::nullopt);
             continue;
         }
-        EXPECT_EQ(FindEmptySeries(s.Market, s.Engine.FixedGroup, 100), c.message);
+        EXPECT_EQ(FindEmptySeries(s.Market, s.FixedGroup, 100), c.message);
+        EXPECT_EQ(searched.Index, SearchStopped);
+        EXPECT_EQ(searched.Refused, c.message);
         Outcomes o = RunAll(s, 100, 10, 100, 1);
         EXPECT_EQ(o.Entry.SimCount, 0);
         EXPECT_FALSE(o.ByDayDone);
@@ -107,7 +123,7 @@ PriceSet DeadlyGroup(int g) {
 TEST(EngineEdges, DayThirteenComesFromTheFixedGroup) {
     for (int32_t fixed : {5, -1}) {
         SCOPED_TRACE(fixed);
-        auto [fast, plain] = RunBoth(DeadlyGroup(5), [&](EngineParts& s) { s.Engine.FixedGroup = fixed; }, 13, 30, 100, 1);
+        auto [fast, plain] = RunBoth(DeadlyGroup(5), [&](EngineParts& s) { s.FixedGroup = fixed; }, 13, 30, 100, 1);
         // Calm days put the window in group 0, so only the fixed group reaches the deadly day.
         const int32_t expected = fixed == 5 ? 30 : 0;
         for (const Outcomes* o : {&fast, &plain}) {
@@ -148,7 +164,7 @@ TEST(EngineEdges, WindowSumKeepsItsOrderOfOperations) {
     }
     EngineParts plain(p);
     uint32_t seed = 1;
-    const auto path = SimulatePath(plain.Market, plain.Engine, 30, seed);
+    const auto path = SimulatePath(plain.Market, plain.FixedGroup, 30, seed);
     EXPECT_EQ(path[20].Group, 0);
     double reordered = 0;
     for (int d = 1; d <= 12; ++d) reordered = reordered + a;
@@ -224,16 +240,16 @@ TEST(EngineEdges, BatchSplitsIntoWorkersWithConsecutiveSeeds) {
         EngineParts whole(TinyPrices(), 920);
         whole.Engine.CpuCount = c.cpu;
         whole.Profile.GroupRatios.fill(0.6);
-        TRatioEntry all = whole.Engine.RatioTable[0];
-        CalcBankruptcy(whole.Run, whole.Market, whole.Profile, whole.Engine, c.total, 40, 100, 3.0, all);
+        TRatioEntry all = RatioTable[0];
+        CalcBankruptcy(whole, c.total, 40, 100, 3.0, all);
         EXPECT_EQ(all.SimCount, c.total);
 
         int32_t sum = 0;
         for (std::size_t k = 0; k < c.parts.size(); ++k) {
             EngineParts one(TinyPrices(), 920 + static_cast<uint32_t>(k));
             one.Profile.GroupRatios.fill(0.6);
-            TRatioEntry part = one.Engine.RatioTable[0];
-            CalcBankruptcy(one.Run, one.Market, one.Profile, one.Engine, c.parts[k], 40, 100, 3.0, part);
+            TRatioEntry part = RatioTable[0];
+            CalcBankruptcy(one, c.parts[k], 40, 100, 3.0, part);
             sum += part.BankrCount;
         }
         EXPECT_EQ(all.BankrCount, sum);
@@ -249,7 +265,7 @@ TEST(EngineEdges, EvRunSplitsIntoConsecutiveRanges) {
     whole.Profile.GroupRatios.fill(0.4);
     TArrayInt byDay;
     TArrayReal wealth;
-    RunEvPaths(whole.Run, whole.Market, whole.Profile, whole.Engine, 60, 10, 100, 0.2, byDay, wealth);
+    RunEvPaths(whole, 60, 10, 100, 0.2, byDay, wealth);
     TArrayReal joined;
     const int32_t parts[] = {3, 3, 4};
     for (int k = 0; k < 3; ++k) {
@@ -257,7 +273,7 @@ TEST(EngineEdges, EvRunSplitsIntoConsecutiveRanges) {
         one.Profile.GroupRatios.fill(0.4);
         TArrayInt d;
         TArrayReal w;
-        RunEvPaths(one.Run, one.Market, one.Profile, one.Engine, 60, parts[k], 100, 0.2, d, w);
+        RunEvPaths(one, 60, parts[k], 100, 0.2, d, w);
         joined.insert(joined.end(), w.begin(), w.end());
     }
     EXPECT_EQ(wealth, joined);
@@ -268,14 +284,14 @@ TEST(EngineEdges, TickCountIsReadOncePerRun) {
     int ticks = 0;
     s.Run.TickSource = [&] { return static_cast<uint32_t>(++ticks); };
     s.Engine.CpuCount = 8;
-    TRatioEntry e = s.Engine.RatioTable[300];
-    CalcBankruptcy(s.Run, s.Market, s.Profile, s.Engine, 100, 50, 100, 1, e);
+    TRatioEntry e = RatioTable[300];
+    CalcBankruptcy(s, 100, 50, 100, 1, e);
     EXPECT_EQ(ticks, 1);
     TArrayInt byDay;
     TArrayReal wealth;
-    EXPECT_TRUE(SimulateBankruptByDay(s.Run, s.Market, s.Profile, s.Engine, 50, 100, 100, 1, byDay));
+    EXPECT_TRUE(SimulateBankruptByDay(s, 50, 100, 100, 1, byDay));
     EXPECT_EQ(ticks, 2);
-    RunEvPaths(s.Run, s.Market, s.Profile, s.Engine, 50, 100, 100, 1, byDay, wealth);
+    RunEvPaths(s, 50, 100, 100, 1, byDay, wealth);
     EXPECT_EQ(ticks, 3);
 }
 
@@ -284,20 +300,20 @@ TEST(EngineEdges, ClosingBeforeTheCallRunsNothing) {
     int ticks = 0;
     s.Run.TickSource = [&] { return static_cast<uint32_t>(++ticks); };
     s.Run.AppClosing = true;
-    TRatioEntry e = s.Engine.RatioTable[300];
+    TRatioEntry e = RatioTable[300];
     e.SimCount = 50;
     e.BankrCount = 7;
     e.Probability = 0.14;
-    CalcBankruptcy(s.Run, s.Market, s.Profile, s.Engine, 5000, 100, 100, 1, e);
+    CalcBankruptcy(s, 5000, 100, 100, 1, e);
     EXPECT_EQ(e.SimCount, 50);
     EXPECT_EQ(e.BankrCount, 7);
     EXPECT_EQ(e.Probability, 0.14);
     EXPECT_EQ(ticks, 0);
     TArrayInt byDay;
-    EXPECT_FALSE(SimulateBankruptByDay(s.Run, s.Market, s.Profile, s.Engine, 100, 50, 100, 1, byDay));
+    EXPECT_FALSE(SimulateBankruptByDay(s, 100, 50, 100, 1, byDay));
     EXPECT_EQ(s.Engine.RandSeed, 777u);
     TArrayReal wealth;
-    RunEvPaths(s.Run, s.Market, s.Profile, s.Engine, 100, 50, 100, 1, byDay, wealth);
+    RunEvPaths(s, 100, 50, 100, 1, byDay, wealth);
     EXPECT_EQ(wealth, TArrayReal(50, 0.0));
     EXPECT_EQ(byDay, TArrayInt(101, 0));
 }
@@ -316,15 +332,15 @@ TEST(EngineEdges, ZeroDaysSurviveWithTheStartingCapital) {
 
 TEST(EngineEdges, NoSimulationsLeaveTheTallyAndGiveEmptyResults) {
     EngineParts s(TinyPrices());
-    TRatioEntry e = s.Engine.RatioTable[10];
-    CalcBankruptcy(s.Run, s.Market, s.Profile, s.Engine, 0, 100, 100, 1, e);
+    TRatioEntry e = RatioTable[10];
+    CalcBankruptcy(s, 0, 100, 100, 1, e);
     EXPECT_EQ(e.SimCount, 0);
     EXPECT_EQ(e.Probability, 0.0);
     TArrayInt byDay;
     TArrayReal wealth;
-    EXPECT_TRUE(SimulateBankruptByDay(s.Run, s.Market, s.Profile, s.Engine, 100, 0, 100, 1, byDay));
+    EXPECT_TRUE(SimulateBankruptByDay(s, 100, 0, 100, 1, byDay));
     EXPECT_EQ(byDay, TArrayInt(101, 0));
-    RunEvPaths(s.Run, s.Market, s.Profile, s.Engine, 100, 0, 100, 1, byDay, wealth);
+    RunEvPaths(s, 100, 0, 100, 1, byDay, wealth);
     EXPECT_TRUE(wealth.empty());
     EXPECT_EQ(byDay, TArrayInt(101, 0));
 }
@@ -332,18 +348,19 @@ TEST(EngineEdges, NoSimulationsLeaveTheTallyAndGiveEmptyResults) {
 // A backend that only counts its calls.
 struct CountingBackend : SimulationBackend {
     int calls = 0;
-    void CalcBankruptcy(const RunControl&, const MarketData&, const ProfileState&, const EngineState&, int32_t,
-                        int32_t, double, double, TRatioEntry&) override {
+    TRatioEntry CalcBankruptcy(const EngineContext&, const PathPlan&, const SharesUnderTest&, int32_t,
+                               TRatioEntry tally) override {
         ++calls;
+        return tally;
     }
-    bool SimulateBankruptByDay(const RunControl&, const MarketData&, const ProfileState&, EngineState&, int32_t,
-                               int32_t, double, double, TArrayInt&) override {
+    std::optional<TArrayInt> SimulateBankruptByDay(const EngineContext&, const PathPlan&, const SharesUnderTest&,
+                                                   int32_t) override {
         ++calls;
-        return false;
+        return std::nullopt;
     }
-    void RunEvPaths(const RunControl&, const MarketData&, const ProfileState&, const EngineState&, int32_t, int32_t,
-                    double, double, TArrayInt&, TArrayReal&, YearWealth*) override {
+    EvTallies RunEvPaths(const EngineContext&, const PathPlan&, const SharesUnderTest&, int32_t, YearWealth*) override {
         ++calls;
+        return {};
     }
 };
 

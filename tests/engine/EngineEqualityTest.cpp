@@ -52,7 +52,7 @@ GroupArray SharesOf(Shares kind) {
 
 void ApplyCase(EngineParts& s, const Case& c) {
     s.Profile.GroupRatios = SharesOf(c.shares);
-    s.Engine.FixedGroup = c.fixedGroup;
+    s.FixedGroup = c.fixedGroup;
     s.Profile.UserParams.IsBankruptcy = c.bankruptcy;
     s.Profile.UserParams.UPROBankr = c.uproBankr;
     s.Engine.CpuCount = c.cpu;
@@ -90,12 +90,12 @@ TEST_P(EngineEquality, BankruptcyBatchesMatch) {
     PartsPair pair(c, *this);
     EngineParts &fast = pair.fast, &plain = pair.plain;
     // The ratio under test (used with a fixed group) differs from GroupRatios on purpose.
-    TRatioEntry a = fast.Engine.RatioTable[c.shares == Shares::One ? 1000 : 370];
+    TRatioEntry a = RatioTable[c.shares == Shares::One ? 1000 : 370];
     TRatioEntry b = a;
     for (int batch = 0; batch < 2; ++batch) {
         SCOPED_TRACE(batch);
-        CalcBankruptcy(fast.Run, fast.Market, fast.Profile, fast.Engine, c.count, c.days, c.capital, c.expense, a);
-        CalcBankruptcy(plain.Run, plain.Market, plain.Profile, plain.Engine, c.count, c.days, c.capital, c.expense, b);
+        CalcBankruptcy(fast, c.count, c.days, c.capital, c.expense, a);
+        CalcBankruptcy(plain, c.count, c.days, c.capital, c.expense, b);
         EXPECT_EQ(a.BankrCount, b.BankrCount);
         EXPECT_EQ(a.SimCount, b.SimCount);
         EXPECT_TRUE(SameBits(a.Probability, b.Probability)) << a.Probability << " vs " << b.Probability;
@@ -108,8 +108,8 @@ TEST_P(EngineEquality, BankruptByDayMatches) {
     PartsPair pair(c, *this);
     EngineParts &fast = pair.fast, &plain = pair.plain;
     TArrayInt a, b;
-    ASSERT_TRUE(SimulateBankruptByDay(fast.Run, fast.Market, fast.Profile, fast.Engine, c.days, c.count, c.capital, c.expense, a));
-    ASSERT_TRUE(SimulateBankruptByDay(plain.Run, plain.Market, plain.Profile, plain.Engine, c.days, c.count, c.capital, c.expense, b));
+    ASSERT_TRUE(SimulateBankruptByDay(fast, c.days, c.count, c.capital, c.expense, a));
+    ASSERT_TRUE(SimulateBankruptByDay(plain, c.days, c.count, c.capital, c.expense, b));
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t d = 0; d < a.size(); ++d) EXPECT_EQ(a[d], b[d]) << "day " << d;
     EXPECT_EQ(fast.Engine.RandSeed, plain.Engine.RandSeed);
@@ -121,8 +121,8 @@ TEST_P(EngineEquality, EvPathsMatch) {
     EngineParts &fast = pair.fast, &plain = pair.plain;
     TArrayInt da, db;
     TArrayReal wa, wb;
-    RunEvPaths(fast.Run, fast.Market, fast.Profile, fast.Engine, c.days, c.count, c.capital, c.expense, da, wa);
-    RunEvPaths(plain.Run, plain.Market, plain.Profile, plain.Engine, c.days, c.count, c.capital, c.expense, db, wb);
+    RunEvPaths(fast, c.days, c.count, c.capital, c.expense, da, wa);
+    RunEvPaths(plain, c.days, c.count, c.capital, c.expense, db, wb);
     ASSERT_EQ(wa.size(), static_cast<std::size_t>(c.count));
     ASSERT_EQ(wb.size(), wa.size());
     for (std::size_t p = 0; p < wa.size(); ++p) EXPECT_TRUE(SameBits(wa[p], wb[p])) << "path " << p;
@@ -152,9 +152,9 @@ TEST_P(EngineEquality, EvYearWealthMatchesAndChangesNothingElse) {
     yb.Stride = ya.Stride;
     TArrayInt da, db, dc;
     TArrayReal wa, wb, wc;
-    RunEvPaths(fast.Run, fast.Market, fast.Profile, fast.Engine, c.days, c.count, c.capital, c.expense, da, wa, &ya);
-    RunEvPaths(plain.Run, plain.Market, plain.Profile, plain.Engine, c.days, c.count, c.capital, c.expense, db, wb, &yb);
-    RunEvPaths(bare.Run, bare.Market, bare.Profile, bare.Engine, c.days, c.count, c.capital, c.expense, dc, wc);
+    RunEvPaths(fast, c.days, c.count, c.capital, c.expense, da, wa, &ya);
+    RunEvPaths(plain, c.days, c.count, c.capital, c.expense, db, wb, &yb);
+    RunEvPaths(bare, c.days, c.count, c.capital, c.expense, dc, wc);
     const std::size_t rows = ya.Ends.empty() ? 0 : (static_cast<std::size_t>(c.count) + 2) / 3;
     ASSERT_EQ(ya.Wealth.size(), rows * ya.Ends.size());
     ASSERT_EQ(yb.Wealth.size(), ya.Wealth.size());

@@ -34,20 +34,20 @@ uint64_t SignatureRun(SimulationBackend* backend, const EngineSetup* engine = nu
     for (int g = 0; g < GroupCount; ++g) s.Profile.GroupRatios[g] = std::fmod(0.83 - 0.029 * g + 1.0, 1.0);
     Hash h;
     for (int32_t fixed : {-1, 7}) {
-        s.Engine.FixedGroup = fixed;
-        TRatioEntry e = s.Engine.RatioTable[412];
-        CalcBankruptcy(s.Run, s.Market, s.Profile, s.Engine, 300, 1500, 1000, 0.45, e);
+        s.FixedGroup = fixed;
+        TRatioEntry e = RatioTable[412];
+        CalcBankruptcy(s, 300, 1500, 1000, 0.45, e);
         h.Add(e.BankrCount);
         h.Add(e.SimCount);
         h.Add(e.Probability);
     }
-    s.Engine.FixedGroup = -1;
+    s.FixedGroup = -1;
     TArrayInt byDay;
-    h.Add(SimulateBankruptByDay(s.Run, s.Market, s.Profile, s.Engine, 1500, 300, 1000, 0.45, byDay));
+    h.Add(SimulateBankruptByDay(s, 1500, 300, 1000, 0.45, byDay));
     h.AddAll(byDay);
     h.Add(s.Engine.RandSeed);
     TArrayReal wealth;
-    RunEvPaths(s.Run, s.Market, s.Profile, s.Engine, 1500, 300, 1000, 0.45, byDay, wealth);
+    RunEvPaths(s, 1500, 300, 1000, 0.45, byDay, wealth);
     h.AddAll(byDay);
     h.AddAll(wealth);
     return h.h;

@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "market/PriceSeries.h"
 #include "market/VolGroups.h"
 #include "engine/EngineState.h"
+#include "engine/RatioSearch.h"
+#include "engine/Simulation.h"
 #include "market/MarketData.h"
 #include "model/FrontEnd.h"
 #include "model/Installation.h"
@@ -79,6 +82,8 @@ struct EngineParts {
     MarketData Market;
     ProfileState Profile{{}};
     EngineState Engine;
+    // The group the runs below fix (-1: none): days 13.. from it, a batch walking its entry's share.
+    int32_t FixedGroup = -1;
 
     explicit EngineParts(const PriceSet& prices, uint32_t tick = 12345, uint32_t randSeed = 777) {
         Market.BasePrices = prices.Base;
@@ -89,6 +94,33 @@ struct EngineParts {
         Profile.UserParams.IsBankruptcy = true;
         Profile.UserParams.UPROBankr = 50000;
     }
+
+    EngineContext Ctx() { return {Run, Market, Engine}; }
+    PathPlan Plan(int32_t days, double capital, double e) const {
+        const TParameter& p = Profile.UserParams;
+        return {days, capital, e, p.IsBankruptcy, p.UPROBankr};
+    }
+    // GroupRatios and FixedGroup, with the entry's share as the ratio under test.
+    SharesUnderTest Shares(const TRatioEntry& entry = {}) const {
+        return {Profile.GroupRatios, FixedGroup, entry.UPROPart, entry.VOOPart};
+    }
 };
+
+// The three runs on the parts, with the parts' plan and shares.
+inline void CalcBankruptcy(EngineParts& s, int32_t total, int32_t days, double capital, double e, TRatioEntry& entry) {
+    entry = Runs(s.Ctx()).CalcBankruptcy(s.Ctx(), s.Plan(days, capital, e), s.Shares(entry), total, entry);
+}
+// False when it did not run to its end; out then holds nothing.
+inline bool SimulateBankruptByDay(EngineParts& s, int32_t days, int32_t n, double capital, double e, TArrayInt& out) {
+    auto r = Runs(s.Ctx()).SimulateBankruptByDay(s.Ctx(), s.Plan(days, capital, e), s.Shares(), n);
+    out = r ? std::move(*r) : TArrayInt{};
+    return r.has_value();
+}
+inline void RunEvPaths(EngineParts& s, int32_t days, int32_t sims, double capital, double e, TArrayInt& byDay,
+                       TArrayReal& wealth, YearWealth* years = nullptr) {
+    EvTallies t = Runs(s.Ctx()).RunEvPaths(s.Ctx(), s.Plan(days, capital, e), s.Shares(), sims, years);
+    byDay = std::move(t.BankruptByDay);
+    wealth = std::move(t.FinalWealth);
+}
 
 }  // namespace morv::test

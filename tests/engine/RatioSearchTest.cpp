@@ -10,6 +10,7 @@
 
 #include "engine/EngineState.h"
 #include "market/MarketData.h"
+#include "model/Format.h"
 #include "model/Installation.h"
 #include "model/ProfileState.h"
 #include "model/RunControl.h"
@@ -23,6 +24,14 @@ namespace {
 using test::RecordingFrontEnd;
 using test::ScriptedBackend;
 
+// One calm day at the end of a series.
+void AppendDay(TArrPriceData& a) {
+    a.Date.push_back(0);
+    a.VOORatio.push_back(1.0);
+    a.UPRORatio.push_back(1.0);
+    a.Volat.push_back(0.0);
+}
+
 // The share grid index of an entry, recovered from its UPRO part.
 int32_t GridIndex(const TRatioEntry& e) { return static_cast<int32_t>(std::lround(e.UPROPart * 1000)); }
 
@@ -35,6 +44,13 @@ protected:
         profile.UserParams.StocksCapital = 1000;
         profile.UserParams.DailyExpences = 1;
         profile.UserParams.TodayRisk = 0.05;
+        // The scripted backend needs no prices, but a search refuses to draw from an empty series.
+        AppendDay(market.BasePrices);
+        for (auto& g : market.GroupPrices) AppendDay(g);
+    }
+    // Paths of `days` days from 1000 with an expense of 1.
+    SearchRequest Req(double risk = 0.05, int32_t numSim = 1000, int32_t days = 100) const {
+        return {{days, 1000, 1, false, 0}, numSim, risk};
     }
     // Every grid point up to `last` is within the limit, every point after it is over.
     void WithinUpTo(int32_t last) {
@@ -59,6 +75,7 @@ protected:
     MarketData market;
     ProfileState profile{home.path() / "Profiles"};
     EngineState engine;
+    EngineContext ctx{run, market, engine};
 };
 
 TEST_F(RatioSearchTest, NextProbeTakesTheMiddleOrTheLessSimulatedNeighbour) {
@@ -72,7 +89,7 @@ TEST_F(RatioSearchTest, NextProbeTakesTheMiddleOrTheLessSimulatedNeighbour) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lo << ".." << c.hi << " counts " << c.loCount << "/" << c.hiCount);
-        TRatioTable t = engine.RatioTable;
+        TRatioTable t = RatioTable;
         t[c.lo].SimCount = c.loCount;
         t[c.hi].SimCount = c.hiCount;
         EXPECT_EQ(NextProbe(t, c.lo, c.hi), c.expected);
@@ -88,8 +105,7 @@ TEST_F(RatioSearchTest, FindsTheLargestShareWithinTheLimit) {
         SCOPED_TRACE(c.lastWithin);
         backend.probes.clear();
         WithinUpTo(c.lastWithin);
-        engine.FixedGroup = 3;
-        EXPECT_EQ(FindRatioForGroup(run, market, profile, engine, 100, 1000, 1000, 1, 0.05), c.expected);
+        EXPECT_EQ(FindRatioForGroup(ctx, Req(), 3).Index, c.expected);
         // The search ends only when one point has all NumSim simulations: five batches of 200.
         const auto idx = ProbedIndexes();
         const int32_t finalPoint = idx.back();
@@ -101,8 +117,7 @@ TEST_F(RatioSearchTest, FindsTheLargestShareWithinTheLimit) {
 
 TEST_F(RatioSearchTest, ShareZeroOverTheLimitStaysOnZeroUntilItHasAllSimulations) {
     WithinUpTo(-1);
-    engine.FixedGroup = 0;
-    EXPECT_EQ(FindRatioForGroup(run, market, profile, engine, 100, 1000, 1000, 1, 0.05), 0);
+    EXPECT_EQ(FindRatioForGroup(ctx, Req(), 0).Index, 0);
     const std::vector<int32_t> expected = {500, 250, 125, 62, 31, 15, 7, 3, 1, 0, 0, 0, 0, 0};
     EXPECT_EQ(ProbedIndexes(), expected);
 }
@@ -110,22 +125,21 @@ TEST_F(RatioSearchTest, ShareZeroOverTheLimitStaysOnZeroUntilItHasAllSimulations
 TEST_F(RatioSearchTest, AProbabilityEqualToTheLimitIsWithinIt) {
     // Up to 300 the estimate equals the limit exactly; above it is over.
     backend.probability = [](const test::Probe&, const TRatioEntry& e) { return GridIndex(e) <= 300 ? 0.05 : 0.06; };
-    EXPECT_EQ(FindRatioForGroup(run, market, profile, engine, 100, 1000, 1000, 1, 0.05), 300);
+    EXPECT_EQ(FindRatioForGroup(ctx, Req(), 0).Index, 300);
 }
 
 TEST_F(RatioSearchTest, EveryBatchHasAtLeastOneSimulation) {
     WithinUpTo(700);
-    EXPECT_EQ(FindRatioForGroup(run, market, profile, engine, 100, 3, 1000, 1, 0.05), 700);
+    EXPECT_EQ(FindRatioForGroup(ctx, Req(0.05, 3), 0).Index, 700);
     for (const auto& p : backend.probes) EXPECT_EQ(p.total, 1);
 }
 
 TEST_F(RatioSearchTest, EachSearchStartsFromZeroCounts) {
     WithinUpTo(600);
-    FindRatioForGroup(run, market, profile, engine, 100, 1000, 1000, 1, 0.05);
+    EXPECT_EQ(FindRatioForGroup(ctx, Req(), 0).Index, 600);
     const std::size_t firstRun = backend.probes.size();
-    FindRatioForGroup(run, market, profile, engine, 100, 1000, 1000, 1, 0.05);
+    EXPECT_EQ(FindRatioForGroup(ctx, Req(), 0).Index, 600);
     EXPECT_EQ(backend.probes.size(), 2 * firstRun);
-    for (const TRatioEntry& e : engine.RatioTable) EXPECT_EQ(e.SimCount, 0);
 }
 
 TEST_F(RatioSearchTest, GroupRangeStartsInTheMiddleAndFillsFromNeighboursAtZeroOrOne) {
@@ -143,10 +157,10 @@ TEST_F(RatioSearchTest, GroupRangeStartsInTheMiddleAndFillsFromNeighboursAtZeroO
         SCOPED_TRACE(c.name);
         backend.probes.clear();
         ui.log.clear();
-        profile.GroupRatios.fill(0.5);
         WithinUpTo(c.lastWithin);
-        GroupArray r{};
-        ASSERT_TRUE(SearchAllGroups(run, market, profile, engine, r));
+        const RatioSearchResult found = SearchAllGroups(ctx, Req());
+        ASSERT_TRUE(found.Ratios);
+        const GroupArray& r = *found.Ratios;
         EXPECT_EQ(SearchedGroups(), c.searched);
         EXPECT_EQ(r[0], c.calmShare);
         EXPECT_EQ(r[22], c.volatileShare);
@@ -160,8 +174,9 @@ TEST_F(RatioSearchTest, AShareBetweenZeroAndOneWalksOutwardsGroupByGroup) {
     backend.probability = [](const test::Probe& probe, const TRatioEntry& e) {
         return GridIndex(e) <= 900 - 30 * probe.fixedGroup ? 0.0 : 1.0;
     };
-    GroupArray r{};
-    ASSERT_TRUE(SearchAllGroups(run, market, profile, engine, r));
+    const RatioSearchResult found = SearchAllGroups(ctx, Req());
+    ASSERT_TRUE(found.Ratios);
+    const GroupArray& r = *found.Ratios;
     std::vector<int32_t> expectedOrder = {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
     for (int32_t g = 12; g < GroupCount; ++g) expectedOrder.push_back(g);
     EXPECT_EQ(SearchedGroups(), expectedOrder);
@@ -253,11 +268,13 @@ TEST_F(RatioKoefTest, DirectionProbeChoosesTheHalfOfTheFactor) {
         SCOPED_TRACE(c.share);
         ui.log.clear();
         backend.probes.clear();
-        profile.GroupRatios.fill(c.share);
-        profile.SavedGroupRatios.fill(c.share);
-        EXPECT_EQ(FindRatioKoef(run, market, profile, engine, 100, 1000, 1000, 1, c.risk), c.index);
-        EXPECT_EQ(engine.FixedGroup, -1);
-        for (double v : profile.GroupRatios) EXPECT_DOUBLE_EQ(v, std::min(1.0, c.share * c.koef));
+        GroupArray shares{};
+        shares.fill(c.share);
+        const KoefResult found = FindRatioKoef(ctx, Req(c.risk), shares, shares);
+        EXPECT_EQ(found.Grid.Index, c.index);
+        // Every probe lets the groups follow the rolling volatility.
+        for (const auto& p : backend.probes) EXPECT_EQ(p.fixedGroup, -1);
+        for (double v : found.Ratios) EXPECT_DOUBLE_EQ(v, std::min(1.0, c.share * c.koef));
         for (double k : LoggedKoefs()) {
             if (c.grows) {
                 EXPECT_GE(k, 1.0);
@@ -271,10 +288,11 @@ TEST_F(RatioKoefTest, DirectionProbeChoosesTheHalfOfTheFactor) {
 
 TEST_F(RatioKoefTest, DirectionProbeTallyCarriesOverToIndexZero) {
     backend.probability = [](const test::Probe&, const TRatioEntry&) { return 1.0; };
-    profile.GroupRatios.fill(0.8);
-    profile.SavedGroupRatios.fill(0.8);
-    EXPECT_EQ(FindRatioKoef(run, market, profile, engine, 100, 1000, 1000, 1, 0.05), 0);
-    for (double v : profile.GroupRatios) EXPECT_EQ(v, 0.0);
+    GroupArray shares{};
+    shares.fill(0.8);
+    const KoefResult found = FindRatioKoef(ctx, Req(), shares, shares);
+    EXPECT_EQ(found.Grid.Index, 0);
+    for (double v : found.Ratios) EXPECT_EQ(v, 0.0);
     // Entry 0 reaches 1000 simulations with the direction probe and four more batches.
     int32_t probesOfFirstEntry = 0;
     for (const auto& p : backend.probes) probesOfFirstEntry += p.uproPart == 0.0 ? 1 : 0;
@@ -284,7 +302,7 @@ TEST_F(RatioKoefTest, DirectionProbeTallyCarriesOverToIndexZero) {
 
 class FindGroupRatiosTest : public RatioSearchTest {
 protected:
-    // The final shares are archived in the profile's folder under the installation's Profiles.
+    // The profile's folder, where nothing of the search may be stored.
     Installation install{DataFolders{home.path(), home.path()}, home.path()};
 
     FindGroupRatiosTest() {
@@ -303,8 +321,10 @@ protected:
     }
 };
 
-TEST_F(FindGroupRatiosTest, LogsShowsAndArchivesTheFinalShares) {
-    ASSERT_TRUE(FindGroupRatios(install, run, market, profile, engine));
+TEST_F(FindGroupRatiosTest, LogsAndReturnsTheFinalShares) {
+    const RatioSearchResult found = FindGroupRatios(ctx, SearchRequestOf(profile.UserParams));
+    ASSERT_TRUE(found.Ratios);
+    const GroupArray& r = *found.Ratios;
     EXPECT_EQ(ui.log[0], "");
     EXPECT_EQ(ui.log[1], "Start...");
     const auto at = [&](const std::string& line) { return std::find(ui.log.begin(), ui.log.end(), line) - ui.log.begin(); };
@@ -316,20 +336,18 @@ TEST_F(FindGroupRatiosTest, LogsShowsAndArchivesTheFinalShares) {
     EXPECT_EQ(ui.log[original + 2].rfind("Group 1, Ratio = ", 0), 0u);
     EXPECT_EQ(ui.log[final + 1], "");
     EXPECT_EQ(ui.log.size(), static_cast<std::size_t>(final) + 2 + GroupCount);
-    ASSERT_EQ(ui.groupRatios.size(), 1u);
-    EXPECT_EQ(ui.groupRatios[0], profile.GroupRatios);
-    EXPECT_EQ(profile.SavedGroupRatios, profile.GroupRatios);
+    // The final lines are the shares found.
+    for (int32_t g = 0; g < GroupCount; ++g)
+        EXPECT_EQ(ui.log[final + 2 + g], Format("Group %d, Ratio = %.2f ", {int64_t{g} + 1, r[g] * 100}));
     // The mix lands on the limit: mean share about half.
-    const double mean = std::accumulate(profile.GroupRatios.begin(), profile.GroupRatios.end(), 0.0) / GroupCount;
+    const double mean = std::accumulate(r.begin(), r.end(), 0.0) / GroupCount;
     EXPECT_NEAR(mean, 0.5, 0.002);
-    EXPECT_EQ(ArchivedFiles(), 1u);
+    // Showing and storing them is the caller's.
+    EXPECT_TRUE(ui.groupRatios.empty());
+    EXPECT_EQ(ArchivedFiles(), 0u);
 }
 
-TEST_F(FindGroupRatiosTest, StopByClosingEndsWithNoFurtherOutputAndNoArchive) {
-    GroupArray before{};
-    before.fill(0.25);
-    profile.GroupRatios = before;
-    profile.SavedGroupRatios = before;
+TEST_F(FindGroupRatiosTest, StopByClosingEndsWithNoFurtherOutputAndNoShares) {
     for (std::size_t stopAt : {1u, 20u, 200u}) {
         SCOPED_TRACE(stopAt);
         run.AppClosing = false;
@@ -342,13 +360,11 @@ TEST_F(FindGroupRatiosTest, StopByClosingEndsWithNoFurtherOutputAndNoArchive) {
                 logAtStop = ui.log.size();
             }
         };
-        EXPECT_FALSE(FindGroupRatios(install, run, market, profile, engine));
+        const RatioSearchResult found = FindGroupRatios(ctx, SearchRequestOf(profile.UserParams));
+        EXPECT_FALSE(found.Ratios);
+        EXPECT_FALSE(found.Refused);
         EXPECT_EQ(backend.probes.size(), stopAt);
         EXPECT_EQ(ui.log.size(), logAtStop);
-        EXPECT_TRUE(ui.groupRatios.empty());
-        EXPECT_EQ(profile.GroupRatios, before);
-        EXPECT_EQ(profile.SavedGroupRatios, before);
-        EXPECT_EQ(ArchivedFiles(), 0u);
     }
 }
 

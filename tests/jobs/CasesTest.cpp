@@ -61,7 +61,11 @@ TEST_F(CasesTest, BestRatioSearchesShowsAndArchives) {
     EXPECT_EQ(ui.log[3], "Start...");
     EXPECT_EQ(ui.log[ui.log.size() - 2], "");
     EXPECT_EQ(ui.log.back(), "Calculating finished.");
-    EXPECT_EQ(ui.groupRatios.size(), 1u);
+    ASSERT_EQ(ui.groupRatios.size(), 1u);
+    // The shares found become the profile's current ones.
+    EXPECT_EQ(ui.groupRatios[0], s.Profile.GroupRatios);
+    EXPECT_EQ(s.Profile.SavedGroupRatios, s.Profile.GroupRatios);
+    EXPECT_NE(s.Profile.GroupRatios, GroupArray{});
     EXPECT_EQ(FilesIn("Archive Ratio"), 1u);
     EXPECT_EQ(FilesIn("Archive Tables"), 0u);
 }
@@ -130,7 +134,7 @@ TEST_F(CasesTest, NewUserWithoutWeightedBankruptcyKeepsTheTargetButGetsNoTable) 
 }
 
 TEST_F(CasesTest, NewUserWithTooLittleCapitalStoresNothing) {
-    backend.evPaths = [](const ProfileState&, int32_t, double, TArrayInt& b, TArrayReal& w) { b[1] = static_cast<int32_t>(w.size()); };
+    backend.evPaths = [](const SharesUnderTest&, int32_t, double, TArrayInt& b, TArrayReal& w) { b[1] = static_cast<int32_t>(w.size()); };
     EXPECT_FALSE(RunCalculationCase(s, C::ccNewUser));
     EXPECT_EQ(ui.log[ui.log.size() - 2], "");
     EXPECT_EQ(ui.log.back(), "Calculating is finished.");
@@ -241,7 +245,7 @@ TEST(CaseLogChannels, OnlyStepLinesAndStatusTextsBypassTheDetailFilter) {
         j.s.Run.SetFrontEnd(ui);
         CasesTest::Script(j.backend);
         if (r.capitalTooLow)
-            j.backend.evPaths = [](const ProfileState&, int32_t, double, TArrayInt& b, TArrayReal& w) {
+            j.backend.evPaths = [](const SharesUnderTest&, int32_t, double, TArrayInt& b, TArrayReal& w) {
                 b[1] = static_cast<int32_t>(w.size());
             };
         if (r.c != C::ccNewUser) j.CreateProfileFolder();
@@ -358,7 +362,7 @@ TEST(CaseStops, ClosingDuringAnyCaseEndsItWithoutFurtherOutput) {
         std::size_t byDay = 0, ev = 0;
         if (st.where == 0) j.backend.afterBatch = [&](std::size_t k) { if (k == st.n) stop(j.s); };
         if (st.where == 1) j.backend.onByDay = [&] { if (++byDay == st.n) stop(j.s); };
-        if (st.where == 2) j.backend.evPaths = [&](const ProfileState&, int32_t, double, TArrayInt&, TArrayReal&) {
+        if (st.where == 2) j.backend.evPaths = [&](const SharesUnderTest&, int32_t, double, TArrayInt&, TArrayReal&) {
             if (++ev == st.n) stop(j.s);
         };
         EXPECT_FALSE(ExecuteCalculation(j.s, st.c));

@@ -94,14 +94,14 @@ TEST_F(ChartDataTest, TodayIsMarkedOnlyWhenTheTableReachesIt) {
 TEST_F(ChartDataOfRunTest, EvChartAgreesWithTheEvReport) {
     EXPECT_FALSE(EvChartOf(s.Market, s.Results).has_value());
     s.Market.ProbDeathTables[60] = {1.0, 0.8, 0.6, 0.4};
-    backend.evPaths = [](const ProfileState&, int32_t, double, TArrayInt& b, TArrayReal& w) {
+    backend.evPaths = [](const SharesUnderTest&, int32_t, double, TArrayInt& b, TArrayReal& w) {
         for (std::size_t k = 0; k < w.size(); ++k) w[k] = k % 7 == 0 ? 0.0 : 1000.0 + static_cast<double>((k * 7919) % 5003);
         b[3] = 40;
         b[251] = 30;
         b[252] = 50;
         b[600] = 23;
     };
-    ASSERT_TRUE(CalculateEV(s, 700, 1000, 5000, 1));
+    ASSERT_TRUE(CalculateEV(s, test::PlanAt(s, 700, 5000, 1), 1000));
     const std::optional<EvChartData> data = EvChartOf(s.Market, s.Results);
     ASSERT_TRUE(data.has_value());
     for (const PercentileValue& p : data->Percentiles) {
@@ -128,13 +128,13 @@ TEST_F(ChartDataOfRunTest, EvChartAgreesWithTheEvReport) {
 TEST_F(ChartDataOfRunTest, EvChartKeepsTheDeathWeightOfItsRun) {
     s.Market.ProbDeathTables[60] = {1.0, 0.5, 0.25, 0.125};
     s.Market.ProbDeathTables[61] = {0.1, 0.1, 0.1, 0.1};
-    backend.evPaths = [](const ProfileState&, int32_t, double, TArrayInt& b, TArrayReal& w) {
+    backend.evPaths = [](const SharesUnderTest&, int32_t, double, TArrayInt& b, TArrayReal& w) {
         std::fill(w.begin(), w.end(), 1.0);
         b[200] = 10;
         b[251] = 20;  // the last day of the first year, by a day's margin
         b[700] = 30;
     };
-    ASSERT_TRUE(CalculateEV(s, 700, 100, 5000, 1));
+    ASSERT_TRUE(CalculateEV(s, test::PlanAt(s, 700, 5000, 1), 100));
     const std::string report = "Day: 700, Bankruptcy: 60.000, with ProbDeath: 37.500";
     ASSERT_NE(std::find(ui.log.begin(), ui.log.end(), report), ui.log.end());
     struct Case {
@@ -155,8 +155,8 @@ TEST_F(ChartDataOfRunTest, EvChartKeepsTheDeathWeightOfItsRun) {
 }
 
 TEST_F(ChartDataOfRunTest, StoppedEvKeepsNoOutcome) {
-    backend.evPaths = [this](const ProfileState&, int32_t, double, TArrayInt&, TArrayReal&) { s.Run.AppClosing = true; };
-    EXPECT_FALSE(CalculateEV(s, 250, 1000, 10, 1));
+    backend.evPaths = [this](const SharesUnderTest&, int32_t, double, TArrayInt&, TArrayReal&) { s.Run.AppClosing = true; };
+    EXPECT_FALSE(CalculateEV(s, test::PlanAt(s, 250, 10, 1), 1000));
     EXPECT_FALSE(s.Results.LastEv.has_value());
 }
 

@@ -90,17 +90,16 @@ protected:
 
 TEST_F(CalculateEvTest, ReportsTotalsPercentilesAndBankruptcy) {
     // Final wealth 1..10000 in falling order; the last 100 paths bankrupt on day 1.
-    backend.evPaths = [](const ProfileState&, int32_t, double, TArrayInt& b, TArrayReal& w) {
+    backend.evPaths = [](const SharesUnderTest&, int32_t, double, TArrayInt& b, TArrayReal& w) {
         for (std::size_t p = 0; p < w.size(); ++p) w[p] = p < 100 ? 0.0 : static_cast<double>(w.size() - p + 100);
         b[1] = 100;
     };
     s.Profile.SavedGroupRatios.fill(0.25);
-    s.Engine.FixedGroup = 4;
     // EV = (sum of 101..10000) / 10000; a capital of half the EV over one day doubles.
     double ev = 0;
     for (int v = 101; v <= 10000; ++v) ev += v;
     ev /= 10000;
-    ASSERT_TRUE(CalculateEV(s, 1, 10000, ev / 2, 1));
+    ASSERT_TRUE(CalculateEV(s, test::PlanAt(s, 1, ev / 2, 1), 10000));
     const std::vector<std::string> expected = {
         "",
         "Calculate EV ...",
@@ -117,15 +116,16 @@ TEST_F(CalculateEvTest, ReportsTotalsPercentilesAndBankruptcy) {
         "Calculate EV Finished.",
     };
     EXPECT_EQ(ui.log, expected);
-    EXPECT_EQ(s.Profile.GroupRatios, s.Profile.SavedGroupRatios);
-    EXPECT_EQ(s.Engine.FixedGroup, -1);
+    // The run walked the profile's current shares, every day's group following the volatility.
+    ASSERT_EQ(backend.evShares.size(), 1u);
+    EXPECT_EQ(backend.evShares[0], s.Profile.SavedGroupRatios);
 }
 
 TEST_F(CalculateEvTest, AllPathsBankrupt) {
-    backend.evPaths = [](const ProfileState&, int32_t, double, TArrayInt& b, TArrayReal& w) {
+    backend.evPaths = [](const SharesUnderTest&, int32_t, double, TArrayInt& b, TArrayReal& w) {
         b[1] = static_cast<int32_t>(w.size());
     };
-    ASSERT_TRUE(CalculateEV(s, 250, 10000, 10, 1));
+    ASSERT_TRUE(CalculateEV(s, test::PlanAt(s, 250, 10, 1), 10000));
     const std::vector<std::string> expected = {
         "EV:  Total: 0.00 ",
         "EV daily:  -100.000000 ",
@@ -143,8 +143,8 @@ TEST_F(CalculateEvTest, AllPathsBankrupt) {
 }
 
 TEST_F(CalculateEvTest, NoBusinessDaysHasNoDailyGrowthAndNoBankruptcyLine) {
-    backend.evPaths = [](const ProfileState&, int32_t, double c, TArrayInt&, TArrayReal& w) { std::fill(w.begin(), w.end(), c); };
-    ASSERT_TRUE(CalculateEV(s, 0, 10000, 500, 1));
+    backend.evPaths = [](const SharesUnderTest&, int32_t, double c, TArrayInt&, TArrayReal& w) { std::fill(w.begin(), w.end(), c); };
+    ASSERT_TRUE(CalculateEV(s, test::PlanAt(s, 0, 500, 1), 10000));
     const std::vector<std::string> expected = {
         "EV:  Total: 500.00 ",
         "EV daily:  n/a (no business days)",
@@ -161,8 +161,8 @@ TEST_F(CalculateEvTest, NoBusinessDaysHasNoDailyGrowthAndNoBankruptcyLine) {
 }
 
 TEST_F(CalculateEvTest, StopDuringTheRunReportsNothing) {
-    backend.evPaths = [this](const ProfileState&, int32_t, double, TArrayInt&, TArrayReal&) { s.Run.AppClosing = true; };
-    EXPECT_FALSE(CalculateEV(s, 250, 10000, 10, 1));
+    backend.evPaths = [this](const SharesUnderTest&, int32_t, double, TArrayInt&, TArrayReal&) { s.Run.AppClosing = true; };
+    EXPECT_FALSE(CalculateEV(s, test::PlanAt(s, 250, 10, 1), 10000));
     EXPECT_EQ(ui.log, (std::vector<std::string>{"", "Calculate EV ..."}));
     EXPECT_EQ(ui.status, (std::vector<std::string>{"Calculate EV ..."}));
 }
@@ -183,7 +183,7 @@ TEST_F(CalculateEvTest, RefusesWithoutSeriesOrWeights) {
         SCOPED_TRACE(c.name);
         test::JobsSession fresh;
         c.spoil(fresh.s);
-        EXPECT_FALSE(CalculateEV(fresh.s, 250, 10000, 10, 1));
+        EXPECT_FALSE(CalculateEV(fresh.s, test::PlanAt(fresh.s, 250, 10, 1), 10000));
         EXPECT_EQ(fresh.ui.log, (std::vector<std::string>{c.line}));
         EXPECT_TRUE(fresh.backend.evCapitals.empty());
         EXPECT_TRUE(fresh.ui.status.empty());

@@ -57,6 +57,12 @@ struct JobsParts {
     EngineState engine;
 };
 
+// The profile's own wipe-out rule over the days, capital and expense given.
+inline PathPlan PlanAt(const Session& s, int32_t days, double capital, double dailyExpences) {
+    const TParameter& p = s.Profile.UserParams;
+    return {days, capital, dailyExpences, p.IsBankruptcy, p.UPROBankr};
+}
+
 class JobsSession {
 public:
     JobsSession() : s(home.path(), home.path(), ui) { SetUpJobsParts(s.Run, s.Market, s.Profile, s.Engine, backend); }

@@ -26,10 +26,11 @@ protected:
     // Paths that start below `enough` go bankrupt on day 1 with the chance `riskBelow`, others never.
     // Without business days there is no day 1 to go bankrupt on.
     void RiskBelow(double enough, double riskBelow) {
-        backend.evPaths = [enough, riskBelow](const ProfileState& profile, int32_t days, double c, TArrayInt& b,
+        backend.evPaths = [enough, riskBelow](const SharesUnderTest& shares, int32_t days, double c, TArrayInt& b,
                                               TArrayReal& w) {
             // The probes simulate with no UPRO at all.
-            for (double r : profile.GroupRatios) EXPECT_EQ(r, 0.0);
+            for (double r : shares.Ratios) EXPECT_EQ(r, 0.0);
+            EXPECT_EQ(shares.FixedGroup, -1);
             if (c < enough && days >= 1)
                 b[1] = static_cast<int32_t>(std::lround(riskBelow * static_cast<double>(w.size())));
         };
@@ -44,11 +45,19 @@ protected:
 };
 
 TEST_F(MinCapitalTest, EnoughCapitalNeedsOneProbe) {
-    RiskBelow(5000, 0.10);
-    EXPECT_FALSE(CheckMinCapital(run, market, profile, engine, 301, 1000, 10000, 1, 0.05));
-    EXPECT_EQ(ProbeLines(), (std::vector<std::string>{"For ETF Capital = 10000 , Min Risk = 0.00 "}));
-    EXPECT_TRUE(ui.questions.empty());
-    EXPECT_EQ(run.CloseQuestion, NotComplete);
+    // The check walks no UPRO whatever shares the profile holds: a new user's are 0, but a
+    // profile's saved shares must not leak into it.
+    for (double saved : {0.0, 0.5}) {
+        SCOPED_TRACE(saved);
+        ui.log.clear();
+        profile.SavedGroupRatios.fill(saved);
+        profile.GroupRatios.fill(saved);
+        RiskBelow(5000, 0.10);
+        EXPECT_FALSE(CheckMinCapital(run, market, profile, engine, PathPlan{301, 10000, 1}, 1000, 0.05));
+        EXPECT_EQ(ProbeLines(), (std::vector<std::string>{"For ETF Capital = 10000 , Min Risk = 0.00 "}));
+        EXPECT_TRUE(ui.questions.empty());
+        EXPECT_EQ(run.CloseQuestion, NotComplete);
+    }
 }
 
 TEST_F(MinCapitalTest, TooLowCapitalAnsweredNo) {
@@ -60,10 +69,10 @@ TEST_F(MinCapitalTest, TooLowCapitalAnsweredNo) {
     for (const Case& c : {Case{"over", 0.10}, Case{"equal", 0.05}}) {
         SCOPED_TRACE(c.name);
         test::JobsParts j;
-        j.backend.evPaths = [&c](const ProfileState&, int32_t, double, TArrayInt& b, TArrayReal& w) {
+        j.backend.evPaths = [&c](const SharesUnderTest&, int32_t, double, TArrayInt& b, TArrayReal& w) {
             b[1] = static_cast<int32_t>(std::lround(c.riskBelow * static_cast<double>(w.size())));
         };
-        EXPECT_TRUE(CheckMinCapital(j.run, j.market, j.profile, j.engine, 301, 1000, 10000, 1, 0.05));
+        EXPECT_TRUE(CheckMinCapital(j.run, j.market, j.profile, j.engine, PathPlan{301, 10000, 1}, 1000, 0.05));
         EXPECT_EQ(j.ui.questions, (std::vector<std::string>{Question}));
         EXPECT_EQ(j.backend.evCapitals.size(), 1u);
         EXPECT_EQ(j.run.CloseQuestion, Insufficient);
@@ -74,7 +83,7 @@ TEST_F(MinCapitalTest, TooLowCapitalAnsweredNo) {
 TEST_F(MinCapitalTest, DoublesThenHalvesToTheMinimumCapital) {
     RiskBelow(73000, 0.10);
     ui.answers.push_back(true);
-    EXPECT_TRUE(CheckMinCapital(run, market, profile, engine, 301, 1000, 10000, 1, 0.05));
+    EXPECT_TRUE(CheckMinCapital(run, market, profile, engine, PathPlan{301, 10000, 1}, 1000, 0.05));
     const std::vector<double> expected = {10000,   301,     602,     1204,    2408,     4816,      9632,
                                           19264,   38528,   77056,   57792,   67424,    72240,     74648,
                                           73444,   72842,   73143,   72992.5, 73067.75, 73030.125, 73011.3125};
@@ -89,10 +98,10 @@ TEST_F(MinCapitalTest, DoublesThenHalvesToTheMinimumCapital) {
 TEST_F(MinCapitalTest, BisectionStartsFromTheUsersCapitalWhenItIsLarger) {
     // The first doubling probe (301) already meets the risk; lo = max(C, 150.5) = C.
     ui.answers.push_back(true);
-    backend.evPaths = [](const ProfileState&, int32_t, double c, TArrayInt& b, TArrayReal& w) {
+    backend.evPaths = [](const SharesUnderTest&, int32_t, double c, TArrayInt& b, TArrayReal& w) {
         if (c >= 1000 && c < 30000) b[1] = static_cast<int32_t>(w.size() / 10);
     };
-    EXPECT_TRUE(CheckMinCapital(run, market, profile, engine, 301, 1000, 1000, 1, 0.05));
+    EXPECT_TRUE(CheckMinCapital(run, market, profile, engine, PathPlan{301, 1000, 1}, 1000, 0.05));
     ASSERT_GE(backend.evCapitals.size(), 3u);
     EXPECT_EQ(backend.evCapitals[1], 301);
     // Every bisection probe lies between the user's capital and the first capital that met the risk.
@@ -105,7 +114,7 @@ TEST_F(MinCapitalTest, BisectionStartsFromTheUsersCapitalWhenItIsLarger) {
 
 TEST_F(MinCapitalTest, NoDaysLeftCannotGoBankrupt) {
     RiskBelow(1e12, 0.10);
-    EXPECT_FALSE(CheckMinCapital(run, market, profile, engine, 0, 1000, 10000, 1, 0.05));
+    EXPECT_FALSE(CheckMinCapital(run, market, profile, engine, PathPlan{0, 10000, 1}, 1000, 0.05));
     EXPECT_EQ(ProbeLines(), (std::vector<std::string>{"For ETF Capital = 10000 , Min Risk = 0.00 "}));
 }
 
@@ -115,14 +124,14 @@ TEST_F(MinCapitalTest, StopWhileSearchingEndsWithoutFurtherLines) {
         test::JobsParts j;
         j.ui.answers.push_back(true);
         std::size_t linesAtStop = 0;
-        j.backend.evPaths = [&](const ProfileState&, int32_t, double c, TArrayInt& b, TArrayReal& w) {
+        j.backend.evPaths = [&](const SharesUnderTest&, int32_t, double c, TArrayInt& b, TArrayReal& w) {
             if (c < 73000) b[1] = static_cast<int32_t>(w.size() / 10);
             if (j.backend.evCapitals.size() == stopAt) {
                 j.run.AppClosing = true;
                 linesAtStop = j.ui.log.size();
             }
         };
-        EXPECT_TRUE(CheckMinCapital(j.run, j.market, j.profile, j.engine, 301, 1000, 10000, 1, 0.05));
+        EXPECT_TRUE(CheckMinCapital(j.run, j.market, j.profile, j.engine, PathPlan{301, 10000, 1}, 1000, 0.05));
         EXPECT_EQ(j.backend.evCapitals.size(), stopAt);
         EXPECT_EQ(j.ui.log.size(), linesAtStop);
     }
@@ -130,7 +139,7 @@ TEST_F(MinCapitalTest, StopWhileSearchingEndsWithoutFurtherLines) {
 
 TEST_F(MinCapitalTest, AgeWithoutTableRefuses) {
     profile.UserParams.DateOfBirth = test::JobsToday - 10 * 365.25;
-    EXPECT_TRUE(CheckMinCapital(run, market, profile, engine, 301, 1000, 10000, 1, 0.05));
+    EXPECT_TRUE(CheckMinCapital(run, market, profile, engine, PathPlan{301, 10000, 1}, 1000, 0.05));
     EXPECT_TRUE(backend.evCapitals.empty());
     EXPECT_EQ(ui.log, (std::vector<std::string>{"No mortality table for age 10."}));
 }
@@ -143,7 +152,7 @@ TEST_F(MinCapitalTest, CloseQuestionReadWhileTheCalculationSetsIt) {
     for (int i = 0; i < runs; ++i) ui.answers.push_back(true);
     std::atomic<bool> done{false};
     std::thread calculation([&] {
-        for (int i = 0; i < runs; ++i) CheckMinCapital(run, market, profile, engine, 301, 100, 10000, 1, 0.05);
+        for (int i = 0; i < runs; ++i) CheckMinCapital(run, market, profile, engine, PathPlan{301, 10000, 1}, 100, 0.05);
         done = true;
     });
     do {

@@ -121,8 +121,11 @@ TEST(Replay, EveryPlanWalksAsTheReferenceWalkOfAPath) {
     const TRatioEntry* fixed[] = {nullptr, &allVoo, &allUpro};
     for (int k = 0; k < ReplayKinds; ++k) {
         SCOPED_TRACE(ReplayKindName(static_cast<ReplayKind>(k)));
-        const test::WalkOutcome w = test::CapitalWalk(run, profile, path, plan.Days, plan.Capital, plan.DailyExpense,
-                                                        fixed[k], unused);
+        const TParameter& params = profile.UserParams;
+        const PathPlan walked{plan.Days, plan.Capital, plan.DailyExpense, params.IsBankruptcy, params.UPROBankr};
+        SharesUnderTest shares = AllGroups(profile.GroupRatios);
+        if (fixed[k] != nullptr) shares = {profile.GroupRatios, 0, fixed[k]->UPROPart, fixed[k]->VOOPart};
+        const test::WalkOutcome w = test::CapitalWalk(run, walked, shares, true, path, unused);
         EXPECT_EQ(r.Rows[0].Outcomes[k].RanOutDay, w.BankruptDay);
         EXPECT_EQ(r.Rows[0].Outcomes[k].FinalWealth, w.Capital);
     }

@@ -107,7 +107,7 @@ TEST_F(EvBandsTest, CalculateEvRecordsTheBandsOfItsPaths) {
     s.Engine.Backend = nullptr;
     s.Profile.SavedGroupRatios.fill(0.5);
     s.Profile.UserParams.UPROBankr = 200;
-    ASSERT_TRUE(CalculateEV(s, 600, 999, 10000, 1));
+    ASSERT_TRUE(CalculateEV(s, test::PlanAt(s, 600, 10000, 1), 999));
     ASSERT_TRUE(s.Results.LastEv);
     const TEvOutcome& ev = *s.Results.LastEv;
     const TWealthBands& b = ev.Bands;

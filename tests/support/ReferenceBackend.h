@@ -5,6 +5,7 @@
 // same seeds and shares of the work as the engine's parallel workers.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/EngineState.h"
@@ -12,14 +13,13 @@
 #include "engine/Simulation.h"
 #include "market/MarketData.h"
 #include "market/VolGroups.h"
-#include "model/ProfileState.h"
 #include "model/RunControl.h"
 #include "model/Types.h"
 
 namespace morv::test {
 
 // One path of days + 1 records; record 0 stays all zero.
-inline std::vector<TPriceData> SimulatePath(const MarketData& market, const EngineState& engine, int32_t days,
+inline std::vector<TPriceData> SimulatePath(const MarketData& market, int32_t fixedGroup, int32_t days,
                                             uint32_t& seed) {
     std::vector<TPriceData> path(static_cast<std::size_t>(days) + 1);
     const auto nb = static_cast<uint32_t>(market.BasePrices.size());
@@ -30,8 +30,8 @@ inline std::vector<TPriceData> SimulatePath(const MarketData& market, const Engi
         sum = sum + path[d].Volat;
         path[d].Group = FindVolGroup(sum / d);
     }
-    if (days >= 13 && engine.FixedGroup >= 0) {
-        const int32_t g = engine.FixedGroup;
+    if (days >= 13 && fixedGroup >= 0) {
+        const int32_t g = fixedGroup;
         const auto n = static_cast<uint32_t>(market.GroupPrices[g].size());
         for (int32_t d = 13; d <= days; ++d) {
             uint32_t i = RandomBelow(seed, n);
@@ -56,12 +56,15 @@ struct WalkOutcome {
     double Capital = 0;     // final capital, 0 when bankrupt
 };
 
-// The day rule of the capital. fixedShares: the ratio under test of a bankruptcy worker, or
-// null for the shares of GroupRatios by the day's group. wipe: the wipe-out generator.
-// trail: when given, gets the capital after each walked day (index d - 1).
-inline WalkOutcome CapitalWalk(const RunControl& run, const ProfileState& profile,
-                               const std::vector<TPriceData>& path, int32_t days, double c0, double e,
-                               const TRatioEntry* fixedShares, uint32_t& wipe, std::vector<double>* trail = nullptr) {
+// The day rule of the capital. testShares: a bankruptcy worker with a fixed group walks the
+// ratio under test; otherwise the shares of Ratios by the day's group. wipe: the wipe-out
+// generator. trail: when given, gets the capital after each walked day (index d - 1).
+inline WalkOutcome CapitalWalk(const RunControl& run, const PathPlan& plan, const SharesUnderTest& shares,
+                               bool testShares, const std::vector<TPriceData>& path, uint32_t& wipe,
+                               std::vector<double>* trail = nullptr) {
+    const int32_t days = plan.Days;
+    const double c0 = plan.Capital, e = plan.DailyExpences;
+    const bool fixedShares = testShares && shares.FixedGroup >= 0;
     if (trail != nullptr) trail->clear();
     WalkOutcome out;
     double capital = c0;
@@ -72,16 +75,16 @@ inline WalkOutcome CapitalWalk(const RunControl& run, const ProfileState& profil
         }
         const TPriceData& rec = path[d];
         double sh = 0, v = 0;
-        if (fixedShares != nullptr) {
-            sh = fixedShares->UPROPart;
-            v = fixedShares->VOOPart;
+        if (fixedShares) {
+            sh = shares.TestUPRO;
+            v = shares.TestVOO;
         } else {
-            sh = profile.GroupRatios[rec.Group];
+            sh = shares.Ratios[rec.Group];
             v = 1.0 - sh;
         }
         double u = sh * rec.UPRORatio;
-        if (profile.UserParams.IsBankruptcy) {
-            if (RandomBelow(wipe, static_cast<uint32_t>(profile.UserParams.UPROBankr)) == 0) u = 0;
+        if (plan.IsBankruptcy) {
+            if (RandomBelow(wipe, static_cast<uint32_t>(plan.UPROBankr)) == 0) u = 0;
         }
         capital = (v * rec.VOORatio + u) * capital - e;
         if (trail != nullptr) trail->push_back(capital);
@@ -105,92 +108,89 @@ public:
         DaysWalked += w.BankruptDay > 0 ? w.BankruptDay : days;
     }
 
-    void CalcBankruptcy(const RunControl& run, const MarketData& market, const ProfileState& profile,
-                        const EngineState& engine, int32_t total, int32_t days, double capital, double dailyExpences,
-                        TRatioEntry& entry) override {
-        if (run.AppClosing.load() || total < 1) return;
-        const int32_t n = std::min(std::max(engine.CpuCount, 1), total);
+    TRatioEntry CalcBankruptcy(const EngineContext& ctx, const PathPlan& plan, const SharesUnderTest& shares,
+                               int32_t total, TRatioEntry tally) override {
+        const RunControl& run = ctx.Run;
+        if (run.AppClosing.load() || total < 1) return tally;
+        const int32_t n = std::min(std::max(ctx.Engine.CpuCount, 1), total);
         const int32_t per = total / n;
         const uint32_t seed0 = run.TickCount();
         for (int32_t k = 0; k < n; ++k) {
             if (run.AppClosing.load()) continue;  // a worker that starts late returns at once
             const int32_t count = k == n - 1 ? per + total % n : per;
-            RunBankruptcySims(run, market, profile, engine, seed0 + static_cast<uint32_t>(k), count, days, capital,
-                              dailyExpences, entry);
+            tally.BankrCount += RunBankruptcySims(ctx, plan, shares, seed0 + static_cast<uint32_t>(k), count);
         }
-        entry.SimCount += total;
-        entry.Probability = static_cast<double>(entry.BankrCount) / entry.SimCount;
+        tally.SimCount += total;
+        tally.Probability = static_cast<double>(tally.BankrCount) / tally.SimCount;
+        return tally;
     }
 
-    void RunBankruptcySims(const RunControl& run, const MarketData& market, const ProfileState& profile,
-                           const EngineState& engine, uint32_t seed, int32_t count, int32_t days, double capital,
-                           double dailyExpences, TRatioEntry& entry) {
+    int32_t RunBankruptcySims(const EngineContext& ctx, const PathPlan& plan, const SharesUnderTest& shares,
+                              uint32_t seed, int32_t count) {
         uint32_t g = seed;
-        const TRatioEntry* shares = engine.FixedGroup >= 0 ? &entry : nullptr;
+        int32_t bankrupt = 0;
         for (int32_t k = 0; k < count; ++k) {
-            if (run.AppClosing.load()) return;
-            auto path = SimulatePath(market, engine, days, g);
-            WalkOutcome w = CapitalWalk(run, profile, path, days, capital, dailyExpences, shares, g);
-            if (w.Stopped) return;
-            Count(w, days);
-            if (w.BankruptDay > 0) ++entry.BankrCount;
+            if (ctx.Run.AppClosing.load()) break;
+            auto path = SimulatePath(ctx.Market, shares.FixedGroup, plan.Days, g);
+            WalkOutcome w = CapitalWalk(ctx.Run, plan, shares, true, path, g);
+            if (w.Stopped) break;
+            Count(w, plan.Days);
+            if (w.BankruptDay > 0) ++bankrupt;
         }
+        return bankrupt;
     }
 
-    bool SimulateBankruptByDay(const RunControl& run, const MarketData& market, const ProfileState& profile,
-                               EngineState& engine, int32_t days, int32_t n, double capital, double dailyExpences,
-                               TArrayInt& bankruptByDay) override {
-        uint32_t seed = run.TickCount();
-        bankruptByDay.assign(static_cast<std::size_t>(days) + 1, 0);
+    std::optional<TArrayInt> SimulateBankruptByDay(const EngineContext& ctx, const PathPlan& plan,
+                                                   const SharesUnderTest& shares, int32_t n) override {
+        uint32_t seed = ctx.Run.TickCount();
+        TArrayInt bankruptByDay(static_cast<std::size_t>(plan.Days) + 1, 0);
         for (int32_t k = 0; k < n; ++k) {
-            if (run.AppClosing.load()) return false;
-            auto path = SimulatePath(market, engine, days, seed);
-            WalkOutcome w = CapitalWalk(run, profile, path, days, capital, dailyExpences, nullptr, engine.RandSeed);
-            if (w.Stopped) return false;
-            Count(w, days);
+            if (ctx.Run.AppClosing.load()) return std::nullopt;
+            auto path = SimulatePath(ctx.Market, shares.FixedGroup, plan.Days, seed);
+            WalkOutcome w = CapitalWalk(ctx.Run, plan, shares, false, path, ctx.Engine.RandSeed);
+            if (w.Stopped) return std::nullopt;
+            Count(w, plan.Days);
             if (w.BankruptDay > 0) ++bankruptByDay[w.BankruptDay];
         }
-        return true;
+        return bankruptByDay;
     }
 
-    void RunEvPaths(const RunControl& run, const MarketData& market, const ProfileState& profile,
-                    const EngineState& engine, int32_t days, int32_t sims, double capital, double dailyExpences,
-                    TArrayInt& bankruptByDay, TArrayReal& finalWealth, YearWealth* years) override {
-        finalWealth.assign(static_cast<std::size_t>(std::max(sims, 0)), 0.0);
-        bankruptByDay.assign(static_cast<std::size_t>(days) + 1, 0);
+    EvTallies RunEvPaths(const EngineContext& ctx, const PathPlan& plan, const SharesUnderTest& shares, int32_t sims,
+                         YearWealth* years) override {
+        EvTallies out;
+        out.FinalWealth.assign(static_cast<std::size_t>(std::max(sims, 0)), 0.0);
+        out.BankruptByDay.assign(static_cast<std::size_t>(plan.Days) + 1, 0);
         if (years != nullptr && years->Ends.empty()) years = nullptr;
         if (years != nullptr) {
             years->Stride = std::max(years->Stride, 1);
             const int32_t rows = sims < 1 ? 0 : (sims - 1) / years->Stride + 1;
             years->Wealth.assign(static_cast<std::size_t>(rows) * years->Ends.size(), 0.0f);
         }
-        const uint32_t seed0 = run.TickCount();
-        if (sims < 1) return;
-        const int32_t n = std::min(std::max(engine.CpuCount, 1), sims);
+        const uint32_t seed0 = ctx.Run.TickCount();
+        if (sims < 1) return out;
+        const int32_t n = std::min(std::max(ctx.Engine.CpuCount, 1), sims);
         const int32_t chunk = sims / n;
         for (int32_t k = 0; k < n; ++k) {
-            if (run.AppClosing.load()) continue;
+            if (ctx.Run.AppClosing.load()) continue;
             const int32_t first = chunk * k;
             const int32_t end = k == n - 1 ? sims : chunk * (k + 1);
-            SimulateEvPaths(run, market, profile, engine, seed0 + static_cast<uint32_t>(k), days, capital,
-                            dailyExpences, first, end, bankruptByDay, finalWealth, years);
+            SimulateEvPaths(ctx, plan, shares, seed0 + static_cast<uint32_t>(k), first, end, out, years);
         }
+        return out;
     }
 
-    void SimulateEvPaths(const RunControl& run, const MarketData& market, const ProfileState& profile,
-                         const EngineState& engine, uint32_t seed, int32_t days, double capital, double dailyExpences,
-                         int32_t first, int32_t end, TArrayInt& bankruptByDay, TArrayReal& finalWealth,
-                         YearWealth* years) {
+    void SimulateEvPaths(const EngineContext& ctx, const PathPlan& plan, const SharesUnderTest& shares, uint32_t seed,
+                         int32_t first, int32_t end, EvTallies& out, YearWealth* years) {
         uint32_t g = seed;
         std::vector<double> trail;
         for (int32_t p = first; p < end; ++p) {
-            if (run.AppClosing.load()) return;
-            auto path = SimulatePath(market, engine, days, g);
-            WalkOutcome w = CapitalWalk(run, profile, path, days, capital, dailyExpences, nullptr, g, &trail);
+            if (ctx.Run.AppClosing.load()) return;
+            auto path = SimulatePath(ctx.Market, shares.FixedGroup, plan.Days, g);
+            WalkOutcome w = CapitalWalk(ctx.Run, plan, shares, false, path, g, &trail);
             if (w.Stopped) return;
-            Count(w, days);
-            if (w.BankruptDay > 0) ++bankruptByDay[w.BankruptDay];
-            finalWealth[p] = w.BankruptDay > 0 ? 0.0 : w.Capital;
+            Count(w, plan.Days);
+            if (w.BankruptDay > 0) ++out.BankruptByDay[w.BankruptDay];
+            out.FinalWealth[p] = w.BankruptDay > 0 ? 0.0 : w.Capital;
             if (years == nullptr || p % years->Stride != 0) continue;
             const std::size_t n = years->Ends.size();
             for (std::size_t y = 0; y < n; ++y) {

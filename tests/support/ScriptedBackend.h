@@ -3,12 +3,12 @@
 // Its hooks see what a batch was run with; one that stops the run holds the RunControl itself.
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "engine/EngineState.h"
 #include "engine/Simulation.h"
-#include "model/ProfileState.h"
 #include "model/RunControl.h"
 
 namespace morv::test {
@@ -32,36 +32,45 @@ public:
     std::function<void()> onByDay;
     // The bankruptcies by day that SimulateBankruptByDay reports.
     TArrayInt bankruptByDay;
-    // The EV run: fills both arrays (already sized, all 0) for the profile's shares and the capital given.
-    std::function<void(const ProfileState&, int32_t days, double capital, TArrayInt&, TArrayReal&)> evPaths;
+    // The EV run: fills both arrays (already sized, all 0) for the shares and the capital given.
+    std::function<void(const SharesUnderTest&, int32_t days, double capital, TArrayInt&, TArrayReal&)> evPaths;
+    // The shares of every SimulateBankruptByDay and RunEvPaths, in order.
+    std::vector<GroupArray> byDayShares, evShares;
     std::vector<Probe> probes;
     std::vector<double> evCapitals;
     int simulateByDayCalls = 0;
 
-    void CalcBankruptcy(const RunControl&, const MarketData&, const ProfileState& profile, const EngineState& engine,
-                        int32_t total, int32_t, double, double, TRatioEntry& entry) override {
-        probes.push_back({total, engine.FixedGroup, entry.UPROPart, profile.GroupRatios});
+    TRatioEntry CalcBankruptcy(const EngineContext&, const PathPlan&, const SharesUnderTest& shares, int32_t total,
+                               TRatioEntry entry) override {
+        // The ratio under test is the entry's share (a fixed group's, or the grid point's of the
+        // scale factor).
+        probes.push_back({total, shares.FixedGroup, entry.UPROPart, shares.Ratios});
         entry.SimCount += total;
         entry.Probability = probability(probes.back(), entry);
         entry.BankrCount = static_cast<int32_t>(std::lround(entry.Probability * entry.SimCount));
         if (afterBatch) afterBatch(probes.size());
+        return entry;
     }
-    bool SimulateBankruptByDay(const RunControl& run, const MarketData&, const ProfileState&, EngineState&,
-                               int32_t days, int32_t, double, double, TArrayInt& out) override {
+    std::optional<TArrayInt> SimulateBankruptByDay(const EngineContext& ctx, const PathPlan& plan,
+                                                   const SharesUnderTest& shares, int32_t) override {
         ++simulateByDayCalls;
+        byDayShares.push_back(shares.Ratios);
         if (onByDay) onByDay();
-        out = bankruptByDay;
-        out.resize(static_cast<std::size_t>(days) + 1, 0);
-        return !run.AppClosing;
+        TArrayInt out = bankruptByDay;
+        out.resize(static_cast<std::size_t>(plan.Days) + 1, 0);
+        if (ctx.Run.AppClosing) return std::nullopt;
+        return out;
     }
-    void RunEvPaths(const RunControl&, const MarketData&, const ProfileState& profile, const EngineState&,
-                    int32_t days, int32_t sims, double capital, double, TArrayInt& b, TArrayReal& w,
-                    YearWealth* years) override {
+    EvTallies RunEvPaths(const EngineContext&, const PathPlan& plan, const SharesUnderTest& shares, int32_t sims,
+                         YearWealth* years) override {
         if (years != nullptr) years->Wealth.clear();
-        evCapitals.push_back(capital);
-        b.assign(static_cast<std::size_t>(days) + 1, 0);
-        w.assign(static_cast<std::size_t>(sims), 0.0);
-        if (evPaths) evPaths(profile, days, capital, b, w);
+        evCapitals.push_back(plan.Capital);
+        evShares.push_back(shares.Ratios);
+        EvTallies out;
+        out.BankruptByDay.assign(static_cast<std::size_t>(plan.Days) + 1, 0);
+        out.FinalWealth.assign(static_cast<std::size_t>(sims), 0.0);
+        if (evPaths) evPaths(shares, plan.Days, plan.Capital, out.BankruptByDay, out.FinalWealth);
+        return out;
     }
 };
 
