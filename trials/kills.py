@@ -1,0 +1,114 @@
+"""Kills at random moments of a calculation or an import, and what the next program finds."""
+import os
+import random
+import signal
+import time
+
+import common as c
+
+IMPORT_FILE = "closes.csv"
+
+
+def write_closes(path, days=40, start_close=1283.27, seed=3):
+    """Weekday closes from the newest bundled day (02.01.2001) on, small daily changes."""
+    import datetime
+    rnd = random.Random(seed)
+    day = datetime.date(2001, 1, 2)
+    close = start_close
+    lines = ["Date,Close"]
+    for i in range(days):
+        lines.append("%s,%.2f" % (day.isoformat(), close))
+        day += datetime.timedelta(days=1)
+        while day.weekday() >= 5:
+            day += datetime.timedelta(days=1)
+        close = round(close * (1 + rnd.uniform(-0.02, 0.02)), 2)
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def command(name, home):
+    if name == "import-closes":
+        return ["import-closes", os.path.join(home, IMPORT_FILE)]
+    return c.COMMANDS[name]
+
+
+_expected = {}
+
+
+def expected(name):
+    """(old state of A, new state of the profile it makes or changes, old/new SNP digest, time)."""
+    if name in _expected:
+        return _expected[name]
+    home = c.copy_home("expect-" + name)
+    write_closes(os.path.join(home, IMPORT_FILE))
+    old_a = c.profile_state(home, "A")
+    old_snp = c.digest(os.path.join(home, "SNP_500.txt"))
+    t0 = time.time()
+    rc, out, err = c.run(home, command(name, home))
+    took = time.time() - t0
+    assert rc == 0, (name, err)
+    new = c.profile_state(home, "B" if name == "new-user" else "A")
+    new_snp = c.digest(os.path.join(home, "SNP_500.txt"))
+    _expected[name] = (old_a, new, old_snp, new_snp, took)
+    c.cleanup(home)
+    return _expected[name]
+
+
+def trial(name, seq):
+    old_a, new, old_snp, new_snp, took = expected(name)
+    home = c.copy_home("kill-" + name)
+    write_closes(os.path.join(home, IMPORT_FILE))
+    # Half the kills anywhere in the run, half in its last fifth, where the stores are.
+    rnd = random.Random(seq * 7919 + sum(map(ord, name)))
+    delay = rnd.uniform(0, took * 1.1) if seq % 2 else rnd.uniform(took * 0.8, took * 1.05)
+    args = command(name, home)
+    p = c.start(home, args)
+    time.sleep(delay)
+    p.send_signal(signal.SIGKILL)
+    p.communicate()
+    problems = []
+    sa = c.profile_state(home, "A")
+    allowed_a = {old_a} if name in ("new-user", "import-closes") else {old_a, new}
+    if sa not in allowed_a:
+        problems.append("profile A is neither old nor new: %s (old %s new %s)" % (sa, old_a, new))
+    if name == "new-user":
+        sb = c.profile_state(home, "B")
+        if sb is not None and sb != new:
+            problems.append("profile B is not whole: %s, expected %s" % (sb, new))
+    for prof in ("A", "B"):
+        if c.profile_state(home, prof) is None:
+            continue
+        why = c.table_check(home, prof)
+        if why:
+            problems.append("profile %s: %s" % (prof, why))
+        rc, out, err = c.run(home, ["advise", "--profile", prof])
+        if rc != 0 or "Today's UPRO percent" not in out:
+            problems.append("advise %s after the kill: rc %d %s" % (prof, rc, err.strip()[:300]))
+    snp = c.digest(os.path.join(home, "SNP_500.txt"))
+    if snp not in ({old_snp, new_snp} if name == "import-closes" else {old_snp}):
+        problems.append("SNP_500.txt neither old nor new")
+    for entry in os.listdir(os.path.join(home, "Profiles")):
+        if not entry.startswith(".") and entry not in ("A", "B", "Demo"):
+            problems.append("stray profile folder " + entry)
+    # The next run (another name for new-user, whose B may now exist) must succeed and
+    # leave no temporaries of the killed one.
+    nxt = args if name != "new-user" else c.NEW_USER + ["--name", "C"]
+    rc, out, err = c.run(home, nxt)
+    if rc != 0:
+        problems.append("next run failed: rc %d %s" % (rc, err.strip()[:300]))
+    left = c.temporaries(home)
+    if left:
+        problems.append("temporaries after the next run: %s" % left)
+    repro = "morv-cli --home H %s %s  (SIGKILL after %.3f s of %.3f s)" % (
+        " ".join(c.COMMON), " ".join(args).replace(home, "H"), delay, took)
+    if not problems:
+        c.cleanup(home)
+    return {"category": "kills", "trial": "%s#%d" % (name, seq), "held": not problems,
+            "problems": problems, "repro": repro, "home": home if problems else None}
+
+
+def trials(n_per_command):
+    names = ["new-user", "best-ratio", "recalc-risks", "ev", "import-closes"]
+    for name in names:
+        expected(name)
+    return [(trial, (name, i)) for name in names for i in range(n_per_command)]
