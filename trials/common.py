@@ -31,18 +31,48 @@ COMMANDS = {
 }
 
 
-def run(home, args, cwd=None, timeout=120, env=None, prefix=()):
+def run(home, args, cwd=None, timeout=120, env=None, prefix=(), common=None):
     """Runs morv-cli on home; returns (exit code, stdout, stderr)."""
-    p = subprocess.run(list(prefix) + [CLI, "--home", home] + COMMON + list(args), cwd=cwd,
+    common = COMMON if common is None else common
+    p = subprocess.run(list(prefix) + [CLI, "--home", home] + common + list(args), cwd=cwd,
                        capture_output=True, text=True, timeout=timeout, env=env,
                        errors="replace")
     return p.returncode, p.stdout, p.stderr
 
 
+class Started:
+    """A morv-cli running in the background. Its output goes to files, not pipes: a full
+    pipe would stop it in the middle of its run while it holds its locks."""
+
+    def __init__(self, home, args, cwd=None):
+        self.out = tempfile.TemporaryFile()
+        self.err = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen([CLI, "--home", home] + COMMON + list(args), cwd=cwd,
+                                     stdout=self.out, stderr=self.err)
+        self.pid = self.proc.pid
+
+    def poll(self):
+        return self.proc.poll()
+
+    def send_signal(self, sig):
+        self.proc.send_signal(sig)
+
+    @property
+    def returncode(self):
+        return self.proc.returncode
+
+    def communicate(self, timeout=120):
+        self.proc.wait(timeout)
+        texts = []
+        for f in (self.out, self.err):
+            f.seek(0)
+            texts.append(f.read().decode(errors="replace"))
+            f.close()
+        return tuple(texts)
+
+
 def start(home, args, cwd=None):
-    return subprocess.Popen([CLI, "--home", home] + COMMON + list(args), cwd=cwd,
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                            errors="replace")
+    return Started(home, args, cwd)
 
 
 def fresh_dir(tag):
@@ -154,8 +184,10 @@ def temporaries(home):
     return left
 
 
-def rand_delay(lo, hi):
-    return random.uniform(lo, hi)
+def rng(seq, name=""):
+    """The random source of one trial: the same trial again with the same MORV_TRIALS_SALT."""
+    salt = int(os.environ.get("MORV_TRIALS_SALT", "0"))
+    return random.Random("%s/%d/%d" % (name, seq, salt))
 
 
 def cleanup(home):

@@ -4,7 +4,6 @@ or opens as the README says. Never advice from damaged data; never "remove the f
 folder whose profile.ini exists."""
 import json
 import os
-import random
 import re
 import shutil
 import subprocess
@@ -206,7 +205,7 @@ def trial(case, seq):
     damage, named, checks = CASES[case]
     home = c.copy_home("damage")
     kills.write_closes(os.path.join(home, kills.IMPORT_FILE))
-    rnd = random.Random(seq * 31337 + sum(map(ord, case)))
+    rnd = c.rng(seq, case)
     what = damage(home, rnd)
     saved = os.path.join(os.path.dirname(home), "damaged")
     shutil.copytree(home, saved, symlinks=True)

@@ -1,7 +1,6 @@
 """Calculations and imports on a nearly full disk: a small tmpfs per trial, filled up to a
 random number of free bytes. Needs root (mount)."""
 import os
-import random
 import shutil
 import subprocess
 import time
@@ -33,7 +32,7 @@ def trial(name, seq):
     subprocess.run(["mount", "-t", "tmpfs", "-o", "size=12m", "tmpfs", mnt], check=True)
     home = os.path.join(mnt, "h")
     problems, notes = [], []
-    rnd = random.Random(seq * 104729 + sum(map(ord, name)))
+    rnd = c.rng(seq, "disk " + name)
     free = rnd.randint(0, FREE_MAX[name]) if seq % 3 else rnd.randint(0, 16_384)
     try:
         shutil.copytree(c.template(), home, symlinks=True)

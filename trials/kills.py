@@ -59,7 +59,7 @@ def trial(name, seq):
     home = c.copy_home("kill-" + name)
     write_closes(os.path.join(home, IMPORT_FILE))
     # Half the kills anywhere in the run, half in its last fifth, where the stores are.
-    rnd = random.Random(seq * 7919 + sum(map(ord, name)))
+    rnd = c.rng(seq, name)
     delay = rnd.uniform(0, took * 1.1) if seq % 2 else rnd.uniform(took * 0.8, took * 1.05)
     args = command(name, home)
     p = c.start(home, args)

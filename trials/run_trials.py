@@ -26,6 +26,7 @@ def main():
         mod = importlib.import_module(cat)
         jobs += mod.trials(int(n) if n else DEFAULT_N[cat])
     counts = collections.defaultdict(lambda: [0, 0])
+    os.makedirs(common.WORK, exist_ok=True)
     out = open(os.path.join(common.WORK, "results.jsonl"), "a")
     workers = int(os.environ.get("MORV_TRIALS_JOBS", "8"))
     with concurrent.futures.ThreadPoolExecutor(workers) as pool:
