@@ -232,7 +232,7 @@ def closes_trial(kind, seq):
     elif kind == "decimal comma in a comma file":
         rows[at] = (d, ("%.2f" % v).replace(".", ","))
     elif kind == "change beyond 25 %":
-        rows[at] = (d, v * rnd.choice([1.26, 1.4, 0.74, 0.6]))
+        rows[at] = (d, rows[at - 1][1] * rnd.choice([1.26, 1.4, 0.74, 0.6]))
     elif kind == "another index":
         k = rnd.choice([1.006, 0.994, 1.05, 0.5])
         rows = [(d0, v0 * k) for d0, v0 in stored[-5:]] + [(d0, v0 * k) for d0, v0 in new]

@@ -351,6 +351,42 @@ def lock_link(seq):
             "problems": problems, "repro": repro, "home": home if problems else None}
 
 
+# Values of profile.ini outside their domain, with the commands that read them; the
+# TargetRisk ones are percents the engine refuses (outside 1 to 99) though they parse.
+OUT_OF_DOMAIN = [(kv, args) for kv in ("NumSim=0", "NumSim=-5", "BusinessDaysLeft=-1",
+                                       "BusinessDaysLeft=99999", "TodayDayLeft=99999",
+                                       "StocksCapital=-5", "UPROBankr=0")
+                 for args in (BEST, RECALC, EV)] + [
+                 ("TargetRisk=0", RECALC), ("TargetRisk=100", RECALC), ("TargetRisk=0.5", RECALC),
+                 ("TargetRisk=99.5", RECALC)]
+
+
+def ini_domain(i):
+    """A calculation on a profile.ini holding a value outside its domain is refused, and stores
+    nothing (neither the calculation nor the value made right)."""
+    kv, args = OUT_OF_DOMAIN[i % len(OUT_OF_DOMAIN)]
+    home = c.copy_home("domain")
+    p = prof(home, "profile.ini")
+    key = kv.split("=")[0]
+    text = open(p).read()
+    with open(p, "w") as f:
+        f.write(re.sub(r"(?m)^%s=.*$" % key, kv, text))
+    before = c.profile_state(home)
+    rc, out, err = c.run(home, args)
+    after = c.profile_state(home)
+    problems = []
+    if rc != 1:
+        problems.append("exit %d, expected 1" % rc)
+    if after != before:
+        now = re.search(r"(?m)^%s=.*$" % key, open(p).read())
+        problems.append("stored files (profile.ini now holds %s)" % (now.group(0).strip() if now else "no " + key))
+    if not problems:
+        c.cleanup(home)
+    return {"category": "damage", "trial": "profile.ini %s, %s" % (kv, args[0]), "held": not problems,
+            "problems": problems, "repro": "set %s in Profiles/A/profile.ini; morv-cli --home H %s %s"
+            % (kv, " ".join(c.COMMON), " ".join(args)), "home": home if problems else None}
+
+
 def trials(n):
     for name in ("best-ratio",):
         kills.expected(name)
@@ -359,4 +395,5 @@ def trials(n):
     jobs += [(copied_ratio, (i,)) for i in range(max(3, n // 2))]
     jobs += [(mode000, (i,)) for i in range(max(4, n // 2))]
     jobs += [(lock_link, (i,)) for i in range(max(6, n))]
+    jobs += [(ini_domain, (i,)) for i in range(len(OUT_OF_DOMAIN))]
     return jobs

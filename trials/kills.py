@@ -26,10 +26,26 @@ def write_closes(path, days=40, start_close=1283.27, seed=3):
         f.write("\n".join(lines) + "\n")
 
 
+REPLACE_FILE = "modern.csv"
+
+
+def write_inputs(home):
+    write_closes(os.path.join(home, IMPORT_FILE))
+    import cmdline
+    cmdline.write_csv(os.path.join(home, REPLACE_FILE), cmdline.modern_days(30))
+
+
 def command(name, home):
     if name == "import-closes":
         return ["import-closes", os.path.join(home, IMPORT_FILE)]
+    if name == "import-replace":
+        return ["import-closes", "--replace", os.path.join(home, REPLACE_FILE)]
     return c.COMMANDS[name]
+
+
+def backups(home):
+    """The digests of the history's backups (SNP_500.backup-*.txt)."""
+    return {c.digest(os.path.join(home, n)) for n in os.listdir(home) if n.startswith("SNP_500.backup-")}
 
 
 _expected = {}
@@ -40,7 +56,7 @@ def expected(name):
     if name in _expected:
         return _expected[name]
     home = c.copy_home("expect-" + name)
-    write_closes(os.path.join(home, IMPORT_FILE))
+    write_inputs(home)
     old_a = c.profile_state(home, "A")
     old_snp = c.digest(os.path.join(home, "SNP_500.txt"))
     t0 = time.time()
@@ -57,7 +73,7 @@ def expected(name):
 def trial(name, seq):
     old_a, new, old_snp, new_snp, took = expected(name)
     home = c.copy_home("kill-" + name)
-    write_closes(os.path.join(home, IMPORT_FILE))
+    write_inputs(home)
     # Half the kills anywhere in the run, half in its last fifth, where the stores are.
     rnd = c.rng(seq, name)
     delay = rnd.uniform(0, took * 1.1) if seq % 2 else rnd.uniform(took * 0.8, took * 1.05)
@@ -68,11 +84,11 @@ def trial(name, seq):
     p.communicate()
     problems = []
     sa = c.profile_state(home, "A")
-    allowed_a = {old_a} if name in ("new-user", "import-closes") else {old_a, new}
+    allowed_a = {old_a} if name in ("new-user", "import-closes", "import-replace") else {old_a, new}
     if sa not in allowed_a:
         problems.append("profile A is neither old nor new: %s (old %s new %s)" % (sa, old_a, new))
+    sb = c.profile_state(home, "B")
     if name == "new-user":
-        sb = c.profile_state(home, "B")
         if sb is not None and sb != new:
             problems.append("profile B is not whole: %s, expected %s" % (sb, new))
     for prof in ("A", "B"):
@@ -85,14 +101,16 @@ def trial(name, seq):
         if rc != 0 or "Today's UPRO percent" not in out:
             problems.append("advise %s after the kill: rc %d %s" % (prof, rc, err.strip()[:300]))
     snp = c.digest(os.path.join(home, "SNP_500.txt"))
-    if snp not in ({old_snp, new_snp} if name == "import-closes" else {old_snp}):
+    if snp not in ({old_snp, new_snp} if name.startswith("import-") else {old_snp}):
         problems.append("SNP_500.txt neither old nor new")
+    if name == "import-replace" and snp == new_snp and old_snp not in backups(home):
+        problems.append("the history was replaced but no backup holds the old one")
     for entry in os.listdir(os.path.join(home, "Profiles")):
         if not entry.startswith(".") and entry not in ("A", "B", "Demo"):
             problems.append("stray profile folder " + entry)
     # The next run (another name for new-user, whose B may now exist) must succeed and
     # leave no temporaries of the killed one.
-    nxt = args if name != "new-user" else c.NEW_USER + ["--name", "C"]
+    nxt = args if name != "new-user" else c.NEW_USER + ["--name", "B" if sb is None else "C"]
     rc, out, err = c.run(home, nxt)
     if rc != 0:
         problems.append("next run failed: rc %d %s" % (rc, err.strip()[:300]))
@@ -107,8 +125,11 @@ def trial(name, seq):
             "problems": problems, "repro": repro, "home": home if problems else None}
 
 
+NAMES = ["new-user", "best-ratio", "recalc-risks", "ev", "import-closes", "import-replace"]
+
+
 def trials(n_per_command):
-    names = ["new-user", "best-ratio", "recalc-risks", "ev", "import-closes"]
+    names = [n for n in NAMES if n in os.environ.get("MORV_TRIALS_KILL", " ".join(NAMES)).split()]
     for name in names:
         expected(name)
     return [(trial, (name, i)) for name in names for i in range(n_per_command)]

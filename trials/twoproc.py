@@ -60,18 +60,22 @@ def calc_pair(seq):
         if not set(got) & {"BR", "RB"}:
             problems.append("ending %s is not one order of the two (%s)" % (got or state, "BR/RB"))
     else:
-        if rc1 != 0:
-            problems.append("the first (%s) failed: %d %s" % (first[0], rc1, err1.strip()[-200:]))
-        if rc2 == 1:
-            if str(p1.pid) not in err2:
-                problems.append("the refusal does not name the holder %d: %s" % (p1.pid, err2.strip()[-200:]))
-            if f not in got:
-                problems.append("one refused, but the ending %s is not the first's alone" % (got or state,))
-        elif rc2 == 0:
+        # Whichever takes the profile first runs; the other is refused naming it, or (when
+        # the first has already stored) runs after it.
+        if sorted((rc1, rc2)) == [0, 1]:
+            loser_err, winner_pid = (err2, p1.pid) if rc2 == 1 else (err1, None)
+            winner = f if rc1 == 0 else s
+            if winner_pid and str(winner_pid) not in loser_err:
+                problems.append("the refusal does not name the holder %d: %s" % (winner_pid, loser_err.strip()[-200:]))
+            if "in use by process" not in loser_err:
+                problems.append("the refusal does not name a holder: %s" % loser_err.strip()[-200:])
+            if winner not in got:
+                problems.append("one refused, but the ending %s is not the other's alone" % (got or state,))
+        elif rc1 == 0 and rc2 == 0:
             if not set(got) & {f + s, s + f}:
                 problems.append("both ran, ending %s is no order of the two" % (got or state,))
         else:
-            problems.append("the second exited %d: %s" % (rc2, err2.strip()[-200:]))
+            problems.append("exits %d, %d: %s" % (rc1, rc2, (err1 + err2).strip()[-300:]))
     why = c.table_check(home)
     if why:
         problems.append(why)
@@ -192,7 +196,41 @@ def lock_held(seq):
             "held": not problems, "problems": problems, "repro": repro, "home": home if problems else None}
 
 
+def window_held(seq):
+    """A profile held open as the main window holds it (a shared lock on Profiles/..A.open with
+    its process id): a calculation is refused naming that process, or with --while-in-use runs."""
+    home = c.copy_home("windowheld")
+    wait = seq % 2 == 1
+    hold = os.path.join(home, "Profiles", "..A.open")
+    fd = os.open(hold, os.O_RDWR | os.O_CREAT, 0o644)
+    fcntl.flock(fd, fcntl.LOCK_SH)
+    os.ftruncate(fd, 0)
+    os.write(fd, b"%d\n" % os.getpid())
+    args = [BEST, RECALC, EV][seq % 3] + (WAIT if wait else [])
+    before = c.profile_state(home)
+    rc, out, err = c.run(home, args)
+    after = c.profile_state(home)
+    os.close(fd)
+    problems = []
+    if wait:
+        if rc != 0:
+            problems.append("with --while-in-use: exit %d %s" % (rc, err.strip()[-200:]))
+    else:
+        if rc != 1:
+            problems.append("exit %d, expected 1" % rc)
+        if str(os.getpid()) not in err:
+            problems.append("the refusal does not name the holder %d: %s" % (os.getpid(), err.strip()[-200:]))
+        if after != before:
+            problems.append("stored files though refused")
+    repro = "flock -s Profiles/..A.open (holding its pid), meanwhile morv-cli --home H %s %s" % (
+        " ".join(c.COMMON), " ".join(args))
+    if not problems:
+        c.cleanup(home)
+    return {"category": "twoproc", "trial": "window holds A: %s%s#%d" % (args[0], " --while-in-use" if wait else "", seq),
+            "held": not problems, "problems": problems, "repro": repro, "home": home if problems else None}
+
+
 def trials(n):
     orders()
     return ([(calc_pair, (i,)) for i in range(n * 2)] + [(import_pair, (i,)) for i in range(n)]
-            + [(while_held, (i,)) for i in range(n)] + [(lock_held, (i,)) for i in range(max(8, n // 2))])
+            + [(while_held, (i,)) for i in range(n)] + [(lock_held, (i,)) for i in range(max(8, n // 2))] + [(window_held, (i,)) for i in range(max(6, n // 2))])
