@@ -48,6 +48,24 @@ def backups(home):
     return {c.digest(os.path.join(home, n)) for n in os.listdir(home) if n.startswith("SNP_500.backup-")}
 
 
+def wait_for_store(home, proc, limit):
+    """Polls the folders a run stores into until a temporary of a store appears."""
+    folders = [home, os.path.join(home, "Profiles")]
+    for prof in ("A", "B"):
+        for sub in ("", "Archive Ratio", "Archive Tables"):
+            folders.append(os.path.join(home, "Profiles", prof, sub))
+    end = time.time() + limit
+    while time.time() < end and proc.poll() is None:
+        for f in folders:
+            try:
+                names = os.listdir(f)
+            except OSError:
+                continue
+            if any(".tmp-" in n or n.startswith(".new-profile-") for n in names):
+                return True
+    return False
+
+
 _expected = {}
 
 
@@ -74,12 +92,22 @@ def trial(name, seq):
     old_a, new, old_snp, new_snp, took = expected(name)
     home = c.copy_home("kill-" + name)
     write_inputs(home)
-    # Half the kills anywhere in the run, half in its last fifth, where the stores are.
+    # A third of the kills anywhere in the run, a third in its last fifth, and a third a
+    # random few milliseconds after the first temporary of its store appears.
     rnd = c.rng(seq, name)
-    delay = rnd.uniform(0, took * 1.1) if seq % 2 else rnd.uniform(took * 0.8, took * 1.05)
     args = command(name, home)
     p = c.start(home, args)
-    time.sleep(delay)
+    t0 = time.time()
+    if seq % 3 == 2:
+        after = rnd.uniform(0, 0.004)
+        seen = wait_for_store(home, p, took * 20)
+        time.sleep(after)
+        delay = time.time() - t0
+        how = "%.1f ms after its first temporary%s" % (after * 1000, "" if seen else " (none seen)")
+    else:
+        delay = rnd.uniform(0, took * 1.1) if seq % 3 == 1 else rnd.uniform(took * 0.8, took * 1.05)
+        time.sleep(delay)
+        how = "after %.3f s of %.3f s" % (delay, took)
     p.send_signal(signal.SIGKILL)
     p.communicate()
     problems = []
@@ -101,6 +129,13 @@ def trial(name, seq):
         if rc != 0 or "Today's UPRO percent" not in out:
             problems.append("advise %s after the kill: rc %d %s" % (prof, rc, err.strip()[:300]))
     snp = c.digest(os.path.join(home, "SNP_500.txt"))
+    # Where the kill landed: before the store ("old") or after it ("new").
+    if name == "new-user":
+        ending = "new" if sb is not None else "old"
+    elif name.startswith("import-"):
+        ending = "new" if snp == new_snp else "old"
+    else:
+        ending = "new" if sa == new and new != old_a else "old"
     if snp not in ({old_snp, new_snp} if name.startswith("import-") else {old_snp}):
         problems.append("SNP_500.txt neither old nor new")
     if name == "import-replace" and snp == new_snp and old_snp not in backups(home):
@@ -117,11 +152,11 @@ def trial(name, seq):
     left = c.temporaries(home)
     if left:
         problems.append("temporaries after the next run: %s" % left)
-    repro = "morv-cli --home H %s %s  (SIGKILL after %.3f s of %.3f s)" % (
-        " ".join(c.COMMON), " ".join(args).replace(home, "H"), delay, took)
+    repro = "morv-cli --home H %s %s  (SIGKILL %s)" % (
+        " ".join(c.COMMON), " ".join(args).replace(home, "H"), how)
     if not problems:
         c.cleanup(home)
-    return {"category": "kills", "trial": "%s#%d" % (name, seq), "held": not problems,
+    return {"category": "kills", "trial": "%s#%d" % (name, seq), "held": not problems, "ending": ending,
             "problems": problems, "repro": repro, "home": home if problems else None}
 
 
