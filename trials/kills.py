@@ -48,8 +48,9 @@ def backups(home):
     return {c.digest(os.path.join(home, n)) for n in os.listdir(home) if n.startswith("SNP_500.backup-")}
 
 
-def wait_for_store(home, proc, limit):
-    """Polls the folders a run stores into until a temporary of a store appears."""
+def wait_for_store(home, proc, limit, last=""):
+    """Polls the folders a run stores into until a temporary of a store appears (with last,
+    one whose name begins so: recalc-risks writes its ratio file long before its table)."""
     folders = [home, os.path.join(home, "Profiles")]
     for prof in ("A", "B"):
         for sub in ("", "Archive Ratio", "Archive Tables"):
@@ -61,7 +62,7 @@ def wait_for_store(home, proc, limit):
                 names = os.listdir(f)
             except OSError:
                 continue
-            if any(".tmp-" in n or n.startswith(".new-profile-") for n in names):
+            if any((".tmp-" in n or n.startswith(".new-profile-")) and n.startswith(last) for n in names):
                 return True
     return False
 
@@ -93,14 +94,14 @@ def trial(name, seq):
     home = c.copy_home("kill-" + name)
     write_inputs(home)
     # A third of the kills anywhere in the run, a third in its last fifth, and a third a
-    # random few milliseconds after the first temporary of its store appears.
+    # random few (up to 4 or 60) milliseconds after the first temporary of its store appears.
     rnd = c.rng(seq, name)
     args = command(name, home)
     p = c.start(home, args)
     t0 = time.time()
     if seq % 3 == 2:
-        after = rnd.uniform(0, 0.004)
-        seen = wait_for_store(home, p, took * 20)
+        after = rnd.uniform(0, 0.004) if seq % 2 else rnd.uniform(0, 0.06)
+        seen = wait_for_store(home, p, took * 20, ".TableDayRisk" if name == "recalc-risks" else "")
         time.sleep(after)
         delay = time.time() - t0
         how = "%.1f ms after its first temporary%s" % (after * 1000, "" if seen else " (none seen)")
