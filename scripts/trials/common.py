@@ -14,7 +14,7 @@ import tempfile
 import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-BUILD = os.environ.get("MORV_BUILD", os.path.join(os.path.dirname(HERE), "build"))
+BUILD = os.environ.get("MORV_BUILD", os.path.join(os.path.dirname(os.path.dirname(HERE)), "build"))
 INSTALL = os.path.join(BUILD, "morv")
 CLI = os.path.join(INSTALL, "morv-cli")
 WORK = os.environ.get("MORV_TRIALS_DIR", "/tmp/morv-trials")
