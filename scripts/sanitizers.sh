@@ -39,8 +39,10 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 run_tests "$MORV_ROOT/build-asan" "ASan+UBSan (clang++)" "$jobs"
 
-# Qt's libraries are not built with ThreadSanitizer: see the suppressions file.
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$MORV_ROOT/scripts/tsan-qt.supp"
+# Qt's libraries are not built with ThreadSanitizer: see the suppressions file. The program never
+# forks; the tests do, for helper processes that hold a lock or are killed mid-store, and a child of
+# a test that has run a window (Qt's threads live on) would otherwise be stopped at its first thread.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$MORV_ROOT/scripts/tsan-qt.supp"
 # ThreadSanitizer cannot map its shadow memory under the wide address randomisation of newer
 # kernels; running without randomisation avoids "unexpected memory mapping".
 command -v setarch >/dev/null && launcher=(setarch "$(uname -m)" -R)
