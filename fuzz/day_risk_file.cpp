@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& line : SplitLines(text)) {
         int32_t index = -1;
         double value = -1;
-        if (!ParseDayRiskLine(line, index, value)) FUZZ_CHECK(index >= 0 && index < 20000 && value >= 0 && value <= 1);
+        if (!ParseDayRiskLine(line, index, value)) FUZZ_CHECK(index >= 0 && index < 20000 && std::isfinite(value) && value >= 0);
     }
 
     NullFrontEnd ui;
@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // One line for each index from 0 up.
     FUZZ_CHECK(table.size() == SplitLines(text).size() && table.size() <= 20000);
-    for (double v : table) FUZZ_CHECK(v >= 0 && v <= 1);
+    // The risk left is not weighted by survival, so it may stand above 100 %.
+    for (double v : table) FUZZ_CHECK(std::isfinite(v) && v >= 0);
     // Long tables only repeat the same lines; leaving them out keeps the runs fast.
     if (table.size() > 2000) return 0;
 
