@@ -1,6 +1,7 @@
 #include "shell/MainWindow.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -272,6 +273,14 @@ void MainWindow::ShowGroupRatios(const GroupArray& ratios) {
 void MainWindow::ShowAdvice(const TodayAdvice& advice) {
     EditTodayGroup->setText(ToQ(advice.GroupText));
     EditTodayUPRO->setText(ToQ(advice.UproText));
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && onEscape) {
+        onEscape();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

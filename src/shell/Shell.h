@@ -12,6 +12,7 @@
 #include "jobs/CalculationCase.h"
 #include "jobs/ParamPanel.h"
 #include "model/FileLock.h"
+#include "model/ProgressShare.h"
 #include "model/ProfileStore.h"
 #include "model/Types.h"
 
@@ -106,6 +107,8 @@ public:
     void BtnCreditsClick();
     void ButtonChartsClick();
     void Timer1Timer();
+    // The Stop button and Escape: the running calculation ends, storing nothing.
+    void StopCalculation();
 
 private:
     StartOutcome ChooseProfile();
@@ -161,6 +164,11 @@ private:
     bool closeConfirmed_ = false;
     // When the running calculation started, for the elapsed time in the log's status bar.
     double calcStartTime_ = 0;
+    // The share done of the running calculation, from its log lines; shown while calcShown_.
+    ProgressShare progress_;
+    bool calcShown_ = false;
+    // The user stopped the running case: the wizard's fields come back once it has ended.
+    bool stopAsked_ = false;
     std::vector<std::function<void()>> deferred_;
     // Held while the main window shows a profile: others are told it is open here.
     std::unique_ptr<SharedHold> hold_;

@@ -25,6 +25,7 @@
 #include "jobs/CalculationThread.h"
 #include "shell/ChartsWindow.h"
 #include "shell/CreditsDialog.h"
+#include "shell/LogView.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxes.h"
 #include "shell/NewUserWizard.h"
@@ -95,6 +96,8 @@ Shell::Shell(Session& s, MessageBoxes& boxes) : s_(s), boxes_(boxes) {
     main_ = std::make_unique<MainWindow>(s.Install, s.Run, s.Market);
     CentreOnScreen(main_.get());
     main_->closeQuery = [this] { return MainCloseQuery(); };
+    main_->onEscape = [this] { StopCalculation(); };
+    connect(main_->StatusBar1->ButtonStop, &QPushButton::clicked, this, [this] { StopCalculation(); });
     connect(main_->Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     connect(main_->ButtonBestRatio, &QPushButton::clicked, this, [this] { ButtonBestRatioClick(); });
     connect(main_->ButtonCalculateRisk, &QPushButton::clicked, this, [this] { ButtonCalculateRiskClick(); });
@@ -178,6 +181,8 @@ void Shell::OpenWizard() {
         wizard_ = std::make_unique<NewUserWizard>();
         CentreOnScreen(wizard_.get());
         wizard_->closeQuery = [this] { WizardCloseQuery(); };
+        wizard_->onEscape = [this] { StopCalculation(); };
+        connect(wizard_->StatusBar1->ButtonStop, &QPushButton::clicked, this, [this] { StopCalculation(); });
         connect(wizard_->ButtonAddUser, &QPushButton::clicked, this, [this] { ButtonAddUserClick(); });
         WizardFormCreate();
     }

@@ -31,6 +31,7 @@
 #include "shell/MainWindow.h"
 #include "shell/NumberField.h"
 #include "shell/NewUserWizard.h"
+#include "jobs/CalculationThread.h"
 
 using namespace morv;
 using namespace morv::test;
@@ -92,6 +93,8 @@ private slots:
     void closeQueryAnsweredNoThenYes();
     void closingDuringACalculationStoresNothing();
     void closingTheWizardDuringTheFirstCalculationStoresNothing();
+    void stoppingACalculationStoresNothingAndGoesOn_data();
+    void stoppingACalculationStoresNothingAndGoesOn();
     void recalculationAnsweredNoStartsNothing();
     void aFailedStoreOffersToQuitWithoutSaving_data();
     void aFailedStoreOffersToQuitWithoutSaving();
@@ -553,6 +556,75 @@ void SessionFlowTest::closingTheWizardDuringTheFirstCalculationStoresNothing() {
     QVERIFY(!FileExists(rig, "Profiles/Iris/TableDayRisk.txt"));
     QVERIFY(!FileExists(rig, "startup.ini"));
     QVERIFY(!rig.shell->Main().isVisible());
+}
+
+void SessionFlowTest::stoppingACalculationStoresNothingAndGoesOn_data() {
+    QTest::addColumn<bool>("wizard");
+    QTest::addColumn<bool>("escape");  // Escape on the window, or the Stop button
+    QTest::newRow("main window, Stop") << false << false;
+    QTest::newRow("main window, Escape") << false << true;
+    QTest::newRow("wizard, Stop") << true << false;
+    QTest::newRow("wizard, Escape") << true << true;
+}
+
+// A long calculation shows its share done and can be stopped; it stores nothing, the program goes
+// on, and the controls come back (a stopped new user's fields too, to start again).
+void SessionFlowTest::stoppingACalculationStoresNothingAndGoesOn() {
+    QFETCH(bool, wizard);
+    QFETCH(bool, escape);
+    ShellRig rig;
+    QWidget* window = nullptr;
+    StatusLine* status = nullptr;
+    LogView* memo = nullptr;
+    QPushButton* start = nullptr;
+    std::string profileBefore;
+    if (wizard) {
+        NewUserWizard& w = StartNewUser(rig);
+        FillNewUser(w, "Iris", "900000", "20000000");
+        window = &w;
+        status = w.StatusBar1;
+        memo = w.Memo1;
+        start = w.ButtonAddUser;
+    } else {
+        LogIn(rig, "Hank");
+        MainWindow& m = rig.shell->Main();
+        m.CheckBoxAdvanced->setChecked(true);
+        m.EditNumSim->setText("20000000");
+        profileBefore = rig.install.Read("Profiles/Hank/profile.ini");
+        window = &m;
+        status = m.StatusBar1;
+        memo = m.Memo1;
+        start = m.ButtonBestRatio;
+    }
+    QVERIFY(!status->ButtonStop->isVisibleTo(window));
+    start->click();
+    QVERIFY(rig.shell->CalculationRunning());
+    QVERIFY(!start->isEnabled());
+    QVERIFY(status->ButtonStop->isVisibleTo(window));
+    // The stop comes once the case is under way.
+    if (wizard)
+        QTest::qWait(300);
+    else
+        QTRY_VERIFY(status->ProgressText().contains(" % done"));
+    if (escape)
+        QTest::keyClick(window, Qt::Key_Escape);
+    else
+        status->ButtonStop->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.shell->CalculationRunning(), 20000);
+    QTRY_VERIFY(start->isEnabled());
+    QVERIFY(MemoLines(memo).contains(StoppedLogLine));
+    QCOMPARE(status->Message(), QString(StoppedStatusText));
+    QVERIFY(!status->ButtonStop->isVisibleTo(window));
+    QVERIFY(!rig.s.Run.AppClosing);
+    QVERIFY(!rig.shell->Ended());
+    QVERIFY(rig.boxes.questions.empty());
+    if (wizard) {
+        QVERIFY(!FileExists(rig, "Profiles/Iris"));
+        QVERIFY(rig.shell->Wizard()->EditScreenName->isEnabled());
+    } else {
+        QCOMPARE(rig.install.Read("Profiles/Hank/profile.ini"), profileBefore);
+        QVERIFY(!MemoLines(memo).contains("Calculating finished."));
+    }
 }
 
 void SessionFlowTest::recalculationAnsweredNoStartsNothing() {

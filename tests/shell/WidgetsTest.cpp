@@ -232,21 +232,26 @@ void WidgetsTest::keyFilters_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("ctrlKey");  // a Ctrl+key shortcut pressed after typing, 0 for none
+    QTest::addColumn<QString>("then");  // typed after the shortcut
     QTest::addColumn<QString>("after");
-    QTest::newRow("digits only") << false << "EditStocks" << "" << "12a3.4,5-+ e" << 0 << "12345";
-    QTest::newRow("backspace passes") << false << "EditGold" << "123" << "\b" << 0 << "12";
-    QTest::newRow("comma becomes a point") << false << "EditMonthlyExpences" << "12" << "," << 0 << "12.";
-    QTest::newRow("second point dropped") << false << "EditMonthlyExpences" << "1.5" << "." << 0 << "1.5";
-    QTest::newRow("comma after a point dropped") << false << "EditMonthlyExpences" << "1.5" << "," << 0 << "1.5";
-    QTest::newRow("decimal drops letters") << false << "EditMonthlyExpences" << "" << "2x0,5y" << 0 << "20.5";
-    QTest::newRow("paste dropped in digits") << false << "EditStocks" << "1" << "" << int(Qt::Key_V) << "1";
-    QTest::newRow("paste dropped in decimal") << false << "EditMonthlyExpences" << "2" << "" << int(Qt::Key_V) << "2";
-    QTest::newRow("cut dropped") << false << "EditGold" << "123" << "" << int(Qt::Key_X) << "123";
-    QTest::newRow("quote edit is decimal") << false << "EditSNP500" << "" << "4100,25," << 0 << "4100.25";
-    QTest::newRow("wizard risk is decimal") << true << "EditTargetRisk" << "" << "0,5%" << 0 << "0.5";
-    QTest::newRow("wizard stocks are digits") << true << "EditStocks" << "" << "6k0" << 0 << "60";
+    QTest::newRow("digits only") << false << "EditStocks" << "" << "12a3.4,5-+ e" << 0 << "" << "12345";
+    QTest::newRow("backspace passes") << false << "EditGold" << "123" << "\b" << 0 << "" << "12";
+    QTest::newRow("comma becomes a point") << false << "EditMonthlyExpences" << "12" << "," << 0 << "" << "12.";
+    QTest::newRow("second point dropped") << false << "EditMonthlyExpences" << "1.5" << "." << 0 << "" << "1.5";
+    QTest::newRow("comma after a point dropped") << false << "EditMonthlyExpences" << "1.5" << "," << 0 << "" << "1.5";
+    QTest::newRow("decimal drops letters") << false << "EditMonthlyExpences" << "" << "2x0,5y" << 0 << "" << "20.5";
+    QTest::newRow("paste dropped in digits") << false << "EditStocks" << "1" << "" << int(Qt::Key_V) << "" << "1";
+    QTest::newRow("paste dropped in decimal") << false << "EditMonthlyExpences" << "2" << "" << int(Qt::Key_V) << "" << "2";
+    QTest::newRow("cut dropped") << false << "EditGold" << "123" << "" << int(Qt::Key_X) << "" << "123";
+    QTest::newRow("select all, then typing replaces") << false << "EditStocks" << "25000" << "" << int(Qt::Key_A)
+                                                      << "100" << "100";
+    QTest::newRow("select all in decimal") << false << "EditMonthlyExpences" << "20.5" << "" << int(Qt::Key_A)
+                                           << "7" << "7";
+    QTest::newRow("quote edit is decimal") << false << "EditSNP500" << "" << "4100,25," << 0 << "" << "4100.25";
+    QTest::newRow("wizard risk is decimal") << true << "EditTargetRisk" << "" << "0,5%" << 0 << "" << "0.5";
+    QTest::newRow("wizard stocks are digits") << true << "EditStocks" << "" << "6k0" << 0 << "" << "60";
     QTest::newRow("wizard expences paste dropped") << true << "EditMonthlyExpences" << "" << "" << int(Qt::Key_V)
-                                                   << "";
+                                                   << "" << "";
 }
 
 void WidgetsTest::keyFilters() {
@@ -255,6 +260,7 @@ void WidgetsTest::keyFilters() {
     QFETCH(QString, before);
     QFETCH(QString, typed);
     QFETCH(int, ctrlKey);
+    QFETCH(QString, then);
     QFETCH(QString, after);
     ShellRig rig;
     QWidget* window = wizard ? static_cast<QWidget*>(&OpenWizard(rig)) : &rig.shell->Main();
@@ -264,10 +270,14 @@ void WidgetsTest::keyFilters() {
     QTest::keyClicks(edit, typed);
     if (ctrlKey != 0) {
         QGuiApplication::clipboard()->setText("987");
-        edit->selectAll();
+        if (ctrlKey == Qt::Key_A)
+            edit->end(false);
+        else
+            edit->selectAll();
         QTest::keyClick(edit, Qt::Key(ctrlKey), Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("987"));
     }
+    QTest::keyClicks(edit, then);
     QCOMPARE(edit->text(), after);
 }
 
