@@ -41,6 +41,7 @@ bool RunControl::EndRun() {
     std::lock_guard lock(stopMutex_);
     const bool stopped = stopping_ && !closing_;
     if (stopped) AppClosing = false;
+    lastStopped_ = stopped;
     running_ = false;
     stopping_ = false;
     return stopped;

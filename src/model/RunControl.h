@@ -41,6 +41,8 @@ public:
     // The case has returned: a stop of it is over (the program goes on unless it closes). True
     // when it was stopped.
     bool EndRun();
+    // The last case was ended by a stop.
+    bool LastRunStopped() const { return lastStopped_; }
 
     // A new user's set-up is under way: once closing has begun, nothing of it may be stored.
     bool NewUserPending = false;
@@ -56,6 +58,7 @@ private:
     bool closing_ = false;
     bool running_ = false;
     bool stopping_ = false;
+    std::atomic<bool> lastStopped_{false};
 };
 
 }  // namespace morv
