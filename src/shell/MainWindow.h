@@ -86,6 +86,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Moves the fixed layout into a scroll area that fills the window.
+    void ScrollTheLayout();
     QWidget* BuildParamPanel();
     QWidget* BuildAdvice();
     QWidget* BuildCalcButtons();

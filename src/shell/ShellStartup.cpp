@@ -128,6 +128,7 @@ StartOutcome Shell::Start() {
     main_->Panel1->SetupQuoteGrid();
     s_.Engine.RatioTable = FreshRatioTable();
     if (outcome == StartOutcome::Login) {
+        FitToScreen(main_.get());
         main_->show();
         WarnIfHistoryIsOld();
     }
@@ -186,6 +187,7 @@ void Shell::OpenWizard() {
         connect(wizard_->ButtonAddUser, &QPushButton::clicked, this, [this] { ButtonAddUserClick(); });
         WizardFormCreate();
     }
+    FitToScreen(wizard_.get());
     wizard_->show();
 }
 
@@ -204,10 +206,11 @@ void Shell::ApplyPlacement(QWidget* window, const char* section) {
     const WindowPlacement p = LoadWindowPlacement(s_.Install, section, now);
     if (p.Left == now.Left && p.Top == now.Top) return;
     // A place stored on a screen that is gone would hide the window: keep it where it is then.
-    const QRect wanted(p.Left, p.Top, window->width(), window->height());
+    // On a screen, the window goes wholly onto it, so no title bar stays above its top edge.
+    const QRect wanted(QPoint(p.Left, p.Top), window->frameGeometry().size());
     for (QScreen* screen : QGuiApplication::screens()) {
         if (screen->availableGeometry().intersected(wanted).width() >= 100) {
-            window->move(p.Left, p.Top);
+            window->move(FitInto(wanted, screen->availableGeometry()).topLeft());
             return;
         }
     }
@@ -285,10 +288,12 @@ void Shell::CompleteNewUser() {
     RefreshHistory();
     if (!LoadSession()) {
         logForm_ = LogTarget::Wizard;
+        FitToScreen(wizard_.get());
         wizard_->show();
         return;
     }
     hold_ = HoldProfile(s_.Install, s_.Profile.CurrentProfile);
+    FitToScreen(main_.get());
     main_->show();
 }
 

@@ -11,6 +11,7 @@
 #include "model/FrontEnd.h"
 #include "jobs/Session.h"
 #include "model/UsageText.h"
+#include "shell/DesktopIdentity.h"
 #include "shell/MessageBoxes.h"
 #include "shell/Shell.h"
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     }
     // Qt takes its own options (-platform, ...) out of argv; what is left is ours.
     QApplication app(argc, argv);
+    morv::ApplyDesktopIdentity();
     // Qt takes the system's locale; numbers of the core are "." whatever it says.
     std::setlocale(LC_NUMERIC, "C");
     std::optional<std::filesystem::path> home;

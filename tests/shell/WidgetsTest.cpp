@@ -9,6 +9,9 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScreen>
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +24,9 @@
 #include "model/FileLock.h"
 #include "model/Format.h"
 #include "model/ScreenName.h"
+#include "shell/ChartsWindow.h"
 #include "shell/CreditsDialog.h"
+#include "shell/DesktopIdentity.h"
 #include "shell/LogView.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxes.h"
@@ -29,6 +34,7 @@
 #include "shell/QtText.h"
 #include "shell/QuoteGridView.h"
 #include "shell/QuotePanel.h"
+#include "shell/Widgets.h"
 #include "support/LockHolder.h"
 
 using namespace morv;
@@ -109,6 +115,10 @@ QStringList ButtonTexts(const QMessageBox& box) {
 class WidgetsTest : public QObject {
     Q_OBJECT
 private slots:
+    void windowsBelongToTheDesktopEntry();
+    void placesFitTheScreen_data();
+    void placesFitTheScreen();
+    void theMainWindowFitsASmallScreenAndScrolls();
     void mainWindowControlsStartAsDesigned_data();
     void mainWindowControlsStartAsDesigned();
     void tabMovesToTheNextListedControl_data();
@@ -279,6 +289,65 @@ void WidgetsTest::keyFilters() {
     }
     QTest::keyClicks(edit, then);
     QCOMPARE(edit->text(), after);
+}
+
+// Every window shows the program's icon, in each size it ships, and names the desktop entry that
+// is installed; the entry names the windows' X11 class.
+void WidgetsTest::windowsBelongToTheDesktopEntry() {
+    ApplyDesktopIdentity();
+    ShellRig rig;
+    for (QWidget* w : {static_cast<QWidget*>(&rig.shell->Main()), static_cast<QWidget*>(&rig.shell->Charts())}) {
+        const QList<QSize> sizes = w->windowIcon().availableSizes();
+        QVERIFY2(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(256, 256)), qPrintable(w->objectName()));
+    }
+    const std::filesystem::path entry =
+        std::filesystem::path(MORV_FIXTURES_DIR) / "../../data/desktop" / (QGuiApplication::desktopFileName() + ".desktop").toStdString();
+    std::ifstream in(entry);
+    QVERIFY2(in, entry.c_str());
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    QVERIFY(text.find("\nStartupWMClass=" + QCoreApplication::applicationName().toStdString() + "\n") != std::string::npos);
+    QVERIFY(text.find("\nIcon=" + QGuiApplication::desktopFileName().toStdString() + "\n") != std::string::npos);
+}
+
+void WidgetsTest::placesFitTheScreen_data() {
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("fitted");
+    // On a screen of 1093 x 614 (1366 x 768 at a scale of 1.25) with a panel of 30 at the top.
+    QTest::newRow("inside stays") << QRect(100, 100, 400, 300) << QRect(100, 100, 400, 300);
+    QTest::newRow("title bar above the top comes down") << QRect(100, 10, 400, 300) << QRect(100, 30, 400, 300);
+    QTest::newRow("far above the top") << QRect(100, -500, 400, 300) << QRect(100, 30, 400, 300);
+    QTest::newRow("off the right edge") << QRect(900, 100, 400, 300) << QRect(693, 100, 400, 300);
+    QTest::newRow("below the bottom") << QRect(100, 500, 400, 300) << QRect(100, 314, 400, 300);
+    QTest::newRow("taller than the screen") << QRect(100, 20, 874, 668) << QRect(100, 30, 874, 584);
+    QTest::newRow("larger both ways") << QRect(-50, -50, 1300, 900) << QRect(0, 30, 1093, 584);
+}
+
+void WidgetsTest::placesFitTheScreen() {
+    QFETCH(QRect, frame);
+    QFETCH(QRect, fitted);
+    const QRect area(0, 30, 1093, 584);
+    QCOMPARE(FitInto(frame, area), fitted);
+    // Fitted once, a place stays where it is at the next start.
+    QCOMPARE(FitInto(fitted, area), fitted);
+}
+
+// The main window is larger than the test screen: it opens on it whole, and scrolls its layout.
+void WidgetsTest::theMainWindowFitsASmallScreenAndScrolls() {
+    ShellRig rig;
+    rig.AddProfile("Gus", EncodeDate(1960, 2, 3), EncodeDate(2021, 5, 6));
+    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
+    QCOMPARE(rig.shell->Start(), StartOutcome::Login);
+    MainWindow& m = rig.shell->Main();
+    const QRect area = m.screen()->availableGeometry();
+    if (area.width() >= MainWindow::ClientWidth && area.height() >= MainWindow::ClientHeight)
+        QSKIP("the screen holds the whole window");
+    QVERIFY2(area.contains(m.frameGeometry()), qPrintable(QString("%1,%2 %3x%4").arg(m.x()).arg(m.y()).arg(m.width()).arg(m.height())));
+    auto* scroll = m.findChild<QScrollArea*>("MainScroll");
+    QVERIFY(scroll);
+    QVERIFY(scroll->verticalScrollBar()->maximum() > 0 || scroll->horizontalScrollBar()->maximum() > 0);
+    // The status bar is reached by scrolling.
+    scroll->ensureWidgetVisible(m.StatusBar1);
+    QVERIFY(m.StatusBar1->visibleRegion().boundingRect().height() > 0);
 }
 
 void WidgetsTest::ctrlASelectsTheWholeLog() {
