@@ -3,6 +3,7 @@
 // new user's completion, the close queries, the button handlers, and the window updates that
 // the front end carries out on the UI thread.
 #include <QObject>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -71,6 +72,9 @@ public:
     // What ending the application does (quits the event loop); tests replace it.
     std::function<void()> endApplication;
     CloseStores closeStores;
+    // Where the program is, to find the manual beside it; and how a file is opened (tests replace it).
+    std::filesystem::path programDir;
+    std::function<bool(const std::string& file)> openFile;
 
     MainWindow& Main() { return *main_; }
     NewUserWizard* Wizard() { return wizard_.get(); }
@@ -109,6 +113,10 @@ public:
     void Timer1Timer();
     // The Stop button and Escape: the running calculation ends, storing nothing.
     void StopCalculation();
+    // F1: opens the manual, or says where it was looked for.
+    void ShowManual();
+    // What the first dialog says under its buttons: the Demo profile to try, where the manual is.
+    std::string FirstStartHint() const;
 
 private:
     StartOutcome ChooseProfile();
@@ -129,6 +137,8 @@ private:
     void WaitForCalculation();
     void EndApplication();
     void ApplyPlacement(QWidget* window, const char* section);
+    // F1 on the window opens the manual.
+    void AddHelpKey(QWidget* window);
     LogView* LogMemo() const;
     StatusLine* LogStatus() const;
     void ShowCaption();

@@ -1,7 +1,11 @@
 // The start-up sequence, the profile choice, the session load and the new user's completion.
+#include <QDesktopServices>
 #include <QGuiApplication>
+#include <QShortcut>
+#include <QUrl>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -26,6 +30,7 @@
 #include "shell/ChartsWindow.h"
 #include "shell/CreditsDialog.h"
 #include "shell/LogView.h"
+#include "shell/Manual.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxes.h"
 #include "shell/NewUserWizard.h"
@@ -87,6 +92,8 @@ Shell::Shell(Session& s, MessageBoxes& boxes) : s_(s), boxes_(boxes) {
     s_.Run.SetFrontEnd(*ui_);
     thread_ = std::make_unique<CalculationThread>(s);
     endApplication = [] { QCoreApplication::quit(); };
+    programDir = QCoreApplication::applicationDirPath().toStdString();
+    openFile = [](const std::string& file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQ(file))); };
     closeStores = {SaveProfile, SaveWindowPlacement,
                    [](const Installation& install, const RunControl& run, MarketData& market) {
                        const auto lock = LockSnP500(install.SnP500File());
@@ -97,6 +104,7 @@ Shell::Shell(Session& s, MessageBoxes& boxes) : s_(s), boxes_(boxes) {
     CentreOnScreen(main_.get());
     main_->closeQuery = [this] { return MainCloseQuery(); };
     main_->onEscape = [this] { StopCalculation(); };
+    AddHelpKey(main_.get());
     connect(main_->StatusBar1->ButtonStop, &QPushButton::clicked, this, [this] { StopCalculation(); });
     connect(main_->Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     connect(main_->ButtonBestRatio, &QPushButton::clicked, this, [this] { ButtonBestRatioClick(); });
@@ -135,9 +143,37 @@ StartOutcome Shell::Start() {
     return outcome;
 }
 
+void Shell::AddHelpKey(QWidget* window) {
+    auto* help = new QShortcut(QKeySequence::HelpContents, window);
+    connect(help, &QShortcut::activated, this, [this] { ShowManual(); });
+}
+
+void Shell::ShowManual() {
+    const auto manual = FindManual(programDir);
+    if (!manual) {
+        boxes_.Message(ManualMissingText(programDir));
+        return;
+    }
+    if (!openFile(manual->string())) boxes_.Message("The manual " + manual->string() + " could not be opened.");
+}
+
+std::string Shell::FirstStartHint() const {
+    std::string hint;
+    const auto& names = s_.Profile.ProfileList;
+    if (std::find(names.begin(), names.end(), "Demo") != names.end())
+        hint = "To try the program, log in to the Demo profile.\n";
+    const auto manual = FindManual(programDir);
+    hint += manual ? "F1 opens the manual, " + manual->string() : std::string("The manual README.md is not installed.");
+    return hint;
+}
+
 StartOutcome Shell::ChooseProfile() {
     for (;;) {
-        if (!chooser_) chooser_ = std::make_unique<ProfileChooser>(!s_.Profile.ProfileList.empty(), main_.get());
+        if (!chooser_) {
+            chooser_ = std::make_unique<ProfileChooser>(!s_.Profile.ProfileList.empty(), main_.get(),
+                                                        ToQ(FirstStartHint()));
+            AddHelpKey(chooser_.get());
+        }
         const int chosen = chooser_->exec();
         if (chosen == mrYes) {
             OpenWizard();
@@ -183,6 +219,7 @@ void Shell::OpenWizard() {
         CentreOnScreen(wizard_.get());
         wizard_->closeQuery = [this] { WizardCloseQuery(); };
         wizard_->onEscape = [this] { StopCalculation(); };
+        AddHelpKey(wizard_.get());
         connect(wizard_->StatusBar1->ButtonStop, &QPushButton::clicked, this, [this] { StopCalculation(); });
         connect(wizard_->ButtonAddUser, &QPushButton::clicked, this, [this] { ButtonAddUserClick(); });
         WizardFormCreate();

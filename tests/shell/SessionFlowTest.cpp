@@ -74,6 +74,8 @@ class SessionFlowTest : public QObject {
     Q_OBJECT
 private slots:
     void noProfilesDisableLoginAndTheCloseBoxQuits();
+    void theFirstDialogNamesTheDemoAndTheManual_data();
+    void theFirstDialogNamesTheDemoAndTheManual();
     void backReturnsToTheChooserWithTheListAsLeft();
     void keysAndDoubleClickInTheProfileChoice_data();
     void keysAndDoubleClickInTheProfileChoice();
@@ -119,6 +121,65 @@ void SessionFlowTest::noProfilesDisableLoginAndTheCloseBoxQuits() {
     QVERIFY(rig.shell->Ended());
     QVERIFY(!rig.shell->Main().isVisible());
     QVERIFY(rig.boxes.questions.empty());
+}
+
+void SessionFlowTest::theFirstDialogNamesTheDemoAndTheManual_data() {
+    QTest::addColumn<bool>("demo");
+    QTest::addColumn<QString>("manual");  // where README.md is, from the program's folder; empty: nowhere
+    QTest::newRow("demo, manual beside the program") << true << "bin/README.md";
+    QTest::newRow("demo, installed manual") << true << "share/doc/morv/README.md";
+    QTest::newRow("no demo, no manual") << false << "";
+}
+
+// The first dialog says that the Demo profile is there to try and where the manual is, within its
+// fixed size; F1 in the main window opens the manual, or says where it was looked for.
+void SessionFlowTest::theFirstDialogNamesTheDemoAndTheManual() {
+    QFETCH(bool, demo);
+    QFETCH(QString, manual);
+    ShellRig rig;
+    if (demo)
+        rig.CopyBundledProfile("Demo");
+    else
+        rig.AddProfile("Hank", EncodeDate(1950, 2, 3), EncodeDate(2021, 5, 6));
+    const fs::path bin = rig.install.Home() / "bin";
+    fs::create_directories(bin);
+    rig.shell->programDir = bin;
+    const fs::path readme = (rig.install.Home() / manual.toStdString()).lexically_normal();
+    if (!manual.isEmpty()) {
+        fs::create_directories(readme.parent_path());
+        std::ofstream(readme) << "# Morv\n";
+    }
+    std::vector<std::string> opened;
+    rig.shell->openFile = [&](const std::string& file) {
+        opened.push_back(file);
+        return true;
+    };
+    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
+    QCOMPARE(rig.shell->Start(), StartOutcome::Login);
+    QCOMPARE(script.hints.size(), size_t{1});
+    const std::string hint = script.hints.front();
+    QVERIFY(script.hintFits.front());
+    QCOMPARE(hint.find("Demo profile") != std::string::npos, demo);
+    if (manual.isEmpty())
+        QVERIFY2(hint.find("README.md is not installed") != std::string::npos, hint.c_str());
+    else
+        QVERIFY2(hint.find(readme.string()) != std::string::npos, hint.c_str());
+    rig.TakeOldHistoryWarning();
+    rig.boxes.messages.clear();
+    // A key of the window's own works once the window is the active one.
+    rig.shell->Main().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&rig.shell->Main()));
+    QTest::keyClick(rig.shell->Main().Memo1, Qt::Key_F1);
+    if (manual.isEmpty()) {
+        QCOMPARE(opened.size(), size_t{0});
+        QCOMPARE(rig.boxes.messages.size(), size_t{1});
+        QVERIFY(rig.boxes.messages.front().find((bin / "README.md").string()) != std::string::npos);
+        QVERIFY(rig.boxes.messages.front().find((rig.install.Home() / "share/doc/morv/README.md").string()) !=
+                std::string::npos);
+    } else {
+        QCOMPARE(opened, std::vector<std::string>{readme.string()});
+        QVERIFY(rig.boxes.messages.empty());
+    }
 }
 
 void SessionFlowTest::backReturnsToTheChooserWithTheListAsLeft() {
