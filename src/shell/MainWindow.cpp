@@ -98,18 +98,24 @@ MainWindow::MainWindow(const Installation& install, const RunControl& run, Marke
 }
 
 void MainWindow::ScrollTheLayout() {
+    // The status line, with the progress and the Stop button, stays in view below the scrolled part.
     auto* content = new QWidget;
     content->setObjectName("MainLayout");
-    content->setFixedSize(ClientWidth, ClientHeight);
-    for (QObject* child : children())
-        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow()) w->setParent(content);
+    content->setFixedSize(ClientWidth, ClientHeight - StatusHeight);
+    // A copy: moving a child takes it out of the list being walked.
+    const QObjectList kids = children();
+    for (QObject* child : kids)
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow() && w != StatusBar1) w->setParent(content);
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName("MainScroll");
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(content);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     column->addWidget(scroll);
+    StatusBar1->setFixedHeight(StatusHeight);
+    column->addWidget(StatusBar1);
 }
 
 QWidget* MainWindow::BuildParamPanel() {

@@ -86,7 +86,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Moves the fixed layout into a scroll area that fills the window.
+    // Moves the fixed layout into a scroll area that fills the window above the status line.
     void ScrollTheLayout();
     QWidget* BuildParamPanel();
     QWidget* BuildAdvice();

@@ -345,9 +345,15 @@ void WidgetsTest::theMainWindowFitsASmallScreenAndScrolls() {
     auto* scroll = m.findChild<QScrollArea*>("MainScroll");
     QVERIFY(scroll);
     QVERIFY(scroll->verticalScrollBar()->maximum() > 0 || scroll->horizontalScrollBar()->maximum() > 0);
-    // The status bar is reached by scrolling.
-    scroll->ensureWidgetVisible(m.StatusBar1);
-    QVERIFY(m.StatusBar1->visibleRegion().boundingRect().height() > 0);
+    // The status line, with the progress and the Stop button, stays at the bottom, unscrolled.
+    QCOMPARE(m.StatusBar1->geometry().bottom(), m.rect().bottom());
+    QVERIFY(!m.StatusBar1->visibleRegion().isEmpty());
+    // Every control is in the scrolled part, none left behind it.
+    for (QWidget* w : {static_cast<QWidget*>(m.ButtonBestRatio), static_cast<QWidget*>(m.Panel1),
+                       static_cast<QWidget*>(m.ButtonClearMemo), static_cast<QWidget*>(m.ButtonCharts),
+                       static_cast<QWidget*>(m.BtnCredits), static_cast<QWidget*>(m.Memo1),
+                       static_cast<QWidget*>(m.ListBoxVolGroup)})
+        QVERIFY2(w->isVisible() && scroll->widget()->isAncestorOf(w), qPrintable(w->objectName()));
 }
 
 void WidgetsTest::ctrlASelectsTheWholeLog() {
