@@ -130,7 +130,8 @@ void QuotePanel::FillQuoteGrid() {
 
 void QuotePanel::SetNextQuoteDate() {
     const double next = market_.SnP500Data.empty() ? run_.Today() : market_.SnP500Data.back().Date + 1;
-    DateTimePicker2->setDate(ToQDate(next));
+    // "Add" refuses a day after today: none is proposed.
+    DateTimePicker2->setDate(ToQDate(std::min(next, run_.Today())));
 }
 
 bool QuotePanel::SelectCell(int, int col) {

@@ -429,6 +429,12 @@ void ChartsWindowTest::exportButtonAsksForTheFile() {
     QCOMPARE(offered, (QStringList{"upro-shares.csv", "upro-shares.csv"}));
     QVERIFY(fs::file_size(file) > 0);
     QVERIFY(app.rig.boxes.messages.empty());
+    // Before any EV the EV tab has nothing to export: it says so without asking for a file.
+    app.Charts().Tabs->setCurrentWidget(app.Charts().EvWealthView->parentWidget());
+    app.Charts().ButtonExportCsv->click();
+    QCOMPARE(offered.size(), 2);
+    QCOMPARE(app.rig.boxes.messages.size(), std::size_t{1});
+    QVERIFY(app.rig.boxes.messages.front().find("Calculate EV") != std::string::npos);
 }
 
 QTEST_MAIN(ChartsWindowTest)

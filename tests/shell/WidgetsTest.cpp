@@ -119,6 +119,8 @@ private slots:
     void placesFitTheScreen_data();
     void placesFitTheScreen();
     void theMainWindowFitsASmallScreenAndScrolls();
+    void theProposedDayIsNeverAfterToday_data();
+    void theProposedDayIsNeverAfterToday();
     void mainWindowControlsStartAsDesigned_data();
     void mainWindowControlsStartAsDesigned();
     void tabMovesToTheNextListedControl_data();
@@ -354,6 +356,28 @@ void WidgetsTest::theMainWindowFitsASmallScreenAndScrolls() {
                        static_cast<QWidget*>(m.BtnCredits), static_cast<QWidget*>(m.Memo1),
                        static_cast<QWidget*>(m.ListBoxVolGroup)})
         QVERIFY2(w->isVisible() && scroll->widget()->isAncestorOf(w), qPrintable(w->objectName()));
+}
+
+void WidgetsTest::theProposedDayIsNeverAfterToday_data() {
+    QTest::addColumn<int>("newestBeforeToday");  // days; the newest stored day
+    QTest::addColumn<int>("proposedBeforeToday");
+    QTest::newRow("newest long ago: the day after it") << 30 << 29;
+    QTest::newRow("newest yesterday: today") << 1 << 0;
+    QTest::newRow("newest today: today, not tomorrow") << 0 << 0;
+    QTest::newRow("newest after today: today") << -1 << 0;
+}
+
+void WidgetsTest::theProposedDayIsNeverAfterToday() {
+    QFETCH(int, newestBeforeToday);
+    QFETCH(int, proposedBeforeToday);
+    ShellRig rig;
+    rig.AddProfile("Gus", EncodeDate(1960, 2, 3), EncodeDate(2021, 5, 6));
+    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
+    QCOMPARE(rig.shell->Start(), StartOutcome::Login);
+    QVERIFY(!rig.s.Market.SnP500Data.empty());
+    rig.s.Market.SnP500Data.back().Date = Today() - newestBeforeToday;
+    rig.shell->Main().Panel1->SetNextQuoteDate();
+    QCOMPARE(rig.shell->Main().Panel1->DateTimePicker2->date(), ToQDate(Today() - proposedBeforeToday));
 }
 
 void WidgetsTest::ctrlASelectsTheWholeLog() {
