@@ -321,6 +321,8 @@ void Shell::CompleteNewUser() {
     }
     wizard_->hide();
     logForm_ = LogTarget::Main;
+    // The first calculation's log goes on in the main window.
+    for (const QString& line : wizard_->Memo1->Lines()) main_->Memo1->AppendLine(FromQ(line));
     // The first calculation took a while: the advice rests on the days stored now.
     RefreshHistory();
     if (!LoadSession()) {

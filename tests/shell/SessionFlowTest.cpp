@@ -503,6 +503,12 @@ void SessionFlowTest::newUserEndsInTheMainWindow() {
     const QStringList log = MemoLines(w.Memo1);
     QVERIFY(log.contains("Calculate 4 / 4 ..."));
     QVERIFY(log.contains("All calculating is finished."));
+    // The wizard's log is carried over into the main window's, in its order.
+    const QStringList mainLog = MemoLines(m.Memo1);
+    const qsizetype first = mainLog.indexOf(log.front());
+    QVERIFY(first >= 0);
+    const qsizetype step1 = mainLog.indexOf("Calculate 1 / 4 ...", first);
+    QVERIFY(step1 > first && mainLog.indexOf("Calculate 4 / 4 ...", first) > step1);
     // The history was read at start-up, so the advice is shown at once, with the warning that
     // it rests on the bundled close of 2001.
     QVERIFY(m.EditTodayUPRO->text().endsWith(" %"));
