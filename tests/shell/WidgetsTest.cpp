@@ -540,17 +540,22 @@ void WidgetsTest::gridCommit_data() {
     QTest::addColumn<int>("col");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");  // the cell's text after the commit; empty: as before
-    QTest::newRow("new close") << 1 << 2 << "1234.5" << "1234.50";
-    QTest::newRow("comma typed as point") << 1 << 2 << "1283,5" << "1283.50";
-    QTest::newRow("zero keeps the close") << 1 << 2 << "0" << "";
-    QTest::newRow("empty keeps the close") << 2 << 2 << "" << "";
-    QTest::newRow("new date") << 2 << 1 << "31.12.2000" << "31.12.2000";
+    QTest::addColumn<QString>("message");  // what the window says; empty: nothing, "*": a refusal of its own
+    QTest::newRow("new close") << 1 << 2 << "1234.5" << "1234.50" << "";
+    QTest::newRow("comma typed as point") << 1 << 2 << "1283,5" << "1283.50" << "";
+    QTest::newRow("zero keeps the close")
+        << 1 << 2 << "0" << "" << "The close 0 is not between 0.01 and 1000000: the stored close stays.";
+    QTest::newRow("empty keeps the close")
+        << 2 << 2 << "" << "" << "The close \"\" is not a number: the stored close stays.";
+    QTest::newRow("new date") << 2 << 1 << "31.12.2000" << "31.12.2000" << "";
     // One close a day, oldest first: the bundled history ends 29.12.2000, 01.01.2001, 02.01.2001.
-    QTest::newRow("date of the day before kept") << 2 << 1 << "29.12.2000" << "";
-    QTest::newRow("date before the day before kept") << 2 << 1 << "03.01.2000" << "";
-    QTest::newRow("date of the newest day kept") << 2 << 1 << "02.01.2001" << "";
-    QTest::newRow("newest day after today kept") << 1 << 1 << ToQDate(Today() + 1).toString("dd.MM.yyyy") << "";
-    QTest::newRow("unreadable date kept") << 2 << 1 << "99.99" << "";
+    QTest::newRow("date of the day before kept") << 2 << 1 << "29.12.2000" << "" << "*";
+    QTest::newRow("date before the day before kept") << 2 << 1 << "03.01.2000" << "" << "*";
+    QTest::newRow("date of the newest day kept") << 2 << 1 << "02.01.2001" << "" << "*";
+    QTest::newRow("newest day after today kept")
+        << 1 << 1 << ToQDate(Today() + 1).toString("dd.MM.yyyy") << "" << "*";
+    QTest::newRow("unreadable date kept")
+        << 2 << 1 << "99.99" << "" << "The date \"99.99\" is not a date of the form dd.mm.yyyy: the stored day stays.";
 }
 
 void WidgetsTest::gridCommit() {
@@ -558,8 +563,10 @@ void WidgetsTest::gridCommit() {
     QFETCH(int, col);
     QFETCH(QString, typed);
     QFETCH(QString, stored);
+    QFETCH(QString, message);
     ShellRig rig;
     Login(rig);
+    rig.boxes.messages.clear();
     QuotePanel* panel = rig.shell->Main().Panel1;
     QuoteGridView* grid = panel->StringGrid1;
     const QString before = grid->item(row, col)->text();
@@ -579,6 +586,13 @@ void WidgetsTest::gridCommit() {
     QCOMPARE(grid->item(1, 3)->text(),
              ToQ(QuoteRow(newest.Date, newest.Close, newest.DayRatio, newest.Group).Diff));
     QCOMPARE(rig.s.Market.SnP500Data.back().DayRatio, newest.DayRatio);
+    // A refusal says why, as "Add SnP 500" does.
+    if (message.isEmpty())
+        QVERIFY(rig.boxes.messages.empty());
+    else if (message == "*")
+        QCOMPARE(rig.boxes.messages.size(), std::size_t{1});
+    else
+        QCOMPARE(rig.boxes.messages, std::vector<std::string>{message.toStdString()});
 }
 
 void WidgetsTest::gridKeySequencesStoreOnlyValidValues_data() {
