@@ -13,6 +13,7 @@
 #include <QStackedBarSeries>
 #include <QScreen>
 #include <QTabWidget>
+#include <QLegend>
 #include <QtTest>
 #include <sys/stat.h>
 #include <algorithm>
@@ -132,6 +133,8 @@ void ChartsWindowTest::opensWithTheSessionsCharts() {
     // it ran out.
     const ReplayResult replay = ReplayHistory(ReplayPlanOf(s.Profile), OldestFirst(s.Market.BasePrices));
     QVERIFY(replay.Rows.size() > 1);
+    // Its legend draws the lines as lines and the marks in their shapes, not every entry as a square.
+    QCOMPARE(w.ReplayView->chart()->legend()->markerShape(), QLegend::MarkerShapeFromSeries);
     for (int k = 0; k < ReplayKinds; ++k) {
         const QString name = ReplayKindName(static_cast<ReplayKind>(k));
         int points = 0;
