@@ -1,6 +1,7 @@
 #include "charts/ReplayChart.h"
 
 #include <QChart>
+#include <QLegend>
 #include <QDate>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -75,6 +76,9 @@ std::unique_ptr<QChart> ReplayChart(const ReplayResult& r) {
     auto chart = NewChart(QStringLiteral("Replay: final wealth by start year over %1 business days (in-sample)")
                         .arg(r.Plan.Days));
     if (r.Rows.empty()) return chart;
+    // The legend shows a line as a line and a mark as its shape, so a plan and its ran-out marks
+    // differ there too.
+    chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
 
     double lo = 0, hi = 0;
     for (const ReplayRow& row : r.Rows)

@@ -8,6 +8,7 @@
 #include "cli/CommandLine.h"
 #include "cli/SessionSetup.h"
 #include "cli/TerminalFrontEnd.h"
+#include "cli/TerminalInterrupt.h"
 #include "model/DataFolders.h"
 #include "jobs/Session.h"
 
@@ -41,7 +42,13 @@ int RunParsed(const CommandLine& cl, const std::string& executableDir, std::ostr
         Invocation inv{*cl.command, cl.values, s, ui, plot};
         const bool json = cl.command->results && inv.Has(JsonOption);
         ui.SetLogToErr(json);
-        const int code = cl.command->run(inv);
+        int code = 0;
+        {
+            const TerminalInterrupt interrupt(s.Run);
+            code = cl.command->run(inv);
+        }
+        // Stopped by Ctrl+C: the exit of an interrupted program.
+        if (s.Run.LastRunStopped()) code = InterruptedExit;
         // Exit 1 promises the reason on stderr, also where only the log gave it.
         if (code != 0) ui.RepeatLogReasonOnErr();
         // A refused run prints no document at all: its reason is on stderr, as without --json.

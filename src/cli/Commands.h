@@ -9,7 +9,7 @@
 namespace morv::cli {
 
 // Runs morv-cli with its arguments (without the program name); returns the exit code:
-// 0 success, 1 refusal (message on stderr), 2 usage error.
+// 0 success, 1 refusal (message on stderr), 2 usage error, 130 a calculation stopped by Ctrl+C.
 // plot draws the pictures of --plot (none: --plot is refused).
 int RunCli(const std::vector<std::string>& args, const std::string& executableDir, const PlotHook& plot = {});
 

@@ -80,7 +80,8 @@ int RunProfileCase(Session& s, PanelTexts& panel, TCalculationCase c) {
     const bool done = ExecuteCalculation(s, c);
     if (!done) {
         s.Profile.PendingStores = nullptr;
-        StoreProfileOnClose(s.Install, s.Run, s.Profile, panel);
+        // A stopped case leaves every file as it was.
+        if (!s.Run.LastRunStopped()) StoreProfileOnClose(s.Install, s.Run, s.Profile, panel);
         return 1;
     }
     try {

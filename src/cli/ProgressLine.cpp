@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/Format.h"
-#include "model/Types.h"
 
 namespace morv::cli {
 
@@ -26,13 +24,6 @@ std::string FormatElapsed(double seconds) {
 namespace {
 constexpr int BarWidth = 20;
 
-// A search's 23 groups and its scale factor, each counted as one part of its step.
-constexpr double SearchParts = GroupCount + 1;
-
-// Estimates need some of the work done and some time passed.
-constexpr double LeastFractionForEstimate = 0.05;
-constexpr double LeastSecondsForEstimate = 3;
-
 std::string Bar(double fraction, int done, int of) {
     const int filled = static_cast<int>(std::clamp(fraction, 0.0, 1.0) * BarWidth + 0.5);
     std::string bar;
@@ -51,44 +42,17 @@ std::string Bar(double fraction, int done, int of) {
 }
 }  // namespace
 
-bool ParseCalcStep(const std::string& line, int& k, int& n) {
-    const std::string head = "Calculate ", tail = " ...";
-    if (line.size() <= head.size() + tail.size() || line.rfind(head, 0) != 0 ||
-        line.compare(line.size() - tail.size(), tail.size(), tail) != 0)
-        return false;
-    const std::string middle = line.substr(head.size(), line.size() - head.size() - tail.size());
-    const std::size_t slash = middle.find(" / ");
-    if (slash == std::string::npos) return false;
-    const auto a = ParseInt(middle.substr(0, slash)), b = ParseInt(middle.substr(slash + 3));
-    if (!a || !b || *b < 1 || *a < 1 || *a > *b) return false;
-    k = static_cast<int>(*a);
-    n = static_cast<int>(*b);
-    return true;
-}
-
-void ProgressLine::Follow(const std::string& logLine) {
-    if (logLine == "Start...") {
-        searched_ = 0;
-        listing_ = false;
-        part_ = 0;
-    } else if (logLine.rfind("Group ", 0) == 0 && !listing_) {
-        part_ = std::min(++searched_, GroupCount) / SearchParts;
-    } else if (logLine == "Original Array of Volatility Group:") {
-        listing_ = true;
-        part_ = GroupCount / SearchParts;
-    } else if (logLine == "Final Array of Volatility Group:") {
-        part_ = 1;
-    }
-}
-
 void ProgressLine::Draw(double elapsedSeconds) {
-    const double fraction = of_ > 0 ? (done_ + part_) / of_ : part_;
-    std::string line = of_ > 0 || part_ > 0 ? Bar(fraction, done_, of_) : std::string();
+    const double fraction = share_.Share();
+    std::string line;
+    if (share_.Started()) {
+        line = Bar(fraction, share_.StepsDone(), share_.Steps());
+        line.append(std::to_string(static_cast<int>(fraction * 100)) + "% ");
+    }
     line.append(text_);
     line.append("  ");
     line.append(FormatElapsed(elapsedSeconds));
-    if (fraction >= LeastFractionForEstimate && fraction < 1 && elapsedSeconds >= LeastSecondsForEstimate)
-        line.append("  about " + FormatElapsed(elapsedSeconds * (1 - fraction) / fraction) + " left");
+    if (const auto left = SecondsLeft(fraction, elapsedSeconds)) line.append("  about " + FormatElapsed(*left) + " left");
     std::size_t width = line.size();
     if (width < drawnWidth_) line.append(drawnWidth_ - width, ' ');
     err_ << '\r' << line << std::flush;

@@ -87,12 +87,10 @@ bool TerminalFrontEnd::LogToErr() {
 }
 
 void TerminalFrontEnd::AppendToMemo(const std::string& text) {
-    // The step lines of a calculation ("Calculate 2 / 4 ...") move the progress bar: the steps
-    // before this one are done.
-    int k = 0, n = 0;
-    if (ParseCalcStep(text, k, n)) {
+    // The step lines of a calculation ("Calculate 2 / 4 ...") move the progress bar.
+    {
         std::lock_guard lock(mutex_);
-        progress_.SetStep(k - 1, n);
+        progress_.Follow(text);
     }
     PrintOut(text);
 }

@@ -9,9 +9,13 @@ namespace morv {
 
 class Session;
 
+// What a stopped calculation leaves in the log and the status line.
+inline constexpr const char* StoppedLogLine = "The calculation was stopped: nothing of it was stored.";
+inline constexpr const char* StoppedStatusText = "Calculating stopped.";
+
 // The thread body, also run directly by the command line: unless the program is ending, the
 // controls are disabled, the case runs, and the controls are enabled again (not while ending).
-// Returns the case's result.
+// A case stopped by RequestStop says so once it has returned. Returns the case's result.
 bool ExecuteCalculation(Session& s, TCalculationCase c);
 
 class CalculationThread {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <variant>
 
+#include "market/CloseImportDates.h"
 #include "market/CsvFields.h"
 #include "market/SnP500.h"
 #include "model/Dates.h"
@@ -20,6 +21,9 @@ constexpr std::string_view Bom = "\xEF\xBB\xBF";
 constexpr char Separators[] = {',', ';', '\t'};
 // Longer field texts are cut in messages, so a binary file cannot flood the log.
 constexpr std::size_t ShownChars = 40;
+constexpr std::string_view KnownColumns =
+    "a date column is Date, Datum or observation_date; a close column is Close, Close/Last, Price, Schluss or "
+    "Schlusskurs; a file of two columns may name its value column anyhow";
 
 // Where the date and the close stand in a row, as the header tells.
 struct Layout {
@@ -46,7 +50,8 @@ std::string Shown(std::string_view t) {
         while (n > 0 && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80) --n;
     }
     std::string out(1, '"');
-    out.append(t.substr(0, n));
+    // A control character (a NUL of a wide text) would end or garble the message.
+    for (const char c : t.substr(0, n)) out.push_back(static_cast<unsigned char>(c) < 0x20 ? '?' : c);
     if (n < t.size()) out.append("...");
     out.push_back('"');
     return out;
@@ -62,8 +67,10 @@ std::optional<Layout> LayoutOf(const std::vector<std::string>& names, char sep) 
     std::optional<std::size_t> date, close;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string name = Lower(names[i]);
-        if (!date && (name == "date" || name == "observation_date")) date = i;
-        if (!close && (name == "close" || name == "close/last")) close = i;
+        if (!date && (name == "date" || name == "observation_date" || name == "datum")) date = i;
+        if (!close && (name == "close" || name == "close/last" || name == "price" || name == "schluss" ||
+                       name == "schlusskurs"))
+            close = i;
     }
     if (!date) return std::nullopt;
     const bool twoColumns = names.size() == 2;
@@ -85,7 +92,7 @@ std::variant<Layout, std::string> ReadHeader(std::string_view line) {
     if (found.size() == 1) return found.front();
     if (found.size() > 1)
         return "the header " + Shown(line) + " can be read with more than one separator (\",\", \";\", tab).";
-    return "the header " + Shown(line) + " names no Date and Close columns.";
+    return "the header " + Shown(line) + " names no Date and Close columns (" + std::string(KnownColumns) + ").";
 }
 
 // Downloads mark a day without a close (a holiday, a day not yet settled) by one of these.
@@ -160,8 +167,10 @@ public:
                           {static_cast<int64_t>(fields->size()), static_cast<int64_t>(layout_.fields)});
         const std::string& dateText = (*fields)[layout_.dateCol];
         const std::string& closeText = (*fields)[layout_.closeCol];
-        const auto date = TryStrToFileDate(dateText);
-        if (!date) return "the date " + Shown(dateText) + " is not a valid date.";
+        const auto date = ReadCloseFileDate(dateText);
+        if (!date)
+            return "the date " + Shown(dateText) + " is not a valid date (dates are read as " +
+                   std::string(CloseFileDateForms) + ").";
         if (IsMissingClose(closeText)) return std::nullopt;
         const auto number = PlainNumber(closeText, layout_.decimalComma);
         const auto close = number ? ParseReal(*number) : std::nullopt;
@@ -184,7 +193,9 @@ public:
                 return Format("the date %s lies %d days %s the date %s%s: the days between are missing "
                               "(at most %d days may lie between two closes).",
                               {Shown(dateText), static_cast<int64_t>(newer - older), newestFirst_ ? "before" : "after",
-                               Shown(lastDate_), where, static_cast<int64_t>(MaxDayGap)});
+                               Shown(lastDate_), where, static_cast<int64_t>(MaxDayGap)}) +
+                       // Day/month files read in the other order look like holes of a month.
+                       (dateText.find('/') != std::string::npos ? " Dates with \"/\" are read as month/day/year." : "");
         }
         out.push_back({*date, *close, row.line});
         lastLine_ = row.line;
@@ -213,6 +224,64 @@ bool HasDecimalCommas(const Layout& layout, const std::vector<Row>& rows) {
     return false;
 }
 
+// Appends code point cp as UTF-8.
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+// The UTF-8 of a UTF-16 text: one with a byte order mark, or without one a text whose every
+// second byte is NUL (ASCII written wide). nullopt for any other text. A unit that is no
+// character (a lone surrogate) becomes U+FFFD, which no date or number holds.
+std::optional<std::string> FromUtf16(std::string_view t) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(t[i]); };
+    bool little = true;
+    std::size_t start = 0;
+    if (t.size() >= 2 && byte(0) == 0xFF && byte(1) == 0xFE) {
+        start = 2;
+    } else if (t.size() >= 2 && byte(0) == 0xFE && byte(1) == 0xFF) {
+        little = false;
+        start = 2;
+    } else if (t.size() >= 4 && byte(1) == 0 && byte(3) == 0 && byte(0) != 0) {
+        little = true;
+    } else if (t.size() >= 4 && byte(0) == 0 && byte(2) == 0 && byte(1) != 0) {
+        little = false;
+    } else {
+        return std::nullopt;
+    }
+    std::string out;
+    out.reserve(t.size() / 2);
+    const auto unit = [&](std::size_t i) -> uint32_t {
+        return little ? byte(i) | (byte(i + 1) << 8) : (byte(i) << 8) | byte(i + 1);
+    };
+    for (std::size_t i = start; i + 1 < t.size(); i += 2) {
+        uint32_t cp = unit(i);
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < t.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+            i += 2;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        AppendUtf8(out, cp);
+    }
+    // An odd last byte is no character either.
+    if ((t.size() - start) % 2 != 0) AppendUtf8(out, 0xFFFD);
+    return out;
+}
+
 CloseImport Failed(std::size_t line, const std::string& why) {
     CloseImport result;
     result.error = Format("Line %d: ", {static_cast<int64_t>(line)}) + why;
@@ -221,7 +290,10 @@ CloseImport Failed(std::size_t line, const std::string& why) {
 
 }  // namespace
 
-CloseImport ParseClosesCsv(std::string_view text) {
+CloseImport ParseClosesCsv(std::string_view input) {
+    // A spreadsheet's "Unicode text" is UTF-16.
+    const std::optional<std::string> wide = FromUtf16(input);
+    std::string_view text = wide ? std::string_view(*wide) : input;
     if (text.substr(0, Bom.size()) == Bom) text.remove_prefix(Bom.size());
     const std::vector<Row> rows = NonBlankLines(text);
     if (rows.empty()) return {{}, "The file is empty: it needs a header line naming Date and Close columns."};

@@ -1,5 +1,6 @@
 #pragma once
-// Reading daily S&P 500 closes from a CSV file: a header naming Date and Close (or Close/Last)
+// Reading daily S&P 500 closes from a CSV file (UTF-8, or UTF-16 as spreadsheets save "Unicode
+// text"): a header naming Date (or Datum) and Close (or Close/Last, Price, Schluss, Schlusskurs)
 // columns (any order, any other columns), or the two-column DATE,VALUE layout of economic-data
 // downloads. A close may carry "$" and thousands separators, and a decimal comma in files
 // separated by ";" (then for every close of the file, "." grouping thousands); "", ".", "null", "NaN" and "N/A" mark a day without a close. Two closes more

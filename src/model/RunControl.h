@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "model/FrontEnd.h"
@@ -26,8 +27,23 @@ public:
     double Today() const;                  // whole days of Now()
     uint32_t TickCount() const { return TickSource(); }
 
-    std::atomic<bool> AppClosing{false};  // only ever goes from clear to set
+    // What the engine checks to end a run early: set for good when the program closes, and for the
+    // running case alone by RequestStop until EndRun.
+    std::atomic<bool> AppClosing{false};
     std::atomic<bool> CalcRunning{false};
+    // The program closes: every run ends and nothing more is asked or stored.
+    void RequestClose();
+    // A case runs from BeginRun (once more is harmless) to EndRun.
+    void BeginRun();
+    // The user stops the running case: it ends as at a close, storing nothing. False when none
+    // runs or the program closes.
+    bool RequestStop();
+    // The case has returned: a stop of it is over (the program goes on unless it closes). True
+    // when it was stopped.
+    bool EndRun();
+    // The last case was ended by a stop.
+    bool LastRunStopped() const { return lastStopped_; }
+
     // A new user's set-up is under way: once closing has begun, nothing of it may be stored.
     bool NewUserPending = false;
     // The program ends during a new user's set-up: every store is skipped then.
@@ -38,6 +54,11 @@ public:
 
 private:
     FrontEnd* ui_;
+    std::mutex stopMutex_;  // a stop's end must not clear the flag of a close begun meanwhile
+    bool closing_ = false;
+    bool running_ = false;
+    bool stopping_ = false;
+    std::atomic<bool> lastStopped_{false};
 };
 
 }  // namespace morv

@@ -153,7 +153,13 @@ bool ChartsWindow::ExportCsv(const QString& file) {
 }
 
 void ChartsWindow::ExportCsvClick() {
-    const QString file = askCsvFile ? askCsvFile(QString::fromUtf8(CsvOfShownTab().name)) : QString();
+    // Nothing to export is said before a file name is asked for.
+    const ShownCsv shown = CsvOfShownTab();
+    if (shown.text.empty()) {
+        boxes_.Error(shown.missing);
+        return;
+    }
+    const QString file = askCsvFile ? askCsvFile(QString::fromUtf8(shown.name)) : QString();
     if (!file.isEmpty()) ExportCsv(file);
 }
 

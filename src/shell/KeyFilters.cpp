@@ -50,6 +50,8 @@ KeyFilter::KeyFilter(CharFilter filter, QObject* parent, std::function<void()> o
 bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     const auto& key = static_cast<const QKeyEvent&>(*event);
+    // Selecting and copying change nothing: the field takes them as usual.
+    if (key.matches(QKeySequence::SelectAll) || key.matches(QKeySequence::Copy)) return false;
     const auto typed = TypedChar(key);
     if (!typed) return false;
     const auto result = filter_(*typed, TextOf(watched));

@@ -5,6 +5,7 @@
 #include <QTextCursor>
 
 #include "model/Dates.h"
+#include "model/ProgressShare.h"
 #include "shell/KeyFilters.h"
 #include "shell/QtText.h"
 
@@ -35,9 +36,10 @@ QString TwoDigits(int v) { return QString::number(v).rightJustified(2, u'0'); }
 LogView::LogView(QWidget* parent) : QPlainTextEdit(parent) {
     setObjectName("Memo1");
     setReadOnly(true);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines (the history's age warning) wrap, so that none needs scrolling sideways.
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     installEventFilter(new SelectAllFilter(this));
 }
 
@@ -71,9 +73,33 @@ StatusLine::StatusLine(QWidget* parent) : QStatusBar(parent) {
     message_ = new QLabel(this);
     message_->setObjectName("StatusPanelMessage");
     message_->setMinimumWidth(50);
-    for (QLabel* panel : {time_, message_}) panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    progress_ = new QLabel(this);
+    progress_->setObjectName("StatusPanelProgress");
+    for (QLabel* panel : {time_, message_, progress_}) panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    ButtonStop = new QPushButton("Stop", this);
+    ButtonStop->setObjectName("ButtonStop");
+    ButtonStop->setToolTip("Stops the calculation (Esc); nothing of it is stored.");
     addWidget(time_);
     addWidget(message_, 1);
+    addPermanentWidget(progress_);
+    addPermanentWidget(ButtonStop);
+    SetRunning(false);
+}
+
+void StatusLine::SetRunning(bool running) {
+    progress_->setVisible(running);
+    ButtonStop->setVisible(running);
+    ButtonStop->setEnabled(running);
+    if (!running) progress_->clear();
+}
+
+QString ProgressText(double share, double elapsedSeconds) {
+    QString text = QString::number(static_cast<int>(share * 100)) + QStringLiteral(" % done");
+    if (const auto left = SecondsLeft(share, elapsedSeconds)) {
+        const int total = static_cast<int>(*left + 0.5);
+        text += QStringLiteral(", about %1:%2 left").arg(total / 60).arg(total % 60, 2, 10, QChar(u'0'));
+    }
+    return text;
 }
 
 QString ElapsedText(double now, double start) {

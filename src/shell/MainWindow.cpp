@@ -1,9 +1,11 @@
 #include "shell/MainWindow.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -41,8 +43,10 @@ MainWindow::MainWindow(const Installation& install, const RunControl& run, Marke
     setObjectName("Form1");
     setWindowTitle("Morv v.4.0");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(ClientWidth, ClientHeight);
+                   Qt::WindowCloseButtonHint);
+    // Never larger than its layout; on a smaller screen it scrolls (see ScrollTheLayout).
+    setMaximumSize(ClientWidth, ClientHeight);
+    resize(ClientWidth, ClientHeight);
 
     Memo1 = new LogView(this);
     ButtonClearMemo = MakeButton(this, "ButtonClearMemo", "Clear Memo");
@@ -80,6 +84,9 @@ MainWindow::MainWindow(const Installation& install, const RunControl& run, Marke
     connect(CheckBoxAdvanced, &QCheckBox::toggled, this, [this] { CheckBoxAdvancedClick(); });
     connect(ButtonClearMemo, &QPushButton::clicked, this, [this] { Memo1->ClearLog(); });
 
+    // Moving the controls breaks their tab order: done before it is set.
+    ScrollTheLayout();
+
     // Tab order as the controls are listed for the window; the quote panel's controls follow its grid.
     QWidget* order[] = {Memo1, ButtonClearMemo, ButtonCharts, ButtonBestRatio, EditScreenName, DateTimePicker1,
                         EditTodayRisk, EditStocks, EditGold, EditTotalBankroll, EditMonthlyExpences,
@@ -88,6 +95,27 @@ MainWindow::MainWindow(const Installation& install, const RunControl& run, Marke
                         Panel1->DateTimePicker2, Panel1->EditSNP500, Panel1->ButtonAddDay, Panel1->ButtonRemoveDay,
                         Panel1->ButtonImport, EditTodayGroup, EditTodayUPRO, ButtonTodayUPRO, BtnCredits};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void MainWindow::ScrollTheLayout() {
+    // The status line, with the progress and the Stop button, stays in view below the scrolled part.
+    auto* content = new QWidget;
+    content->setObjectName("MainLayout");
+    content->setFixedSize(ClientWidth, ClientHeight - StatusHeight);
+    // A copy: moving a child takes it out of the list being walked.
+    const QObjectList kids = children();
+    for (QObject* child : kids)
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow() && w != StatusBar1) w->setParent(content);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("MainScroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(scroll);
+    StatusBar1->setFixedHeight(StatusHeight);
+    column->addWidget(StatusBar1);
 }
 
 QWidget* MainWindow::BuildParamPanel() {
@@ -272,6 +300,14 @@ void MainWindow::ShowGroupRatios(const GroupArray& ratios) {
 void MainWindow::ShowAdvice(const TodayAdvice& advice) {
     EditTodayGroup->setText(ToQ(advice.GroupText));
     EditTodayUPRO->setText(ToQ(advice.UproText));
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && onEscape) {
+        onEscape();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

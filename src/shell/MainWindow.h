@@ -48,6 +48,8 @@ public:
 
     // Decides whether the window may close; set by the Shell.
     std::function<bool()> closeQuery;
+    // Escape that no control took: stops the running calculation.
+    std::function<void()> onEscape;
 
     LogView* Memo1;
     QPushButton* ButtonClearMemo;
@@ -81,8 +83,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Moves the fixed layout into a scroll area that fills the window above the status line.
+    void ScrollTheLayout();
     QWidget* BuildParamPanel();
     QWidget* BuildAdvice();
     QWidget* BuildCalcButtons();

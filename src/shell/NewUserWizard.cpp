@@ -118,6 +118,13 @@ void NewUserWizard::DisableFields() {
     for (QWidget* w : fields) w->setEnabled(false);
 }
 
+void NewUserWizard::EnableFields() {
+    QWidget* fields[] = {ButtonAddUser, EditScreenName, DateTimePicker1, EditTargetRisk, EditStocks, EditGold,
+                         EditMonthlyExpences, CheckBoxAdvanced};
+    for (QWidget* w : fields) w->setEnabled(true);
+    CheckBoxAdvancedClick();
+}
+
 void NewUserWizard::CheckBoxAdvancedClick() {
     const bool on = CheckBoxAdvanced->isChecked();
     EditNumSim->setEnabled(on);
@@ -126,6 +133,10 @@ void NewUserWizard::CheckBoxAdvancedClick() {
 }
 
 void NewUserWizard::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && onEscape) {
+        onEscape();
+        return;
+    }
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
         QWidget::keyPressEvent(event);
         return;

@@ -27,10 +27,14 @@ public:
     void WriteBack(const NewUserTexts& texts);
     // The fields stay disabled for the rest of the run once the first calculation starts.
     void DisableFields();
+    // After a stopped set-up: the fields as they were before it.
+    void EnableFields();
     void CheckBoxAdvancedClick();
 
     // The close query; the wizard itself never closes (the program ends through the main window).
     std::function<void()> closeQuery;
+    // Escape that no field took: stops the running calculation.
+    std::function<void()> onEscape;
 
     QLineEdit* EditScreenName;
     QDateEdit* DateTimePicker1;
@@ -52,7 +56,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Enter that no field took presses "Add New User", as the default button of a dialog.
+    // Enter that no field took presses "Add New User", as the default button of a dialog; Escape
+    // stops the calculation.
     void keyPressEvent(QKeyEvent* event) override;
 };
 

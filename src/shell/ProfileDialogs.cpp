@@ -20,23 +20,37 @@ void MakeFixedDialog(QDialog* d, const char* name, const char* caption, QSize si
 }
 }  // namespace
 
-ProfileChooser::ProfileChooser(bool haveProfiles, QWidget* parent) : QDialog(parent) {
+ProfileChooser::ProfileChooser(bool haveProfiles, QWidget* parent, const QString& hint) : QDialog(parent) {
     MakeFixedDialog(this, "FormProfile", "Choose Profile", QSize(300, 150));
     ButtonNewUser = MakeButton(this, "ButtonNewUser", "New User");
     ButtonLogin = MakeButton(this, "ButtonLogin", "Login");
+    // The hint fits under the buttons within the dialog's fixed size.
+    const int buttonHeight = hint.isEmpty() ? 40 : 32;
     for (QPushButton* b : {ButtonNewUser, ButtonLogin}) {
         b->setFont(PixelFont(16, true));
-        b->setFixedHeight(40);
+        b->setFixedHeight(buttonHeight);
     }
+    LabelHint = new QLabel(hint, this);
+    LabelHint->setObjectName("LabelHint");
+    LabelHint->setFont(PixelFont(11));
+    LabelHint->setWordWrap(true);
+    LabelHint->setAlignment(Qt::AlignCenter);
+    LabelHint->setVisible(!hint.isEmpty());
     ButtonLogin->setEnabled(haveProfiles);
     QPushButton* usual = haveProfiles ? ButtonLogin : ButtonNewUser;
     SetEnterButtons({ButtonNewUser, ButtonLogin}, usual);
     usual->setFocus();
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(40, 20, 40, 20);
-    column->setSpacing(14);
+    if (hint.isEmpty()) {
+        column->setContentsMargins(40, 20, 40, 20);
+        column->setSpacing(14);
+    } else {
+        column->setContentsMargins(20, 8, 20, 6);
+        column->setSpacing(6);
+    }
     column->addWidget(ButtonNewUser);
     column->addWidget(ButtonLogin);
+    column->addWidget(LabelHint);
     connect(ButtonNewUser, &QPushButton::clicked, this, [this] { done(mrYes); });
     connect(ButtonLogin, &QPushButton::clicked, this, [this] { done(mrOk); });
 }

@@ -7,6 +7,8 @@
 class QListWidget;
 class QPushButton;
 
+class QLabel;
+
 namespace morv {
 
 // The modal results the profile choice tells apart.
@@ -16,11 +18,13 @@ enum ModalResult : int { mrOk = 1, mrCancel = 2, mrAbort = 3, mrYes = 6 };
 class ProfileChooser : public QDialog {
     Q_OBJECT
 public:
-    ProfileChooser(bool haveProfiles, QWidget* parent);
+    // hint: a line or two under the buttons (the Demo profile, the manual); empty for none.
+    ProfileChooser(bool haveProfiles, QWidget* parent, const QString& hint = {});
     void reject() override { done(mrCancel); }
 
     QPushButton* ButtonNewUser;
     QPushButton* ButtonLogin;
+    QLabel* LabelHint;
 };
 
 // "Choose profile": the list of profiles with Back and Ok; the close box cancels.

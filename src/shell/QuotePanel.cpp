@@ -130,7 +130,8 @@ void QuotePanel::FillQuoteGrid() {
 
 void QuotePanel::SetNextQuoteDate() {
     const double next = market_.SnP500Data.empty() ? run_.Today() : market_.SnP500Data.back().Date + 1;
-    DateTimePicker2->setDate(ToQDate(next));
+    // "Add" refuses a day after today: none is proposed.
+    DateTimePicker2->setDate(ToQDate(std::min(next, run_.Today())));
 }
 
 bool QuotePanel::SelectCell(int, int col) {
@@ -163,7 +164,10 @@ std::vector<TSnP500Day> QuotePanel::AppliedCell(const TCurCell& cell, const std:
     // began: that text may be an earlier rejected entry.
     if (cell.Col == ColDate) {
         const auto date = TryStrToDateDMY(text);
-        if (!date) return days;
+        if (!date) {
+            refusal = "The date \"" + text + "\" is not a date of the form dd.mm.yyyy: the stored day stays.";
+            return days;
+        }
         if (auto why = MoveDayRefusal(days, static_cast<size_t>(i), *date, run_.Today())) {
             refusal = *why;
             return days;
@@ -171,7 +175,15 @@ std::vector<TSnP500Day> QuotePanel::AppliedCell(const TCurCell& cell, const std:
         day.Date = std::floor(*date);
     } else if (cell.Col == ColClose) {
         const auto close = ParseReal(text);
-        if (close && IsPlausibleClose(*close)) day.Close = *close;
+        if (!close) {
+            refusal = "The close \"" + text + "\" is not a number: the stored close stays.";
+            return days;
+        }
+        if (!IsPlausibleClose(*close)) {
+            refusal = "The close " + text + " is not " + CloseRangeText() + ": the stored close stays.";
+            return days;
+        }
+        day.Close = *close;
     }
     return RecomputeSnP500Days(days);
 }

@@ -3,6 +3,7 @@
 // new user's completion, the close queries, the button handlers, and the window updates that
 // the front end carries out on the UI thread.
 #include <QObject>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "jobs/CalculationCase.h"
 #include "jobs/ParamPanel.h"
 #include "model/FileLock.h"
+#include "model/ProgressShare.h"
 #include "model/ProfileStore.h"
 #include "model/Types.h"
 
@@ -70,6 +72,9 @@ public:
     // What ending the application does (quits the event loop); tests replace it.
     std::function<void()> endApplication;
     CloseStores closeStores;
+    // Where the program is, to find the manual beside it; and how a file is opened (tests replace it).
+    std::filesystem::path programDir;
+    std::function<bool(const std::string& file)> openFile;
 
     MainWindow& Main() { return *main_; }
     NewUserWizard* Wizard() { return wizard_.get(); }
@@ -106,6 +111,12 @@ public:
     void BtnCreditsClick();
     void ButtonChartsClick();
     void Timer1Timer();
+    // The Stop button and Escape: the running calculation ends, storing nothing.
+    void StopCalculation();
+    // F1: opens the manual, or says where it was looked for.
+    void ShowManual();
+    // What the first dialog says under its buttons: the Demo profile to try, where the manual is.
+    std::string FirstStartHint() const;
 
 private:
     StartOutcome ChooseProfile();
@@ -126,6 +137,8 @@ private:
     void WaitForCalculation();
     void EndApplication();
     void ApplyPlacement(QWidget* window, const char* section);
+    // F1 on the window opens the manual.
+    void AddHelpKey(QWidget* window);
     LogView* LogMemo() const;
     StatusLine* LogStatus() const;
     void ShowCaption();
@@ -161,6 +174,11 @@ private:
     bool closeConfirmed_ = false;
     // When the running calculation started, for the elapsed time in the log's status bar.
     double calcStartTime_ = 0;
+    // The share done of the running calculation, from its log lines; shown while calcShown_.
+    ProgressShare progress_;
+    bool calcShown_ = false;
+    // The user stopped the running case: the wizard's fields come back once it has ended.
+    bool stopAsked_ = false;
     std::vector<std::function<void()>> deferred_;
     // Held while the main window shows a profile: others are told it is open here.
     std::unique_ptr<SharedHold> hold_;

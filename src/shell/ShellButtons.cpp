@@ -109,7 +109,10 @@ void Shell::ButtonChartsClick() {
         TakeInOtherStores();
         charts_->Refresh();
     }
-    if (!charts_->isVisible()) CentreOver(charts_.get(), main_.get());
+    if (!charts_->isVisible()) {
+        CentreOver(charts_.get(), main_.get());
+        FitToScreen(charts_.get());
+    }
     charts_->show();
     charts_->raise();
     charts_->activateWindow();

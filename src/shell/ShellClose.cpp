@@ -20,7 +20,7 @@ namespace morv {
 
 Shell::~Shell() {
     // A thread still waiting for the UI must give up before the windows go.
-    s_.Run.AppClosing = true;
+    s_.Run.RequestClose();
     thread_->Join();
 }
 
@@ -32,7 +32,7 @@ bool Shell::MainCloseQuery() {
     if (!closeConfirmed_) {
         const bool yes = AskCloseQuestion(CloseQuestionText);
         closeConfirmed_ = yes;
-        if (yes) s_.Run.AppClosing = true;
+        if (yes) s_.Run.RequestClose();
         RunDeferred();
         if (!yes) return false;
     }
@@ -85,7 +85,7 @@ bool Shell::StoreOnClose() {
     }
     if (!boxes_.QuitWithoutSaving(text)) return false;
     closeConfirmed_ = true;
-    s_.Run.AppClosing = true;
+    s_.Run.RequestClose();
     return true;
 }
 
@@ -104,7 +104,7 @@ void Shell::WizardCloseQuery() {
             boxes_.Error(FileErrorText(e));
         }
     }
-    s_.Run.AppClosing = true;
+    s_.Run.RequestClose();
     RunDeferred();
     closeConfirmed_ = true;
     RequestMainClose();

@@ -1,7 +1,11 @@
 // The start-up sequence, the profile choice, the session load and the new user's completion.
+#include <QDesktopServices>
 #include <QGuiApplication>
+#include <QShortcut>
+#include <QUrl>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -25,6 +29,8 @@
 #include "jobs/CalculationThread.h"
 #include "shell/ChartsWindow.h"
 #include "shell/CreditsDialog.h"
+#include "shell/LogView.h"
+#include "shell/Manual.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxes.h"
 #include "shell/NewUserWizard.h"
@@ -86,6 +92,8 @@ Shell::Shell(Session& s, MessageBoxes& boxes) : s_(s), boxes_(boxes) {
     s_.Run.SetFrontEnd(*ui_);
     thread_ = std::make_unique<CalculationThread>(s);
     endApplication = [] { QCoreApplication::quit(); };
+    programDir = QCoreApplication::applicationDirPath().toStdString();
+    openFile = [](const std::string& file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQ(file))); };
     closeStores = {SaveProfile, SaveWindowPlacement,
                    [](const Installation& install, const RunControl& run, MarketData& market) {
                        const auto lock = LockSnP500(install.SnP500File());
@@ -95,6 +103,9 @@ Shell::Shell(Session& s, MessageBoxes& boxes) : s_(s), boxes_(boxes) {
     main_ = std::make_unique<MainWindow>(s.Install, s.Run, s.Market);
     CentreOnScreen(main_.get());
     main_->closeQuery = [this] { return MainCloseQuery(); };
+    main_->onEscape = [this] { StopCalculation(); };
+    AddHelpKey(main_.get());
+    connect(main_->StatusBar1->ButtonStop, &QPushButton::clicked, this, [this] { StopCalculation(); });
     connect(main_->Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     connect(main_->ButtonBestRatio, &QPushButton::clicked, this, [this] { ButtonBestRatioClick(); });
     connect(main_->ButtonCalculateRisk, &QPushButton::clicked, this, [this] { ButtonCalculateRiskClick(); });
@@ -124,15 +135,44 @@ StartOutcome Shell::Start() {
     main_->Panel1->FillQuoteGrid();
     main_->Panel1->SetupQuoteGrid();
     if (outcome == StartOutcome::Login) {
+        FitToScreen(main_.get());
         main_->show();
         WarnIfHistoryIsOld();
     }
     return outcome;
 }
 
+void Shell::AddHelpKey(QWidget* window) {
+    auto* help = new QShortcut(QKeySequence::HelpContents, window);
+    connect(help, &QShortcut::activated, this, [this] { ShowManual(); });
+}
+
+void Shell::ShowManual() {
+    const auto manual = FindManual(programDir);
+    if (!manual) {
+        boxes_.Message(ManualMissingText(programDir));
+        return;
+    }
+    if (!openFile(manual->string())) boxes_.Message("The manual " + manual->string() + " could not be opened.");
+}
+
+std::string Shell::FirstStartHint() const {
+    std::string hint;
+    const auto& names = s_.Profile.ProfileList;
+    if (std::find(names.begin(), names.end(), "Demo") != names.end())
+        hint = "To try the program, log in to the Demo profile.\n";
+    const auto manual = FindManual(programDir);
+    hint += manual ? "F1 opens the manual, " + manual->string() : std::string("The manual README.md is not installed.");
+    return hint;
+}
+
 StartOutcome Shell::ChooseProfile() {
     for (;;) {
-        if (!chooser_) chooser_ = std::make_unique<ProfileChooser>(!s_.Profile.ProfileList.empty(), main_.get());
+        if (!chooser_) {
+            chooser_ = std::make_unique<ProfileChooser>(!s_.Profile.ProfileList.empty(), main_.get(),
+                                                        ToQ(FirstStartHint()));
+            AddHelpKey(chooser_.get());
+        }
         const int chosen = chooser_->exec();
         if (chosen == mrYes) {
             OpenWizard();
@@ -177,9 +217,13 @@ void Shell::OpenWizard() {
         wizard_ = std::make_unique<NewUserWizard>();
         CentreOnScreen(wizard_.get());
         wizard_->closeQuery = [this] { WizardCloseQuery(); };
+        wizard_->onEscape = [this] { StopCalculation(); };
+        AddHelpKey(wizard_.get());
+        connect(wizard_->StatusBar1->ButtonStop, &QPushButton::clicked, this, [this] { StopCalculation(); });
         connect(wizard_->ButtonAddUser, &QPushButton::clicked, this, [this] { ButtonAddUserClick(); });
         WizardFormCreate();
     }
+    FitToScreen(wizard_.get());
     wizard_->show();
 }
 
@@ -198,10 +242,11 @@ void Shell::ApplyPlacement(QWidget* window, const char* section) {
     const WindowPlacement p = LoadWindowPlacement(s_.Install, section, now);
     if (p.Left == now.Left && p.Top == now.Top) return;
     // A place stored on a screen that is gone would hide the window: keep it where it is then.
-    const QRect wanted(p.Left, p.Top, window->width(), window->height());
+    // On a screen, the window goes wholly onto it, so no title bar stays above its top edge.
+    const QRect wanted(QPoint(p.Left, p.Top), window->frameGeometry().size());
     for (QScreen* screen : QGuiApplication::screens()) {
         if (screen->availableGeometry().intersected(wanted).width() >= 100) {
-            window->move(p.Left, p.Top);
+            window->move(FitInto(wanted, screen->availableGeometry()).topLeft());
             return;
         }
     }
@@ -275,14 +320,18 @@ void Shell::CompleteNewUser() {
     }
     wizard_->hide();
     logForm_ = LogTarget::Main;
+    // The first calculation's log goes on in the main window.
+    for (const QString& line : wizard_->Memo1->Lines()) main_->Memo1->AppendLine(FromQ(line));
     // The first calculation took a while: the advice rests on the days stored now.
     RefreshHistory();
     if (!LoadSession()) {
         logForm_ = LogTarget::Wizard;
+        FitToScreen(wizard_.get());
         wizard_->show();
         return;
     }
     hold_ = HoldProfile(s_.Install, s_.Profile.CurrentProfile);
+    FitToScreen(main_.get());
     main_->show();
 }
 

@@ -59,6 +59,24 @@ QLabel* AddFieldRow(QGridLayout* grid, int row, const char* caption, QWidget* fi
     return label;
 }
 
+QRect FitInto(const QRect& frame, const QRect& area) {
+    const QSize size = frame.size().boundedTo(area.size());
+    const int x = std::clamp(frame.x(), area.left(), area.left() + area.width() - size.width());
+    const int y = std::clamp(frame.y(), area.top(), area.top() + area.height() - size.height());
+    return {QPoint(x, y), size};
+}
+
+void FitToScreen(QWidget* window) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect frame = window->frameGeometry();
+    // The title bar and borders around the client area.
+    const QSize extra = frame.size() - window->size();
+    const QRect fitted = FitInto(frame, screen->availableGeometry());
+    if (fitted.size() != frame.size()) window->resize((fitted.size() - extra).expandedTo(window->minimumSize()));
+    window->move(fitted.topLeft());
+}
+
 void CentreOnScreen(QWidget* window) {
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;

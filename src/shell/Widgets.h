@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 class QGridLayout;
+class QRect;
 
 namespace morv {
 
@@ -23,6 +24,12 @@ void SetEnterButtons(std::initializer_list<QPushButton*> buttons, QPushButton* b
 QDateEdit* MakeDatePicker(QWidget* parent, const char* name);
 // A label in column 0 of row, naming the field in column 1.
 QLabel* AddFieldRow(QGridLayout* grid, int row, const char* caption, QWidget* field);
+// The frame rectangle of a window within area: no larger than it, moved into it where it sticks out
+// (so a title bar above the top edge comes down, and stays there at the next start).
+QRect FitInto(const QRect& frame, const QRect& area);
+// Fits a top-level window to the available part of its screen: smaller where it may be (its
+// minimum size allowing), and moved fully onto it.
+void FitToScreen(QWidget* window);
 // Moves a top-level window to the middle of its screen.
 void CentreOnScreen(QWidget* window);
 // Moves a top-level window so that its middle lies over anchor's middle, its top left corner kept

@@ -13,6 +13,7 @@
 #include "model/FrontEnd.h"
 #include "jobs/Session.h"
 #include "model/UsageText.h"
+#include "shell/DesktopIdentity.h"
 #include "shell/MessageBoxes.h"
 #include "shell/Shell.h"
 
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(qtDefault);
     for (const QString& line : HeldQtMessages()) std::fprintf(stderr, "%s\n", qPrintable(line));
     HeldQtMessages().clear();
+    morv::ApplyDesktopIdentity();
     // Qt takes the system's locale; numbers of the core are "." whatever it says.
     std::setlocale(LC_NUMERIC, "C");
     std::optional<std::filesystem::path> home;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <utility>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "CliProcess.h"
+#include "jobs/CalculationThread.h"
 #include "CliRun.h"
 #include "cli/ProfileCase.h"
 #include "market/MarketData.h"
@@ -193,6 +195,49 @@ TEST_F(CalculationCommandsTest, AFailedStoreIsOnStderrWithExit1) {
     EXPECT_NEAR(stored, fromTable, 1e-6);
 }
 
+
+// Ctrl+C during a calculation of each command stops it: exit 130, the log says so, and no file of
+// the profile changes (a new user gets no folder at all).
+TEST_F(CalculationCommandsTest, CtrlCStopsACalculationAndStoresNothing) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    MakeProfile("Lea", 5000000);
+    const Case cases[] = {
+        {"best-ratio", {"best-ratio", "--profile", "Lea"}},
+        {"recalc-risks", {"recalc-risks", "--profile", "Lea", "--yes"}},
+        {"ev", {"ev", "--profile", "Lea"}},
+        {"new-user", {"new-user", "--name", "Max", "--born", "01.01.1944", "--stocks", "1000000", "--expenses", "2000",
+                      "--sims", "5000000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The lock files say who holds a profile, not what it holds.
+        auto stored = [&] {
+            auto files = Manifest(home / "Profiles");
+            std::erase_if(files, [](const auto& f) { return EndsWith(f.first, ".lock"); });
+            return files;
+        };
+        const auto before = stored();
+        const auto started = std::chrono::steady_clock::now();
+        std::vector<std::string> args = c.args;
+        for (const auto& a : Common()) args.push_back(a);
+        CliProcess p(args, home / "c.out", home / "c.err");
+        // Pressed once the calculation has said that it began.
+        while (!Has(TempDir::Read(home / "c.out"), "Calculat") &&
+               std::chrono::steady_clock::now() - started < std::chrono::seconds(10))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ::kill(p.Pid(), SIGINT);
+        const CliResult r = p.Wait();
+        EXPECT_EQ(r.code, 130) << r.err;
+        EXPECT_TRUE(Has(r.out + r.err, StoppedLogLine)) << r.out << r.err;
+        EXPECT_TRUE(stored() == before);
+        EXPECT_FALSE(fs::exists(home / "Profiles/Max"));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    }
+}
 
 // A folder copied or renamed by hand keeps the screen name of the original in profile.ini: the
 // folder chosen is still the profile for every read and store, and the original is left alone.

@@ -68,6 +68,22 @@ TEST_F(ImportClosesCommand, AppendsTheNewerDaysOfAQuoteDownload) {
     EXPECT_EQ(TempDir::Read(home / "SNP_500.txt"), once);
 }
 
+// The layouts of common free downloads give the same days as the quote download.
+TEST_F(ImportClosesCommand, ReadsTheLayoutsPeopleDownload) {
+    const std::string expected = AddedByHand(
+        {{EncodeDate(2001, 1, 3), 1347.56}, {EncodeDate(2001, 1, 4), 1333.34}, {EncodeDate(2001, 1, 5), 1298.35}});
+    for (const char* file : {"investing_price.csv", "newspaper_short_years.csv", "timestamps.csv", "german.csv",
+                             "unicode_text.txt"}) {
+        SCOPED_TRACE(file);
+        fs::copy_file(fs::path(MORV_INSTALL_DIR) / "SNP_500.txt", home / "SNP_500.txt",
+                      fs::copy_options::overwrite_existing);
+        const CliResult r = Import((Fixtures / file).string());
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, "Imported 3 days from 03.01.2001 to 05.01.2001.\n");
+        EXPECT_EQ(TempDir::Read(home / "SNP_500.txt"), expected);
+    }
+}
+
 TEST_F(ImportClosesCommand, RefusesBadFilesAndKeepsTheHistory) {
     struct Case {
         std::string file;
@@ -75,6 +91,7 @@ TEST_F(ImportClosesCommand, RefusesBadFilesAndKeepsTheHistory) {
         std::string err;
     };
     const std::string bad = (Fixtures / "bad_date.csv").string();
+    const std::string dayMonth = (Fixtures / "day_month.csv").string();
     const std::string none = (home / "none.csv").string();
     const auto written = [this](const std::string& name, const std::string& text) {
         return home.Write(name, text).string();
@@ -86,7 +103,15 @@ TEST_F(ImportClosesCommand, RefusesBadFilesAndKeepsTheHistory) {
         ": the index never changed by more than 25 % in a day (the largest change was -20.5 %). Nothing was "
         "imported.\n";
     const std::vector<Case> cases{
-        {bad, 1, bad + ": Line 4: the date \"2001-01-0x\" is not a valid date. Nothing was imported.\n"},
+        {bad, 1,
+         bad + ": Line 4: the date \"2001-01-0x\" is not a valid date (dates are read as 2026-12-18, 18.12.2026, "
+               "12/18/2026 or 12/18/26 (\"/\" dates are month/day/year), Dec 18, 2026; a time of day and a zone may "
+               "follow). Nothing was imported.\n"},
+        // Day/month dates read as month/day: the hole they seem to leave is explained.
+        {dayMonth, 1,
+         dayMonth + ": Line 3: the date \"03/01/2001\" lies 28 days after the date \"02/01/2001\" of line 2: the "
+                    "days between are missing (at most 14 days may lie between two closes). Dates with \"/\" are read "
+                    "as month/day/year. Nothing was imported.\n"},
         {none, 1, "Cannot read the file " + none + ".\n"},
         {mistyped, 1,
          mistyped + ": Line 3: the close 13101.20 of 03.01.2001 lies 920.92 % above the close 1283.27 of 02.01.2001" +

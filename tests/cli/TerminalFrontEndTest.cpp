@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <thread>
 
 #include "cli/ProgressLine.h"
+#include "model/ProgressShare.h"
 #include "cli/TerminalFrontEnd.h"
 
 namespace morv::test {
@@ -209,7 +211,7 @@ TEST(ProgressLine, StepLinesOfACalculationAreRecognised) {
     };
     for (const Case& c : cases) {
         int k = 0, n = 0;
-        EXPECT_EQ(cli::ParseCalcStep(c.line, k, n), c.step) << c.line;
+        EXPECT_EQ(ParseCalcStep(c.line, k, n), c.step) << c.line;
         if (c.step) {
             EXPECT_EQ(k, c.k) << c.line;
             EXPECT_EQ(n, c.n) << c.line;
@@ -227,7 +229,7 @@ TEST(ProgressLine, BarFollowsTheStepLines) {
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
     }
     EXPECT_EQ(out.str(), "Calculate Daily Risks ...\nCalculate 3 / 4 ...\n");
-    EXPECT_NE(err.str().find("\r[##########----------] 2/4 Calculate Daily Risks ...  0:00"), std::string::npos)
+    EXPECT_NE(err.str().find("\r[##########----------] 2/4 50% Calculate Daily Risks ...  0:00"), std::string::npos)
         << err.str();
 }
 
@@ -248,11 +250,11 @@ TEST(ProgressLine, ASearchMovesTheBarWithinItsStep) {
     };
     const Case cases[] = {
         {"half the groups of step 1 / 4", 0, 4, twelveGroups, 10,
-         "\r[###-----------------] 0/4 Calc  0:10  about 1:10 left"},
-        {"a whole search of step 1 / 4", 0, 4, wholeSearch, 10, "\r[#####---------------] 0/4 Calc  0:10  about 0:30 left"},
-        {"too early to estimate", 0, 4, twelveGroups, 2, "\r[###-----------------] 0/4 Calc  0:02"},
-        {"a search without steps", 0, 0, twelveGroups, 10, "\r[##########----------] Calc  0:10  about 0:10 left"},
-        {"a step line starts its step empty", 1, 2, {}, 10, "\r[##########----------] 1/2 Calc  0:10  about 0:10 left"},
+         "\r[###-----------------] 0/4 12% Calc  0:10  about 1:10 left"},
+        {"a whole search of step 1 / 4", 0, 4, wholeSearch, 10, "\r[#####---------------] 0/4 25% Calc  0:10  about 0:30 left"},
+        {"too early to estimate", 0, 4, twelveGroups, 2, "\r[###-----------------] 0/4 12% Calc  0:02"},
+        {"a search without steps", 0, 0, twelveGroups, 10, "\r[##########----------] 50% Calc  0:10  about 0:10 left"},
+        {"a step line starts its step empty", 1, 2, {}, 10, "\r[##########----------] 1/2 50% Calc  0:10  about 0:10 left"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -266,6 +268,56 @@ TEST(ProgressLine, ASearchMovesTheBarWithinItsStep) {
         for (const auto& l : c.lines) line.Follow(l);
         line.Draw(c.elapsed);
         EXPECT_EQ(err.str(), c.drawn);
+    }
+}
+
+// Runs whose parts take unequal times, followed line by line against a clock: once a tenth is
+// done, the time left that the line would show is within a quarter of the time that was left.
+TEST(ProgressLine, TheTimeLeftHoldsAgainstTheMeasuredTime) {
+    struct Run {
+        const char* what;
+        int steps;                      // 0: a search alone (best ratio)
+        std::vector<double> groupTime;  // seconds of each group searched, in turn
+    };
+    const Run runs[] = {
+        {"even groups", 0, {4}},
+        {"groups alternating 3 and 5 s", 0, {3, 5}},
+        {"slow and fast groups in turn", 0, {2, 6, 4, 5, 3}},
+        {"two searches as steps", 2, {3, 5, 4}},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.what);
+        // The lines of the run with the time at which each is reported.
+        std::vector<std::pair<double, std::string>> lines;
+        double t = 0;
+        std::size_t g = 0;
+        auto search = [&] {
+            lines.push_back({t, "Start..."});
+            for (int i = 0; i < 23; ++i) {
+                t += r.groupTime[g++ % r.groupTime.size()];
+                lines.push_back({t, "Group " + std::to_string(i + 1) + ", Ratio = 50.00 "});
+            }
+            // Then the common scale factor is searched.
+            lines.push_back({t, "Original Array of Volatility Group:"});
+            t += r.groupTime[g++ % r.groupTime.size()];
+            lines.push_back({t, "Final Array of Volatility Group:"});
+        };
+        for (int k = 1; k <= std::max(r.steps, 1); ++k) {
+            if (r.steps > 0) lines.push_back({t, "Calculate " + std::to_string(k) + " / " + std::to_string(r.steps) + " ..."});
+            search();
+        }
+        const double total = t;
+        ProgressShare share;
+        int checked = 0;
+        for (const auto& [at, line] : lines) {
+            share.Follow(line);
+            if (share.Share() < 0.1 || share.Share() >= 1) continue;
+            const auto left = SecondsLeft(share.Share(), at);
+            ASSERT_TRUE(left.has_value()) << line << " at " << at;
+            EXPECT_NEAR(*left, total - at, (total - at) / 4) << line << " at " << at;
+            ++checked;
+        }
+        EXPECT_GT(checked, 10);
     }
 }
 

@@ -324,24 +324,31 @@ TEST(CaseStoreFailures, AFailedWriteStoresNothingAndIsReportedNotFinished) {
     }
 }
 
+// Closing the program, or the user's stop (the Stop button, Escape, Ctrl+C), during any case.
 TEST(CaseStops, ClosingDuringAnyCaseEndsItWithoutFurtherOutput) {
     struct Stop {
         const char* name;
         C c;
         int where;  // 0: the n-th bankruptcy batch, 1: the day-by-day run, 2: the n-th EV run
         std::size_t n;
+        bool byUser;  // RequestStop: the program goes on, the controls come back, the log says so
     };
     const Stop stops[] = {
-        {"best ratio, first batch", C::ccBestRatio, 0, 1},
-        {"best ratio, factor search", C::ccBestRatio, 0, 400},
-        {"recalc, search", C::ccRecalcDailyRisks, 0, 40},
-        {"recalc, table", C::ccRecalcDailyRisks, 1, 1},
-        {"new user, capital check", C::ccNewUser, 2, 1},
-        {"new user, first search", C::ccNewUser, 0, 10},
-        {"new user, real risk", C::ccNewUser, 1, 1},
-        {"new user, second search", C::ccNewUser, 0, 420},
-        {"new user, table", C::ccNewUser, 1, 2},
-        {"ev", C::ccCalculateEV, 2, 1},
+        {"best ratio, first batch", C::ccBestRatio, 0, 1, false},
+        {"best ratio, factor search", C::ccBestRatio, 0, 400, false},
+        {"recalc, search", C::ccRecalcDailyRisks, 0, 40, false},
+        {"recalc, table", C::ccRecalcDailyRisks, 1, 1, false},
+        {"new user, capital check", C::ccNewUser, 2, 1, false},
+        {"new user, first search", C::ccNewUser, 0, 10, false},
+        {"new user, real risk", C::ccNewUser, 1, 1, false},
+        {"new user, second search", C::ccNewUser, 0, 420, false},
+        {"new user, table", C::ccNewUser, 1, 2, false},
+        {"ev", C::ccCalculateEV, 2, 1, false},
+        {"stopped: best ratio, factor search", C::ccBestRatio, 0, 400, true},
+        {"stopped: recalc, table", C::ccRecalcDailyRisks, 1, 1, true},
+        {"stopped: new user, second search", C::ccNewUser, 0, 420, true},
+        {"stopped: new user, table", C::ccNewUser, 1, 2, true},
+        {"stopped: ev", C::ccCalculateEV, 2, 1, true},
     };
     for (const Stop& st : stops) {
         SCOPED_TRACE(st.name);
@@ -354,7 +361,10 @@ TEST(CaseStops, ClosingDuringAnyCaseEndsItWithoutFurtherOutput) {
         const std::size_t filesBefore = j.FilesIn("");
         bool stopped = false;
         auto stop = [&](Session& ss) {
-            ss.Run.AppClosing = true;
+            if (st.byUser)
+                EXPECT_TRUE(ss.Run.RequestStop());
+            else
+                ss.Run.RequestClose();
             stopped = true;
             linesAtStop = j.ui.log.size();
             statusAtStop = j.ui.status.size();
@@ -367,13 +377,44 @@ TEST(CaseStops, ClosingDuringAnyCaseEndsItWithoutFurtherOutput) {
         };
         EXPECT_FALSE(ExecuteCalculation(j.s, st.c));
         ASSERT_TRUE(stopped);
-        EXPECT_EQ(j.ui.log.size(), linesAtStop);
-        EXPECT_EQ(j.ui.status.size(), statusAtStop);
-        EXPECT_EQ(j.ui.enableCalls, (std::vector<bool>{false}));
+        if (st.byUser) {
+            EXPECT_FALSE(j.s.Run.AppClosing);
+            ASSERT_EQ(j.ui.log.size(), linesAtStop + 2);
+            EXPECT_EQ(j.ui.log[linesAtStop], StoppedLogLine);
+            ASSERT_EQ(j.ui.status.size(), statusAtStop + 1);
+            EXPECT_EQ(j.ui.status.back(), StoppedStatusText);
+            EXPECT_EQ(j.ui.enableCalls, (std::vector<bool>{false, true}));
+        } else {
+            EXPECT_TRUE(j.s.Run.AppClosing);
+            EXPECT_EQ(j.ui.log.size(), linesAtStop);
+            EXPECT_EQ(j.ui.status.size(), statusAtStop);
+            EXPECT_EQ(j.ui.enableCalls, (std::vector<bool>{false}));
+        }
         EXPECT_EQ(j.ui.completeNewUserCalls, 0);
         EXPECT_EQ(j.FilesIn(""), filesBefore);
         EXPECT_FALSE(j.s.Run.CalcRunning);
     }
+}
+
+// A stop asks nothing when no case runs, holds no later case, and a close begun during a stop is
+// not undone by its end.
+TEST(CaseStops, AStopEndsOnlyItsOwnRun) {
+    test::JobsSession j;
+    RunControl& run = j.s.Run;
+    EXPECT_FALSE(run.RequestStop());
+    EXPECT_FALSE(run.AppClosing);
+    run.BeginRun();
+    ASSERT_TRUE(run.RequestStop());
+    EXPECT_TRUE(run.AppClosing);
+    EXPECT_TRUE(run.EndRun());
+    EXPECT_FALSE(run.AppClosing);
+    EXPECT_FALSE(run.RequestStop());
+    EXPECT_FALSE(run.AppClosing);
+    run.BeginRun();
+    ASSERT_TRUE(run.RequestStop());
+    run.RequestClose();
+    EXPECT_FALSE(run.EndRun());
+    EXPECT_TRUE(run.AppClosing);
 }
 
 TEST_F(CasesTest, ThreadRunsOneCaseAndEnablesTheControlsAfterIt) {

@@ -22,6 +22,16 @@ struct GoodCase {
 
 void PrintTo(const GoodCase& c, std::ostream* os) { *os << c.name; }
 
+// An ASCII text as UTF-16, as a spreadsheet saves "Unicode text".
+std::string Wide(const std::string& ascii, bool mark, bool little) {
+    std::string out = mark ? (little ? "\xFF\xFE" : "\xFE\xFF") : "";
+    for (const char c : ascii) {
+        out.push_back(little ? c : '\0');
+        out.push_back(little ? '\0' : c);
+    }
+    return out;
+}
+
 class ReadsLayout : public ::testing::TestWithParam<GoodCase> {};
 
 TEST_P(ReadsLayout, GivesTheDaysInOrder) {
@@ -98,7 +108,33 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"smallest_and_largest_close", "Date,Close\n2024-01-02,0.01\n2024-01-03,1000000\n",
                  {{2024, 1, 2, 0.01}, {2024, 1, 3, 1e6}}},
         GoodCase{"leap_day_and_exponent", "Date,Close\n2024-02-29,4.5e3\n", {{2024, 2, 29, 4500}}},
-        GoodCase{"header_only", "Date,Close\r\n", {}}),
+        GoodCase{"header_only", "Date,Close\r\n", {}},
+        // An investing portal's layout: its close is "Price", its dates "Jan 2, 2024", newest first.
+        GoodCase{"price_column_month_names",
+                 "\"Date\",\"Price\",\"Open\",\"High\",\"Low\",\"Vol.\",\"Change %\"\n"
+                 "\"Jan 03, 2024\",\"4,704.81\",\"4,725.07\",\"4,729.29\",\"4,699.71\",\"\",\"-0.80%\"\n"
+                 "\"Jan 2, 2024\",\"4,742.83\",\"4,745.20\",\"4,754.33\",\"4,722.67\",\"\",\"-0.57%\"\n",
+                 TwoDays},
+        GoodCase{"full_month_names", "Date,Close\n\"September 3, 2024\",4742.83\n\"Sept 4, 2024\",4704.81\n",
+                 {{2024, 9, 3, 4742.83}, {2024, 9, 4, 4704.81}}},
+        // A newspaper site's m/d/yy: 69 to 99 are the 1900s, 00 to 68 the 2000s.
+        GoodCase{"short_years", "Date,Close\n1/2/24,4742.83\n01/03/24,4704.81\n", TwoDays},
+        GoodCase{"short_year_century_rule", "Date,Close\n12/31/68,1\n", {{2068, 12, 31, 1}}},
+        GoodCase{"short_year_of_the_1900s", "Date,Close\n1/2/69,92.06\n", {{1969, 1, 2, 92.06}}},
+        // Time stamps after the date: the day is the one written, whatever the time or zone.
+        GoodCase{"times_of_day_and_zones",
+                 "Date,Close\n1/2/2024 16:00:00,4742.83\n2024-01-03 00:00:00-05:00,4704.81\n", TwoDays},
+        GoodCase{"iso_times", "Date,Close\n2024-01-02T21:00:00Z,4742.83\n2024-01-03T16:00:00.000+0100,4704.81\n",
+                 TwoDays},
+        // A German download.
+        GoodCase{"german_header", "Datum;Schluss\n02.01.2024;4.742,83\n03.01.2024;4.704,81\n", TwoDays},
+        // A spreadsheet's "Unicode text": UTF-16 with tabs, with or without its byte order mark.
+        GoodCase{"utf16_little_endian", Wide("Date\tClose\r\n1/2/2024\t4742.83\r\n1/3/2024\t4704.81\r\n", true, true),
+                 TwoDays},
+        GoodCase{"utf16_big_endian", Wide("Date\tClose\n2024-01-02\t4742.83\n2024-01-03\t4704.81\n", true, false),
+                 TwoDays},
+        GoodCase{"utf16_without_a_mark", Wide("Date,Close\n2024-01-02,4742.83\n2024-01-03,4704.81", false, true),
+                 TwoDays}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadCase {
@@ -110,6 +146,14 @@ struct BadCase {
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusesFile : public ::testing::TestWithParam<BadCase> {};
+
+// What a refusal of a date or a header says is read.
+const std::string DateForms =
+    " (dates are read as 2026-12-18, 18.12.2026, 12/18/2026 or 12/18/26 (\"/\" dates are month/day/year), "
+    "Dec 18, 2026; a time of day and a zone may follow).";
+const std::string Columns =
+    " (a date column is Date, Datum or observation_date; a close column is Close, Close/Last, Price, Schluss or "
+    "Schlusskurs; a file of two columns may name its value column anyhow).";
 
 TEST_P(RefusesFile, NamesTheLineAndKeepsNoDay) {
     const BadCase& c = GetParam();
@@ -124,34 +168,46 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"empty", "", "The file is empty: it needs a header line naming Date and Close columns."},
         BadCase{"blank_only", "\r\n  \n", "The file is empty: it needs a header line naming Date and Close columns."},
         BadCase{"no_header", "\n2024-01-02,4742.83\n",
-                "Line 2: the header \"2024-01-02,4742.83\" names no Date and Close columns."},
+                "Line 2: the header \"2024-01-02,4742.83\" names no Date and Close columns" + Columns},
         BadCase{"no_close_column", "Date,Open,Adj Close\n2024-01-02,1,2\n",
-                "Line 1: the header \"Date,Open,Adj Close\" names no Date and Close columns."},
-        BadCase{"single_column", "Date\n2024-01-02\n", "Line 1: the header \"Date\" names no Date and Close columns."},
+                "Line 1: the header \"Date,Open,Adj Close\" names no Date and Close columns" + Columns},
+        BadCase{"single_column", "Date\n2024-01-02\n", "Line 1: the header \"Date\" names no Date and Close columns" + Columns},
         BadCase{"two_separators_both_readable", "Date,Close;Date;Close\n",
                 "Line 1: the header \"Date,Close;Date;Close\" can be read with more than one separator "
                 "(\",\", \";\", tab)."},
         BadCase{"month_13", "Date,Close\n2024-01-02,1\n\n\n\n\n2024-13-01,2\n",
-                "Line 7: the date \"2024-13-01\" is not a valid date."},
-        BadCase{"april_31", "Date,Close\n2024-04-31,1\n", "Line 2: the date \"2024-04-31\" is not a valid date."},
+                "Line 7: the date \"2024-13-01\" is not a valid date" + DateForms},
+        BadCase{"april_31", "Date,Close\n2024-04-31,1\n", "Line 2: the date \"2024-04-31\" is not a valid date" + DateForms},
         BadCase{"feb_29_common_year", "Date,Close\n29.02.2023,1\n",
-                "Line 2: the date \"29.02.2023\" is not a valid date."},
-        BadCase{"two_digit_year", "Date,Close\n02.01.24,1\n", "Line 2: the date \"02.01.24\" is not a valid date."},
-        BadCase{"date_with_time", "Date,Close\n2024-01-02 16:00,1\n",
-                "Line 2: the date \"2024-01-02 16:00\" is not a valid date."},
+                "Line 2: the date \"29.02.2023\" is not a valid date" + DateForms},
+        BadCase{"two_digit_year", "Date,Close\n02.01.24,1\n", "Line 2: the date \"02.01.24\" is not a valid date" + DateForms},
+        BadCase{"date_with_hour_25", "Date,Close\n2024-01-02 25:00,1\n",
+                "Line 2: the date \"2024-01-02 25:00\" is not a valid date" + DateForms},
+        BadCase{"date_with_a_zone_name", "Date,Close\n2024-01-02 16:00 EST,1\n",
+                "Line 2: the date \"2024-01-02 16:00 EST\" is not a valid date" + DateForms},
+        BadCase{"month_name_unknown", "Date,Close\n\"Dez 18, 2026\",1\n",
+                "Line 2: the date \"Dez 18, 2026\" is not a valid date" + DateForms},
+        BadCase{"short_year_february_30", "Date,Close\n2/30/26,1\n",
+                "Line 2: the date \"2/30/26\" is not a valid date" + DateForms},
         BadCase{"close_not_a_number", "Date,Close\n2024-01-02,1\n2024-01-03,abc\n",
                 "Line 3: the close \"abc\" is not a number."},
         BadCase{"close_infinite", "Date,Close\n2024-01-02,1e999\n", "Line 2: the close \"1e999\" is not a number."},
         BadCase{"close_zero", "Date,Close\n2024-01-02,0\n", "Line 2: the close \"0\" is not above zero."},
         BadCase{"close_negative", "Date,Close\n2024-01-02,-5\n", "Line 2: the close \"-5\" is not above zero."},
         BadCase{"missing_value_still_needs_a_date", "DATE,SP500\nsoon,.\n",
-                "Line 2: the date \"soon\" is not a valid date."},
+                "Line 2: the date \"soon\" is not a valid date" + DateForms},
         BadCase{"day_month_in_us_order", "Date,Close\n18/12/2026,1\n",
-                "Line 2: the date \"18/12/2026\" is not a valid date."},
+                "Line 2: the date \"18/12/2026\" is not a valid date" + DateForms},
         BadCase{"year_first_with_slashes", "Date,Close\n2024/01/02,1\n",
-                "Line 2: the date \"2024/01/02\" is not a valid date."},
-        BadCase{"time_after_midnight", "Date,Close\n2024-01-02 00:00:01,1\n",
-                "Line 2: the date \"2024-01-02 00:00:01\" is not a valid date."},
+                "Line 2: the date \"2024/01/02\" is not a valid date" + DateForms},
+        // Read in the other order, day/month dates look like holes of a month: the message says why.
+        BadCase{"day_month_file_as_a_hole", "Date,Close\n01/10/2026,1\n02/10/2026,1\n",
+                "Line 3: the date \"02/10/2026\" lies 31 days after the date \"01/10/2026\" of line 2: the days "
+                "between are missing (at most 14 days may lie between two closes). Dates with \"/\" are read as "
+                "month/day/year."},
+        // A wide text's NUL must not cut the message.
+        BadCase{"utf16_bad_date", Wide("Date\tClose\nx\t1\n", true, true),
+                "Line 2: the date \"x\" is not a valid date" + DateForms},
         BadCase{"thousands_not_by_three", "Date,Close\n2024-01-02,\"47,42.83\"\n",
                 "Line 2: the close \"47,42.83\" is not a number."},
         BadCase{"thousands_in_the_fraction", "Date,Close\n2024-01-02,\"4742.8,3\"\n",

@@ -13,6 +13,7 @@
 #include <QStackedBarSeries>
 #include <QScreen>
 #include <QTabWidget>
+#include <QLegend>
 #include <QtTest>
 #include <sys/stat.h>
 #include <algorithm>
@@ -132,6 +133,8 @@ void ChartsWindowTest::opensWithTheSessionsCharts() {
     // it ran out.
     const ReplayResult replay = ReplayHistory(ReplayPlanOf(s.Profile), OldestFirst(s.Market.BasePrices));
     QVERIFY(replay.Rows.size() > 1);
+    // Its legend draws the lines as lines and the marks in their shapes, not every entry as a square.
+    QCOMPARE(w.ReplayView->chart()->legend()->markerShape(), QLegend::MarkerShapeFromSeries);
     for (int k = 0; k < ReplayKinds; ++k) {
         const QString name = ReplayKindName(static_cast<ReplayKind>(k));
         int points = 0;
@@ -429,6 +432,12 @@ void ChartsWindowTest::exportButtonAsksForTheFile() {
     QCOMPARE(offered, (QStringList{"upro-shares.csv", "upro-shares.csv"}));
     QVERIFY(fs::file_size(file) > 0);
     QVERIFY(app.rig.boxes.messages.empty());
+    // Before any EV the EV tab has nothing to export: it says so without asking for a file.
+    app.Charts().Tabs->setCurrentWidget(app.Charts().EvWealthView->parentWidget());
+    app.Charts().ButtonExportCsv->click();
+    QCOMPARE(offered.size(), 2);
+    QCOMPARE(app.rig.boxes.messages.size(), std::size_t{1});
+    QVERIFY(app.rig.boxes.messages.front().find("Calculate EV") != std::string::npos);
 }
 
 QTEST_MAIN(ChartsWindowTest)

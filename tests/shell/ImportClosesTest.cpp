@@ -71,7 +71,11 @@ void ImportClosesTest::importFromTheChosenFile_data() {
     const QString bad = ToQ((Fixtures / "bad_date.csv").string());
     QTest::newRow("quote download") << good << 3 << "Imported 3 days from 03.01.2001 to 05.01.2001.";
     QTest::newRow("bad date") << bad << 0
-                              << bad + ": Line 4: the date \"2001-01-0x\" is not a valid date. Nothing was imported.";
+                              << bad + ": Line 4: the date \"2001-01-0x\" is not a valid date (dates are read as 2026-12-18, "
+                                       "18.12.2026, 12/18/2026 or 12/18/26 (\"/\" dates are month/day/year), Dec 18, "
+                                       "2026; a time of day and a zone may follow). Nothing was imported.";
+    QTest::newRow("spreadsheet unicode text") << ToQ((Fixtures / "unicode_text.txt").string()) << 3
+                                              << "Imported 3 days from 03.01.2001 to 05.01.2001.";
     QTest::newRow("cancelled") << QString() << 0 << QString();
     const QString misplaced = ToQ((Fixtures / "close_point_misplaced.csv").string());
     QTest::newRow("close beyond a quarter")

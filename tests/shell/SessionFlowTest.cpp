@@ -31,6 +31,7 @@
 #include "shell/MainWindow.h"
 #include "shell/NumberField.h"
 #include "shell/NewUserWizard.h"
+#include "jobs/CalculationThread.h"
 
 using namespace morv;
 using namespace morv::test;
@@ -73,6 +74,8 @@ class SessionFlowTest : public QObject {
     Q_OBJECT
 private slots:
     void noProfilesDisableLoginAndTheCloseBoxQuits();
+    void theFirstDialogNamesTheDemoAndTheManual_data();
+    void theFirstDialogNamesTheDemoAndTheManual();
     void backReturnsToTheChooserWithTheListAsLeft();
     void keysAndDoubleClickInTheProfileChoice_data();
     void keysAndDoubleClickInTheProfileChoice();
@@ -92,6 +95,8 @@ private slots:
     void closeQueryAnsweredNoThenYes();
     void closingDuringACalculationStoresNothing();
     void closingTheWizardDuringTheFirstCalculationStoresNothing();
+    void stoppingACalculationStoresNothingAndGoesOn_data();
+    void stoppingACalculationStoresNothingAndGoesOn();
     void recalculationAnsweredNoStartsNothing();
     void aFailedStoreOffersToQuitWithoutSaving_data();
     void aFailedStoreOffersToQuitWithoutSaving();
@@ -116,6 +121,65 @@ void SessionFlowTest::noProfilesDisableLoginAndTheCloseBoxQuits() {
     QVERIFY(rig.shell->Ended());
     QVERIFY(!rig.shell->Main().isVisible());
     QVERIFY(rig.boxes.questions.empty());
+}
+
+void SessionFlowTest::theFirstDialogNamesTheDemoAndTheManual_data() {
+    QTest::addColumn<bool>("demo");
+    QTest::addColumn<QString>("manual");  // where README.md is, from the program's folder; empty: nowhere
+    QTest::newRow("demo, manual beside the program") << true << "bin/README.md";
+    QTest::newRow("demo, installed manual") << true << "share/doc/morv/README.md";
+    QTest::newRow("no demo, no manual") << false << "";
+}
+
+// The first dialog says that the Demo profile is there to try and where the manual is, within its
+// fixed size; F1 in the main window opens the manual, or says where it was looked for.
+void SessionFlowTest::theFirstDialogNamesTheDemoAndTheManual() {
+    QFETCH(bool, demo);
+    QFETCH(QString, manual);
+    ShellRig rig;
+    if (demo)
+        rig.CopyBundledProfile("Demo");
+    else
+        rig.AddProfile("Hank", EncodeDate(1950, 2, 3), EncodeDate(2021, 5, 6));
+    const fs::path bin = rig.install.Home() / "bin";
+    fs::create_directories(bin);
+    rig.shell->programDir = bin;
+    const fs::path readme = (rig.install.Home() / manual.toStdString()).lexically_normal();
+    if (!manual.isEmpty()) {
+        fs::create_directories(readme.parent_path());
+        std::ofstream(readme) << "# Morv\n";
+    }
+    std::vector<std::string> opened;
+    rig.shell->openFile = [&](const std::string& file) {
+        opened.push_back(file);
+        return true;
+    };
+    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
+    QCOMPARE(rig.shell->Start(), StartOutcome::Login);
+    QCOMPARE(script.hints.size(), size_t{1});
+    const std::string hint = script.hints.front();
+    QVERIFY(script.hintFits.front());
+    QCOMPARE(hint.find("Demo profile") != std::string::npos, demo);
+    if (manual.isEmpty())
+        QVERIFY2(hint.find("README.md is not installed") != std::string::npos, hint.c_str());
+    else
+        QVERIFY2(hint.find(readme.string()) != std::string::npos, hint.c_str());
+    rig.TakeOldHistoryWarning();
+    rig.boxes.messages.clear();
+    // A key of the window's own works once the window is the active one.
+    rig.shell->Main().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&rig.shell->Main()));
+    QTest::keyClick(rig.shell->Main().Memo1, Qt::Key_F1);
+    if (manual.isEmpty()) {
+        QCOMPARE(opened.size(), size_t{0});
+        QCOMPARE(rig.boxes.messages.size(), size_t{1});
+        QVERIFY(rig.boxes.messages.front().find((bin / "README.md").string()) != std::string::npos);
+        QVERIFY(rig.boxes.messages.front().find((rig.install.Home() / "share/doc/morv/README.md").string()) !=
+                std::string::npos);
+    } else {
+        QCOMPARE(opened, std::vector<std::string>{readme.string()});
+        QVERIFY(rig.boxes.messages.empty());
+    }
 }
 
 void SessionFlowTest::backReturnsToTheChooserWithTheListAsLeft() {
@@ -439,6 +503,12 @@ void SessionFlowTest::newUserEndsInTheMainWindow() {
     const QStringList log = MemoLines(w.Memo1);
     QVERIFY(log.contains("Calculate 4 / 4 ..."));
     QVERIFY(log.contains("All calculating is finished."));
+    // The wizard's log is carried over into the main window's, in its order.
+    const QStringList mainLog = MemoLines(m.Memo1);
+    const qsizetype first = mainLog.indexOf(log.front());
+    QVERIFY(first >= 0);
+    const qsizetype step1 = mainLog.indexOf("Calculate 1 / 4 ...", first);
+    QVERIFY(step1 > first && mainLog.indexOf("Calculate 4 / 4 ...", first) > step1);
     // The history was read at start-up, so the advice is shown at once, with the warning that
     // it rests on the bundled close of 2001.
     QVERIFY(m.EditTodayUPRO->text().endsWith(" %"));
@@ -553,6 +623,75 @@ void SessionFlowTest::closingTheWizardDuringTheFirstCalculationStoresNothing() {
     QVERIFY(!FileExists(rig, "Profiles/Iris/TableDayRisk.txt"));
     QVERIFY(!FileExists(rig, "startup.ini"));
     QVERIFY(!rig.shell->Main().isVisible());
+}
+
+void SessionFlowTest::stoppingACalculationStoresNothingAndGoesOn_data() {
+    QTest::addColumn<bool>("wizard");
+    QTest::addColumn<bool>("escape");  // Escape on the window, or the Stop button
+    QTest::newRow("main window, Stop") << false << false;
+    QTest::newRow("main window, Escape") << false << true;
+    QTest::newRow("wizard, Stop") << true << false;
+    QTest::newRow("wizard, Escape") << true << true;
+}
+
+// A long calculation shows its share done and can be stopped; it stores nothing, the program goes
+// on, and the controls come back (a stopped new user's fields too, to start again).
+void SessionFlowTest::stoppingACalculationStoresNothingAndGoesOn() {
+    QFETCH(bool, wizard);
+    QFETCH(bool, escape);
+    ShellRig rig;
+    QWidget* window = nullptr;
+    StatusLine* status = nullptr;
+    LogView* memo = nullptr;
+    QPushButton* start = nullptr;
+    std::string profileBefore;
+    if (wizard) {
+        NewUserWizard& w = StartNewUser(rig);
+        FillNewUser(w, "Iris", "900000", "20000000");
+        window = &w;
+        status = w.StatusBar1;
+        memo = w.Memo1;
+        start = w.ButtonAddUser;
+    } else {
+        LogIn(rig, "Hank");
+        MainWindow& m = rig.shell->Main();
+        m.CheckBoxAdvanced->setChecked(true);
+        m.EditNumSim->setText("20000000");
+        profileBefore = rig.install.Read("Profiles/Hank/profile.ini");
+        window = &m;
+        status = m.StatusBar1;
+        memo = m.Memo1;
+        start = m.ButtonBestRatio;
+    }
+    QVERIFY(!status->ButtonStop->isVisibleTo(window));
+    start->click();
+    QVERIFY(rig.shell->CalculationRunning());
+    QVERIFY(!start->isEnabled());
+    QVERIFY(status->ButtonStop->isVisibleTo(window));
+    // The stop comes once the case is under way.
+    if (wizard)
+        QTest::qWait(300);
+    else
+        QTRY_VERIFY(status->ProgressText().contains(" % done"));
+    if (escape)
+        QTest::keyClick(window, Qt::Key_Escape);
+    else
+        status->ButtonStop->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.shell->CalculationRunning(), 20000);
+    QTRY_VERIFY(start->isEnabled());
+    QVERIFY(MemoLines(memo).contains(StoppedLogLine));
+    QCOMPARE(status->Message(), QString(StoppedStatusText));
+    QVERIFY(!status->ButtonStop->isVisibleTo(window));
+    QVERIFY(!rig.s.Run.AppClosing);
+    QVERIFY(!rig.shell->Ended());
+    QVERIFY(rig.boxes.questions.empty());
+    if (wizard) {
+        QVERIFY(!FileExists(rig, "Profiles/Iris"));
+        QVERIFY(rig.shell->Wizard()->EditScreenName->isEnabled());
+    } else {
+        QCOMPARE(rig.install.Read("Profiles/Hank/profile.ini"), profileBefore);
+        QVERIFY(!MemoLines(memo).contains("Calculating finished."));
+    }
 }
 
 void SessionFlowTest::recalculationAnsweredNoStartsNothing() {

@@ -1,6 +1,7 @@
 #include "ShellHarness.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
@@ -79,6 +80,10 @@ void ModalScript::Poll() {
     lastActed_ = modal;
     sinceActed_.start();
     if (auto* login = modal->findChild<QPushButton*>("ButtonLogin")) loginEnabled.push_back(login->isEnabled());
+    if (auto* hint = modal->findChild<QLabel*>("LabelHint")) {
+        hints.push_back(hint->text().toStdString());
+        hintFits.push_back(modal->rect().contains(hint->geometry()) && hint->height() >= hint->heightForWidth(hint->width()));
+    }
     if (auto* list = modal->findChild<QListWidget*>("ListBox1")) {
         listSelection.push_back(list->currentRow());
         listTexts.emplace_back();

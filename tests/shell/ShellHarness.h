@@ -107,6 +107,9 @@ public:
     std::vector<bool> loginEnabled;
     std::vector<int> listSelection;
     std::vector<std::vector<std::string>> listTexts;  // the lines of each profile list shown
+    // The first dialog's hint, and whether it lies wholly inside the dialog.
+    std::vector<std::string> hints;
+    std::vector<bool> hintFits;
 
 private:
     void Poll();

@@ -9,6 +9,9 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScreen>
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +24,9 @@
 #include "model/FileLock.h"
 #include "model/Format.h"
 #include "model/ScreenName.h"
+#include "shell/ChartsWindow.h"
 #include "shell/CreditsDialog.h"
+#include "shell/DesktopIdentity.h"
 #include "shell/LogView.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxes.h"
@@ -29,6 +34,7 @@
 #include "shell/QtText.h"
 #include "shell/QuoteGridView.h"
 #include "shell/QuotePanel.h"
+#include "shell/Widgets.h"
 #include "support/LockHolder.h"
 
 using namespace morv;
@@ -109,6 +115,12 @@ QStringList ButtonTexts(const QMessageBox& box) {
 class WidgetsTest : public QObject {
     Q_OBJECT
 private slots:
+    void windowsBelongToTheDesktopEntry();
+    void placesFitTheScreen_data();
+    void placesFitTheScreen();
+    void theMainWindowFitsASmallScreenAndScrolls();
+    void theProposedDayIsNeverAfterToday_data();
+    void theProposedDayIsNeverAfterToday();
     void mainWindowControlsStartAsDesigned_data();
     void mainWindowControlsStartAsDesigned();
     void tabMovesToTheNextListedControl_data();
@@ -232,21 +244,26 @@ void WidgetsTest::keyFilters_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("ctrlKey");  // a Ctrl+key shortcut pressed after typing, 0 for none
+    QTest::addColumn<QString>("then");  // typed after the shortcut
     QTest::addColumn<QString>("after");
-    QTest::newRow("digits only") << false << "EditStocks" << "" << "12a3.4,5-+ e" << 0 << "12345";
-    QTest::newRow("backspace passes") << false << "EditGold" << "123" << "\b" << 0 << "12";
-    QTest::newRow("comma becomes a point") << false << "EditMonthlyExpences" << "12" << "," << 0 << "12.";
-    QTest::newRow("second point dropped") << false << "EditMonthlyExpences" << "1.5" << "." << 0 << "1.5";
-    QTest::newRow("comma after a point dropped") << false << "EditMonthlyExpences" << "1.5" << "," << 0 << "1.5";
-    QTest::newRow("decimal drops letters") << false << "EditMonthlyExpences" << "" << "2x0,5y" << 0 << "20.5";
-    QTest::newRow("paste dropped in digits") << false << "EditStocks" << "1" << "" << int(Qt::Key_V) << "1";
-    QTest::newRow("paste dropped in decimal") << false << "EditMonthlyExpences" << "2" << "" << int(Qt::Key_V) << "2";
-    QTest::newRow("cut dropped") << false << "EditGold" << "123" << "" << int(Qt::Key_X) << "123";
-    QTest::newRow("quote edit is decimal") << false << "EditSNP500" << "" << "4100,25," << 0 << "4100.25";
-    QTest::newRow("wizard risk is decimal") << true << "EditTargetRisk" << "" << "0,5%" << 0 << "0.5";
-    QTest::newRow("wizard stocks are digits") << true << "EditStocks" << "" << "6k0" << 0 << "60";
+    QTest::newRow("digits only") << false << "EditStocks" << "" << "12a3.4,5-+ e" << 0 << "" << "12345";
+    QTest::newRow("backspace passes") << false << "EditGold" << "123" << "\b" << 0 << "" << "12";
+    QTest::newRow("comma becomes a point") << false << "EditMonthlyExpences" << "12" << "," << 0 << "" << "12.";
+    QTest::newRow("second point dropped") << false << "EditMonthlyExpences" << "1.5" << "." << 0 << "" << "1.5";
+    QTest::newRow("comma after a point dropped") << false << "EditMonthlyExpences" << "1.5" << "," << 0 << "" << "1.5";
+    QTest::newRow("decimal drops letters") << false << "EditMonthlyExpences" << "" << "2x0,5y" << 0 << "" << "20.5";
+    QTest::newRow("paste dropped in digits") << false << "EditStocks" << "1" << "" << int(Qt::Key_V) << "" << "1";
+    QTest::newRow("paste dropped in decimal") << false << "EditMonthlyExpences" << "2" << "" << int(Qt::Key_V) << "" << "2";
+    QTest::newRow("cut dropped") << false << "EditGold" << "123" << "" << int(Qt::Key_X) << "" << "123";
+    QTest::newRow("select all, then typing replaces") << false << "EditStocks" << "25000" << "" << int(Qt::Key_A)
+                                                      << "100" << "100";
+    QTest::newRow("select all in decimal") << false << "EditMonthlyExpences" << "20.5" << "" << int(Qt::Key_A)
+                                           << "7" << "7";
+    QTest::newRow("quote edit is decimal") << false << "EditSNP500" << "" << "4100,25," << 0 << "" << "4100.25";
+    QTest::newRow("wizard risk is decimal") << true << "EditTargetRisk" << "" << "0,5%" << 0 << "" << "0.5";
+    QTest::newRow("wizard stocks are digits") << true << "EditStocks" << "" << "6k0" << 0 << "" << "60";
     QTest::newRow("wizard expences paste dropped") << true << "EditMonthlyExpences" << "" << "" << int(Qt::Key_V)
-                                                   << "";
+                                                   << "" << "";
 }
 
 void WidgetsTest::keyFilters() {
@@ -255,6 +272,7 @@ void WidgetsTest::keyFilters() {
     QFETCH(QString, before);
     QFETCH(QString, typed);
     QFETCH(int, ctrlKey);
+    QFETCH(QString, then);
     QFETCH(QString, after);
     ShellRig rig;
     QWidget* window = wizard ? static_cast<QWidget*>(&OpenWizard(rig)) : &rig.shell->Main();
@@ -264,11 +282,102 @@ void WidgetsTest::keyFilters() {
     QTest::keyClicks(edit, typed);
     if (ctrlKey != 0) {
         QGuiApplication::clipboard()->setText("987");
-        edit->selectAll();
+        if (ctrlKey == Qt::Key_A)
+            edit->end(false);
+        else
+            edit->selectAll();
         QTest::keyClick(edit, Qt::Key(ctrlKey), Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("987"));
     }
+    QTest::keyClicks(edit, then);
     QCOMPARE(edit->text(), after);
+}
+
+// Every window shows the program's icon, in each size it ships, and names the desktop entry that
+// is installed; the entry names the windows' X11 class.
+void WidgetsTest::windowsBelongToTheDesktopEntry() {
+    ApplyDesktopIdentity();
+    ShellRig rig;
+    for (QWidget* w : {static_cast<QWidget*>(&rig.shell->Main()), static_cast<QWidget*>(&rig.shell->Charts())}) {
+        const QList<QSize> sizes = w->windowIcon().availableSizes();
+        QVERIFY2(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(256, 256)), qPrintable(w->objectName()));
+    }
+    const std::filesystem::path entry =
+        std::filesystem::path(MORV_FIXTURES_DIR) / "../../data/desktop" / (QGuiApplication::desktopFileName() + ".desktop").toStdString();
+    std::ifstream in(entry);
+    QVERIFY2(in, entry.c_str());
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    QVERIFY(text.find("\nStartupWMClass=" + QCoreApplication::applicationName().toStdString() + "\n") != std::string::npos);
+    QVERIFY(text.find("\nIcon=" + QGuiApplication::desktopFileName().toStdString() + "\n") != std::string::npos);
+}
+
+void WidgetsTest::placesFitTheScreen_data() {
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("fitted");
+    // On a screen of 1093 x 614 (1366 x 768 at a scale of 1.25) with a panel of 30 at the top.
+    QTest::newRow("inside stays") << QRect(100, 100, 400, 300) << QRect(100, 100, 400, 300);
+    QTest::newRow("title bar above the top comes down") << QRect(100, 10, 400, 300) << QRect(100, 30, 400, 300);
+    QTest::newRow("far above the top") << QRect(100, -500, 400, 300) << QRect(100, 30, 400, 300);
+    QTest::newRow("off the right edge") << QRect(900, 100, 400, 300) << QRect(693, 100, 400, 300);
+    QTest::newRow("below the bottom") << QRect(100, 500, 400, 300) << QRect(100, 314, 400, 300);
+    QTest::newRow("taller than the screen") << QRect(100, 20, 874, 668) << QRect(100, 30, 874, 584);
+    QTest::newRow("larger both ways") << QRect(-50, -50, 1300, 900) << QRect(0, 30, 1093, 584);
+}
+
+void WidgetsTest::placesFitTheScreen() {
+    QFETCH(QRect, frame);
+    QFETCH(QRect, fitted);
+    const QRect area(0, 30, 1093, 584);
+    QCOMPARE(FitInto(frame, area), fitted);
+    // Fitted once, a place stays where it is at the next start.
+    QCOMPARE(FitInto(fitted, area), fitted);
+}
+
+// The main window is larger than the test screen: it opens on it whole, and scrolls its layout.
+void WidgetsTest::theMainWindowFitsASmallScreenAndScrolls() {
+    ShellRig rig;
+    rig.AddProfile("Gus", EncodeDate(1960, 2, 3), EncodeDate(2021, 5, 6));
+    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
+    QCOMPARE(rig.shell->Start(), StartOutcome::Login);
+    MainWindow& m = rig.shell->Main();
+    const QRect area = m.screen()->availableGeometry();
+    if (area.width() >= MainWindow::ClientWidth && area.height() >= MainWindow::ClientHeight)
+        QSKIP("the screen holds the whole window");
+    QVERIFY2(area.contains(m.frameGeometry()), qPrintable(QString("%1,%2 %3x%4").arg(m.x()).arg(m.y()).arg(m.width()).arg(m.height())));
+    auto* scroll = m.findChild<QScrollArea*>("MainScroll");
+    QVERIFY(scroll);
+    QVERIFY(scroll->verticalScrollBar()->maximum() > 0 || scroll->horizontalScrollBar()->maximum() > 0);
+    // The status line, with the progress and the Stop button, stays at the bottom, unscrolled.
+    QCOMPARE(m.StatusBar1->geometry().bottom(), m.rect().bottom());
+    QVERIFY(!m.StatusBar1->visibleRegion().isEmpty());
+    // Every control is in the scrolled part, none left behind it.
+    for (QWidget* w : {static_cast<QWidget*>(m.ButtonBestRatio), static_cast<QWidget*>(m.Panel1),
+                       static_cast<QWidget*>(m.ButtonClearMemo), static_cast<QWidget*>(m.ButtonCharts),
+                       static_cast<QWidget*>(m.BtnCredits), static_cast<QWidget*>(m.Memo1),
+                       static_cast<QWidget*>(m.ListBoxVolGroup)})
+        QVERIFY2(w->isVisible() && scroll->widget()->isAncestorOf(w), qPrintable(w->objectName()));
+}
+
+void WidgetsTest::theProposedDayIsNeverAfterToday_data() {
+    QTest::addColumn<int>("newestBeforeToday");  // days; the newest stored day
+    QTest::addColumn<int>("proposedBeforeToday");
+    QTest::newRow("newest long ago: the day after it") << 30 << 29;
+    QTest::newRow("newest yesterday: today") << 1 << 0;
+    QTest::newRow("newest today: today, not tomorrow") << 0 << 0;
+    QTest::newRow("newest after today: today") << -1 << 0;
+}
+
+void WidgetsTest::theProposedDayIsNeverAfterToday() {
+    QFETCH(int, newestBeforeToday);
+    QFETCH(int, proposedBeforeToday);
+    ShellRig rig;
+    rig.AddProfile("Gus", EncodeDate(1960, 2, 3), EncodeDate(2021, 5, 6));
+    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
+    QCOMPARE(rig.shell->Start(), StartOutcome::Login);
+    QVERIFY(!rig.s.Market.SnP500Data.empty());
+    rig.s.Market.SnP500Data.back().Date = Today() - newestBeforeToday;
+    rig.shell->Main().Panel1->SetNextQuoteDate();
+    QCOMPARE(rig.shell->Main().Panel1->DateTimePicker2->date(), ToQDate(Today() - proposedBeforeToday));
 }
 
 void WidgetsTest::ctrlASelectsTheWholeLog() {
@@ -431,17 +540,22 @@ void WidgetsTest::gridCommit_data() {
     QTest::addColumn<int>("col");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");  // the cell's text after the commit; empty: as before
-    QTest::newRow("new close") << 1 << 2 << "1234.5" << "1234.50";
-    QTest::newRow("comma typed as point") << 1 << 2 << "1283,5" << "1283.50";
-    QTest::newRow("zero keeps the close") << 1 << 2 << "0" << "";
-    QTest::newRow("empty keeps the close") << 2 << 2 << "" << "";
-    QTest::newRow("new date") << 2 << 1 << "31.12.2000" << "31.12.2000";
+    QTest::addColumn<QString>("message");  // what the window says; empty: nothing, "*": a refusal of its own
+    QTest::newRow("new close") << 1 << 2 << "1234.5" << "1234.50" << "";
+    QTest::newRow("comma typed as point") << 1 << 2 << "1283,5" << "1283.50" << "";
+    QTest::newRow("zero keeps the close")
+        << 1 << 2 << "0" << "" << "The close 0 is not between 0.01 and 1000000: the stored close stays.";
+    QTest::newRow("empty keeps the close")
+        << 2 << 2 << "" << "" << "The close \"\" is not a number: the stored close stays.";
+    QTest::newRow("new date") << 2 << 1 << "31.12.2000" << "31.12.2000" << "";
     // One close a day, oldest first: the bundled history ends 29.12.2000, 01.01.2001, 02.01.2001.
-    QTest::newRow("date of the day before kept") << 2 << 1 << "29.12.2000" << "";
-    QTest::newRow("date before the day before kept") << 2 << 1 << "03.01.2000" << "";
-    QTest::newRow("date of the newest day kept") << 2 << 1 << "02.01.2001" << "";
-    QTest::newRow("newest day after today kept") << 1 << 1 << ToQDate(Today() + 1).toString("dd.MM.yyyy") << "";
-    QTest::newRow("unreadable date kept") << 2 << 1 << "99.99" << "";
+    QTest::newRow("date of the day before kept") << 2 << 1 << "29.12.2000" << "" << "*";
+    QTest::newRow("date before the day before kept") << 2 << 1 << "03.01.2000" << "" << "*";
+    QTest::newRow("date of the newest day kept") << 2 << 1 << "02.01.2001" << "" << "*";
+    QTest::newRow("newest day after today kept")
+        << 1 << 1 << ToQDate(Today() + 1).toString("dd.MM.yyyy") << "" << "*";
+    QTest::newRow("unreadable date kept")
+        << 2 << 1 << "99.99" << "" << "The date \"99.99\" is not a date of the form dd.mm.yyyy: the stored day stays.";
 }
 
 void WidgetsTest::gridCommit() {
@@ -449,8 +563,10 @@ void WidgetsTest::gridCommit() {
     QFETCH(int, col);
     QFETCH(QString, typed);
     QFETCH(QString, stored);
+    QFETCH(QString, message);
     ShellRig rig;
     Login(rig);
+    rig.boxes.messages.clear();
     QuotePanel* panel = rig.shell->Main().Panel1;
     QuoteGridView* grid = panel->StringGrid1;
     const QString before = grid->item(row, col)->text();
@@ -470,6 +586,13 @@ void WidgetsTest::gridCommit() {
     QCOMPARE(grid->item(1, 3)->text(),
              ToQ(QuoteRow(newest.Date, newest.Close, newest.DayRatio, newest.Group).Diff));
     QCOMPARE(rig.s.Market.SnP500Data.back().DayRatio, newest.DayRatio);
+    // A refusal says why, as "Add SnP 500" does.
+    if (message.isEmpty())
+        QVERIFY(rig.boxes.messages.empty());
+    else if (message == "*")
+        QCOMPARE(rig.boxes.messages.size(), std::size_t{1});
+    else
+        QCOMPARE(rig.boxes.messages, std::vector<std::string>{message.toStdString()});
 }
 
 void WidgetsTest::gridKeySequencesStoreOnlyValidValues_data() {

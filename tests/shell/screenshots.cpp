@@ -1,5 +1,5 @@
 // Renders the wizard during a new user's first calculation, the main window after it, the
-// credits dialog and the main window logged in as Demo into PNG files: morv_screenshots OUTPUT_DIR.
+// credits dialog, the main window logged in as Demo and the first dialog into PNG files: morv_screenshots OUTPUT_DIR.
 // Uses temporary copies of the bundled installation.
 #include <QApplication>
 #include <QChartView>
@@ -17,6 +17,9 @@
 #include "shell/LogView.h"
 #include "shell/MainWindow.h"
 #include "shell/NewUserWizard.h"
+#include "shell/ProfileDialogs.h"
+#include "shell/QtText.h"
+#include "model/ProfileStore.h"
 
 using namespace morv;
 using namespace morv::test;
@@ -49,6 +52,17 @@ bool SaveDemo(const QString& out) {
     m.ButtonTodayUPRO->click();
     QTest::qWait(500);
     return Save(&m, out + "/demo.png");
+}
+
+// The first dialog of an installation that holds the Demo profile.
+bool SaveFirstStart(const QString& out) {
+    ShellRig rig;
+    rig.CopyBundledProfile("Demo");
+    ListProfiles(rig.s.Install, rig.s.Profile);
+    ProfileChooser chooser(true, nullptr, ToQ(rig.shell->FirstStartHint()));
+    chooser.show();
+    QTest::qWait(200);
+    return Save(&chooser, out + "/first-start.png");
 }
 }  // namespace
 
@@ -94,5 +108,5 @@ int main(int argc, char** argv) {
     credits.show();
     QTest::qWait(200);
     if (!Save(&credits, out + "/credits.png")) return 1;
-    return SaveDemo(out) ? 0 : 1;
+    return SaveDemo(out) && SaveFirstStart(out) ? 0 : 1;
 }
