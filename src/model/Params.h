@@ -49,6 +49,10 @@ struct DerivedProblem {
 };
 std::optional<DerivedProblem> DerivedParamsProblem(double monthlyExpences, double goldCapital);
 
+// The business days from the reference date to the 85th birthday, as BusinessDaysLeft counts them.
+// Throws CalcError when the dates lie too far apart for a day count.
+int32_t BusinessDaysTo85th(double dateOfBirth, double referenceDate);
+
 // Recomputes DailyExpences, BusinessDaysLeft and TodayDayLeft for the reference date.
 // Throws CalcError with the DerivedParamsProblem message (zero, tiny or non-finite expenses, gold
 // worth more business days than a day count holds); the first two fields already hold their new
