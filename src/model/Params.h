@@ -35,6 +35,9 @@ inline constexpr double MaxAmount = 1e12;
 // the difference of two.
 inline constexpr int32_t MaxDayCount = std::numeric_limits<int32_t>::max() / 2;
 
+// The youngest a new user may be, in days (15 years): the date pickers of the new user stop there.
+inline constexpr double YoungestNewUserDays = 5479;
+
 // Raised when the derived values cannot be computed; the text is that of the field check.
 class CalcError : public std::runtime_error {
 public:

@@ -171,8 +171,9 @@ void LoadProfile(FrontEnd& ui, ProfileState& profile) {
     p.GoldCapital = keys.Amount("GoldCapital");
     p.TotalBankroll = p.StocksCapital + p.GoldCapital;
     p.MonthlyExpences = keys.Amount("MonthlyExpences");
-    // Every reference date lies between the start date and the 85th birthday.
-    p.BusinessDaysLeft = keys.DayCount("BusinessDaysLeft", 0, BusinessDaysTo85th(p.DateOfBirth, p.StartDate));
+    // Every reference date lies between the day the user was old enough to start and the 85th birthday.
+    p.BusinessDaysLeft =
+        keys.DayCount("BusinessDaysLeft", 0, BusinessDaysTo85th(p.DateOfBirth, p.DateOfBirth + YoungestNewUserDays));
     // The business days left less those the gold pays for, which negative gold makes more.
     p.TodayDayLeft = keys.DayCount("TodayDayLeft", int64_t{p.BusinessDaysLeft} - MaxDayCount,
                                    p.BusinessDaysLeft + (p.GoldCapital < 0 ? int64_t{MaxDayCount} : 0));

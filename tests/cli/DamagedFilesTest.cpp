@@ -208,9 +208,9 @@ const Damage Cases[] = {
     {"profile_no_expenses", ProfileIni, Key("MonthlyExpences", "0"), {}, Ev,
      ": the key MonthlyExpences holds \"0\": Field Monthly Expences should be greater then 0!."},
     {"profile_days_left_negative", ProfileIni, Key("BusinessDaysLeft", "-1"), {}, BestRatio,
-     ": the key BusinessDaysLeft holds \"-1\", not a day count from 0 to 4657."},
+     ": the key BusinessDaysLeft holds \"-1\", not a day count from 0 to 17584."},
     {"profile_days_left_past_85", ProfileIni, Key("BusinessDaysLeft", "99999"), {}, Ev,
-     ": the key BusinessDaysLeft holds \"99999\", not a day count from 0 to 4657."},
+     ": the key BusinessDaysLeft holds \"99999\", not a day count from 0 to 17584."},
     {"profile_days_before_gold_too_many", ProfileIni, Key("TodayDayLeft", "99999"), {}, Recalc,
      ": the key TodayDayLeft holds \"99999\", not a day count from -1073737166 to 4657."},
     // Read, but no table is made for a target the wizard refuses.
