@@ -23,7 +23,7 @@ namespace morv::cli {
 namespace {
 
 void SelectProfile(const Installation& install, ProfileState& profile, const std::string& name) {
-    ListProfiles(install, profile);
+    if (const auto unreadable = ListProfiles(install, profile)) throw Refusal(*unreadable + ".");
     const auto& list = profile.ProfileList;
     if (name.empty() || std::find(list.begin(), list.end(), name) == list.end()) {
         // A name is easily mistyped ("demo" for "Demo"): show the ones there are.

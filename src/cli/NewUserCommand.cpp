@@ -54,7 +54,8 @@ bool MinCapitalAnswer(const Invocation& inv) {
 // The market data that start-up reads whatever the choice of profile.
 void LoadMarketData(const Installation& install, FrontEnd& ui, MarketData& market, ProfileState& profile, double today) {
     RefuseFolderWithoutData(install);
-    ListProfiles(install, profile);
+    // The names taken could not be told.
+    if (const auto unreadable = ListProfiles(install, profile)) throw Refusal(*unreadable + ".");
     LoadAllPrices(install, ui, market);
     LoadProbDeath(install, ui, market);
     LoadSnP500(install, market, today);

@@ -65,6 +65,14 @@ std::optional<std::string> ParseDayRiskLine(std::string_view line, int32_t& inde
     return std::nullopt;
 }
 
+double StoredDayRisk(double risk) {
+    int32_t index = 0;
+    double value = 0;
+    // One that no line holds (not finite, negative) stays as it is.
+    if (ParseDayRiskLine(TableLine(TArrayReal{risk}, 0), index, value)) return risk;
+    return value;
+}
+
 std::optional<std::string> ParseRatioLine(std::string_view line, int group, double& share) {
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return std::string("no \":\" after the group");

@@ -30,6 +30,8 @@ std::string FindNewestFile(const std::filesystem::path& folder, std::error_code&
 // The calendar day on which `index` business days are left until the 85th birthday: the date
 // the archived table gives each index.
 double DateOfIndex(double dateOfBirth, int32_t index);
+// A daily risk as TableDayRisk.txt gives it back (four decimals of its percent).
+double StoredDayRisk(double risk);
 // Content of TableDayRisk.txt and of its archived copy (dated by the profile's birth date).
 std::string TableDayRiskText(const TArrayReal& table);
 std::string ArchivedTableText(const TArrayReal& table, double dateOfBirth);

@@ -93,8 +93,11 @@ bool RunTableDayRisk(Session& s) {
     const double dayZero = profile.TableDayRisk.empty() ? 0.0 : profile.TableDayRisk[0];
     auto made = CreateTableDayRisk(ContextOf(s), *req, profile.UserParams.BusinessDaysLeft, dayZero);
     if (!made) return false;
+    // The profile holds the table and today's risk as the stored file gives them back, so that
+    // profile.ini agrees with the table and the next read finds nothing changed.
+    for (double& risk : made->Table) risk = StoredDayRisk(risk);
     profile.UserParams.RealRisk = made->RealRisk;
-    profile.UserParams.TodayRisk = made->TodayRisk;
+    profile.UserParams.TodayRisk = StoredDayRisk(made->TodayRisk);
     profile.TableDayRisk = std::move(made->Table);
     SaveTableDayRisk(s.Install, s.Run, profile, profile.TableDayRisk);
     return true;

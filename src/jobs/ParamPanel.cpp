@@ -140,6 +140,14 @@ bool CheckCalcFields(FrontEnd& ui, const CalcFieldTexts& f) {
 
 namespace {
 
+// The risk a user may aim at; the messages are the wizard's.
+bool TargetRiskInRange(FrontEnd& ui, double target) {
+    if (target >= 0.01 && target <= 0.99) return true;
+    ui.AddLogLine(target < 0.01 ? "Your Risk is too small." : "Your Risk is too big.");
+    ui.AddLogLine("Your Risk should be beetween 1% - 99%");
+    return false;
+}
+
 bool ReadPanelInto(FrontEnd& ui, ProfileState& profile, PanelTexts& panel, bool tableToBeMade) {
     for (const std::string* t : {&panel.Stocks, &panel.Gold, &panel.MonthlyExpences})
         if (!IsFigure(*t)) return false;
@@ -179,7 +187,8 @@ bool ReadPanelInto(FrontEnd& ui, ProfileState& profile, PanelTexts& panel, bool 
         ok = true;
     }
     panel.TodayDayLeft = IntText(p.TodayDayLeft);
-    return ok;
+    // The new table is made for the target: profile.ini may hold one no user could have entered.
+    return ok && (!tableToBeMade || TargetRiskInRange(ui, p.TargetRisk));
 }
 
 }  // namespace
@@ -240,17 +249,7 @@ bool ReadNewUserFields(const RunControl& run, ProfileState& profile, NewUserText
         LogNoNeedForMorv(ui);
         return false;
     }
-    if (p.TargetRisk < 0.01) {
-        ui.AddLogLine("Your Risk is too small.");
-        ui.AddLogLine("Your Risk should be beetween 1% - 99%");
-        return false;
-    }
-    if (p.TargetRisk > 0.99) {
-        ui.AddLogLine("Your Risk is too big.");
-        ui.AddLogLine("Your Risk should be beetween 1% - 99%");
-        return false;
-    }
-    return true;
+    return TargetRiskInRange(ui, p.TargetRisk);
 }
 
 bool CheckNewUserFields(FrontEnd& ui, const NewUserTexts& f) {

@@ -35,13 +35,16 @@ std::optional<DerivedProblem> DerivedParamsProblem(double monthlyExpences, doubl
     return std::nullopt;
 }
 
-void CalcDerivedParams(TParameter& p, double referenceDate) {
-    p.DailyExpences = static_cast<double>(p.MonthlyExpences / BusinessDaysPerMonth);
-
-    const long double endDay = std::trunc(p.DateOfBirth + DaysTo85thBirthdayL);
+int32_t BusinessDaysTo85th(double dateOfBirth, double referenceDate) {
+    const long double endDay = std::trunc(dateOfBirth + DaysTo85thBirthdayL);
     const long double referenceDay = std::trunc(static_cast<long double>(referenceDate));
     const long double calendarDaysLeft = endDay - referenceDay;
-    p.BusinessDaysLeft = RoundToDays(calendarDaysLeft * BusinessDaysPerYearL / DaysPerYearL);
+    return RoundToDays(calendarDaysLeft * BusinessDaysPerYearL / DaysPerYearL);
+}
+
+void CalcDerivedParams(TParameter& p, double referenceDate) {
+    p.DailyExpences = static_cast<double>(p.MonthlyExpences / BusinessDaysPerMonth);
+    p.BusinessDaysLeft = BusinessDaysTo85th(p.DateOfBirth, referenceDate);
 
     if (auto problem = DerivedParamsProblem(p.MonthlyExpences, p.GoldCapital)) throw CalcError(problem->message);
     const int32_t goldDays = RoundToDays(p.GoldCapital / static_cast<long double>(p.DailyExpences));

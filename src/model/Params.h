@@ -35,6 +35,9 @@ inline constexpr double MaxAmount = 1e12;
 // the difference of two.
 inline constexpr int32_t MaxDayCount = std::numeric_limits<int32_t>::max() / 2;
 
+// The youngest a new user may be, in days (15 years): the date pickers of the new user stop there.
+inline constexpr double YoungestNewUserDays = 5479;
+
 // Raised when the derived values cannot be computed; the text is that of the field check.
 class CalcError : public std::runtime_error {
 public:
@@ -48,6 +51,10 @@ struct DerivedProblem {
     std::string message;  // "Field Monthly Expences should be greater then 0!"
 };
 std::optional<DerivedProblem> DerivedParamsProblem(double monthlyExpences, double goldCapital);
+
+// The business days from the reference date to the 85th birthday, as BusinessDaysLeft counts them.
+// Throws CalcError when the dates lie too far apart for a day count.
+int32_t BusinessDaysTo85th(double dateOfBirth, double referenceDate);
 
 // Recomputes DailyExpences, BusinessDaysLeft and TodayDayLeft for the reference date.
 // Throws CalcError with the DerivedParamsProblem message (zero, tiny or non-finite expenses, gold

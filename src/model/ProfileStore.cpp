@@ -75,6 +75,13 @@ public:
             Refuse(key, ", not a whole number from -2147483648 to 2147483647");
         return static_cast<int32_t>(*x);
     }
+    // A day count the program can have written: within lowest..highest.
+    int32_t DayCount(std::string_view key, int64_t lowest, int64_t highest) const {
+        const int32_t x = Int32(key);
+        if (x < lowest || x > highest)
+            Refuse(key, ", not a day count from " + std::to_string(lowest) + " to " + std::to_string(highest));
+        return x;
+    }
     // Any integer other than 0 is set.
     bool Flag(std::string_view key) const {
         auto x = ParseInt(Text(key));
@@ -127,7 +134,7 @@ int ReadPlacementValue(const IniFile& ini, const std::string& section, std::stri
 
 }  // namespace
 
-void ListProfiles(const Installation& install, ProfileState& profile) {
+std::optional<std::string> ListProfiles(const Installation& install, ProfileState& profile) {
     profile.ProfileList.clear();
     std::error_code ec;
     fs::directory_iterator it(install.ProfilesDir(), ec), end;
@@ -137,6 +144,9 @@ void ListProfiles(const Installation& install, ProfileState& profile) {
         if (name.empty() || name.front() == '.' || !it->is_directory(typeEc)) continue;
         profile.ProfileList.push_back(name);
     }
+    // A first user finds no folder yet; one that is there but cannot be read hides its profiles.
+    if (!ec || ec == std::errc::no_such_file_or_directory) return std::nullopt;
+    return "Cannot read the folder " + install.ProfilesDir().string() + ": " + ec.message();
 }
 
 void LoadProfile(FrontEnd& ui, ProfileState& profile) {
@@ -161,8 +171,12 @@ void LoadProfile(FrontEnd& ui, ProfileState& profile) {
     p.GoldCapital = keys.Amount("GoldCapital");
     p.TotalBankroll = p.StocksCapital + p.GoldCapital;
     p.MonthlyExpences = keys.Amount("MonthlyExpences");
-    p.BusinessDaysLeft = keys.Int32("BusinessDaysLeft");
-    p.TodayDayLeft = keys.Int32("TodayDayLeft");
+    // Every reference date lies between the day the user was old enough to start and the 85th birthday.
+    p.BusinessDaysLeft =
+        keys.DayCount("BusinessDaysLeft", 0, BusinessDaysTo85th(p.DateOfBirth, p.DateOfBirth + YoungestNewUserDays));
+    // The business days left less those the gold pays for, which negative gold makes more.
+    p.TodayDayLeft = keys.DayCount("TodayDayLeft", int64_t{p.BusinessDaysLeft} - MaxDayCount,
+                                   p.BusinessDaysLeft + (p.GoldCapital < 0 ? int64_t{MaxDayCount} : 0));
     p.AdvancedUser = keys.Flag("AdvancedUser");
     p.NumSim = keys.Int32("NumSim");
     p.IsBankruptcy = keys.Flag("IsBankruptcy");

@@ -17,8 +17,10 @@ class Installation;
 class ProfileState;
 class RunControl;
 
-// Fills ProfileList with the visible sub-folders of Profiles, in file-system order.
-void ListProfiles(const Installation& install, ProfileState& profile);
+// Fills ProfileList with the visible sub-folders of Profiles, in file-system order. A Profiles
+// folder that exists but cannot be listed gives "Cannot read the folder <path>: <reason>" (the
+// list then holds what was read before the failure); a missing one is an empty list.
+std::optional<std::string> ListProfiles(const Installation& install, ProfileState& profile);
 // Reads profile.ini of CurrentProfile into UserParams, all keys or none: throws DataFileError naming
 // the file (and the key) when it is missing, not a regular file, too large, lacks a key that every
 // stored profile holds, or holds a value that does not read as its key's kind and range; UserParams

@@ -121,7 +121,7 @@ StartOutcome Shell::Start() {
     s_.Engine.RandSeed = ClockSeed();
     baseCaption_ = FromQ(main_->windowTitle());
     s_.Profile.CurrentProfile.clear();
-    ListProfiles(s_.Install, s_.Profile);
+    if (const auto unreadable = ListProfiles(s_.Install, s_.Profile)) boxes_.Error(*unreadable + ".");
     const StartOutcome outcome = ChooseProfile();
     chooser_.reset();
     // Nothing of the session is needed when the program ends right away.

@@ -150,12 +150,19 @@ TEST_F(CalculationCommandsTest, NewUserThenEveryCalculationOfTheProfile) {
     EXPECT_TRUE(Has(recalc.out, "Calculate 2 / 2 ...\n"));
     EXPECT_TRUE(EndsWith(recalc.out, "\nAll calculating is finished.\nCalculating Table of Days Risk finished.\n"));
     EXPECT_EQ(FilesIn("Ida", "Archive Tables"), 2u);
+    // Today's risk is stored as the new table holds it (its head), so the next read changes nothing.
+    const std::string recalculated = FileText(ini);
+    const std::string table = FileText(home / "Profiles/Ida/TableDayRisk.txt");
+    const std::size_t riskAt = recalculated.find("TodayRisk=") + 10;
+    EXPECT_EQ(recalculated.substr(riskAt, recalculated.find("\r\n", riskAt) - riskAt),
+              table.substr(table.find('=') + 1, table.find("\r\n") - table.find('=') - 1));
 
     const CliResult ev = Run({"ev", "--profile", "Ida"});
     ASSERT_EQ(ev.code, 0) << ev.err;
     EXPECT_TRUE(Has(ev.out, "\n50th Percentile: "));
     EXPECT_TRUE(Has(ev.out, "Calculate EV Finished.\n"));
     EXPECT_EQ(FilesIn("Ida", "Archive Tables"), 2u);
+    EXPECT_EQ(FileText(ini), recalculated);
 
     // The EV changes nothing of the profile: profile.ini is not written again (a read-only or full
     // profile folder must not fail it after its results).

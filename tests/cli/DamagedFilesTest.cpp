@@ -145,6 +145,7 @@ const std::vector<std::string> Ev{"ev", "--profile", "Demo"};
 const std::vector<std::string> Import{"import-closes", "closes.csv"};
 // Answered No: only profile.ini is stored, as closing the main window stores it.
 const std::vector<std::string> RecalcDeclined{"recalc-risks", "--profile", "Demo"};
+const std::vector<std::string> Recalc{"recalc-risks", "--profile", "Demo", "--yes"};
 
 std::function<std::string(const std::string&)> Line(std::size_t n, const std::string& line) {
     return [=](const std::string& text) { return WithLine(text, n, line); };
@@ -206,9 +207,22 @@ const Damage Cases[] = {
      ": the key StocksCapital holds \"1e400\", not an amount from -1000000000000 to 1000000000000."},
     {"profile_no_expenses", ProfileIni, Key("MonthlyExpences", "0"), {}, Ev,
      ": the key MonthlyExpences holds \"0\": Field Monthly Expences should be greater then 0!."},
+    {"profile_days_left_negative", ProfileIni, Key("BusinessDaysLeft", "-1"), {}, BestRatio,
+     ": the key BusinessDaysLeft holds \"-1\", not a day count from 0 to 17584."},
+    {"profile_days_left_past_85", ProfileIni, Key("BusinessDaysLeft", "99999"), {}, Ev,
+     ": the key BusinessDaysLeft holds \"99999\", not a day count from 0 to 17584."},
+    {"profile_days_before_gold_too_many", ProfileIni, Key("TodayDayLeft", "99999"), {}, Recalc,
+     ": the key TodayDayLeft holds \"99999\", not a day count from -1073737166 to 4657."},
+    // Read, but no table is made for a target the wizard refuses.
+    {"profile_target_risk_100_recalc", ProfileIni, Key("TargetRisk", "100"), {}, Recalc, "",
+     "Your Risk is too big.\nYour Risk should be beetween 1% - 99%\n"},
+    {"profile_target_risk_half_percent_recalc", ProfileIni, Key("TargetRisk", "0.5"), {}, Recalc, "",
+     "Your Risk is too small.\nYour Risk should be beetween 1% - 99%\n"},
     {"profile_fifo", ProfileIni, {}, [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, Advise,
      " is not a regular file."},
     {"profile_folder_mode_000", Table, Same(), {}, Advise, ": Permission denied.", "", "Profiles/Demo"},
+    {"profiles_folder_mode_000", Table, Same(), {}, Advise, "",
+     "Cannot read the folder {home}/Profiles: Permission denied.", "Profiles"},
     {"ratio_folder_mode_000", Table, Same(), {}, Advise, "",
      "Cannot read the folder {home}/" + Ratios + ": Permission denied.", Ratios},
     {"history_lock_links_to_a_file", ".SNP_500.txt.lock", {},

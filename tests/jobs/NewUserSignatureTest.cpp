@@ -39,7 +39,7 @@ TEST(NewUserSignature, FastEngineEqualsThePlainTranscriptionAndKeepsItsFingerpri
     EXPECT_FALSE(fast.ratios.empty());
     EXPECT_FALSE(fast.archivedTable.empty());
     EXPECT_GT(fast.log.size(), 500u);
-    EXPECT_EQ(Fnv1a(fast), 13834743722204305548ull) << "the results of the new user's case changed";
+    EXPECT_EQ(Fnv1a(fast), 15462992283647782416ull) << "the results of the new user's case changed";
 
     // Every other walk the processor has, on another number of threads, gives the same.
     for (const EngineSetup& e : kEngineSetups) {

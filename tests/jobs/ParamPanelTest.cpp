@@ -286,10 +286,12 @@ TEST_F(PanelTest, NewUserRiskBounds) {
     };
     const std::string between = "Your Risk should be beetween 1% - 99%";
     const Case cases[] = {
+        {"0", {"Your Risk is too small.", between}, 0},
         {"0.5", {"Your Risk is too small.", between}, 0.005},
         {"1", {}, 0.01},
         {"99", {}, 0.99},
         {"99.5", {"Your Risk is too big.", between}, 0.995},
+        {"100", {"Your Risk is too big.", between}, 1},
         {"abc", {}, 0.05},
     };
     for (const Case& c : cases) {
@@ -300,6 +302,11 @@ TEST_F(PanelTest, NewUserRiskBounds) {
         EXPECT_EQ(ReadNewUserFields(run, profile, f), c.log.empty());
         EXPECT_EQ(ui.log, c.log);
         EXPECT_DOUBLE_EQ(profile.UserParams.TargetRisk, c.target);
+        // A new table is made for the target profile.ini holds, which is refused the same way.
+        ui.log.clear();
+        PanelTexts t = Panel();
+        EXPECT_EQ(ReadParamPanelForNewTable(ui, profile, t), c.log.empty());
+        EXPECT_EQ(ui.log, c.log);
     }
 }
 

@@ -144,6 +144,14 @@ TEST_F(ProfileStoreTest, DamagedProfileIsRefusedNamingTheKey) {
          at + "the key NumSim holds \"1500.5\", not a whole number from -2147483648 to 2147483647"},
         {AliceWith("UPROBankr", "UPROBankr=2147483648"),
          at + "the key UPROBankr holds \"2147483648\", not a whole number from -2147483648 to 2147483647"},
+        {AliceWith("BusinessDaysLeft", "BusinessDaysLeft=-1"),
+         at + "the key BusinessDaysLeft holds \"-1\", not a day count from 0 to 17584"},
+        {AliceWith("BusinessDaysLeft", "BusinessDaysLeft=17585"),
+         at + "the key BusinessDaysLeft holds \"17585\", not a day count from 0 to 17584"},
+        {AliceWith("BusinessDaysLeft", "BusinessDaysLeft=99999"),
+         at + "the key BusinessDaysLeft holds \"99999\", not a day count from 0 to 17584"},
+        {AliceWith("TodayDayLeft", "TodayDayLeft=99999"),
+         at + "the key TodayDayLeft holds \"99999\", not a day count from -1073734036 to 7787"},
         {AliceWith("IsBankruptcy", "IsBankruptcy=yes"), at + "the key IsBankruptcy holds \"yes\", not 0 or 1"},
         {AliceWith("MonthlyExpences", "MonthlyExpences=0"),
          at + "the key MonthlyExpences holds \"0\": Field Monthly Expences should be greater then 0!"},
@@ -245,8 +253,23 @@ TEST_F(ProfileStoreTest, EveryValueThatCanBeStoredLoadsBack) {
         {"the largest counts", [](TParameter& p) {
              p.NumSim = 2147483647;
              p.UPROBankr = 2147483647;
-             p.BusinessDaysLeft = 2147483647;
+             p.BusinessDaysLeft = 17584;  // 25567 calendar days left for a new user of 15
              p.TodayDayLeft = 0;
+         }},
+        {"the youngest new user, on the first day", [](TParameter& p) {
+             p.GoldCapital = 0;
+             p.StartDate = p.DateOfBirth + YoungestNewUserDays;
+             CalcDerivedParams(p, p.StartDate);
+         }},
+        {"the 85th birthday", [](TParameter& p) {
+             p.BusinessDaysLeft = 0;
+             p.TodayDayLeft = 0;
+         }},
+        {"more gold than days left", [](TParameter& p) { p.TodayDayLeft = p.BusinessDaysLeft - MaxDayCount; }},
+        {"gold just below 0 and tiny expenses", [](TParameter& p) {
+             p.GoldCapital = -0.5;
+             p.MonthlyExpences = 1e-6;
+             CalcDerivedParams(p, p.StartDate);
          }},
     };
     fs::create_directories(home / "Profiles/Alice");
