@@ -139,6 +139,8 @@ std::optional<mode_t> ReplacedMode(const std::filesystem::path& path, const std:
 
 }  // namespace
 
+void RemoveStaleTemporaries(const std::filesystem::path& path) { RemoveStaleTemps(path); }
+
 int SyncFolder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;

@@ -36,6 +36,11 @@ using WriteFn = std::function<ssize_t(int fd, const void* data, std::size_t size
 // processes that no longer run (killed during a write) are removed first.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view content, const WriteFn& write = {});
 
+// Removes the temporary files of path that processes no longer running left, as a write does
+// first: for a store that finds nothing to write. Best effort: a folder that cannot be written
+// keeps them.
+void RemoveStaleTemporaries(const std::filesystem::path& path);
+
 // Writes content atomically into a new file of folder named name or, when that name is taken,
 // name with "_2", "_3"... before its extension: an existing file is never replaced (two writers
 // in the same second keep both files). Returns the file written; throws FileError like

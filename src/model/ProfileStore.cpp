@@ -215,7 +215,11 @@ void SaveProfile(const Installation& install, const RunControl& run, ProfileStat
     // An unchanged profile is not written: a read-only or full profile folder must not fail a
     // run that changed nothing.
     const std::string after = ini.ToText();
-    if (after == before) return;
+    if (after == before) {
+        // What a killed store left beside it goes even when nothing is written.
+        RemoveStaleTemporaries(path);
+        return;
+    }
     if (profile.PendingStores)
         profile.PendingStores->Replace(path, after);
     else

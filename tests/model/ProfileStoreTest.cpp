@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
@@ -231,6 +233,29 @@ TEST_F(ProfileStoreTest, ASavedProfileLoadsBackAndSavesTheSameText) {
     EXPECT_EQ(profile.UserParams.TotalBankroll, 22000.5);
     SaveProfile(install, run, profile);
     EXPECT_EQ(ProfileText("Alice"), AliceText);
+}
+
+// A store that finds profile.ini unchanged writes nothing, yet still removes what a store killed
+// before it left beside the file: otherwise each kill during a save would leave one for good.
+TEST_F(ProfileStoreTest, AnUnchangedStoreWritesNothingAndRemovesAKilledStoresTemporary) {
+    fs::create_directories(home / "Profiles/Alice");
+    profile.CurrentProfile = "Alice";
+    profile.UserParams = Alice();
+    SaveProfile(install, run, profile);
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(ended, &status, 0);
+    const fs::path stale = home.Write("Profiles/Alice/.profile.ini.tmp-" + std::to_string(ended) + "-0", "partial");
+    const auto written = fs::last_write_time(home / "Profiles/Alice/profile.ini");
+    struct stat before {};
+    ASSERT_EQ(::stat((home / "Profiles/Alice/profile.ini").c_str(), &before), 0);
+    SaveProfile(install, run, profile);
+    struct stat after {};
+    ASSERT_EQ(::stat((home / "Profiles/Alice/profile.ini").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(fs::last_write_time(home / "Profiles/Alice/profile.ini"), written);
+    EXPECT_FALSE(fs::exists(stale));
 }
 
 // Whatever the calculations and the panel can put into UserParams is read back as it was stored:

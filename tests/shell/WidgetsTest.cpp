@@ -548,8 +548,8 @@ void WidgetsTest::gridCommit_data() {
     QTest::newRow("empty keeps the close")
         << 2 << 2 << "" << "" << "The close \"\" is not a number: the stored close stays.";
     QTest::newRow("new date") << 2 << 1 << "31.12.2000" << "31.12.2000" << "";
-    // One close a day, oldest first: the bundled history ends 29.12.2000, 01.01.2001, 02.01.2001.
-    QTest::newRow("date of the day before kept") << 2 << 1 << "29.12.2000" << "" << "*";
+    // One close a day, oldest first: the bundled history ends 28.12.2000, 29.12.2000, 02.01.2001.
+    QTest::newRow("date of the day before kept") << 2 << 1 << "28.12.2000" << "" << "*";
     QTest::newRow("date before the day before kept") << 2 << 1 << "03.01.2000" << "" << "*";
     QTest::newRow("date of the newest day kept") << 2 << 1 << "02.01.2001" << "" << "*";
     QTest::newRow("newest day after today kept")
