@@ -2,6 +2,7 @@
 // its run function; adding one means adding that file and one row here.
 #include "cli/Commands.h"
 #include "cli/JsonResults.h"
+#include "cli/ProfileCase.h"
 
 namespace morv::cli {
 
@@ -13,6 +14,10 @@ int RunEv(Invocation& inv);
 int RunImportCloses(Invocation& inv);
 int RunNewUser(Invocation& inv);
 int RunReplay(Invocation& inv);
+
+// The calculations of a profile that another program may have open.
+const OptionDef WhileInUse{WhileInUseOption, "", false,
+                           "run even when another program has the profile open (after its case has stored)"};
 
 const std::vector<Subcommand>& Subcommands() {
     static const std::vector<Subcommand> table{
@@ -40,7 +45,7 @@ const std::vector<Subcommand>& Subcommands() {
         WithJson({"best-ratio",
          "finds the best UPRO share of every volatility group for a profile and archives them",
          {{"--profile", "NAME", true, "the profile under <home>/Profiles"},
-          {"--while-in-use", "", false, "run even when another program has the profile open (after its case has stored)"}},
+          WhileInUse},
          RunBestRatio},
                  BestRatioResults),
         WithJson({"recalc-risks",
@@ -48,14 +53,14 @@ const std::vector<Subcommand>& Subcommands() {
          {{"--profile", "NAME", true, "the profile under <home>/Profiles"},
           {"--yes", "", false, "confirms: answers Yes to the question whether to recalculate (without it nothing runs)"},
           {"--plot", "FILE", false, "after the run, draws the risk budget and the UPRO shares into FILE (.png or .svg)"},
-          {"--while-in-use", "", false, "run even when another program has the profile open (after its case has stored)"}},
+          WhileInUse},
          RunRecalcRisks},
                  RecalcRisksResults),
         WithJson({"ev",
          "reports the expected final wealth of a profile with its percentiles",
          {{"--profile", "NAME", true, "the profile under <home>/Profiles"},
           {"--plot", "FILE", false, "after the run, draws the final wealth and the bankruptcy by year into FILE (.png or .svg)"},
-          {"--while-in-use", "", false, "run even when another program has the profile open (after its case has stored)"}},
+          WhileInUse},
          RunEv},
                  EvResults),
         {"import-closes",

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "model/AtomicFile.h"
+#include "support/EndedProcess.h"
 #include "support/TempDir.h"
 
 namespace morv {
@@ -224,19 +225,10 @@ TEST(ReadWholeFile, ReadsBytesOrReportsAMissingFile) {
     EXPECT_FALSE(ReadWholeFile(dir / "missing", out));
 }
 
-// The id of a process that has ended and been reaped: no process runs under it now.
-pid_t EndedProcess() {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(0);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return pid;
-}
-
 // A replaced file removes the stale temporaries of its own name; a new file, whose name (the
 // second of writing) no later write repeats, removes those of every name in its folder.
 TEST(WriteFileAtomic, RemovesOnlyTheStaleTemporaryFilesOfItsTarget) {
-    const std::string ended = std::to_string(EndedProcess());
+    const std::string ended = std::to_string(test::EndedProcess());
     const std::string running = std::to_string(::getppid());
     const std::string self = std::to_string(::getpid());
     struct Case {

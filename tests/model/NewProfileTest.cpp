@@ -11,6 +11,7 @@
 #include "model/Installation.h"
 #include "model/NewProfile.h"
 #include "model/ProfileState.h"
+#include "support/EndedProcess.h"
 #include "support/TempDir.h"
 
 namespace morv {
@@ -145,11 +146,8 @@ TEST_F(BuildNewProfileTest, LeavesNothingWhenItDoesNotFinish) {
 
 // A killed build leaves its staging folder; the next build removes those of ended processes only.
 TEST_F(BuildNewProfileTest, RemovesTheStagingFoldersOfEndedProcesses) {
-    const pid_t ended = ::fork();
-    ASSERT_GE(ended, 0);
-    if (ended == 0) ::_exit(0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(ended, &status, 0), ended);
+    const pid_t ended = test::EndedProcess();
+    ASSERT_GT(ended, 0);
     const std::string dead = ".new-profile-" + std::to_string(ended) + "-0";
     const std::string alive = ".new-profile-" + std::to_string(::getppid()) + "-0";
     home.Write("Profiles/" + dead + "/profile.ini", "half");

@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "model/AtomicFile.h"
@@ -17,6 +16,7 @@
 #include "model/RunControl.h"
 #include "model/TextFile.h"
 #include "support/RecordingFrontEnd.h"
+#include "support/EndedProcess.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
@@ -242,10 +242,8 @@ TEST_F(ProfileStoreTest, AnUnchangedStoreWritesNothingAndRemovesAKilledStoresTem
     profile.CurrentProfile = "Alice";
     profile.UserParams = Alice();
     SaveProfile(install, run, profile);
-    const pid_t ended = ::fork();
-    if (ended == 0) ::_exit(0);
-    int status = 0;
-    ::waitpid(ended, &status, 0);
+    const pid_t ended = test::EndedProcess();
+    ASSERT_GT(ended, 0);
     const fs::path stale = home.Write("Profiles/Alice/.profile.ini.tmp-" + std::to_string(ended) + "-0", "partial");
     const auto written = fs::last_write_time(home / "Profiles/Alice/profile.ini");
     struct stat before {};
