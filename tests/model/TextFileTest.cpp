@@ -4,6 +4,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "model/Refusal.h"
 #include "model/TextFile.h"
 #include "support/TempDir.h"
 
@@ -41,6 +42,31 @@ TEST(ReadTextFile, OnlyABoundedRegularFileIsRead) {
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(text, c.outcome == ReadOutcome::Read ? std::string(bound, 'x') : "before");
     }
+}
+
+// A refusal names what it can: the line of a file, else its key, else the file; a line wins over a
+// key so a damaged line is found where it is.
+TEST(Refusal, MessageNamesTheFileAndTheLineOrKey) {
+    struct Row {
+        Refusal r;
+        const char* message;
+    };
+    const Row rows[] = {
+        {{"a/p.ini", 3, "Age", "not a number"}, "a/p.ini line 3: not a number"},
+        {{"a/p.ini", 0, "Age", "missing"}, "a/p.ini, key Age: missing"},
+        {{"a/SNP_500.txt", 0, "", "cannot be read"}, "a/SNP_500.txt: cannot be read"},
+        {{"", 7, "Age", "Stopped."}, "Stopped."},
+    };
+    for (const Row& row : rows) EXPECT_EQ(row.r.Message(), row.message);
+}
+
+TEST(Refusal, AnOutcomeHoldsEitherTheValueOrTheRefusal) {
+    Outcome<int> ok = 5;
+    ASSERT_TRUE(ok.Ok());
+    EXPECT_EQ(ok.Value(), 5);
+    Outcome<int> refused = RefusalOf("no");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.Refused().Message(), "no");
 }
 
 }  // namespace
