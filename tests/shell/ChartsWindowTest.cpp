@@ -199,7 +199,7 @@ void ChartsWindowTest::evTabFillsWhenTheEvRunEnds() {
     QVERIFY(csv.open(QIODevice::ReadOnly));
     QCOMPARE(csv.readLine().trimmed(), QByteArray("EV,Capital,Simulations,Business days"));
     QCOMPARE(csv.readLine().split(',').value(2).toInt(), ev.Sims);
-    w.Tabs->setCurrentWidget(w.EvBandsView);
+    w.Tabs->setCurrentWidget(w.EvBandsView->parentWidget());
     QVERIFY(w.ExportCsv(QString::fromStdString((out / "bands.csv").string())));
     QFile bands(QString::fromStdString((out / "bands.csv").string()));
     QVERIFY(bands.open(QIODevice::ReadOnly));
@@ -391,7 +391,7 @@ void ChartsWindowTest::exportCsv() {
     ChartsWindow& w = app.Charts();
     const std::map<QString, QWidget*> tabs{{"risk", w.RiskView},
                                            {"ev", w.EvWealthView->parentWidget()},
-                                           {"bands", w.EvBandsView},
+                                           {"bands", w.EvBandsView->parentWidget()},
                                            {"shares", w.SharesView},
                                            {"history", w.HistoryView},
                                            {"replay", w.ReplayView}};
