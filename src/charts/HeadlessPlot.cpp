@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "charts/ChartPicture.h"
+#include "charts/PlanStatusChart.h"
 
 namespace morv::charts {
 
@@ -69,6 +70,16 @@ std::string PlotRisksHeadless(const MarketData& market, const ProfileState& prof
 
 std::string PlotReplayHeadless(const MarketData& market, const ProfileState& profile, const std::string& file) {
     return Plot([&] { return ReplaySheet(market, profile); }, file);
+}
+
+std::string PlotStatusHeadless(const ProfileState& profile, const std::string& file) {
+    return Plot(
+        [&] {
+            ChartSheet sheet;
+            sheet.charts.push_back(PlanStatusChartOf(profile));
+            return sheet;
+        },
+        file);
 }
 
 }  // namespace morv::charts

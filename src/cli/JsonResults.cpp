@@ -6,6 +6,7 @@
 #include "engine/ResultFiles.h"
 #include "jobs/ChartData.h"
 #include "jobs/EvSimulation.h"
+#include "jobs/PlanStatus.h"
 #include "jobs/Replay.h"
 #include "jobs/ReplayReport.h"
 #include "market/Advice.h"
@@ -182,6 +183,39 @@ std::string ReplayResults(const Invocation& inv) {
     const std::vector<std::string> notes = ReplayNotes(r);
     doc["in_sample_note"] = notes.front();
     doc["approximate_dates_note"] = notes.size() > 1 ? Json(notes[1]) : Json(nullptr);
+    return Dump(doc);
+}
+
+std::string StatusResults(const Invocation& inv) {
+    // Read again as the run read them a moment ago.
+    const ProfileState& profile = inv.session.Profile;
+    const morv::Outcome<PlanStatus> read = PlanStatusOfProfile(profile.ProfileDir(), profile.UserParams.DateOfBirth);
+    Json doc = Head("status", inv.Value("--profile"));
+    if (!read) {
+        doc["error"] = read.Refused().Message();
+        return Dump(doc);
+    }
+    const PlanStatus& status = read.Value();
+    doc["plan_date"] = FormatDateYMD(status.Plan.Date);
+    doc["plan_capital"] = status.Plan.Capital;
+    doc["plan_paths"] = status.Plan.Paths;
+    doc["plan_sims"] = status.Plan.Sims;
+    doc["between_year_ends"] = "interpolated";
+    Json rows = Json::array();
+    for (const PlanStatusRow& r : status.Rows)
+        rows.push_back(Json{{"date", FormatDateYMD(r.Record.Date)},
+                            {"stocks", r.Record.Stocks},
+                            {"business_day", r.Day},
+                            {"percentile", r.Percentile},
+                            {"run_out_percent", r.RunOutPercent},
+                            {"bands", Json{{"p10", r.Bands[0]}, {"p25", r.Bands[1]}, {"p50", r.Bands[2]},
+                                           {"p75", r.Bands[3]}, {"p90", r.Bands[4]}}}});
+    doc["records"] = rows;
+    Json past = Json::array();
+    for (const CapitalRecord& r : status.PastPlanEnd) past.push_back(FormatDateYMD(r.Date));
+    doc["after_plan_end"] = past;
+    doc["percentile"] = status.Rows.empty() ? Json(nullptr) : Json(status.Rows.back().Percentile);
+    doc["run_out_percent"] = status.Rows.empty() ? Json(nullptr) : Json(status.Rows.back().RunOutPercent);
     return Dump(doc);
 }
 

@@ -14,6 +14,8 @@ int RunEv(Invocation& inv);
 int RunImportCloses(Invocation& inv);
 int RunNewUser(Invocation& inv);
 int RunReplay(Invocation& inv);
+int RunRecord(Invocation& inv);
+int RunStatus(Invocation& inv);
 
 // The calculations of a profile that another program may have open.
 const OptionDef WhileInUse{WhileInUseOption, "", false,
@@ -91,6 +93,18 @@ const std::vector<Subcommand>& Subcommands() {
           {"--plot", "FILE", false, "draws the final wealth of each start by start year into FILE (.png or .svg)"}},
          RunReplay},
                  ReplayResults),
+        {"record",
+         "records the stock capital held on a day in a profile (a day recorded again is replaced)",
+         {{"--profile", "NAME", true, "the profile under <home>/Profiles"},
+          {"--stocks", "DOLLARS", true, "the stock capital held that day"},
+          {"--date", "DATE", false, "the day, dd.mm.yyyy or yyyy-mm-dd (default today)"}},
+         RunRecord},
+        WithJson({"status",
+         "holds each capital recorded after the newest plan (the bands of the newest EV run) against that plan",
+         {{"--profile", "NAME", true, "the profile under <home>/Profiles"},
+          {"--plot", "FILE", false, "draws the plan's wealth by year with the recorded capitals into FILE (.png or .svg)"}},
+         RunStatus},
+                 StatusResults),
     };
     return table;
 }

@@ -8,6 +8,7 @@
 #include "jobs/EvSimulation.h"
 #include "jobs/Session.h"
 #include "jobs/WealthBands.h"
+#include "jobs/WealthPlanOfRun.h"
 #include "market/Mortality.h"
 #include "model/Format.h"
 
@@ -52,6 +53,7 @@ bool CalculateEV(Session& s, const PathPlan& plan, int32_t simulations) {
     const EngineContext ctx{s.Run, s.Market, s.Engine};
     EvTallies paths;
     TWealthBands bands;
+    WealthPlan kept;
     {
         YearWealth years = PlanYearWealth(days, simulations);
         // The profile's current shares, every day's group following the rolling volatility.
@@ -59,6 +61,7 @@ bool CalculateEV(Session& s, const PathPlan& plan, int32_t simulations) {
         if (s.Run.AppClosing) return false;
         // Taken while the final wealth is still in path order; the recorded wealth is freed here.
         bands = WealthBandsOf(years, paths.FinalWealth, days, simulations);
+        kept = WealthPlanOfRun(years, paths, days, simulations, today, capital);
     }
     TArrayReal& finalWealth = paths.FinalWealth;
     TArrayInt& bankruptByDay = paths.BankruptByDay;
@@ -77,6 +80,8 @@ bool CalculateEV(Session& s, const PathPlan& plan, int32_t simulations) {
     }
     s.Results.LastEv = TEvOutcome{std::move(finalWealth), std::move(bankruptByDay), days, simulations, ev, capital,
                           today, s.Profile.UserParams.DateOfBirth, std::move(bands)};
+    // The run's bands are the plan of its day, which later recorded capitals are held against.
+    if (!kept.Years.empty()) SaveWealthPlan(s.Install, s.Run, s.Profile, kept);
     s.Run.Ui().FinishCalcStatus("Calculate EV Finished.");
     return true;
 }

@@ -237,7 +237,7 @@ bool RunRestoringOnFailure(Session& s, TCalculationCase c, FileBatch& batch) {
 // The searches of a profile's cases store as they go: their files wait in one batch and are
 // renamed into place only once the case has ended well. A caller's batch (the command line's,
 // which adds profile.ini) is committed by the caller. A new user's files are built whole
-// elsewhere (StoreNewUser); the EV stores nothing.
+// elsewhere (StoreNewUser); the EV stores only the plan of its day, once it has ended.
 bool RunBatched(Session& s, TCalculationCase c) {
     if (FileBatch* outer = s.Profile.PendingStores) return RunRestoringOnFailure(s, c, *outer);
     if (c != TCalculationCase::ccBestRatio && c != TCalculationCase::ccRecalcDailyRisks) return RunCase(s, c);

@@ -12,6 +12,7 @@
 #include "charts/ChartBuilders.h"
 #include "charts/ChartPicture.h"
 #include "charts/ChartTheme.h"
+#include "charts/PlanStatusChart.h"
 #include "charts/ReplayChart.h"
 #include "jobs/ChartCsv.h"
 #include "jobs/ChartData.h"
@@ -56,13 +57,19 @@ ChartsWindow::ChartsWindow(const MarketData& market, const ProfileState& profile
     EvBankruptcyView = NewView(ev);
     evColumn->addWidget(EvWealthView);
     evColumn->addWidget(EvBankruptcyView);
-    EvBandsView = NewView(this);
+    auto* bands = new QWidget(this);
+    auto* bandsColumn = new QVBoxLayout(bands);
+    bandsColumn->setContentsMargins(0, 0, 0, 0);
+    EvBandsView = NewView(bands);
+    PlanStatusView = NewView(bands);
+    bandsColumn->addWidget(EvBandsView);
+    bandsColumn->addWidget(PlanStatusView);
     SharesView = NewView(this);
     HistoryView = NewView(this);
     ReplayView = NewView(this);
     Tabs->addTab(RiskView, "Risk budget");
     Tabs->addTab(ev, "EV");
-    Tabs->addTab(EvBandsView, "Wealth by year");
+    Tabs->addTab(bands, "Wealth by year");
     Tabs->addTab(SharesView, "UPRO shares");
     Tabs->addTab(HistoryView, "S&&P 500 history");
     Tabs->addTab(ReplayView, "Replay");
@@ -99,6 +106,7 @@ void ChartsWindow::Refresh() {
     Show(SharesView, charts::GroupSharesChart(GroupSharesOf(market_, profile_)));
     Show(HistoryView, charts::HistoryChart(HistoryByGroupOf(market_.SnP500Data)));
     Show(ReplayView, charts::ReplayChartOf(market_, profile_));
+    Show(PlanStatusView, charts::PlanStatusChartOf(profile_));
 }
 
 bool ChartsWindow::SavePng(const QString& file) {
@@ -121,7 +129,7 @@ ChartsWindow::ShownCsv ChartsWindow::CsvOfShownTab() const {
     // The EV tabs; before the first EV run they have nothing to export.
     const std::optional<EvChartData> ev = EvChartOf(market_, results_);
     const std::string noEv = "There is no EV result to export yet: run \"Calculate EV\" first.";
-    if (shown == EvBandsView) return {"wealth-by-year.csv", ev ? WealthBandsCsv(*ev) : std::string(), noEv};
+    if (shown == EvBandsView->parentWidget()) return {"wealth-by-year.csv", ev ? WealthBandsCsv(*ev) : std::string(), noEv};
     if (shown == EvWealthView->parentWidget()) return {"ev.csv", ev ? EvCsv(*ev) : std::string(), noEv};
     if (shown == ReplayView) {
         // Replayed from the session as the chart is, so the file holds the table the chart draws.

@@ -42,6 +42,8 @@ public:
     QChartView* SharesView;
     QChartView* HistoryView;
     QChartView* ReplayView;
+    // Below the wealth by year: the newest plan with the capitals recorded since.
+    QChartView* PlanStatusView;
     QPushButton* ButtonSavePng;
     QPushButton* ButtonExportCsv;
 

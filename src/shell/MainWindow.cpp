@@ -1,5 +1,6 @@
 #include "shell/MainWindow.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QGridLayout>
@@ -80,6 +81,12 @@ MainWindow::MainWindow(const Installation& install, const RunControl& run, Marke
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(1000);
     Timer1->start();
+
+    ActionRecordCapital = new QAction("Record today's capital...", this);
+    ActionRecordCapital->setObjectName("ActionRecordCapital");
+    ActionRecordCapital->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    addAction(ActionRecordCapital);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 
     connect(CheckBoxAdvanced, &QCheckBox::toggled, this, [this] { CheckBoxAdvancedClick(); });
     connect(ButtonClearMemo, &QPushButton::clicked, this, [this] { Memo1->ClearLog(); });

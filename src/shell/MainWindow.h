@@ -8,6 +8,7 @@
 #include "market/Advice.h"
 #include "model/Types.h"
 
+class QAction;
 class QCheckBox;
 class QDateEdit;
 class QLabel;
@@ -80,6 +81,8 @@ public:
     QPushButton* BtnCredits;
     QPushButton* ButtonCharts;
     QTimer* Timer1;
+    // "Record today's capital...": the window's context menu and Ctrl+R.
+    QAction* ActionRecordCapital;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

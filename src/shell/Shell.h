@@ -110,6 +110,10 @@ public:
     void ButtonAddUserClick();
     void BtnCreditsClick();
     void ButtonChartsClick();
+    // "Record today's capital...": the stock capital held today into the profile's records.
+    void RecordCapitalClick();
+    // Asks for the capital to record, offering the panel's; nullopt when cancelled. Tests replace it.
+    std::function<std::optional<double>(double suggested)> askRecordedStocks;
     void Timer1Timer();
     // The Stop button and Escape: the running calculation ends, storing nothing.
     void StopCalculation();

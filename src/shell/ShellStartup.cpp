@@ -1,4 +1,5 @@
 // The start-up sequence, the profile choice, the session load and the new user's completion.
+#include <QAction>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QShortcut>
@@ -115,6 +116,7 @@ Shell::Shell(Session& s, MessageBoxes& boxes) : s_(s), boxes_(boxes) {
     credits_ = std::make_unique<CreditsDialog>(s.Install.DataDir(), main_.get());
     charts_ = std::make_unique<ChartsWindow>(s.Market, s.Profile, s.Results, boxes);
     connect(main_->ButtonCharts, &QPushButton::clicked, this, [this] { ButtonChartsClick(); });
+    connect(main_->ActionRecordCapital, &QAction::triggered, this, [this] { RecordCapitalClick(); });
 }
 
 StartOutcome Shell::Start() {

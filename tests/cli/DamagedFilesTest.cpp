@@ -182,6 +182,26 @@ const std::string Ratios = "Profiles/Demo/Archive Ratio";  // its one file
 const std::string Group5 = "Prices/5) quiet/price_i.txt";
 const std::string Age66 = "Prob_Death/66).txt";
 
+// The profile's plan of 01.12.2026 and its recorded capitals, made as the program writes them and
+// then damaged; status reads both, record the capitals before it adds one.
+const std::vector<std::string> Status{"status", "--profile", "Demo"};
+const std::vector<std::string> Record{"record", "--profile", "Demo", "--stocks", "1000", "--date", "01.12.2026"};
+const std::string Plan = "Profiles/Demo/Plans/Plan 01.12.2026.txt";
+const std::string Recorded = "Profiles/Demo/RecordedCapital.txt";
+std::string PlanYearLine(int day) {
+    std::string line = std::to_string(day) + "=0.5000";
+    for (int k = 1; k <= 99; ++k) line += " " + std::to_string(900000 + 1000 * k) + ".00";
+    return line;
+}
+std::function<void(const fs::path&)> Made(const std::string& text) {
+    return [=](const fs::path& f) {
+        fs::create_directories(f.parent_path());
+        std::ofstream(f, std::ios::binary) << text;
+    };
+}
+const std::string PlanHead = "Date=01.12.2026\r\nCapital=1000000.00\r\nPaths=10\r\nSims=10\r\n";
+const std::string GoodPlan = PlanHead + PlanYearLine(251) + "\r\n" + PlanYearLine(502) + "\r\n";
+
 const Damage Cases[] = {
     {"history_empty_line_appended", "SNP_500.txt", Append("\r\n"), {}, Advise,
      " line 301: an empty line where a day belongs."},
@@ -254,7 +274,35 @@ const Damage Cases[] = {
     {"mortality_survival_minus_1", Age66, Line(5, "-1"), {}, Ev, " line 5: the survival probability -1 is outside 0 to 1."},
     {"table_junk_line", Table, Line(2, "junk"), {}, Ev, " line 2: no \"=\" between the days left and the risk."},
     {"table_is_dev_zero", Table, {}, [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, Advise,
-     " is not a regular file."},
+     " is not a regular file."},    {"plan_wealth_falls", Plan, {}, Made(PlanHead + PlanYearLine(251) + " 5.00\r\n"), Status,
+     " line 5: the line holds more than 99 wealths"},
+    {"plan_percentile_below_the_one_before", Plan, {},
+     Made(PlanHead + "251=0.5000 2.00 1.00" + PlanYearLine(1).substr(PlanYearLine(1).find(' ', 20)) + "\r\n"), Status,
+     " line 5: the wealth at percentile 2 is below the one before"},
+    {"plan_cut_short", Plan, {}, Made(GoodPlan.substr(0, GoodPlan.size() - 12)), Status,
+     " line 6: the line holds 98 of 99 wealths"},
+    {"plan_day_not_of_its_name", Plan, {}, Made("Date=02.12.2026" + GoodPlan.substr(15)), Status,
+     " line 1: the plan's day 02.12.2026 is not the day 01.12.2026 of its name"},
+    {"plan_days_not_rising", Plan, {}, Made(PlanHead + PlanYearLine(251) + "\r\n" + PlanYearLine(251) + "\r\n"), Status,
+     " line 6: the business day 251 does not come after the day 251 of the line before"},
+    {"plan_run_out_nan", Plan, {}, Made(PlanHead + "251=nan" + PlanYearLine(1).substr(8) + "\r\n"), Status,
+     " line 5: the share run out \"nan\" is not a percent from 0 to 100"},
+    {"plan_no_year", Plan, {}, Made(PlanHead), Status, " line 5: the plan holds no year"},
+    {"plan_random_bytes", Plan, {}, Made(RandomBytes(4 << 10)), Status, " line 1: no \"Date=dd.mm.yyyy\" on the line"},
+    {"recorded_capital_days_out_of_order", Recorded, {}, Made("02.12.2026 10.00\r\n01.12.2026 20.00\r\n"), Record,
+     " line 2: the day 01.12.2026 does not come after the day 02.12.2026 of the line before. Nothing was recorded."},
+    {"recorded_capital_garbage", Recorded, {}, Made("01.12.2026 10.00\r\nx7#@!garbage\r\n"), Record,
+     " line 2: no blank between the date and the capital. Nothing was recorded."},
+    {"recorded_capital_short_date", Recorded, {}, Made("1.12.2026 10.00\r\n"), Record,
+     " line 1: \"1.12.2026\" is not a date dd.mm.yyyy. Nothing was recorded."},
+    {"recorded_capital_empty_for_status", Recorded, {}, [](const fs::path& f) {
+         Made(GoodPlan)(f.parent_path() / "Plans/Plan 01.12.2026.txt");
+         Made("")(f);
+     }, Status, ": the file holds no recorded capital"},
+    {"recorded_capital_nan_for_status", Recorded, {}, [](const fs::path& f) {
+         Made(GoodPlan)(f.parent_path() / "Plans/Plan 01.12.2026.txt");
+         Made("01.12.2026 nan\r\n")(f);
+     }, Status, " line 1: the capital \"nan\" is not an amount of 0 or more"},
 };
 
 TEST_P(DamagedFilesTest, IsRefusedNamingTheFileAndNothingIsWritten) {

@@ -247,6 +247,9 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"best-ratio", "--profile", "Nobody"},
                       std::vector<std::string>{"recalc-risks", "--profile", "Nobody", "--yes"},
                       std::vector<std::string>{"replay", "--profile", "Nobody"},
+                      std::vector<std::string>{"status", "--profile", "Nobody"},
+                      // Demo keeps no plan.
+                      std::vector<std::string>{"status", "--profile", "Demo"},
                       std::vector<std::string>{"new-user", "--name", "Ida", "--born", "01.01.2020"},
                       std::vector<std::string>{"new-user", "--name", "Ida", "--born", "01.01.1944", "--stocks", "x"},
                       // Refused by log lines only.

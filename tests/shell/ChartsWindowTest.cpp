@@ -29,6 +29,8 @@
 #include "jobs/EvSimulation.h"
 #include "engine/ResultFiles.h"
 #include "jobs/Replay.h"
+#include "model/CapitalRecords.h"
+#include "model/Dates.h"
 #include "shell/ChartsWindow.h"
 #include "shell/MainWindow.h"
 
@@ -87,6 +89,7 @@ private slots:
     void exportCsv_data();
     void exportCsv();
     void exportButtonAsksForTheFile();
+    void recordedCapitalIsDrawnOnThePlanOfTheEvRun();
 };
 
 void ChartsWindowTest::opensWithTheSessionsCharts() {
@@ -199,7 +202,7 @@ void ChartsWindowTest::evTabFillsWhenTheEvRunEnds() {
     QVERIFY(csv.open(QIODevice::ReadOnly));
     QCOMPARE(csv.readLine().trimmed(), QByteArray("EV,Capital,Simulations,Business days"));
     QCOMPARE(csv.readLine().split(',').value(2).toInt(), ev.Sims);
-    w.Tabs->setCurrentWidget(w.EvBandsView);
+    w.Tabs->setCurrentWidget(w.EvBandsView->parentWidget());
     QVERIFY(w.ExportCsv(QString::fromStdString((out / "bands.csv").string())));
     QFile bands(QString::fromStdString((out / "bands.csv").string()));
     QVERIFY(bands.open(QIODevice::ReadOnly));
@@ -391,7 +394,7 @@ void ChartsWindowTest::exportCsv() {
     ChartsWindow& w = app.Charts();
     const std::map<QString, QWidget*> tabs{{"risk", w.RiskView},
                                            {"ev", w.EvWealthView->parentWidget()},
-                                           {"bands", w.EvBandsView},
+                                           {"bands", w.EvBandsView->parentWidget()},
                                            {"shares", w.SharesView},
                                            {"history", w.HistoryView},
                                            {"replay", w.ReplayView}};
@@ -438,6 +441,36 @@ void ChartsWindowTest::exportButtonAsksForTheFile() {
     QCOMPARE(offered.size(), 2);
     QCOMPARE(app.rig.boxes.messages.size(), std::size_t{1});
     QVERIFY(app.rig.boxes.messages.front().find("Calculate EV") != std::string::npos);
+}
+
+// The EV run keeps its bands as the plan of its day; "Record today's capital..." a day later puts
+// the capital on that plan's chart, below every band here.
+void ChartsWindowTest::recordedCapitalIsDrawnOnThePlanOfTheEvRun() {
+    LoggedIn app;
+    ChartsWindow& w = app.Charts();
+    MainWindow& m = app.rig.shell->Main();
+    QVERIFY2(w.PlanStatusView->chart()->title().contains("keeps no plan yet"), qPrintable(w.PlanStatusView->chart()->title()));
+    m.ButtonCalculateEV->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!app.rig.shell->CalculationRunning() && m.ButtonCalculateEV->isEnabled(), CalcTimeoutMs);
+    QTRY_COMPARE(SeriesOf<QAreaSeries>(w.PlanStatusView).size(), 2);
+    QCOMPARE(SeriesOf<QScatterSeries>(w.PlanStatusView).front()->count(), 0);
+
+    const double later = Today() + 40;
+    app.rig.s.Run.NowSource = [later] { return later + 0.5; };
+    double offered = -1;
+    app.rig.shell->askRecordedStocks = [&](double suggested) {
+        offered = suggested;
+        return std::optional<double>(1.0);
+    };
+    m.ActionRecordCapital->trigger();
+    QCOMPARE(offered, app.rig.s.Profile.UserParams.StocksCapital);
+    QVERIFY(app.rig.boxes.messages.empty());
+    QCOMPARE(TempDir::Read(app.rig.s.Profile.ProfileDir() / CapitalRecordsFileName), FormatDateDMY(later) + " 1.00\r\n");
+    const QList<QScatterSeries*> recorded = SeriesOf<QScatterSeries>(w.PlanStatusView);
+    QCOMPARE(recorded.size(), 1);
+    QCOMPARE(recorded.front()->count(), 1);
+    QCOMPARE(recorded.front()->at(0).y(), 0.001);
+    QVERIFY2(w.PlanStatusView->chart()->title().contains("at the 0th percentile"), qPrintable(w.PlanStatusView->chart()->title()));
 }
 
 QTEST_MAIN(ChartsWindowTest)

@@ -80,6 +80,9 @@ void CliPlotTest::plotAfterTheRun_data() {
     QTest::newRow("risks as PNG in capitals") << QStringList{"recalc-risks", "--profile", "Ed", "--yes"} << "R.PNG" << 0 << 2;
     QTest::newRow("a format not drawn") << QStringList{"ev", "--profile", "Ed"} << "ev.jpg" << 1 << 0;
     QTest::newRow("no extension") << QStringList{"replay", "--profile", "Ed"} << "replay" << 1 << 0;
+    // On the plan the ev rows above kept.
+    QTest::newRow("status") << QStringList{"status", "--profile", "Ed"} << "status.png" << 0 << 1;
+    QTest::newRow("status as SVG") << QStringList{"status", "--profile", "Ed"} << "status.svg" << 0 << 1;
 }
 
 void CliPlotTest::plotAfterTheRun() {

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     charts.Tabs->setCurrentIndex(1);
     QTest::qWait(300);
     if (!Save(&charts, out + "/charts.png")) return 1;
-    charts.Tabs->setCurrentWidget(charts.EvBandsView);
+    charts.Tabs->setCurrentWidget(charts.EvBandsView->parentWidget());
     QTest::qWait(300);
     if (!Save(&charts, out + "/charts-bands.png")) return 1;
     CreditsDialog& credits = rig.shell->Credits();

@@ -1,0 +1,43 @@
+// record: the stock capital the user holds on a day, kept in the profile for status.
+#include <cmath>
+
+#include "cli/CliErrors.h"
+#include "cli/PlanProfile.h"
+#include "cli/Subcommand.h"
+#include "jobs/Session.h"
+#include "model/AtomicFile.h"
+#include "model/CapitalRecords.h"
+#include "model/Dates.h"
+#include "model/Format.h"
+
+namespace morv::cli {
+
+int RunRecord(Invocation& inv) {
+    Session& s = inv.session;
+    const double stocks = inv.Real("--stocks", 0);
+    if (!std::isfinite(stocks) || stocks < 0)
+        throw UsageError("--stocks " + inv.Value("--stocks") + ": the capital is an amount of 0 or more");
+    const double today = std::trunc(s.Run.Today());
+    double date = today;
+    if (inv.Has("--date")) {
+        const std::optional<double> d = TryStrToDateYMDOrDMY(inv.Value("--date"));
+        if (!d) throw UsageError("--date " + inv.Value("--date") + ": not a date dd.mm.yyyy or yyyy-mm-dd");
+        // A capital not yet held cannot be compared with anything.
+        if (*d > today)
+            throw Refusal("--date " + inv.Value("--date") + " lies after today (" + FormatDateDMY(today) +
+                          "): nothing was recorded.");
+        date = *d;
+    }
+    OpenPlanProfile(s, inv.Value("--profile"));
+    Checked done = RefusalOf("");
+    try {
+        done = RecordCapital(s.Install, s.Profile, {date, stocks});
+    } catch (const FileError& e) {
+        throw Refusal(FileErrorText(e));
+    }
+    if (!done) throw Refusal(done.Refused().Message() + ". Nothing was recorded.");
+    s.Run.Ui().AddLogLine("Recorded " + FormatFixed(stocks, 2) + " of stock capital on " + FormatDateDMY(date) + ".");
+    return 0;
+}
+
+}  // namespace morv::cli
