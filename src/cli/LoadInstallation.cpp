@@ -5,7 +5,8 @@
 #include <system_error>
 
 #include "cli/CliErrors.h"
-#include "engine/ResultFiles.h"
+#include "model/DayRiskFile.h"
+#include "model/RatioArchive.h"
 #include "market/MarketData.h"
 #include "market/Mortality.h"
 #include "market/PriceSeries.h"

@@ -5,7 +5,8 @@
 #include <exception>
 #include <filesystem>
 
-#include "engine/ResultFiles.h"
+#include "model/DayRiskFile.h"
+#include "model/RatioArchive.h"
 #include "jobs/ParamPanel.h"
 #include "jobs/Session.h"
 #include "market/Advice.h"

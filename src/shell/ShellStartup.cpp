@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/ResultFiles.h"
+#include "model/DayRiskFile.h"
+#include "model/RatioArchive.h"
 #include "jobs/NewUserStore.h"
 #include "jobs/ParamPanel.h"
 #include "market/Advice.h"

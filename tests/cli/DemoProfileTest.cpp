@@ -8,7 +8,7 @@
 #include "CliRun.h"
 #include "cli/CliErrors.h"
 #include "cli/ProfileCase.h"
-#include "engine/ResultFiles.h"
+#include "model/RatioArchive.h"
 #include "jobs/ParamPanel.h"
 #include "market/MarketData.h"
 #include "market/SnP500.h"

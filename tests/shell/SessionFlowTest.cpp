@@ -15,12 +15,12 @@
 #include <unistd.h>
 
 #include "ShellHarness.h"
-#include "engine/ResultFiles.h"
+#include "model/DayRiskFile.h"
+#include "model/RatioArchive.h"
 #include "market/Advice.h"
 #include "model/Dates.h"
 #include "model/AtomicFile.h"
 #include "model/Format.h"
-#include "engine/ResultFiles.h"
 #include "model/Ini.h"
 #include "model/ProfileStore.h"
 #include "model/FileLock.h"
