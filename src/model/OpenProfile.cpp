@@ -10,7 +10,6 @@
 #include "model/ProfileState.h"
 #include "model/ProfileStore.h"
 #include "model/RatioArchive.h"
-#include "model/TextFile.h"
 
 namespace morv {
 
@@ -32,11 +31,7 @@ Outcome<OpenedProfile> OpenProfile(FrontEnd& ui, const Installation& install, co
     } else if (!read.TableDayRisk.empty()) {
         opened.Table = std::move(read.TableDayRisk);
     }
-    try {
-        LoadProfile(ui, read);
-    } catch (const DataFileError& e) {
-        return fileRefused(e.what());
-    }
+    if (const Checked loaded = LoadProfile(ui, read); !loaded) return fileRefused(loaded.Refused().Message());
     opened.Params = read.UserParams;
     // No share that a file holds is NaN: still NaN, no ratio file was read.
     GroupArray shares;

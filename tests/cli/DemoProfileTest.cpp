@@ -47,7 +47,7 @@ protected:
     TParameter Stored() {
         ProfileState profile(install.ProfilesDir());
         profile.CurrentProfile = "Demo";
-        LoadProfile(none, profile);
+        EXPECT_TRUE(LoadProfile(none, profile).Ok());
         return profile.UserParams;
     }
 };

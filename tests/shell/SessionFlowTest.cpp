@@ -920,7 +920,7 @@ void SessionFlowTest::anotherProgramsStoresAreTakenInBeforeTheWindowStores() {
     NullFrontEnd quiet;
     ProfileState other(rig.s.Install.ProfilesDir());
     other.CurrentProfile = "Hal";
-    LoadProfile(quiet, other);
+    QVERIFY(LoadProfile(quiet, other).Ok());
     if (!otherStocks.isEmpty()) other.UserParams.StocksCapital = otherStocks.toDouble();
     if (otherTable > 0) {
         other.UserParams.TodayRisk = otherTable;
@@ -947,7 +947,7 @@ void SessionFlowTest::anotherProgramsSharesAreTakenInBeforeTheWindowShowsThem() 
     ProfileState other(rig.s.Install.ProfilesDir());
     other.CurrentProfile = "Ike";
     NullFrontEnd quiet;
-    LoadProfile(quiet, other);
+    QVERIFY(LoadProfile(quiet, other).Ok());
     GroupArray halves{};
     halves.fill(0.5);
     // A second later, so that it is the newest ratio file whatever the clock's steps.
