@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "engine/ResultFiles.h"
+#include "model/DayRiskFile.h"
 #include "model/AtomicFile.h"
 #include "model/FrontEnd.h"
 #include "model/ProfileState.h"

@@ -48,18 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ProfileState profile(install.ProfilesDir());
     profile.CurrentProfile = "Fuzz";
     fuzz::Home().Write("Profiles/Fuzz/profile.ini", text);
-    try {
-        LoadProfile(ui, profile);
-    } catch (const DataFileError& e) {
+    if (const Checked loaded = LoadProfile(ui, profile); !loaded) {
         // A refused profile names its file and changes nothing.
-        FUZZ_CHECK(std::string(e.what()).find("profile.ini") != std::string::npos);
+        FUZZ_CHECK(loaded.Refused().Message().find("profile.ini") != std::string::npos);
         FUZZ_CHECK(profile.UserParams.ScreenName.empty() && profile.UserParams.NumSim == 0);
         return 0;
     }
     const TParameter first = profile.UserParams;
     SaveProfile(install, run, profile);
     // What the program stored itself must always load again.
-    LoadProfile(ui, profile);
+    FUZZ_CHECK(LoadProfile(ui, profile).Ok());
     CheckSameParameters(first, profile.UserParams);
     return 0;
 }

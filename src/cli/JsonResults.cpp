@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Subcommand.h"
-#include "engine/ResultFiles.h"
+#include "model/DayRiskFile.h"
 #include "jobs/ChartData.h"
 #include "jobs/EvSimulation.h"
 #include "jobs/PlanStatus.h"

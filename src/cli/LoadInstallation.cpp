@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "cli/CliErrors.h"
-#include "engine/ResultFiles.h"
 #include "market/MarketData.h"
 #include "market/Mortality.h"
 #include "market/PriceSeries.h"
@@ -13,7 +12,7 @@
 #include "model/Dates.h"
 #include "model/FrontEnd.h"
 #include "model/Installation.h"
-#include "model/ProfileDamage.h"
+#include "model/OpenProfile.h"
 #include "model/ProfileState.h"
 #include "model/ProfileStore.h"
 #include "model/TextFile.h"
@@ -35,23 +34,11 @@ void SelectProfile(const Installation& install, ProfileState& profile, const std
                       (there.empty() ? std::string("There is no profile yet: morv-cli new-user makes one.")
                                      : "The profiles there: " + there + "."));
     }
-    const std::filesystem::path folder = install.ProfilesDir() / name;
-    if (const std::string damage = ProfileDamage(folder); !damage.empty())
-        throw Refusal(DamagedProfileText(name, folder, damage));
-    profile.CurrentProfile = name;
 }
 
 // A damaged file of the profile is never read as something else: nothing runs on the rest.
-[[noreturn]] void RefuseProfile(const ProfileState& profile, const std::string& why) {
-    throw Refusal("Profile " + profile.CurrentProfile + " cannot be opened: " + why + ".");
-}
-
-void ReadProfileIni(FrontEnd& ui, ProfileState& profile) {
-    try {
-        LoadProfile(ui, profile);
-    } catch (const DataFileError& e) {
-        RefuseProfile(profile, e.what());
-    }
+[[noreturn]] void RefuseProfile(const std::string& name, const std::string& why) {
+    throw Refusal("Profile " + name + " cannot be opened: " + why + ".");
 }
 
 }  // namespace
@@ -70,15 +57,17 @@ void LoadInstallation(const Installation& install, FrontEnd& ui, MarketData& mar
                       double today, const std::string& name, const InstallationNeeds& needs) {
     if (needs.prices || needs.mortality) RefuseFolderWithoutData(install);
     SelectProfile(install, profile, name);
-    if (auto refused = LoadTableDayRisk(ui, profile.ProfileDir(), profile.TableDayRisk)) {
-        if (!needs.remakesTable) RefuseProfile(profile, *refused);
-        ui.ShowError(*refused + ".");
+    const Outcome<OpenedProfile> opened =
+        OpenProfile(ui, install, name, {.passOverDamagedTable = needs.remakesTable});
+    if (!opened) {
+        const morv::Refusal& refused = opened.Refused();
+        if (refused.File.empty()) throw Refusal(refused.Text);
+        RefuseProfile(name, refused.Text);
     }
-    ReadProfileIni(ui, profile);
-    if (auto refused = LoadArchiveRatio(profile.ProfileDir(), profile.GroupRatios)) RefuseProfile(profile, *refused);
-    if (needs.ratioFile && FindNewestFile(profile.ProfileDir() / "Archive Ratio").empty())
-        RefuseProfile(profile, "no ratio file in Archive Ratio (best-ratio makes one)");
-    profile.SavedGroupRatios = profile.GroupRatios;
+    if (opened.Value().TableRefused) ui.ShowError(*opened.Value().TableRefused + ".");
+    if (needs.ratioFile && !opened.Value().Ratios)
+        RefuseProfile(name, "no ratio file in Archive Ratio (best-ratio makes one)");
+    TakeOpenedProfile(profile, opened.Value());
     if (needs.prices) LoadAllPrices(install, ui, market);
     if (needs.mortality) LoadProbDeath(install, ui, market);
     LoadSnP500(install, market, today);

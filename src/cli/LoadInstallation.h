@@ -24,11 +24,11 @@ struct InstallationNeeds {
 // --home), rather than naming each of its missing files.
 void RefuseFolderWithoutData(const Installation& install);
 
-// RefuseFolderWithoutData when prices or mortality are needed, ListProfiles, CurrentProfile := name,
-// LoadTableDayRisk, LoadProfile, LoadArchiveRatio (then SavedGroupRatios := GroupRatios),
-// LoadAllPrices, LoadProbDeath, LoadSnP500 (no day after today).
-// Throws Refusal for an unknown or damaged profile (ProfileDamage), or a profile.ini, ratio file
-// or (unless remakesTable) TableDayRisk.txt that cannot be read. A missing table is only reported.
+// RefuseFolderWithoutData when prices or mortality are needed, ListProfiles, OpenProfile of name
+// (taken into profile), LoadAllPrices, LoadProbDeath, LoadSnP500 (no day after today).
+// Throws Refusal for an unknown profile or one OpenProfile refuses: damaged, or a profile.ini,
+// ratio file or (unless remakesTable) TableDayRisk.txt that cannot be read. A missing table is
+// only reported.
 void LoadInstallation(const Installation& install, FrontEnd& ui, MarketData& market, ProfileState& profile,
                       double today, const std::string& name, const InstallationNeeds& needs = {});
 

@@ -7,7 +7,8 @@
 
 #include "engine/DailyRiskTable.h"
 #include "engine/RatioSearch.h"
-#include "engine/ResultFiles.h"
+#include "model/DayRiskFile.h"
+#include "model/RatioArchive.h"
 #include "engine/SimCounts.h"
 #include "jobs/CaseInputs.h"
 #include "jobs/MinCapital.h"

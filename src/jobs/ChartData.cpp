@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/ResultFiles.h"
+#include "model/DayRiskFile.h"
 #include "jobs/EvSimulation.h"
 #include "jobs/WealthBands.h"
 #include "market/Mortality.h"

@@ -1,6 +1,7 @@
 #include "jobs/NewUserStore.h"
 
-#include "engine/ResultFiles.h"
+#include "model/DayRiskFile.h"
+#include "model/RatioArchive.h"
 #include "model/NewProfile.h"
 #include "model/ProfileStore.h"
 

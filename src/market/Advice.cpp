@@ -30,8 +30,4 @@ std::optional<std::string> AdviceAgeWarning(const std::vector<TSnP500Day>& days,
                   {FormatDateDMY(newest), age, FormatDateDMY(today), readme});
 }
 
-std::string GroupRatioLine(int index, double ratio) {
-    return Format(" %2d:  %.2f", {static_cast<int64_t>(index + 1), ratio * 100});
-}
-
 }  // namespace morv

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/RatioArchive.h"  // GroupRatioLine, the line a ratio file shares with the list
 #include "model/Types.h"
 
 namespace morv {
@@ -29,8 +30,5 @@ constexpr int64_t MaxAdviceAge = 5;
 // is no day. readme names the README that tells how (its installed file, when there is one).
 std::optional<std::string> AdviceAgeWarning(const std::vector<TSnP500Day>& days, double today,
                                             const std::string& readme = "the README");
-
-// Line of group index 0..22 in the group list, showing the group as index + 1: " 1:  45.23"
-std::string GroupRatioLine(int index, double ratio);
 
 }  // namespace morv

@@ -1,5 +1,8 @@
 #include "model/ArchiveName.h"
 
+#include <system_error>
+
+#include "model/AtomicFile.h"
 #include "model/Dates.h"
 #include "model/Format.h"
 #include "model/Params.h"
@@ -88,6 +91,14 @@ std::string ArchiveFileName(const TParameter& p, double now) {
 
 std::string ArchiveFileName(const RunControl& run, const ProfileState& profile) {
     return ArchiveFileName(profile.UserParams, run.Now());
+}
+
+std::filesystem::path MakeArchiveFolder(const std::filesystem::path& profileDir, const char* name) {
+    const std::filesystem::path folder = profileDir / name;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) throw FileError(folder, ec.message());
+    return folder;
 }
 
 }  // namespace morv

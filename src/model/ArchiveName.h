@@ -1,5 +1,6 @@
 #pragma once
 // Names of archived result files: the parameters they were computed for and the time of writing.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,5 +25,9 @@ struct ArchiveStamp {
 };
 // nullopt for a name that does not end in "_yyyy-mm-dd-hh-nn-ss.txt" or "..._n.txt".
 std::optional<ArchiveStamp> ArchiveNameStamp(std::string_view name);
+
+// The archive folder `name` of profileDir, made when missing; throws FileError naming it when it
+// cannot be made.
+std::filesystem::path MakeArchiveFolder(const std::filesystem::path& profileDir, const char* name);
 
 }  // namespace morv

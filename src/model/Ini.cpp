@@ -64,17 +64,17 @@ IniFile IniFile::FromText(std::string_view text) {
     return ini;
 }
 
-IniFile IniFile::Load(const std::filesystem::path& path) {
+Outcome<IniFile> IniFile::Load(const std::filesystem::path& path) {
     std::string text, error;
     switch (ReadTextFile(path, SmallTextBytes, text, error)) {
     case ReadOutcome::Read:
         return FromText(text);
     case ReadOutcome::Missing:
-        return {};
+        return IniFile{};
     case ReadOutcome::Refused:
         break;
     }
-    throw DataFileError(error);
+    return RefusalOf(error);
 }
 
 std::optional<std::size_t> IniFile::FindSection(std::string_view section) const {

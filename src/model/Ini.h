@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/Refusal.h"
+
 namespace morv {
 
 class IniFile {
@@ -16,8 +18,8 @@ public:
     // Parses text with CR LF or LF line ends.
     static IniFile FromText(std::string_view text);
     // A missing file gives an empty document; one that is not a regular file or larger than an INI
-    // file can need throws DataFileError naming it.
-    static IniFile Load(const std::filesystem::path& path);
+    // file can need is refused naming it.
+    static Outcome<IniFile> Load(const std::filesystem::path& path);
 
     std::optional<std::string> Read(std::string_view section, std::string_view key) const;
     std::string ReadString(std::string_view section, std::string_view key, const std::string& def) const;

@@ -34,68 +34,80 @@ bool SafeProfile(const ProfileState& profile) { return SafeProfileName(profile.C
 
 fs::path ProfileIni(const ProfileState& profile) { return profile.ProfileDir() / "profile.ini"; }
 
-// The keys of profile.ini, each read strictly: a missing key or a value that does not read as
-// its kind is a DataFileError naming the file and the key.
+// The keys of profile.ini, each read strictly: the first key that is missing or whose value does
+// not read as its kind is the refusal (later keys read as 0 then, and are never used).
 class ProfileKeys {
 public:
     ProfileKeys(IniFile ini, fs::path path) : ini_(std::move(ini)), path_(std::move(path)) {}
 
     std::string Text(std::string_view key) const {
         auto v = ini_.Read(ParameterSection, key);
-        if (!v) throw DataFileError(path_.string() + ": the key " + std::string(key) + " is missing");
-        return *v;
+        if (!v) Note("the key " + std::string(key) + " is missing");
+        return v.value_or("");
     }
     double Date(std::string_view key) const {
         const std::string v = Text(key);
         if (auto d = TryStrToDateDMY(v)) return *d;
-        Refuse(key, ", not a date dd.mm.yyyy");
+        return Refuse(key, ", not a date dd.mm.yyyy");
     }
     // A risk in percent.
     double Percent(std::string_view key) const {
         auto x = ParseReal(Text(key));
-        if (!x || *x < 0 || *x > 100) Refuse(key, ", not a percent from 0 to 100");
+        if (!x || *x < 0 || *x > 100) return Refuse(key, ", not a percent from 0 to 100");
         return *x;
     }
     // Today's risk in percent, from the table of daily risk: not weighted by survival, so it may
     // pass 100.
     double RiskLeft(std::string_view key) const {
         auto x = ParseReal(Text(key));
-        if (!x || !std::isfinite(*x) || *x < 0) Refuse(key, ", not a percent of 0 or more");
+        if (!x || !std::isfinite(*x) || *x < 0) return Refuse(key, ", not a percent of 0 or more");
         return *x;
     }
     double Amount(std::string_view key) const {
         auto x = ParseReal(Text(key));
         if (!x || std::fabs(*x) > MaxAmount)
-            Refuse(key, ", not an amount from -" + FormatGeneral(MaxAmount) + " to " + FormatGeneral(MaxAmount));
+            return Refuse(key, ", not an amount from -" + FormatGeneral(MaxAmount) + " to " + FormatGeneral(MaxAmount));
         return *x;
     }
     int32_t Int32(std::string_view key) const {
         auto x = ParseInt(Text(key));
         if (!x || *x < std::numeric_limits<int32_t>::min() || *x > std::numeric_limits<int32_t>::max())
-            Refuse(key, ", not a whole number from -2147483648 to 2147483647");
+            return static_cast<int32_t>(Refuse(key, ", not a whole number from -2147483648 to 2147483647"));
         return static_cast<int32_t>(*x);
     }
     // A day count the program can have written: within lowest..highest.
     int32_t DayCount(std::string_view key, int64_t lowest, int64_t highest) const {
         const int32_t x = Int32(key);
         if (x < lowest || x > highest)
-            Refuse(key, ", not a day count from " + std::to_string(lowest) + " to " + std::to_string(highest));
+            return static_cast<int32_t>(
+                Refuse(key, ", not a day count from " + std::to_string(lowest) + " to " + std::to_string(highest)));
         return x;
     }
     // Any integer other than 0 is set.
     bool Flag(std::string_view key) const {
         auto x = ParseInt(Text(key));
-        if (!x) Refuse(key, ", not 0 or 1");
+        if (!x) return Refuse(key, ", not 0 or 1") != 0;
         return *x != 0;
     }
-    // "<path>: the key K holds "<value>"<problem>".
-    [[noreturn]] void Refuse(std::string_view key, const std::string& problem) const {
-        throw DataFileError(path_.string() + ": the key " + std::string(key) + " holds \"" + Text(key) + "\"" + problem);
+    // "the key K holds "<value>"<problem>"; 0 stands for the value.
+    double Refuse(std::string_view key, const std::string& problem) const {
+        Note("the key " + std::string(key) + " holds \"" + Text(key) + "\"" + problem);
+        return 0;
+    }
+    // The first key refused, naming the file.
+    std::optional<Refusal> Refused() const {
+        if (!problem_) return std::nullopt;
+        return Refusal{path_, 0, {}, *problem_};
     }
 
 private:
+    void Note(std::string problem) const {
+        if (!problem_) problem_ = std::move(problem);
+    }
+
     IniFile ini_;
     fs::path path_;
+    mutable std::optional<std::string> problem_;
 };
 
 int64_t ClampInt32(int64_t v) {
@@ -149,12 +161,12 @@ std::optional<std::string> ListProfiles(const Installation& install, ProfileStat
     return "Cannot read the folder " + install.ProfilesDir().string() + ": " + ec.message();
 }
 
-void LoadProfile(FrontEnd& ui, ProfileState& profile) {
+Checked LoadProfile(FrontEnd& ui, ProfileState& profile) {
     const fs::path path = ProfileIni(profile);
     std::string text, error;
     const ReadOutcome read = SafeProfile(profile) ? ReadTextFile(path, SmallTextBytes, text, error) : ReadOutcome::Missing;
-    if (read == ReadOutcome::Missing) throw DataFileError("The file " + path.string() + " does not exist");
-    if (read == ReadOutcome::Refused) throw DataFileError(error);
+    if (read == ReadOutcome::Missing) return RefusalOf("The file " + path.string() + " does not exist");
+    if (read == ReadOutcome::Refused) return RefusalOf(error);
     // Read whole or not at all: a profile that lost a key or holds one that does not read is
     // never filled up with defaults (which the next store would write over the real values).
     const ProfileKeys keys{IniFile::FromText(text), path};
@@ -183,10 +195,12 @@ void LoadProfile(FrontEnd& ui, ProfileState& profile) {
     p.UPROBankr = keys.Int32("UPROBankr");
     if (auto problem = DerivedParamsProblem(p.MonthlyExpences, p.GoldCapital))
         keys.Refuse(problem->key, ": " + problem->message);
+    if (auto refused = keys.Refused()) return *refused;
     profile.UserParams = p;
     if (named != p.ScreenName)
         ui.AddLogLine("The screen name " + named + " in " + path.string() + " is not the name of its folder: the profile is " +
                           p.ScreenName + " and is stored under that name.");
+    return Done{};
 }
 
 std::optional<fs::path> ProfileStoreDir(const ProfileState& profile) {
@@ -203,13 +217,10 @@ void SaveProfile(const Installation& install, const RunControl& run, ProfileStat
     if (!dir) return;
     const auto lock = LockProfile(install, profile);
     const fs::path path = *dir / "profile.ini";
-    IniFile ini;
-    try {
-        ini = IniFile::Load(path);
-    } catch (const DataFileError& e) {
-        // Whatever stands there was not written by the program: it is never replaced.
-        throw FileError(path, e.what());
-    }
+    Outcome<IniFile> read = IniFile::Load(path);
+    // Whatever stands there was not written by the program: it is never replaced.
+    if (!read) throw FileError(path, read.Refused().Message());
+    IniFile& ini = read.Value();
     const std::string before = ini.ToText();
     WriteParameters(ini, profile.UserParams, profile.CurrentProfile);
     // An unchanged profile is not written: a read-only or full profile folder must not fail a
@@ -308,11 +319,8 @@ namespace {
 
 // startup.ini holds only where the windows were: one that cannot be read is taken as absent.
 IniFile LoadStartupIni(const Installation& install) {
-    try {
-        return IniFile::Load(install.StartupIni());
-    } catch (const DataFileError&) {
-        return {};
-    }
+    Outcome<IniFile> read = IniFile::Load(install.StartupIni());
+    return read ? std::move(read).Value() : IniFile{};
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/FileLock.h"
+#include "model/Refusal.h"
 
 namespace morv {
 
@@ -21,12 +22,12 @@ class RunControl;
 // folder that exists but cannot be listed gives "Cannot read the folder <path>: <reason>" (the
 // list then holds what was read before the failure); a missing one is an empty list.
 std::optional<std::string> ListProfiles(const Installation& install, ProfileState& profile);
-// Reads profile.ini of CurrentProfile into UserParams, all keys or none: throws DataFileError naming
-// the file (and the key) when it is missing, not a regular file, too large, lacks a key that every
-// stored profile holds, or holds a value that does not read as its key's kind and range; UserParams
-// is unchanged then. An unsafe CurrentProfile reads like a missing file. ScreenName becomes the
+// Reads profile.ini of CurrentProfile into UserParams, all keys or none: refused naming the file
+// (and the key) when it is missing, not a regular file, too large, lacks a key that every stored
+// profile holds, or holds a value that does not read as its key's kind and range; UserParams is
+// unchanged then. An unsafe CurrentProfile reads like a missing file. ScreenName becomes the
 // folder's name, and a profile.ini naming another is noted in the log.
-void LoadProfile(FrontEnd& ui, ProfileState& profile);
+Checked LoadProfile(FrontEnd& ui, ProfileState& profile);
 // The folder a store of the profile writes into, or nullopt when it may write nowhere: the name
 // fails CheckScreenName (nothing is ever written outside Profiles), the folder does not exist, or a
 // new user's profile is still unplaced and not being built (see ProfileState::ProfileUnplaced).

@@ -2,14 +2,13 @@
 // them, and the files they stored meanwhile, taken in before this window stores or shows them.
 #include <QCheckBox>
 #include <QLineEdit>
-#include <exception>
 #include <filesystem>
 
-#include "engine/ResultFiles.h"
 #include "jobs/ParamPanel.h"
 #include "jobs/Session.h"
 #include "market/Advice.h"
 #include "model/FrontEnd.h"
+#include "model/OpenProfile.h"
 #include "model/ProfileStore.h"
 #include "model/TextFile.h"
 #include "shell/MainWindow.h"
@@ -55,27 +54,17 @@ bool Shell::TakeInOtherStores() {
     const std::filesystem::path dir = profile.ProfileDir();
     if (ProfileFilesStamp(dir) == filesStamp_) return false;
     const std::string name = profile.CurrentProfile;
-    // Read whole into copies first: files that cannot be read change nothing here.
-    ProfileState read(s_.Install.ProfilesDir());
-    read.CurrentProfile = name;
-    read.TableDayRisk = profile.TableDayRisk;
-    read.GroupRatios = profile.GroupRatios;
-    try {
-        NullFrontEnd quiet;
-        if (auto refused = LoadTableDayRisk(quiet, dir, read.TableDayRisk)) throw DataFileError(*refused);
-        LoadProfile(quiet, read);
-        if (auto refused = LoadArchiveRatio(dir, read.GroupRatios)) throw DataFileError(*refused);
-    } catch (const std::exception& e) {
+    // Read whole first: files that cannot be read change nothing here.
+    NullFrontEnd quiet;
+    const Outcome<OpenedProfile> read = OpenProfile(quiet, s_.Install, name);
+    if (!read) {
         AddMainLogLine("The profile " + name + " was changed by another program, and its files cannot be read: " +
-                       e.what());
+                       read.Refused().Text);
         RememberProfileFiles(false);
         return false;
     }
     const PanelTexts mine = main_->ReadTexts(), shownBefore = shownTexts_;
-    profile.UserParams = read.UserParams;
-    profile.TableDayRisk = read.TableDayRisk;
-    profile.GroupRatios = read.GroupRatios;
-    profile.SavedGroupRatios = read.GroupRatios;
+    TakeOpenedProfile(profile, read.Value());
     main_->ShowPanel(ShowParamPanel(s_.Run, profile.UserParams, mine.PickerDate));
     RememberProfileFiles(true);
     KeepEdits(*main_, mine, shownBefore);

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/ResultFiles.h"
 #include "jobs/NewUserStore.h"
 #include "jobs/ParamPanel.h"
 #include "market/Advice.h"
@@ -24,6 +23,7 @@
 #include "model/Dates.h"
 #include "model/FileLock.h"
 #include "model/Format.h"
+#include "model/OpenProfile.h"
 #include "model/ProfileDamage.h"
 #include "jobs/Session.h"
 #include "model/TextFile.h"
@@ -195,13 +195,8 @@ StartOutcome Shell::ChooseProfile() {
             login_.reset();
             return StartOutcome::Quit;
         }
-        const std::string& name = s_.Profile.ProfileList[static_cast<size_t>(index)];
+        const std::string name = s_.Profile.ProfileList[static_cast<size_t>(index)];
         login_.reset();
-        const fs::path folder = s_.Install.ProfilesDir() / name;
-        if (const std::string damage = ProfileDamage(folder); !damage.empty()) {
-            boxes_.Error(DamagedProfileText(name, folder, damage));
-            continue;
-        }
         if (!MayOpen(name)) continue;
         s_.Profile.CurrentProfile = name;
         logForm_ = LogTarget::Main;
@@ -209,8 +204,9 @@ StartOutcome Shell::ChooseProfile() {
             hold_ = HoldProfile(s_.Install, name);
             return StartOutcome::Login;
         }
-        // The profile cannot be shown: its message is out, choose again.
+        // The profile cannot be shown: its message is out, choose again, with none current.
         logForm_ = LogTarget::None;
+        s_.Profile.CurrentProfile.clear();
     }
 }
 
@@ -258,15 +254,18 @@ bool Shell::LoadSession() {
     if (s_.Profile.CurrentProfile.empty()) return true;
     const SessionSnapshot before(s_.Profile);
     const std::string name = s_.Profile.CurrentProfile;
-    // Said once the profile opens: a folder that cannot be read fails on profile.ini as well.
-    std::optional<std::string> tableRefused;
+    ApplyPlacement(main_.get(), MainWindowSection);
+    // A damaged table is never read as something else, but it is only the last calculation's
+    // result: the session opens without it, as without a table, and "Recalculate Daily Risks"
+    // makes it again. A damaged ratio file or profile.ini refuses the profile.
+    const Outcome<OpenedProfile> opened = OpenProfile(s_.Run.Ui(), s_.Install, name, {.passOverDamagedTable = true});
+    if (!opened) {
+        const Refusal& refused = opened.Refused();
+        boxes_.Error(refused.File.empty() ? refused.Text : "The profile " + name + " cannot be opened: " + refused.Text);
+        return false;
+    }
+    TakeOpenedProfile(s_.Profile, opened.Value());
     try {
-        // A damaged table is never read as something else, but it is only the last calculation's
-        // result: the session opens without it, as without a table, and "Recalculate Daily Risks"
-        // makes it again. A damaged ratio file or profile.ini refuses the profile.
-        tableRefused = LoadTableDayRisk(s_.Run.Ui(), s_.Profile.ProfileDir(), s_.Profile.TableDayRisk);
-        ApplyPlacement(main_.get(), MainWindowSection);
-        LoadProfile(s_.Run.Ui(), s_.Profile);
         const PanelView view = ShowParamPanel(s_.Run, s_.Profile.UserParams, FromQDate(main_->DateTimePicker1->date()));
         if (!InRange(view)) {
             before.Restore(s_.Profile);
@@ -279,14 +278,15 @@ bool Shell::LoadSession() {
         PanelTexts texts = main_->ReadTexts();
         ReadParamPanel(s_.Run.Ui(), s_.Profile, texts);
         main_->WriteBack(texts);
-        if (auto refused = LoadArchiveRatio(s_.Profile.ProfileDir(), s_.Profile.GroupRatios)) throw DataFileError(*refused);
-    } catch (const std::exception& e) {
+    } catch (const CalcError& e) {
+        // Values profile.ini holds at the very edge of what the derived days allow, shown and read back.
         before.Restore(s_.Profile);
         boxes_.Error("The profile " + name + " cannot be opened: " + e.what());
         return false;
     }
+    // Said once the profile opens: a folder that cannot be read fails on profile.ini as well.
+    const std::optional<std::string>& tableRefused = opened.Value().TableRefused;
     if (tableRefused) boxes_.Error(*tableRefused + ".");
-    s_.Profile.SavedGroupRatios = s_.Profile.GroupRatios;
     main_->ShowGroupRatios(s_.Profile.GroupRatios);
     if (auto advice = ShowTodayAdvice(s_.Market, s_.Profile)) {
         main_->ShowAdvice(*advice);

@@ -238,6 +238,10 @@ const Damage Cases[] = {
      "Your Risk is too big.\nYour Risk should be beetween 1% - 99%\n"},
     {"profile_target_risk_half_percent_recalc", ProfileIni, Key("TargetRisk", "0.5"), {}, Recalc, "",
      "Your Risk is too small.\nYour Risk should be beetween 1% - 99%\n"},
+    // The whole line a command prints for a profile that does not open.
+    {"profile_num_sim_a_word", ProfileIni, Key("NumSim", "many"), {}, BestRatio, "",
+     "Profile Demo cannot be opened: {home}/" + ProfileIni +
+         ": the key NumSim holds \"many\", not a whole number from -2147483648 to 2147483647."},
     {"profile_fifo", ProfileIni, {}, [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, Advise,
      " is not a regular file."},
     {"profile_folder_mode_000", Table, Same(), {}, Advise, ": Permission denied.", "", "Profiles/Demo"},

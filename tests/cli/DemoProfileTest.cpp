@@ -8,7 +8,7 @@
 #include "CliRun.h"
 #include "cli/CliErrors.h"
 #include "cli/ProfileCase.h"
-#include "engine/ResultFiles.h"
+#include "model/RatioArchive.h"
 #include "jobs/ParamPanel.h"
 #include "market/MarketData.h"
 #include "market/SnP500.h"
@@ -47,7 +47,7 @@ protected:
     TParameter Stored() {
         ProfileState profile(install.ProfilesDir());
         profile.CurrentProfile = "Demo";
-        LoadProfile(none, profile);
+        EXPECT_TRUE(LoadProfile(none, profile).Ok());
         return profile.UserParams;
     }
 };

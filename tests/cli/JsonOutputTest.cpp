@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "CliRun.h"
-#include "engine/ResultFiles.h"
+#include "model/RatioArchive.h"
 #include "model/AtomicFile.h"
 #include "model/Format.h"
 #include "support/TempDir.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "JobsSession.h"
-#include "engine/ResultFiles.h"
+#include "model/DayRiskFile.h"
 #include "jobs/Cases.h"
 #include "model/AtomicFile.h"
 #include "model/Dates.h"

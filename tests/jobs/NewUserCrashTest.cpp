@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/ResultFiles.h"
 #include "jobs/NewUserStore.h"
 #include "model/Dates.h"
 #include "model/FrontEnd.h"

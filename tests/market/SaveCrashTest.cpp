@@ -206,7 +206,7 @@ void CheckWhole(const fs::path& home, const Content& a, const Content& b, State&
     ASSERT_TRUE(profile == a.profileText || profile == b.profileText) << profile;
     state.profileB = profile == b.profileText;
     const Content& p = state.profileB ? b : a;
-    LoadProfile(none, s.profile);
+    ASSERT_TRUE(LoadProfile(none, s.profile).Ok());
     EXPECT_EQ(s.profile.UserParams.StocksCapital, p.params.StocksCapital);
     EXPECT_EQ(s.profile.UserParams.NumSim, p.params.NumSim);
 

@@ -108,11 +108,17 @@ TEST(IniFile, SavedFileLoadsBackAndAMissingFileIsEmpty) {
     ini.WriteFloat("B", "r", 20.5);
     ini.Save(dir / "x.ini");
     EXPECT_EQ(test::TempDir::Read(dir / "x.ini"), ini.ToText());
-    const IniFile back = IniFile::Load(dir / "x.ini");
-    EXPECT_EQ(back.ToText(), ini.ToText());
-    EXPECT_EQ(back.ReadFloat("B", "r", 0), 20.5);
+    const Outcome<IniFile> back = IniFile::Load(dir / "x.ini");
+    ASSERT_TRUE(back.Ok());
+    EXPECT_EQ(back.Value().ToText(), ini.ToText());
+    EXPECT_EQ(back.Value().ReadFloat("B", "r", 0), 20.5);
 
-    EXPECT_EQ(IniFile::Load(dir / "missing.ini").ToText(), "");
+    EXPECT_EQ(IniFile::Load(dir / "missing.ini").Value().ToText(), "");
+    // A folder where the file should be is refused, not read as an empty document to be written over.
+    std::filesystem::create_directories(dir / "folder.ini");
+    const Outcome<IniFile> folder = IniFile::Load(dir / "folder.ini");
+    ASSERT_FALSE(folder.Ok());
+    EXPECT_EQ(folder.Refused().Message(), "The file " + (dir / "folder.ini").string() + " is not a regular file");
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST_F(ProfileStoreTest, LoadsEveryKeyWithRisksAsFractionsAndTheBankrollRecomput
                  "MonthlyExpences=20.5\r\nBusinessDaysLeft=7787\r\nTodayDayLeft=5694\r\nAdvancedUser=-1\r\n"
                  "NumSim=30000\r\nIsBankruptcy=0\r\nUPROBankr=40000\r\n");
     profile.CurrentProfile = "Alice";
-    LoadProfile(ui, profile);
+    ASSERT_TRUE(LoadProfile(ui, profile).Ok());
     const TParameter& p = profile.UserParams;
     EXPECT_EQ(p.ScreenName, "Alice");
     EXPECT_EQ(p.DateOfBirth, EncodeDate(1970, 1, 1));
@@ -167,12 +167,9 @@ TEST_F(ProfileStoreTest, DamagedProfileIsRefusedNamingTheKey) {
         WriteProfile("Alice", c.text);
         profile.CurrentProfile = "Alice";
         profile.UserParams = Alice();
-        try {
-            LoadProfile(ui, profile);
-            ADD_FAILURE() << "no error";
-        } catch (const DataFileError& e) {
-            EXPECT_EQ(e.what(), c.message);
-        }
+        const Checked loaded = LoadProfile(ui, profile);
+        ASSERT_FALSE(loaded.Ok());
+        EXPECT_EQ(loaded.Refused().Message(), c.message);
         EXPECT_EQ(profile.UserParams.StocksCapital, Alice().StocksCapital);
         EXPECT_EQ(profile.UserParams.NumSim, Alice().NumSim);
         EXPECT_EQ(ProfileText("Alice"), c.text);
@@ -198,12 +195,9 @@ TEST_F(ProfileStoreTest, AProfileIniThatIsNoFileIsRefusedAndKept) {
         fs::create_directories(file.parent_path());
         c.make();
         profile.CurrentProfile = "Alice";
-        try {
-            LoadProfile(ui, profile);
-            ADD_FAILURE() << "no error";
-        } catch (const DataFileError& e) {
-            EXPECT_EQ(e.what(), c.message);
-        }
+        const Checked loaded = LoadProfile(ui, profile);
+        ASSERT_FALSE(loaded.Ok());
+        EXPECT_EQ(loaded.Refused().Message(), c.message);
         profile.UserParams = Alice();
         if (fs::exists(file)) {
             EXPECT_THROW(SaveProfile(install, run, profile), FileError);
@@ -227,7 +221,7 @@ TEST_F(ProfileStoreTest, ASavedProfileLoadsBackAndSavesTheSameText) {
     profile.UserParams = Alice();
     SaveProfile(install, run, profile);
     profile.UserParams = TParameter{};
-    LoadProfile(ui, profile);
+    ASSERT_TRUE(LoadProfile(ui, profile).Ok());
     EXPECT_DOUBLE_EQ(profile.UserParams.TargetRisk, 0.05);
     EXPECT_DOUBLE_EQ(profile.UserParams.TodayRisk, 0.0512345);
     EXPECT_EQ(profile.UserParams.TotalBankroll, 22000.5);
@@ -304,7 +298,7 @@ TEST_F(ProfileStoreTest, EveryValueThatCanBeStoredLoadsBack) {
         profile.UserParams = stored;
         SaveProfile(install, run, profile);
         profile.UserParams = TParameter{};
-        ASSERT_NO_THROW(LoadProfile(ui, profile));
+        ASSERT_TRUE(LoadProfile(ui, profile).Ok());
         const TParameter& p = profile.UserParams;
         EXPECT_NEAR(p.TodayRisk, stored.TodayRisk, 1e-12 * stored.TodayRisk);
         EXPECT_NEAR(p.TargetRisk, stored.TargetRisk, 1e-15);
@@ -414,7 +408,7 @@ TEST_F(ProfileStoreTest, TheFolderIsTheProfileWhateverScreenNameItsFileHolds) {
     test::RecordingFrontEnd log;
     const fs::path ini = WriteProfile("Alice copy", AliceText);
     profile.CurrentProfile = "Alice copy";
-    LoadProfile(log, profile);
+    ASSERT_TRUE(LoadProfile(log, profile).Ok());
     EXPECT_EQ(profile.UserParams.ScreenName, "Alice copy");
     EXPECT_EQ(log.log, (std::vector<std::string>{"The screen name Alice in " + ini.string() +
                                                  " is not the name of its folder: the profile is Alice copy and is "
@@ -424,7 +418,7 @@ TEST_F(ProfileStoreTest, TheFolderIsTheProfileWhateverScreenNameItsFileHolds) {
     EXPECT_FALSE(fs::exists(home / "Profiles/Alice"));
     // Stored so, the next load has nothing to note.
     log.log.clear();
-    LoadProfile(log, profile);
+    ASSERT_TRUE(LoadProfile(log, profile).Ok());
     EXPECT_TRUE(log.log.empty());
 }
 

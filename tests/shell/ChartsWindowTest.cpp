@@ -27,7 +27,7 @@
 #include "charts/ChartPicture.h"
 #include "charts/GroupPalette.h"
 #include "jobs/EvSimulation.h"
-#include "engine/ResultFiles.h"
+#include "model/DayRiskFile.h"
 #include "jobs/Replay.h"
 #include "model/CapitalRecords.h"
 #include "model/Dates.h"

@@ -15,13 +15,14 @@
 #include <unistd.h>
 
 #include "ShellHarness.h"
-#include "engine/ResultFiles.h"
+#include "model/DayRiskFile.h"
+#include "model/RatioArchive.h"
 #include "market/Advice.h"
 #include "model/Dates.h"
 #include "model/AtomicFile.h"
 #include "model/Format.h"
-#include "engine/ResultFiles.h"
 #include "model/Ini.h"
+#include "model/ProfileDamage.h"
 #include "model/ProfileStore.h"
 #include "model/FileLock.h"
 #include "shell/QtText.h"
@@ -84,6 +85,8 @@ private slots:
     void todaysRiskShowsWhatFitsItsField_data();
     void todaysRiskShowsWhatFitsItsField();
     void aDamagedProfileIsListedAsSuchAndNotOpened();
+    void aProfileWhoseFilesDoNotReadIsRefusedAndLeftAsItIs_data();
+    void aProfileWhoseFilesDoNotReadIsRefusedAndLeftAsItIs();
     void aProfileWithoutAWholeTableOpensAndRecalculationMakesIt_data();
     void aProfileWithoutAWholeTableOpensAndRecalculationMakesIt();
     void aCopiedOrRenamedFolderIsItsOwnProfile_data();
@@ -110,6 +113,8 @@ private slots:
     void anotherProgramsStoresAreTakenInBeforeTheWindowStores_data();
     void anotherProgramsStoresAreTakenInBeforeTheWindowStores();
     void anotherProgramsSharesAreTakenInBeforeTheWindowShowsThem();
+    void anotherProgramsDamagedFileIsNamedAndChangesNothing_data();
+    void anotherProgramsDamagedFileIsNamedAndChangesNothing();
 };
 
 void SessionFlowTest::noProfilesDisableLoginAndTheCloseBoxQuits() {
@@ -322,6 +327,50 @@ void SessionFlowTest::aDamagedProfileIsListedAsSuchAndNotOpened() {
                                                           " to use the name again."});
     QVERIFY(rig.s.Profile.CurrentProfile.empty());
     QVERIFY(!rig.shell->Main().isVisible());
+}
+
+void SessionFlowTest::aProfileWhoseFilesDoNotReadIsRefusedAndLeftAsItIs_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("a damaged ratio file") << "ratio";
+    QTest::newRow("profile.ini without a key") << "key";
+    QTest::newRow("no profile.ini") << "no ini";
+}
+
+// A profile that cannot be read whole is not opened: the box names the file and what is wrong,
+// none is current afterwards, and ending the program then stores nothing into it.
+void SessionFlowTest::aProfileWhoseFilesDoNotReadIsRefusedAndLeftAsItIs() {
+    QFETCH(QString, damage);
+    ShellRig rig;
+    rig.AddProfile("Kim", EncodeDate(1965, 2, 3), EncodeDate(2021, 5, 6));
+    const fs::path dir = rig.install.Home() / "Profiles/Kim";
+    const fs::path ini = dir / "profile.ini";
+    const fs::path ratio = fs::directory_iterator(dir / "Archive Ratio")->path();
+    std::string expected;
+    if (damage == "ratio") {
+        std::ofstream(ratio, std::ios::binary) << "junk\r\n";
+        expected = "The profile Kim cannot be opened: " + ratio.string() + " line 1: no \":\" after the group";
+    }
+    if (damage == "key") {
+        std::string text = TempDir::Read(ini);
+        const std::size_t at = text.find("NumSim=");
+        text.erase(at, text.find('\n', at) + 1 - at);
+        std::ofstream(ini, std::ios::binary) << text;
+        expected = "The profile Kim cannot be opened: " + ini.string() + ": the key NumSim is missing";
+    }
+    if (damage == "no ini") {
+        fs::remove(ini);
+        expected = DamagedProfileText("Kim", dir, "no profile.ini");
+    }
+    const std::string iniText = fs::exists(ini) ? TempDir::Read(ini) : "", ratioText = TempDir::Read(ratio);
+    ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}, {"FormProfile", ""}});
+    QCOMPARE(rig.shell->Start(), StartOutcome::Quit);
+    QVERIFY(script.Done());
+    QCOMPARE(rig.boxes.messages, std::vector<std::string>{expected});
+    QVERIFY(rig.s.Profile.CurrentProfile.empty());
+    QVERIFY(!rig.shell->Main().isVisible());
+    QCoreApplication::processEvents();
+    QCOMPARE(fs::exists(ini) ? TempDir::Read(ini) : "", iniText);
+    QCOMPARE(TempDir::Read(ratio), ratioText);
 }
 
 void SessionFlowTest::aProfileWithoutAWholeTableOpensAndRecalculationMakesIt_data() {
@@ -920,7 +969,7 @@ void SessionFlowTest::anotherProgramsStoresAreTakenInBeforeTheWindowStores() {
     NullFrontEnd quiet;
     ProfileState other(rig.s.Install.ProfilesDir());
     other.CurrentProfile = "Hal";
-    LoadProfile(quiet, other);
+    QVERIFY(LoadProfile(quiet, other).Ok());
     if (!otherStocks.isEmpty()) other.UserParams.StocksCapital = otherStocks.toDouble();
     if (otherTable > 0) {
         other.UserParams.TodayRisk = otherTable;
@@ -947,7 +996,7 @@ void SessionFlowTest::anotherProgramsSharesAreTakenInBeforeTheWindowShowsThem() 
     ProfileState other(rig.s.Install.ProfilesDir());
     other.CurrentProfile = "Ike";
     NullFrontEnd quiet;
-    LoadProfile(quiet, other);
+    QVERIFY(LoadProfile(quiet, other).Ok());
     GroupArray halves{};
     halves.fill(0.5);
     // A second later, so that it is the newest ratio file whatever the clock's steps.
@@ -958,6 +1007,35 @@ void SessionFlowTest::anotherProgramsSharesAreTakenInBeforeTheWindowShowsThem() 
     QCOMPARE(m.ListBoxVolGroup->item(0)->text().toStdString(), GroupRatioLine(0, 0.5));
     QCOMPARE(rig.s.Profile.GroupRatios[22], 0.5);
     QCOMPARE(m.Memo1->Lines().filter("was changed by another program").size(), 1);
+}
+
+void SessionFlowTest::anotherProgramsDamagedFileIsNamedAndChangesNothing_data() {
+    QTest::addColumn<QString>("file");  // under the profile's folder; its first line made junk
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("the table") << "TableDayRisk.txt" << " line 1: no \"=\" between the days left and the risk";
+    QTest::newRow("the ratio file") << "Archive Ratio" << " line 1: no \":\" after the group";
+}
+
+// Files another program left damaged are named in the log; what the window shows stays.
+void SessionFlowTest::anotherProgramsDamagedFileIsNamedAndChangesNothing() {
+    QFETCH(QString, file);
+    QFETCH(QString, problem);
+    ShellRig rig;
+    LogIn(rig, "Ike");
+    MainWindow& m = rig.shell->Main();
+    const GroupArray shares = rig.s.Profile.GroupRatios;
+    const TArrayReal table = rig.s.Profile.TableDayRisk;
+    fs::path damaged = rig.install.Home() / "Profiles/Ike" / file.toStdString();
+    if (fs::is_directory(damaged)) damaged = fs::directory_iterator(damaged)->path();
+    const std::string text = TempDir::Read(damaged);
+    std::ofstream(damaged, std::ios::binary) << "junk\r\n" + text.substr(text.find('\n') + 1);
+    rig.boxes.answers = {true};
+    m.ButtonTodayUPRO->click();
+    const QString line = QString::fromStdString("The profile Ike was changed by another program, and its files cannot "
+                                                "be read: " + damaged.string() + problem.toStdString());
+    QVERIFY2(MemoLines(m.Memo1).contains(line), qPrintable(MemoLines(m.Memo1).join("|")));
+    QCOMPARE(rig.s.Profile.GroupRatios, shares);
+    QCOMPARE(rig.s.Profile.TableDayRisk, table);
 }
 
 QTEST_MAIN(SessionFlowTest)

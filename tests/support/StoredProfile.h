@@ -2,7 +2,8 @@
 // A profile written into an installation folder as the program stores it, for tests that open it.
 #include <filesystem>
 
-#include "engine/ResultFiles.h"
+#include "model/DayRiskFile.h"
+#include "model/RatioArchive.h"
 #include "model/FrontEnd.h"
 #include "model/Installation.h"
 #include "model/ProfileState.h"

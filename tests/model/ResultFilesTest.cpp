@@ -12,7 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/ResultFiles.h"
+#include "model/DayRiskFile.h"
+#include "model/RatioArchive.h"
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
 #include "model/Installation.h"

@@ -1,4 +1,4 @@
-#include "engine/ResultFiles.h"
+#include "model/DayRiskFile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "market/Advice.h"
 #include "model/ArchiveName.h"
 #include "model/AtomicFile.h"
 #include "model/Calendar.h"
@@ -29,14 +28,6 @@ namespace {
 
 constexpr int32_t TableCapacity = 20000;
 constexpr const char* TableFileName = "TableDayRisk.txt";
-
-fs::path MakeArchiveFolder(const fs::path& profileDir, const char* name) {
-    const fs::path folder = profileDir / name;
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) throw FileError(folder, ec.message());
-    return folder;
-}
 
 std::string TableLine(const TArrayReal& table, std::size_t i) {
     return std::to_string(i) + "=" + FormatFixed(table[i] * 100, 4);
@@ -73,56 +64,6 @@ double StoredDayRisk(double risk) {
     return value;
 }
 
-std::optional<std::string> ParseRatioLine(std::string_view line, int group, double& share) {
-    const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos) return std::string("no \":\" after the group");
-    const std::string groupText(line.substr(0, colon)), shareText(line.substr(colon + 1));
-    if (ParseInt(groupText) != group) return "the group \"" + groupText + "\" is not " + std::to_string(group);
-    const auto v = ParseReal(shareText);
-    if (!v || *v < 0 || *v > 100) return "the share \"" + shareText + "\" is not a percent from 0 to 100";
-    share = *v / 100;
-    return std::nullopt;
-}
-
-std::string FindNewestFile(const fs::path& folder) {
-    std::error_code ec;
-    return FindNewestFile(folder, ec);
-}
-
-std::string FindNewestFile(const fs::path& folder, std::error_code& ec) {
-    ec.clear();
-    std::vector<fs::path> files;
-    fs::directory_iterator it(folder, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::error_code fileEc;
-        if (it->path().extension() == ".txt" && it->is_regular_file(fileEc)) files.push_back(it->path());
-    }
-    // No folder is no file; a folder that cannot be listed is an error.
-    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) ec.clear();
-    if (ec) return {};
-    // Listing order is not defined here, so list by name to decide ties the same way every time.
-    std::sort(files.begin(), files.end());
-    std::string newest;
-    std::optional<std::pair<double, int>> mark;
-    for (const fs::path& f : files) {
-        // A copy or a restore gives every file a new time: the second of writing in the name counts.
-        std::pair<double, int> stamp;
-        if (const auto named = ArchiveNameStamp(f.filename().string())) {
-            stamp = {named->written, named->copy};
-        } else {
-            std::error_code timeEc;
-            const fs::file_time_type time = fs::last_write_time(f, timeEc);
-            if (timeEc) continue;
-            stamp = {LocalDateTime(std::chrono::file_clock::to_sys(time)), 0};
-        }
-        if (!mark || stamp > *mark) {
-            mark = stamp;
-            newest = f.filename().string();
-        }
-    }
-    return newest;
-}
-
 std::string TableDayRiskText(const TArrayReal& table) {
     std::string text;
     for (std::size_t i = table.size(); i-- > 0;) text += TableLine(table, i) + "\r\n";
@@ -134,12 +75,6 @@ std::string ArchivedTableText(const TArrayReal& table, double dateOfBirth) {
     for (std::size_t i = table.size(); i-- > 0;) {
         text += FormatDateDMY(DateOfIndex(dateOfBirth, static_cast<int32_t>(i))) + " " + TableLine(table, i) + "\r\n";
     }
-    return text;
-}
-
-std::string RatioFileText(const GroupArray& ratios) {
-    std::string text;
-    for (int g = 0; g < GroupCount; ++g) text += GroupRatioLine(g, ratios[g]) + "\r\n";
     return text;
 }
 
@@ -186,44 +121,6 @@ std::optional<std::string> LoadTableDayRisk(FrontEnd& ui, const fs::path& profil
         read[at] = value;
     }
     table = std::move(read);
-    return std::nullopt;
-}
-
-void SaveArchiveRatio(const Installation& install, const RunControl& run, const ProfileState& profile,
-                      const GroupArray& ratios) {
-    // A search stopped by closing never reaches the archive.
-    if (run.AppClosing) return;
-    const std::optional<fs::path> dir = ProfileStoreDir(profile);
-    if (!dir) return;
-    const auto lock = LockProfile(install, profile);
-    const fs::path archive = MakeArchiveFolder(*dir, "Archive Ratio");
-    if (profile.PendingStores)
-        profile.PendingStores->AddNew(archive, ArchiveFileName(run, profile), RatioFileText(ratios));
-    else
-        WriteNewFileAtomic(archive, ArchiveFileName(run, profile), RatioFileText(ratios));
-}
-
-std::optional<std::string> LoadArchiveRatio(const fs::path& profileDir, GroupArray& ratios) {
-    const fs::path folder = profileDir / "Archive Ratio";
-    std::error_code ec;
-    const std::string name = FindNewestFile(folder, ec);
-    if (ec) return "Cannot read the folder " + folder.string() + ": " + ec.message();
-    if (name.empty()) return std::nullopt;
-    const fs::path file = folder / name;
-    std::string text, error;
-    const ReadOutcome outcome = ReadTextFile(file, SmallTextBytes, text, error);
-    if (outcome == ReadOutcome::Missing) return std::nullopt;
-    if (outcome == ReadOutcome::Refused) return error;
-    const std::vector<std::string> lines = SplitLines(text);
-    GroupArray shares{};
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        if (k >= GroupCount) return LineProblem(file, k + 1, "a line after the 23 groups");
-        if (auto problem = ParseRatioLine(lines[k], static_cast<int>(k) + 1, shares[k]))
-            return LineProblem(file, k + 1, *problem);
-    }
-    if (lines.size() < GroupCount)
-        return LineProblem(file, lines.size() + 1, "the share of group " + std::to_string(lines.size() + 1) + " is missing");
-    ratios = shares;
     return std::nullopt;
 }
 
