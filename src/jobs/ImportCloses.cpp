@@ -172,13 +172,13 @@ ImportReport Replace(const Installation& install, const RunControl& run, MarketD
             return Refused(std::string(e.what()) + ".");
         }
     }
-    const std::string replaced = !market.SnP500Damage.empty() ? std::string("the history that could not be read")
+    const std::string replaced = market.SnP500Damage ? std::string("the history that could not be read")
                                  : market.SnP500Data.empty()     ? std::string("the empty history")
                                                                  : "the stored history of " + StoredSpan(market.SnP500Data);
     // The refused file is kept in the backup; the new days are whole, so they may be saved.
-    const std::string damage = std::exchange(market.SnP500Damage, std::string());
+    std::optional<Refusal> damage = std::exchange(market.SnP500Damage, std::nullopt);
     if (auto failed = Store(install, run, market, std::move(history), write)) {
-        market.SnP500Damage = damage;
+        market.SnP500Damage = std::move(damage);
         if (!backup.empty()) fs::remove(backup, ec);
         return Refused(*failed);
     }
@@ -193,7 +193,7 @@ ImportReport ImportClosesText(const Installation& install, const RunControl& run
                               std::string_view text, const std::string& fileName, ImportMode mode,
                               const WriteFn& write) {
     // The stored history was refused: adding to what could be read would write over the rest.
-    if (mode == ImportMode::Append && !market.SnP500Damage.empty()) return Refused(market.SnP500Damage + ".");
+    if (mode == ImportMode::Append && market.SnP500Damage) return Refused(market.SnP500Damage->Message() + ".");
     const CloseImport parsed = ParseClosesCsv(text);
     if (!parsed.error.empty()) return Refused(fileName + ": " + parsed.error);
     if (parsed.days.empty()) return {true, 0, "The file " + fileName + " holds no closes.", {}};
