@@ -79,7 +79,7 @@ fs::path FindGroupFolder(const Installation& install, FrontEnd& ui, int n) {
 
 namespace {
 
-// ReadPriceFile, telling a missing file from one that was refused.
+// The days of the file, last line first, or its refusal; missing tells a missing file from a refused one.
 Outcome<TArrPriceData> ReadPrices(const fs::path& file, std::size_t minDays, bool& missing) {
     std::string text, error;
     const ReadOutcome read = ReadTextFile(file, SeriesTextBytes, text, error);
@@ -102,11 +102,6 @@ Outcome<TArrPriceData> ReadPrices(const fs::path& file, std::size_t minDays, boo
 }
 
 }  // namespace
-
-Outcome<TArrPriceData> ReadPriceFile(const fs::path& file, std::size_t minDays) {
-    bool missing = false;
-    return ReadPrices(file, minDays, missing);
-}
 
 Checked LoadPriceFile(FrontEnd& ui, TArrPriceData& target, const fs::path& file, std::size_t minDays) {
     bool missing = false;

@@ -23,13 +23,11 @@ std::filesystem::path FindGroupFolder(const Installation& install, FrontEnd& ui,
 // would stand for the whole group (the bundled groups hold 750 to 900).
 inline constexpr std::size_t MinGroupDays = 100;
 
-// The days of a price file (a folder's price_i.txt), last line first. Refused when it is missing
-// ("File <path> not found"), is not a regular file, is too large, has a line that is not a day with
-// two ratios above 0 (the file and the line), or holds fewer than minDays days.
-Outcome<TArrPriceData> ReadPriceFile(const std::filesystem::path& file, std::size_t minDays = 0);
-
-// Replaces target with ReadPriceFile's days and names the file in the status bar. A refusal is a
-// log line (its message and "."); a missing file keeps target, a damaged one leaves it empty.
+// Replaces target with the days of a price file (a folder's price_i.txt), last line first, and
+// names the file in the status bar. Refused when the file is missing ("File <path> not found";
+// target kept), or is not a regular file, is too large, has a line that is not a day with two
+// ratios above 0 (the file and the line), or holds fewer than minDays days (target left empty).
+// A refusal is also a log line: its message and ".".
 Checked LoadPriceFile(FrontEnd& ui, TArrPriceData& target, const std::filesystem::path& file, std::size_t minDays = 0);
 
 // The file of BasePrices: price_i.txt of the installation's data folder.
