@@ -131,7 +131,8 @@ std::unique_ptr<QChart> ReplayChart(const ReplayResult& r) {
 
 std::unique_ptr<QChart> ReplayChartOf(const MarketData& market, const ProfileState& profile) {
     const Outcome<ReplayResult> replayed = ReplayOfSession(market, profile);
-    if (!replayed) return NewChart(QStringLiteral("No replay: %1.").arg(QString::fromStdString(replayed.Refused().Message())));
+    if (!replayed)
+        return NewChart(QStringLiteral("No replay: %1.").arg(QString::fromStdString(replayed.Refused().Message())));
     return ReplayChart(replayed.Value());
 }
 

@@ -177,9 +177,9 @@ ImportReport Replace(const Installation& install, const RunControl& run, MarketD
         backup = HistoryBackupPath(install, run);
         if (auto failed = FailureOf([&] { WriteFileAtomic(backup, old, write); })) return Refused(*failed);
     }
-    const std::string replaced = market.SnP500Damage ? std::string("the history that could not be read")
-                                 : market.SnP500Data.empty()     ? std::string("the empty history")
-                                                                 : "the stored history of " + StoredSpan(market.SnP500Data);
+    const std::string replaced = market.SnP500Damage         ? std::string("the history that could not be read")
+                                 : market.SnP500Data.empty() ? std::string("the empty history")
+                                                             : "the stored history of " + StoredSpan(market.SnP500Data);
     // The refused file is kept in the backup; the new days are whole, so they may be saved.
     std::optional<Refusal> damage = std::exchange(market.SnP500Damage, std::nullopt);
     if (auto failed = Store(install, run, market, std::move(history), write)) {
