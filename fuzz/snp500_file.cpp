@@ -50,10 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const RunControl run(ui);
     MarketData market;
     const std::filesystem::path file = fuzz::Home().Write("SNP_500.txt", text);
-    if (const auto refused = LoadSnP500(install, market, run.Today())) {
+    if (const auto& refused = LoadSnP500(install, market, run.Today())) {
         // A refused file leaves no days, names the file and the line, and is never written over.
-        FUZZ_CHECK(market.SnP500Data.empty() && market.SnP500Damage == *refused);
-        FUZZ_CHECK(refused->rfind(file.string() + " line ", 0) == 0);
+        FUZZ_CHECK(market.SnP500Data.empty() && market.SnP500Damage.has_value());
+        FUZZ_CHECK(refused->Message().rfind(file.string() + " line ", 0) == 0);
         SaveSnP500(install, run, market);
         std::string after;
         FUZZ_CHECK(ReadWholeFile(file, after) && after == text);

@@ -130,11 +130,10 @@ std::unique_ptr<QChart> ReplayChart(const ReplayResult& r) {
 }
 
 std::unique_ptr<QChart> ReplayChartOf(const MarketData& market, const ProfileState& profile) {
-    try {
-        return ReplayChart(ReplayOfSession(market, profile));
-    } catch (const ReplayError& e) {
-        return NewChart(QStringLiteral("No replay: %1.").arg(QString::fromStdString(e.what())));
-    }
+    const Outcome<ReplayResult> replayed = ReplayOfSession(market, profile);
+    if (!replayed)
+        return NewChart(QStringLiteral("No replay: %1.").arg(QString::fromStdString(replayed.Refused().Message())));
+    return ReplayChart(replayed.Value());
 }
 
 }  // namespace morv::charts

@@ -12,7 +12,7 @@ int RunAdvise(Invocation& inv) {
     const std::string& profile = inv.Value("--profile");
     LoadInstallation(s.Install, s.Run.Ui(), s.Market, s.Profile, s.Run.Today(), profile,
                      {.prices = false, .mortality = false, .ratioFile = true});
-    if (!s.Market.SnP500Damage.empty()) throw Refusal(s.Market.SnP500Damage + ".");
+    if (s.Market.SnP500Damage) throw Refusal(s.Market.SnP500Damage->Message() + ".");
     auto advice = ShowTodayAdvice(s.Market, s.Profile);
     if (!advice)
         throw Refusal("The S&P 500 history " + s.Install.SnP500File().string() + " holds fewer than two days (" +

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/CliErrors.h"
 #include "cli/Subcommand.h"
 #include "model/DayRiskFile.h"
 #include "jobs/ChartData.h"
@@ -160,7 +161,9 @@ Json Outcome(const ReplayOutcome& o) {
 
 std::string ReplayResults(const Invocation& inv) {
     // The run replayed this same session a moment ago, so the walk succeeds again and gives the same table.
-    const ReplayResult r = ReplayOfSession(inv.session.Market, inv.session.Profile);
+    const auto replayed = ReplayOfSession(inv.session.Market, inv.session.Profile);
+    if (!replayed) throw Refusal(replayed.Refused().Message() + ".");
+    const ReplayResult& r = replayed.Value();
     Json doc = Head("replay", inv.Value("--profile"));
     doc["business_days"] = r.Plan.Days;
     doc["stock_capital"] = r.Plan.Capital;

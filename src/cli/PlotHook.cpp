@@ -37,11 +37,7 @@ void CheckPlotOption(const Invocation& inv) {
         throw Refusal("--plot " + file.string() + ": the picture is written as PNG or SVG, name it .png or .svg. Nothing was run.");
     // A device, a folder, or a folder that is missing or cannot be written would only be found
     // after a run of minutes, with its results stored and no picture.
-    try {
-        CheckSaveTarget(file);
-    } catch (const FileError& e) {
-        throw Refusal(std::string(e.what()) + ". Nothing was run.");
-    }
+    if (const auto problem = SaveTargetProblem(file)) throw Refusal(*problem + ". Nothing was run.");
     const std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))

@@ -36,14 +36,14 @@ int RunReplay(Invocation& inv) {
     DerivePlanForToday(s.Profile.UserParams, s.Run.Today(), profile);
     // Only the all-days series is walked; a file that does not read must not replay as a shorter one.
     const auto file = BasePriceFile(s.Install);
-    if (!LoadPriceFile(s.Run.Ui(), s.Market.BasePrices, file)) throw Refusal("The price series " + file.string() + " cannot be read.");
-    ReplayResult result;
-    try {
-        result = ReplayOfSession(s.Market, s.Profile);
-    } catch (const ReplayError& e) {
-        throw Refusal(std::string(e.what()) + " (" + file.string() + ").");
+    if (const Checked read = LoadPriceFile(s.Run.Ui(), s.Market.BasePrices, file); !read) {
+        const morv::Refusal& why = read.Refused();
+        const std::string where = why.Line > 0 ? "line " + std::to_string(why.Line) + ": " : "";
+        throw Refusal("The price series " + file.string() + " cannot be read: " + where + why.Text + ".");
     }
-    for (const std::string& line : ReplayReportLines(result)) s.Run.Ui().AddLogLine(line);
+    const Outcome<ReplayResult> result = ReplayOfSession(s.Market, s.Profile);
+    if (!result) throw Refusal(result.Refused().Message() + " (" + file.string() + ").");
+    for (const std::string& line : ReplayReportLines(result.Value())) s.Run.Ui().AddLogLine(line);
     // The picture replays the same plan through the same days from the session.
     return PlotAfterRun(inv, PlotSet::Replay, 0);
 }

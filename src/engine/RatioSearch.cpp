@@ -21,7 +21,7 @@ std::string GroupRatioLine(int32_t group, double percent) {
     return Format("Group %d, Ratio = %.2f ", {int64_t{group} + 1, percent});
 }
 
-GridResult Refusal(std::string why) { return {SearchStopped, std::move(why)}; }
+GridResult SearchRefused(std::string why) { return {SearchStopped, std::move(why)}; }
 
 }  // namespace
 
@@ -44,7 +44,7 @@ GridResult NoisyBisection(const EngineContext& ctx, const SearchRequest& req, TR
         const int32_t before = t[mid].SimCount;
         t[mid] = Runs(ctx).CalcBankruptcy(ctx, req.Plan, sharesOf(mid), total, t[mid]);
         if (run.AppClosing) return {};
-        if (t[mid].SimCount == before) return Refusal("The search could not simulate its probe: nothing was found.");
+        if (t[mid].SimCount == before) return SearchRefused("The search could not simulate its probe: nothing was found.");
         const bool over = t[mid].Probability > req.Risk;
         if (t[mid].SimCount >= req.NumSim) return {over ? std::max(0, mid - 1) : mid, std::nullopt};
         if (over) {
@@ -58,8 +58,8 @@ GridResult NoisyBisection(const EngineContext& ctx, const SearchRequest& req, TR
 }
 
 GridResult FindRatioForGroup(const EngineContext& ctx, const SearchRequest& req, int32_t group) {
-    if (group < 0) return Refusal(Format("There is no group %d to search.", {int64_t{group} + 1}));
-    if (auto empty = FindEmptySeries(ctx.Market, group, req.Plan.Days)) return Refusal(std::move(*empty));
+    if (group < 0) return SearchRefused(Format("There is no group %d to search.", {int64_t{group} + 1}));
+    if (auto empty = FindEmptySeries(ctx.Market, group, req.Plan.Days)) return SearchRefused(std::move(*empty));
     TRatioTable t = RatioTable;
     return NoisyBisection(ctx, req, t, [&](int32_t mid) { return OneGroup(group, t[mid]); });
 }
@@ -135,7 +135,7 @@ GroupArray ScaleGroupRatios(const GroupArray& src, double koef) {
 
 KoefResult FindRatioKoef(const EngineContext& ctx, const SearchRequest& req, const GroupArray& start,
                          const GroupArray& smoothed) {
-    if (auto empty = FindEmptySeries(ctx.Market, -1, req.Plan.Days)) return {Refusal(std::move(*empty)), {}};
+    if (auto empty = FindEmptySeries(ctx.Market, -1, req.Plan.Days)) return {SearchRefused(std::move(*empty)), {}};
     TRatioTable t = RatioTable;
     // The direction probe decides whether the shares must shrink (base 1) or may grow (base 0).
     t[0] = Runs(ctx).CalcBankruptcy(ctx, req.Plan, AllGroups(start), std::max(1, req.NumSim / 5), t[0]);

@@ -58,7 +58,8 @@ public:
 SimulationBackend& Runs(const EngineContext& ctx);
 
 // The message naming the first empty series (all days, then groups 1..23) that some simulation
-// of a calculation could draw from, or nullopt. Callers check it before they start one.
+// of a calculation could draw from, or nullopt. Callers check it before they start one. A series
+// whose file could not be read is named by that file's refusal (the file and the line).
 std::optional<std::string> FindEmptySeries(const MarketData& market);
 // The series a run of paths of `days` days draws from with FixedGroup fixedGroup: none for
 // 0 days, only all days for up to 12, then every group (-1) or the fixed one.

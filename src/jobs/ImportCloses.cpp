@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -63,6 +65,17 @@ std::optional<std::string> FutureDay(const RunControl& run, const std::vector<Im
 
 ImportReport Refused(const std::string& text) { return {false, 0, text + std::string(NothingImported), {}}; }
 
+// Runs a store or a lock, which throw FileError when they fail: its text and ".", or nullopt.
+template <class Step>
+std::optional<std::string> FailureOf(Step&& step) {
+    try {
+        step();
+        return std::nullopt;
+    } catch (const FileError& e) {
+        return std::string(e.what()) + ".";
+    }
+}
+
 // The first of days[from..] whose change against the day before it cannot be a day of the index,
 // named by its line of the file (imported holds the file's days from days[from] on, in order).
 std::optional<std::string> ChangeProblem(const std::vector<TSnP500Day>& days, std::size_t from,
@@ -95,14 +108,10 @@ std::optional<std::string> Store(const Installation& install, const RunControl& 
                                  std::vector<TSnP500Day> days, const WriteFn& write) {
     std::vector<TSnP500Day> before = std::move(market.SnP500Data);
     market.SnP500Data = std::move(days);
-    try {
-        SaveSnP500(install, run, market, write);
-        return std::nullopt;
-    } catch (const FileError& e) {
-        // Days that could not be stored are not kept as if they were.
-        market.SnP500Data = std::move(before);
-        return std::string(e.what()) + ".";
-    }
+    auto failed = FailureOf([&] { SaveSnP500(install, run, market, write); });
+    // Days that could not be stored are not kept as if they were.
+    if (failed) market.SnP500Data = std::move(before);
+    return failed;
 }
 
 ImportReport Append(const Installation& install, const RunControl& run, MarketData& market,
@@ -166,19 +175,15 @@ ImportReport Replace(const Installation& install, const RunControl& run, MarketD
     if (stored == ReadOutcome::Refused) return Refused(error + ": it cannot be kept as a backup.");
     if (stored == ReadOutcome::Read) {
         backup = HistoryBackupPath(install, run);
-        try {
-            WriteFileAtomic(backup, old, write);
-        } catch (const FileError& e) {
-            return Refused(std::string(e.what()) + ".");
-        }
+        if (auto failed = FailureOf([&] { WriteFileAtomic(backup, old, write); })) return Refused(*failed);
     }
-    const std::string replaced = !market.SnP500Damage.empty() ? std::string("the history that could not be read")
-                                 : market.SnP500Data.empty()     ? std::string("the empty history")
-                                                                 : "the stored history of " + StoredSpan(market.SnP500Data);
+    const std::string replaced = market.SnP500Damage         ? std::string("the history that could not be read")
+                                 : market.SnP500Data.empty() ? std::string("the empty history")
+                                                             : "the stored history of " + StoredSpan(market.SnP500Data);
     // The refused file is kept in the backup; the new days are whole, so they may be saved.
-    const std::string damage = std::exchange(market.SnP500Damage, std::string());
+    std::optional<Refusal> damage = std::exchange(market.SnP500Damage, std::nullopt);
     if (auto failed = Store(install, run, market, std::move(history), write)) {
-        market.SnP500Damage = damage;
+        market.SnP500Damage = std::move(damage);
         if (!backup.empty()) fs::remove(backup, ec);
         return Refused(*failed);
     }
@@ -193,7 +198,7 @@ ImportReport ImportClosesText(const Installation& install, const RunControl& run
                               std::string_view text, const std::string& fileName, ImportMode mode,
                               const WriteFn& write) {
     // The stored history was refused: adding to what could be read would write over the rest.
-    if (mode == ImportMode::Append && !market.SnP500Damage.empty()) return Refused(market.SnP500Damage + ".");
+    if (mode == ImportMode::Append && market.SnP500Damage) return Refused(market.SnP500Damage->Message() + ".");
     const CloseImport parsed = ParseClosesCsv(text);
     if (!parsed.error.empty()) return Refused(fileName + ": " + parsed.error);
     if (parsed.days.empty()) return {true, 0, "The file " + fileName + " holds no closes.", {}};
@@ -206,15 +211,13 @@ ImportReport ImportClosesFile(const Installation& install, const RunControl& run
                               const fs::path& file, ImportMode mode, const WriteFn& write) {
     std::string text, error;
     switch (ReadTextFile(file, SeriesTextBytes, text, error)) {
-    case ReadOutcome::Read:
-        try {
-            const auto lock = LockSnP500(install.SnP500File());
-            // Days another process stored since this one read the history count as stored.
-            LoadSnP500(install, market, run.Today());
-            return ImportClosesText(install, run, market, text, file.string(), mode, write);
-        } catch (const FileError& e) {
-            return Refused(std::string(e.what()) + ".");
-        }
+    case ReadOutcome::Read: {
+        std::unique_ptr<FileLock> lock;
+        if (auto failed = FailureOf([&] { lock = LockSnP500(install.SnP500File()); })) return Refused(*failed);
+        // Days another process stored since this one read the history count as stored.
+        LoadSnP500(install, market, run.Today());
+        return ImportClosesText(install, run, market, text, file.string(), mode, write);
+    }
     case ReadOutcome::Missing:
         return {false, 0, "Cannot read the file " + file.string() + ".", {}};
     case ReadOutcome::Refused:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "market/BundledDays.h"
 #include "market/VolGroups.h"
@@ -46,25 +48,26 @@ double Median(std::vector<double> v) {
 
 std::string LineText(std::size_t i) { return "line " + std::to_string(i + 1); }
 
-void CheckInputs(const ReplayPlan& plan, const TArrPriceData& series) {
-    if (plan.Days < 1) throw ReplayError("The plan has no business days to cover: there is nothing to replay");
+std::optional<Refusal> InputsRefusal(const ReplayPlan& plan, const TArrPriceData& series) {
+    if (plan.Days < 1) return RefusalOf("The plan has no business days to cover: there is nothing to replay");
     if (!(plan.Capital > 0) || !std::isfinite(plan.Capital))
-        throw ReplayError("The plan needs a stock capital above 0");
+        return RefusalOf("The plan needs a stock capital above 0");
     for (std::size_t i = 0; i < series.size(); ++i) {
         for (double r : {series.VOORatio[i], series.UPRORatio[i]})
             if (!std::isfinite(r) || r < 0)
-                throw ReplayError("The price series holds a daily ratio that is no number of at least 0 (" +
-                                  LineText(i) + ")");
+                return RefusalOf("The price series holds a daily ratio that is no number of at least 0 (" +
+                                 LineText(i) + ")");
         // A damaged or reordered series would replay a history that never was.
         if (i > 0 && !(series.Date[i] > series.Date[i - 1]))
-            throw ReplayError("The days of the price series are not in date order: " + FormatDateDMY(series.Date[i]) +
-                              " (" + LineText(i) + ") does not come after " + FormatDateDMY(series.Date[i - 1]));
+            return RefusalOf("The days of the price series are not in date order: " + FormatDateDMY(series.Date[i]) +
+                             " (" + LineText(i) + ") does not come after " + FormatDateDMY(series.Date[i - 1]));
     }
     const std::size_t needed = GroupWindow + static_cast<std::size_t>(plan.Days);
     if (series.size() < needed)
-        throw ReplayError("The price series holds " + std::to_string(series.size()) + " days; a replay of " +
-                          std::to_string(plan.Days) + " business days needs at least " + std::to_string(needed) +
-                          " (12 more, for the group of the first day)");
+        return RefusalOf("The price series holds " + std::to_string(series.size()) + " days; a replay of " +
+                         std::to_string(plan.Days) + " business days needs at least " + std::to_string(needed) +
+                         " (12 more, for the group of the first day)");
+    return std::nullopt;
 }
 
 }  // namespace
@@ -78,8 +81,8 @@ const char* ReplayKindName(ReplayKind k) {
     return "";
 }
 
-ReplayResult ReplayHistory(const ReplayPlan& plan, const TArrPriceData& series) {
-    CheckInputs(plan, series);
+Outcome<ReplayResult> ReplayHistory(const ReplayPlan& plan, const TArrPriceData& series) {
+    if (auto refused = InputsRefusal(plan, series)) return *std::move(refused);
     ReplayResult r;
     r.Plan = plan;
     r.SeriesDays = series.size();
@@ -119,7 +122,7 @@ TArrPriceData OldestFirst(const TArrPriceData& loaded) {
     return out;
 }
 
-ReplayResult ReplayOfSession(const MarketData& market, const ProfileState& profile) {
+Outcome<ReplayResult> ReplayOfSession(const MarketData& market, const ProfileState& profile) {
     return ReplayHistory(ReplayPlanOf(profile), OldestFirst(market.BasePrices));
 }
 

@@ -8,12 +8,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "market/MarketData.h"
 #include "model/ProfileState.h"
+#include "model/Refusal.h"
 #include "model/Types.h"
 
 namespace morv {
@@ -63,16 +63,10 @@ struct ReplayResult {
     ReplaySummary Summary;
 };
 
-// A plan or a series the replay cannot walk; the text says why.
-class ReplayError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// The replay of plan through series (oldest day first). Throws ReplayError when the plan has no
+// The replay of plan through series (oldest day first). Refused, saying why, when the plan has no
 // day or no capital, a day's date does not come after the one before it, a ratio is not a
 // number of at least 0, or the series is too short for a single start (12 days + plan.Days).
-ReplayResult ReplayHistory(const ReplayPlan& plan, const TArrPriceData& series);
+Outcome<ReplayResult> ReplayHistory(const ReplayPlan& plan, const TArrPriceData& series);
 
 // The profile's plan as the calculations use it: StocksCapital, DailyExpences and TodayDayLeft of
 // UserParams (derived for the day in question) and SavedGroupRatios.
@@ -82,7 +76,7 @@ ReplayPlan ReplayPlanOf(const ProfileState& profile);
 TArrPriceData OldestFirst(const TArrPriceData& loaded);
 
 // The replay of the profile through the loaded all-days series: what the chart draws, --json and
-// the CSV export hold. Throws ReplayError as ReplayHistory does.
-ReplayResult ReplayOfSession(const MarketData& market, const ProfileState& profile);
+// the CSV export hold. Refused as ReplayHistory is.
+Outcome<ReplayResult> ReplayOfSession(const MarketData& market, const ProfileState& profile);
 
 }  // namespace morv

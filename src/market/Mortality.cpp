@@ -20,35 +20,39 @@ namespace {
 constexpr int FirstAge = 15;
 constexpr int LastAge = 84;
 
-// One survival probability per line into table, or the refusal of the file (table left empty);
-// a missing file is its "not found" line.
-std::optional<std::string> ReadTable(const std::filesystem::path& file, TArrayReal& table) {
+}  // namespace
+
+Outcome<TArrayReal> ReadProbDeathTable(const std::filesystem::path& file) {
     std::string text, error;
     const ReadOutcome read = ReadTextFile(file, SmallTextBytes, text, error);
-    if (read == ReadOutcome::Missing) return "File " + file.string() + " not found.";
-    if (read == ReadOutcome::Refused) return error + ".";
+    if (read == ReadOutcome::Missing) return RefusalOf("File " + file.string() + " not found");
+    if (read == ReadOutcome::Refused) return RefusalOf(error);
     const std::vector<std::string> lines = SplitLines(text);
     TArrayReal values(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::optional<double> v = ParseReal(lines[i]);
-        if (!v) return LineProblem(file, i + 1, "\"" + lines[i] + "\" is not a number") + ".";
+        if (!v) return Refusal{file, i + 1, {}, "\"" + lines[i] + "\" is not a number"};
         if (!(*v >= 0 && *v <= 1))
-            return LineProblem(file, i + 1, "the survival probability " + lines[i] + " is outside 0 to 1") + ".";
+            return Refusal{file, i + 1, {}, "the survival probability " + lines[i] + " is outside 0 to 1"};
         values[i] = *v;
     }
-    table = std::move(values);
-    return std::nullopt;
+    return values;
 }
-
-}  // namespace
 
 void LoadProbDeath(const Installation& install, FrontEnd& ui, MarketData& market) {
     market.ProbDeathTables.resize(LastAge + 1);
+    market.ProbDeathRefusal.resize(LastAge + 1);
     for (int age = FirstAge; age <= LastAge; ++age) {
         const std::filesystem::path file = install.ProbDeathDir() / (std::to_string(age) + ").txt");
-        TArrayReal& table = market.ProbDeathTables[age];
-        table.clear();
-        if (auto refused = ReadTable(file, table)) ui.AddMainLogLine(*refused);
+        Outcome<TArrayReal> read = ReadProbDeathTable(file);
+        market.ProbDeathTables[age].clear();
+        market.ProbDeathRefusal[age].reset();
+        if (read) {
+            market.ProbDeathTables[age] = std::move(read).Value();
+        } else {
+            ui.AddMainLogLine(read.Refused().Message() + ".");
+            market.ProbDeathRefusal[age] = read.Refused();
+        }
     }
 }
 
@@ -77,7 +81,20 @@ std::optional<DeathWeight> DeathWeight::For(const std::vector<TArrayReal>& table
 
 std::optional<DeathWeight> DeathWeight::For(const RunControl& run, const MarketData& market, const ProfileState& profile,
                                             int32_t days, std::string& error) {
-    return For(market.ProbDeathTables, run.Today(), profile.UserParams.DateOfBirth, days, error);
+    return For(market, run.Today(), profile.UserParams.DateOfBirth, days, error);
+}
+
+std::optional<DeathWeight> DeathWeight::For(const MarketData& market, double today, double dateOfBirth, int32_t days,
+                                            std::string& error) {
+    auto w = For(market.ProbDeathTables, today, dateOfBirth, days, error);
+    if (w) return w;
+    // A table that could not be read is named by its file (and line), not only found missing.
+    const double years = std::trunc((today - dateOfBirth) / DaysPerYear);
+    if (!(years >= FirstAge && years <= LastAge)) return w;
+    const auto age = static_cast<std::size_t>(years);
+    if (age < market.ProbDeathRefusal.size() && market.ProbDeathRefusal[age] && market.ProbDeathTables[age].empty())
+        error = "No mortality table for age " + std::to_string(age) + ": " + market.ProbDeathRefusal[age]->Message() + ".";
+    return w;
 }
 
 int32_t DeathWeight::YearOf(int32_t day) const {

@@ -1,10 +1,12 @@
 #pragma once
 // Mortality tables Prob_Death/N).txt and the death weight of a simulated business day.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "model/Refusal.h"
 #include "model/Types.h"
 
 namespace morv {
@@ -15,9 +17,13 @@ class ProfileState;
 class RunControl;
 struct MarketData;
 
-// Reads the tables of ages 15..84 into ProbDeathTables; each failed file is a log line and leaves
-// its table empty: "File <path> not found.", or the refusal naming the file (and the line) of one
-// that is not a regular file, is too large, or holds a line that is not a probability 0 to 1.
+// One survival probability 0 to 1 per line, or the refusal: "File <path> not found" for a missing
+// file, else the file (and the line) of one that is not a regular file, is too large, or holds a
+// line that is not a probability 0 to 1.
+Outcome<TArrayReal> ReadProbDeathTable(const std::filesystem::path& file);
+
+// Reads the tables of ages 15..84 into ProbDeathTables; each failed file is a log line (its
+// refusal's message and "."), leaves its table empty and is kept in ProbDeathRefusal.
 void LoadProbDeath(const Installation& install, FrontEnd& ui, MarketData& market);
 
 // The weight of a bankruptcy on business day i from today: the chance to be alive then.
@@ -27,6 +33,10 @@ public:
     // does not reach the year of business day `days`.
     static std::optional<DeathWeight> For(const std::vector<TArrayReal>& tables, double today, double dateOfBirth,
                                           int32_t days, std::string& error);
+    // Of the market's tables; the age's table that could not be read is named by its refusal
+    // ("No mortality table for age 60: <path> line 3: ...").
+    static std::optional<DeathWeight> For(const MarketData& market, double today, double dateOfBirth, int32_t days,
+                                          std::string& error);
     // Of today's date, the profile's date of birth and the market's tables.
     static std::optional<DeathWeight> For(const RunControl& run, const MarketData& market, const ProfileState& profile,
                                           int32_t days, std::string& error);

@@ -77,51 +77,61 @@ fs::path FindGroupFolder(const Installation& install, FrontEnd& ui, int n) {
     return {};
 }
 
-bool LoadPriceFile(FrontEnd& ui, TArrPriceData& target, const fs::path& file, std::size_t minDays) {
+namespace {
+
+// The days of the file, last line first, or its refusal; missing tells a missing file from a refused one.
+Outcome<TArrPriceData> ReadPrices(const fs::path& file, std::size_t minDays, bool& missing) {
     std::string text, error;
     const ReadOutcome read = ReadTextFile(file, SeriesTextBytes, text, error);
-    if (read == ReadOutcome::Missing) {
-        ReportMissing(ui, file);
-        return false;
-    }
+    missing = read == ReadOutcome::Missing;
+    if (missing) return RefusalOf("File " + file.string() + " not found");
+    if (read == ReadOutcome::Refused) return RefusalOf(error);
+    const std::vector<std::string> lines = SplitLines(text);
+    const std::size_t count = lines.size();
     TArrPriceData series;
-    if (read == ReadOutcome::Read) {
-        const std::vector<std::string> lines = SplitLines(text);
-        const std::size_t count = lines.size();
-        series.resize(count);
-        for (std::size_t i = 0; i < count && error.empty(); ++i) {
-            TPriceData day;
-            if (auto problem = ParsePriceLine(lines[i], day))
-                error = LineProblem(file, i + 1, *problem);
-            else
-                series.set(count - 1 - i, day);
-        }
-        if (error.empty() && count < minDays)
-            error = file.string() + " holds " + std::to_string(count) + (count == 1 ? " day" : " days") +
-                    "; a volatility group's series needs at least " + std::to_string(minDays);
+    series.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        TPriceData day;
+        if (auto problem = ParsePriceLine(lines[i], day)) return Refusal{file, i + 1, {}, std::move(*problem)};
+        series.set(count - 1 - i, day);
     }
-    if (!error.empty()) {
+    if (count < minDays)
+        return RefusalOf(file.string() + " holds " + std::to_string(count) + (count == 1 ? " day" : " days") +
+                         "; a volatility group's series needs at least " + std::to_string(minDays));
+    return series;
+}
+
+}  // namespace
+
+Checked LoadPriceFile(FrontEnd& ui, TArrPriceData& target, const fs::path& file, std::size_t minDays) {
+    bool missing = false;
+    Outcome<TArrPriceData> read = ReadPrices(file, minDays, missing);
+    if (!read) {
         // No day of a damaged file is drawn: the series is empty, and the calculations refuse it.
-        target = TArrPriceData{};
-        ui.AddMainLogLine(error + ".");
-        return false;
+        if (!missing) target = TArrPriceData{};
+        ui.AddMainLogLine(read.Refused().Message() + ".");
+        return read.Refused();
     }
-    target = std::move(series);
+    target = std::move(read).Value();
     ui.SetStatusText("Downloaded Price File: " + file.string());
-    return true;
+    return Done{};
 }
 
 void LoadAllPrices(const Installation& install, FrontEnd& ui, MarketData& market) {
-    LoadPriceFile(ui, market.BasePrices, BasePriceFile(install));
+    const Checked base = LoadPriceFile(ui, market.BasePrices, BasePriceFile(install));
+    market.BasePricesRefusal.reset();
+    if (!base) market.BasePricesRefusal = base.Refused();
     for (int g = 0; g < GroupCount; ++g) {
         market.GroupPrices[g] = TArrPriceData{};
+        market.GroupPricesRefusal[g].reset();
         const fs::path folder = FindGroupFolder(install, ui, g + 1);
         if (folder.empty()) {
             // Without a folder of its own the group has no days; never look elsewhere for them.
             ReportMissing(ui, install.PricesDir() / PriceFileName);
             continue;
         }
-        LoadPriceFile(ui, market.GroupPrices[g], folder / PriceFileName, MinGroupDays);
+        const Checked read = LoadPriceFile(ui, market.GroupPrices[g], folder / PriceFileName, MinGroupDays);
+        if (!read) market.GroupPricesRefusal[g] = read.Refused();
     }
 }
 

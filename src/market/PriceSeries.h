@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "model/Refusal.h"
 #include "model/Types.h"
 
 namespace morv {
@@ -22,17 +23,18 @@ std::filesystem::path FindGroupFolder(const Installation& install, FrontEnd& ui,
 // would stand for the whole group (the bundled groups hold 750 to 900).
 inline constexpr std::size_t MinGroupDays = 100;
 
-// Replaces target with the price file (a folder's price_i.txt), last line first, and names the file in
-// the status bar. A missing file is a log line "File <path> not found." (target kept); a file that is
-// not a regular file, too large, has a line that is not a day with two ratios above 0, or holds
-// fewer than minDays days is a log line naming the file (and the line), and leaves target empty.
-// Both return false.
-bool LoadPriceFile(FrontEnd& ui, TArrPriceData& target, const std::filesystem::path& file, std::size_t minDays = 0);
+// Replaces target with the days of a price file (a folder's price_i.txt), last line first, and
+// names the file in the status bar. Refused when the file is missing ("File <path> not found";
+// target kept), or is not a regular file, is too large, has a line that is not a day with two
+// ratios above 0 (the file and the line), or holds fewer than minDays days (target left empty).
+// A refusal is also a log line: its message and ".".
+Checked LoadPriceFile(FrontEnd& ui, TArrPriceData& target, const std::filesystem::path& file, std::size_t minDays = 0);
 
 // The file of BasePrices: price_i.txt of the installation's data folder.
 std::filesystem::path BasePriceFile(const Installation& install);
 
-// BasePrices, then the 23 group series, each of at least MinGroupDays days.
+// BasePrices, then the 23 group series, each of at least MinGroupDays days; the refusal of each
+// series that could not be read is kept beside it.
 void LoadAllPrices(const Installation& install, FrontEnd& ui, MarketData& market);
 
 }  // namespace morv

@@ -148,35 +148,31 @@ std::optional<std::string> OrderProblem(const std::vector<TSnP500Day>& days, dou
 
 }  // namespace
 
-std::optional<std::string> LoadSnP500(const Installation& install, MarketData& market, double today) {
-    market.SnP500Data.clear();
-    market.SnP500Damage.clear();
-    const std::filesystem::path file = install.SnP500File();
+Outcome<std::vector<TSnP500Day>> ReadSnP500(const std::filesystem::path& file, double today) {
     std::string text, error;
     const ReadOutcome read = ReadTextFile(file, SeriesTextBytes, text, error);
-    if (read == ReadOutcome::Missing) return std::nullopt;
+    if (read == ReadOutcome::Missing) return std::vector<TSnP500Day>{};
+    if (read == ReadOutcome::Refused) return RefusalOf(error);
     std::vector<TSnP500Day> days;
-    if (read == ReadOutcome::Read) {
-        const std::vector<std::string> lines = SplitLines(text);
-        for (std::size_t i = 0; i < lines.size() && error.empty(); ++i) {
-            if (auto problem = SnP500LineProblem(lines[i])) {
-                error = LineProblem(file, i + 1, *problem);
-                break;
-            }
-            const double date = *TryStrToDateDMY(*ReadKeyValue("Date=", lines[i]));
-            if (auto problem = OrderProblem(days, date, today)) {
-                error = LineProblem(file, i + 1, *problem);
-                break;
-            }
-            AddSnP500Day(days, date, *ParseReal(*ReadKeyValue("Close=", lines[i])));
-        }
+    const std::vector<std::string> lines = SplitLines(text);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (auto problem = SnP500LineProblem(lines[i])) return Refusal{file, i + 1, {}, std::move(*problem)};
+        const double date = *TryStrToDateDMY(*ReadKeyValue("Date=", lines[i]));
+        if (auto problem = OrderProblem(days, date, today)) return Refusal{file, i + 1, {}, std::move(*problem)};
+        AddSnP500Day(days, date, *ParseReal(*ReadKeyValue("Close=", lines[i])));
     }
-    if (!error.empty()) {
-        market.SnP500Damage = error;
-        return error;
-    }
-    market.SnP500Data = std::move(days);
-    return std::nullopt;
+    return days;
+}
+
+const std::optional<Refusal>& LoadSnP500(const Installation& install, MarketData& market, double today) {
+    market.SnP500Data.clear();
+    market.SnP500Damage.reset();
+    Outcome<std::vector<TSnP500Day>> read = ReadSnP500(install.SnP500File(), today);
+    if (read)
+        market.SnP500Data = std::move(read).Value();
+    else
+        market.SnP500Damage = read.Refused();
+    return market.SnP500Damage;
 }
 
 std::unique_ptr<FileLock> LockSnP500(const std::filesystem::path& file) {
@@ -199,7 +195,7 @@ bool ReloadSnP500IfChanged(const Installation& install, MarketData& market, doub
 void SaveSnP500(const Installation& install, const RunControl& run, const MarketData& market, const WriteFn& write) {
     // A new user's first calculation was abandoned by closing: keep the files as they were.
     if (run.StoresHeld()) return;
-    if (!market.SnP500Damage.empty()) return;
+    if (market.SnP500Damage) return;
     std::string text;
     for (const TSnP500Day& day : market.SnP500Data) text += SnP500Line(day) + "\r\n";
     WriteFileAtomic(install.SnP500File(), text, write);

@@ -9,6 +9,7 @@
 
 #include "model/AtomicFile.h"
 #include "model/FileLock.h"
+#include "model/Refusal.h"
 #include "model/Types.h"
 
 namespace morv {
@@ -67,11 +68,13 @@ std::string SnP500Line(const TSnP500Day& day);
 // is not a number above 0), or nullopt when it holds a day.
 std::optional<std::string> SnP500LineProblem(std::string_view line);
 
-// Replaces SnP500Data with the file's days; a missing file gives an empty history. A file that is
-// not a regular file, too large, holds a line that is not a day, or a day that does not follow
-// the day before it or lies after today, is refused whole: the history is empty, SnP500Damage
-// and the result name the file (and the line).
-std::optional<std::string> LoadSnP500(const Installation& install, MarketData& market, double today);
+// The days of SNP_500.txt (file), oldest first; none when it is missing. A file that is not a
+// regular file, too large, holds a line that is not a day, or a day that does not follow the day
+// before it or lies after today, is refused whole, naming the file (and the line).
+Outcome<std::vector<TSnP500Day>> ReadSnP500(const std::filesystem::path& file, double today);
+// Replaces SnP500Data with ReadSnP500's days of the installation's file; a refused file leaves the
+// history empty and is kept as SnP500Damage, which is also returned.
+const std::optional<Refusal>& LoadSnP500(const Installation& install, MarketData& market, double today);
 // The installation's lock on SNP_500.txt (file), held by every writer of it from the reading of
 // the stored days to the write, so that two processes never store over each other's days.
 // Throws FileError naming the file and the holder when another process keeps it.

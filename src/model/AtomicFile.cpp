@@ -77,9 +77,11 @@ void RemoveStaleTemps(const std::filesystem::path& target) {
 
 std::string Reason(int err) { return std::strerror(err); }
 
-[[noreturn]] void Fail(const std::filesystem::path& target, int err) {
-    throw FileError(target, "Cannot write file " + target.string() + ": " + Reason(err));
+std::string FailText(const std::filesystem::path& target, int err) {
+    return "Cannot write file " + target.string() + ": " + Reason(err);
 }
+
+[[noreturn]] void Fail(const std::filesystem::path& target, int err) { throw FileError(target, FailText(target, err)); }
 
 // Writes every byte, resuming after partial writes and interrupted calls; returns 0 or errno.
 int WriteAll(int fd, std::string_view content, const WriteFn& write) {
@@ -111,30 +113,47 @@ int WriteTemp(const std::filesystem::path& temp, std::string_view content, const
     return err;
 }
 
-// The file a save of path lands in: a symbolic link (or a chain of them) is followed, so the
-// link stays and the file it names gets the new content.
-std::filesystem::path FollowLinks(const std::filesystem::path& path) {
+// Where a save of path lands: a symbolic link (or a chain of them) is followed, so the link stays
+// and the file it names gets the new content; mode is the replaced file's, none when there is none yet.
+struct SaveTarget {
+    std::filesystem::path file;
+    std::optional<mode_t> mode;
+};
+
+// The target, or nullopt with why the save must not be tried (the text a FileError of path holds).
+std::optional<SaveTarget> ResolveTarget(const std::filesystem::path& path, std::string& problem) {
+    const auto failed = [&](int err) {
+        problem = FailText(path, err);
+        return std::nullopt;
+    };
     std::filesystem::path file = path;
-    for (int hops = 0; hops < 40; ++hops) {
+    for (int hops = 0;; ++hops) {
+        if (hops == 40) return failed(ELOOP);
         struct stat st {};
-        if (::lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return file;
+        if (::lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
         std::error_code ec;
         const std::filesystem::path target = std::filesystem::read_symlink(file, ec);
-        if (ec) Fail(path, ec.value());
+        if (ec) return failed(ec.value());
         file = target.is_absolute() ? target : file.parent_path() / target;
     }
-    Fail(path, ELOOP);
-}
-
-// The mode of the file a save replaces, nullopt when there is none yet.
-std::optional<mode_t> ReplacedMode(const std::filesystem::path& path, const std::filesystem::path& file) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) {
-        if (errno == ENOENT) return std::nullopt;
-        Fail(path, errno);
+        if (errno == ENOENT) return SaveTarget{file, std::nullopt};
+        return failed(errno);
     }
-    if (!S_ISREG(st.st_mode)) throw FileError(path, NotRegularText(path));
-    return st.st_mode & 07777;
+    // Renaming over a device or a pipe would replace it with a plain file.
+    if (!S_ISREG(st.st_mode)) {
+        problem = NotRegularText(path);
+        return std::nullopt;
+    }
+    return SaveTarget{file, st.st_mode & 07777};
+}
+
+SaveTarget ResolveTargetOrThrow(const std::filesystem::path& path) {
+    std::string problem;
+    std::optional<SaveTarget> target = ResolveTarget(path, problem);
+    if (!target) throw FileError(path, problem);
+    return *std::move(target);
 }
 
 }  // namespace
@@ -156,7 +175,13 @@ std::string NotRegularText(const std::filesystem::path& path) {
     return "Cannot write file " + path.string() + ": it exists and is not a regular file";
 }
 
-void CheckSaveTarget(const std::filesystem::path& path) { ReplacedMode(path, FollowLinks(path)); }
+void CheckSaveTarget(const std::filesystem::path& path) { ResolveTargetOrThrow(path); }
+
+std::optional<std::string> SaveTargetProblem(const std::filesystem::path& path) {
+    std::string problem;
+    if (ResolveTarget(path, problem)) return std::nullopt;
+    return problem;
+}
 
 std::string FileErrorText(const FileError& e) {
     return "Could not save the file " + e.path().string() + ": " + e.what();
@@ -212,9 +237,7 @@ void FileBatch::Discard() {
 }
 
 void FileBatch::Replace(const std::filesystem::path& path, std::string_view content) {
-    const std::filesystem::path file = FollowLinks(path);
-    // Renaming over a device or a pipe would replace it with a plain file.
-    const std::optional<mode_t> mode = ReplacedMode(path, file);
+    const auto [file, mode] = ResolveTargetOrThrow(path);
     RemoveStaleTemps(file);
     const std::filesystem::path temp = TempPathFor(file);
     if (const int err = WriteTemp(temp, content, write_, mode); err != 0) {

@@ -84,6 +84,8 @@ private:
 // Throws the FileError WriteFileAtomic would for a target that exists and cannot be saved over,
 // so that a command can refuse it before any work is done.
 void CheckSaveTarget(const std::filesystem::path& path);
+// The same check as a value: that FileError's text, or nullopt when path may be saved.
+std::optional<std::string> SaveTargetProblem(const std::filesystem::path& path);
 // "Cannot write file <path>: it exists and is not a regular file"
 std::string NotRegularText(const std::filesystem::path& path);
 

@@ -133,11 +133,9 @@ ChartsWindow::ShownCsv ChartsWindow::CsvOfShownTab() const {
     if (shown == EvWealthView->parentWidget()) return {"ev.csv", ev ? EvCsv(*ev) : std::string(), noEv};
     if (shown == ReplayView) {
         // Replayed from the session as the chart is, so the file holds the table the chart draws.
-        try {
-            return {"replay.csv", ReplayCsv(ReplayOfSession(market_, profile_)), {}};
-        } catch (const ReplayError& e) {
-            return {"replay.csv", {}, std::string("There is no replay to export: ") + e.what()};
-        }
+        const Outcome<ReplayResult> replayed = ReplayOfSession(market_, profile_);
+        if (!replayed) return {"replay.csv", {}, "There is no replay to export: " + replayed.Refused().Message()};
+        return {"replay.csv", ReplayCsv(replayed.Value()), {}};
     }
     return {"chart.csv", {}, "The chart \"" + Tabs->tabText(Tabs->currentIndex()).toStdString() +
                                  "\" has no CSV export yet."};

@@ -214,8 +214,8 @@ bool QuotePanel::ConfirmChange(const std::vector<TSnP500Day>& days, std::size_t 
 
 bool QuotePanel::RefuseDamagedHistory() {
     // Days added to an empty stand-in for a refused file would be saved over it.
-    if (market_.SnP500Damage.empty()) return false;
-    run_.Ui().ShowError(market_.SnP500Damage + ".");
+    if (!market_.SnP500Damage) return false;
+    run_.Ui().ShowError(market_.SnP500Damage->Message() + ".");
     return true;
 }
 

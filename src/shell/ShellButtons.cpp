@@ -84,8 +84,8 @@ void Shell::ButtonTodayUPROClick() {
     if (!boxes_.YesNo(TodayUproQuestion, "")) return;
     RefreshHistory();
     TakeInOtherStores();
-    if (!s_.Market.SnP500Damage.empty()) {
-        boxes_.Error(s_.Market.SnP500Damage + ".");
+    if (s_.Market.SnP500Damage) {
+        boxes_.Error(s_.Market.SnP500Damage->Message() + ".");
         return;
     }
     if (auto advice = ShowTodayAdvice(s_.Market, s_.Profile)) {

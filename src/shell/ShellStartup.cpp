@@ -133,7 +133,7 @@ StartOutcome Shell::Start() {
     LoadAllPrices(s_.Install, s_.Run.Ui(), s_.Market);
     LoadProbDeath(s_.Install, s_.Run.Ui(), s_.Market);
     // A refused history is only reported: it is shared by all profiles and needed only for the advice.
-    if (auto refused = LoadSnP500(s_.Install, s_.Market, s_.Run.Today())) s_.Run.Ui().AddMainLogLine(*refused + ".");
+    if (auto refused = LoadSnP500(s_.Install, s_.Market, s_.Run.Today())) s_.Run.Ui().AddMainLogLine(refused->Message() + ".");
     main_->Panel1->FillQuoteGrid();
     main_->Panel1->SetupQuoteGrid();
     if (outcome == StartOutcome::Login) {

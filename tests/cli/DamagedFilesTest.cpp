@@ -94,7 +94,8 @@ struct Damage {
     std::function<void(const fs::path&)> make;
     std::vector<std::string> command;
     std::string message;  // what the output must hold, after the file's path
-    std::string whole = {};  // or the whole of it, when it names the profile rather than the file
+    std::string whole = {};  // or the whole of it, when it names the profile rather than the file,
+                             // or the file ({file}) inside a calculation's own line
     // A folder under the installation made unreadable (mode 000) after the damage; the command then
     // runs where file modes bind (InUnprivilegedChild).
     std::string lockedFolder = {};
@@ -269,6 +270,12 @@ const Damage Cases[] = {
      " holds 1 day; a volatility group's series needs at least 100."},
     {"group_prices_cut_to_99_lines", Group5, FirstLines(99), {}, BestRatio,
      " holds 99 days; a volatility group's series needs at least 100."},
+    // The calculation that cannot run names the damaged file, not only an empty series or table.
+    {"group_prices_junk_line_named_by_the_search", Group5, Line(3, "junk"), {}, BestRatio, "",
+     "Price series of group 5 could not be read: {file} line 3: fewer than three fields (date, VOO ratio, UPRO "
+     "ratio) separated by tabs."},
+    {"group_prices_cut_named_by_the_ev", Group5, FirstLines(99), {}, Ev, "",
+     "Price series of group 5 could not be read: {file} holds 99 days; a volatility group's series needs at least 100."},
     {"ratio_archive_junk", Ratios, Line(4, "junk"), {}, Advise, " line 4: no \":\" after the group."},
     {"ratio_archive_empty", Ratios, Text(""), {}, Advise, " line 1: the share of group 1 is missing."},
     {"ratio_archive_share_1e308", Ratios, Line(1, "  1:  1e308"), {}, Ev,
@@ -276,6 +283,8 @@ const Damage Cases[] = {
     {"mortality_junk_line", Age66, Line(5, "junk"), {}, Ev, " line 5: \"junk\" is not a number."},
     {"mortality_survival_5", Age66, Line(5, "5"), {}, Ev, " line 5: the survival probability 5 is outside 0 to 1."},
     {"mortality_survival_minus_1", Age66, Line(5, "-1"), {}, Ev, " line 5: the survival probability -1 is outside 0 to 1."},
+    {"mortality_junk_line_named_by_the_ev", Age66, Line(5, "junk"), {}, Ev, "",
+     "No mortality table for age 66: {file} line 5: \"junk\" is not a number."},
     {"table_junk_line", Table, Line(2, "junk"), {}, Ev, " line 2: no \"=\" between the days left and the risk."},
     {"table_is_dev_zero", Table, {}, [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, Advise,
      " is not a regular file."},    {"plan_wealth_falls", Plan, {}, Made(PlanHead + PlanYearLine(251) + " 5.00\r\n"), Status,
@@ -331,6 +340,7 @@ TEST_P(DamagedFilesTest, IsRefusedNamingTheFileAndNothingIsWritten) {
     EXPECT_EQ(r.code, 1) << r.out << r.err;
     std::string message = d.whole.empty() ? file.string() + d.message : d.whole;
     if (const auto at = message.find("{home}"); at != std::string::npos) message.replace(at, 6, home.path().string());
+    if (const auto at = message.find("{file}"); at != std::string::npos) message.replace(at, 6, file.string());
     EXPECT_NE((r.out + r.err).find(message), std::string::npos) << "expected: " << message << "\n" << r.out << r.err;
     // Only a folder without profile.ini is half-made; one whose files exist is never to be removed.
     EXPECT_EQ((r.out + r.err).find("remove the folder"), std::string::npos) << r.out << r.err;

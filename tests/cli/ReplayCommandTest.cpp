@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReplayCommandRefusal,
     testing::Values(RefusalCase{"unknown_profile", "Nobody", 0, "", false, {"Profile Nobody not found"}},
                     RefusalCase{"no_ratios", "Demo", 0, "", true, {"no ratio file in Archive Ratio"}},
-                    RefusalCase{"unreadable_day", "Demo", 5, "05.01.1926\tx\t1.0", false, {"price_i.txt cannot be read"}},
+                    RefusalCase{"unreadable_day", "Demo", 5, "05.01.1926\tx\t1.0", false, {"price_i.txt cannot be read: line 5: the VOO ratio \"x\" is not a number."}},
                     RefusalCase{"day_out_of_order", "Demo", 100, "01.01.1900\t1.0\t1.0", false,
                                 {"not in date order", "(line 100)", "price_i.txt"}}),
     [](const auto& info) { return std::string(info.param.name); });

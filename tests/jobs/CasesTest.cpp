@@ -14,6 +14,8 @@
 
 #include "JobsSession.h"
 #include "jobs/CalculationThread.h"
+#include "market/Mortality.h"
+#include "market/PriceSeries.h"
 #include "model/AtomicFile.h"
 
 namespace morv {
@@ -153,11 +155,28 @@ TEST_F(CasesTest, NewUserWithAnUnsafeNameIsRefused) {
     EXPECT_FALSE(std::filesystem::exists(s.Install.ProfilesDir()));
 }
 
+// Every series of the installation MinGroupDays days long, through the loader, with line 3 of
+// group 5's file damaged.
+void LoadPricesWithGroup5Damaged(Session& s) {
+    std::string days;
+    for (std::size_t i = 0; i < MinGroupDays; ++i) days += FormatDateDMY(test::JobsToday - 200 + i) + "\t1.0003\t1.0009\r\n";
+    std::string damaged = days;
+    damaged.replace(damaged.find('\t', damaged.find("\r\n", damaged.find("\r\n") + 1)), 1, " ");
+    const auto write = [](const std::filesystem::path& f, const std::string& text) {
+        std::filesystem::create_directories(f.parent_path());
+        std::ofstream(f, std::ios::binary) << text;
+    };
+    write(s.Install.DataDir() / "price_i.txt", days);
+    for (int g = 1; g <= GroupCount; ++g)
+        write(s.Install.PricesDir() / (std::to_string(g) + ") g") / "price_i.txt", g == 5 ? damaged : days);
+    LoadAllPrices(s.Install, s.Run.Ui(), s.Market);
+}
+
 TEST(CaseRefusals, MissingInputsStopEveryCaseBeforeAnyWork) {
     struct Spoil {
         const char* name;
         void (*apply)(Session&);
-        std::string line;
+        std::string line;    // {data} stands for the installation's data folder
         bool bestRatioRuns;  // the search weighs no bankruptcy by age
     };
     const Spoil spoils[] = {
@@ -169,6 +188,20 @@ TEST(CaseRefusals, MissingInputsStopEveryCaseBeforeAnyWork) {
          "No mortality table for age 12.", true},
         {"horizon past the table", [](Session& ss) { ss.Market.ProbDeathTables[60].resize(1); },
          "The mortality table of age 60 ends before business day 252.", true},
+        // A damaged file is named by the case that needs it, not found only empty.
+        {"damaged file of group 5", LoadPricesWithGroup5Damaged,
+         "Price series of group 5 could not be read: {data}/Prices/5) g/price_i.txt line 3: fewer than three fields "
+         "(date, VOO ratio, UPRO ratio) separated by tabs.",
+         false},
+        {"damaged table of age 60",
+         [](Session& ss) {
+             std::filesystem::create_directories(ss.Install.ProbDeathDir());
+             std::ofstream(ss.Install.ProbDeathDir() / "60).txt", std::ios::binary) << "0.99\r\n1.5\r\n0.98\r\n";
+             LoadProbDeath(ss.Install, ss.Run.Ui(), ss.Market);
+         },
+         "No mortality table for age 60: {data}/Prob_Death/60).txt line 2: the survival probability 1.5 is outside 0 "
+         "to 1.",
+         true},
     };
     for (const Spoil& sp : spoils) {
         for (C c : {C::ccBestRatio, C::ccNewUser, C::ccRecalcDailyRisks, C::ccCalculateEV}) {
@@ -180,7 +213,10 @@ TEST(CaseRefusals, MissingInputsStopEveryCaseBeforeAnyWork) {
             sp.apply(j.s);
             EXPECT_FALSE(RunCalculationCase(j.s, c));
             // The recalculation's status line was started by its button: the refusal ends it.
-            std::vector<std::string> expected{sp.line};
+            std::string line = sp.line;
+            if (const auto at = line.find("{data}"); at != std::string::npos)
+                line.replace(at, 6, j.s.Install.DataDir().string());
+            std::vector<std::string> expected{line};
             if (c == C::ccRecalcDailyRisks) expected.push_back("Calculating failed.");
             EXPECT_EQ(j.ui.log, expected);
             EXPECT_TRUE(j.backend.probes.empty());

@@ -288,18 +288,18 @@ TEST_F(ImportCloses, RefusedHistoryIsReplacedNeverAppendedTo) {
     const std::string damaged = storedText + "garbage\r\n";
     home.Write("SNP_500.txt", damaged);
     LoadSnP500(install, market, run.Today());
-    ASSERT_NE(market.SnP500Damage, "");
+    ASSERT_TRUE(market.SnP500Damage.has_value());
     const FileDays days = DaysFrom(EncodeDate(2024, 1, 15), 13);
     const ImportReport appended = ImportClosesText(install, run, market, days.csv, "f.csv");
     EXPECT_FALSE(appended.ok);
-    EXPECT_EQ(appended.message, market.SnP500Damage + ". Nothing was imported.");
+    EXPECT_EQ(appended.message, market.SnP500Damage->Message() + ". Nothing was imported.");
     EXPECT_EQ(TempDir::Read(install.SnP500File()), damaged);
 
     const ImportReport replaced = ImportClosesText(install, run, market, days.csv, "f.csv", ImportMode::Replace);
     EXPECT_TRUE(replaced.ok) << replaced.message;
     EXPECT_EQ(replaced.message.rfind("Replaced the history that could not be read with the 13 days", 0), 0u)
         << replaced.message;
-    EXPECT_EQ(market.SnP500Damage, "");
+    EXPECT_FALSE(market.SnP500Damage.has_value());
     EXPECT_EQ(TempDir::Read(install.SnP500File()), FileText(DaysOf(days.days)));
     EXPECT_EQ(TempDir::Read(home / "SNP_500.backup-2024-02-01.txt"), damaged);
 }

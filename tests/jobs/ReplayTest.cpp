@@ -56,7 +56,7 @@ ReplayPlan HandPlan() {
 }
 
 TEST(Replay, EachPlanOfTheHandFixtureAsWorkedByHand) {
-    const ReplayResult r = ReplayHistory(HandPlan(), Series(HandDays));
+    const ReplayResult r = ReplayHistory(HandPlan(), Series(HandDays)).Value();
     ASSERT_EQ(r.Rows.size(), 1u);
     EXPECT_EQ(r.Rows[0].StartDay, 12u);
     EXPECT_EQ(r.Rows[0].StartDate, 40012);
@@ -100,7 +100,7 @@ TEST(Replay, EveryPlanWalksAsTheReferenceWalkOfAPath) {
     plan.DailyExpense = 0.95 / 3;
     plan.Days = 40;
     for (int g = 0; g < GroupCount; ++g) plan.Shares[g] = (g + 1) / 29.0;
-    const ReplayResult r = ReplayHistory(plan, Series(days));
+    const ReplayResult r = ReplayHistory(plan, Series(days)).Value();
     ASSERT_EQ(r.Rows.size(), 1u);
 
     test::RecordingFrontEnd ui;
@@ -146,7 +146,7 @@ TEST_P(ReplayStarts, EveryStartOneYearApartWhoseWalkFits) {
     ReplayPlan plan;
     plan.Capital = 100;
     plan.Days = c.walkDays;
-    const ReplayResult r = ReplayHistory(plan, Series(std::vector<Day>(c.seriesDays, Calm)));
+    const ReplayResult r = ReplayHistory(plan, Series(std::vector<Day>(c.seriesDays, Calm))).Value();
     std::vector<std::size_t> starts;
     for (const ReplayRow& row : r.Rows) starts.push_back(row.StartDay);
     EXPECT_EQ(starts, c.starts);
@@ -168,7 +168,7 @@ TEST(Replay, SummaryCountsTheStartsThatRanOutAndTakesTheMedianWithThemAsZero) {
     plan.Capital = 100;
     plan.DailyExpense = 1;
     plan.Days = 2;
-    const ReplayResult r = ReplayHistory(plan, Series(days));
+    const ReplayResult r = ReplayHistory(plan, Series(days)).Value();
     ASSERT_EQ(r.Rows.size(), 2u);
     ASSERT_FALSE(r.Rows[0].Outcomes[2].RanOut());
     ASSERT_TRUE(r.Rows[1].Outcomes[2].RanOut());
@@ -187,7 +187,7 @@ TEST(Replay, OnlyASeriesBeginningWithTheBundledDaysHasEstimatedDates) {
         ReplayPlan plan;
         plan.Capital = 100;
         plan.Days = 3;
-        return ReplayHistory(plan, s).ApproximateDates;
+        return ReplayHistory(plan, s).Value().ApproximateDates;
     };
     EXPECT_TRUE(withDates(BundledFirstDate()));
     EXPECT_FALSE(withDates(BundledFirstDate() + 1));  // a user's own series of other days
@@ -215,12 +215,9 @@ TEST_P(ReplayRefusals, APlanOrSeriesThatCannotBeWalkedIsRefusedNamingWhy) {
     ReplayPlan plan;
     plan.Capital = c.capital;
     plan.Days = c.days;
-    try {
-        ReplayHistory(plan, s);
-        ADD_FAILURE() << "not refused";
-    } catch (const ReplayError& e) {
-        EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
+    const Outcome<ReplayResult> r = ReplayHistory(plan, s);
+    ASSERT_FALSE(r) << "not refused";
+    EXPECT_NE(r.Refused().Message().find(c.message), std::string::npos) << r.Refused().Message();
 }
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();

@@ -64,7 +64,20 @@ TEST_F(ProbDeathFiles, DamagedTableIsLeftEmptyAndNamesItsLine) {
         EXPECT_EQ(market.ProbDeathTables[41], (TArrayReal{0.99, 0.97, 1}));
         ASSERT_EQ(ui.mainLog.size(), 69u);
         EXPECT_EQ(ui.mainLog[40 - 15], file.string() + " " + c.problem + ".");
+        // The refusal stays with the market, so a calculation for that age names the file too.
+        ASSERT_TRUE(market.ProbDeathRefusal[40].has_value());
+        EXPECT_EQ(market.ProbDeathRefusal[40]->File, file);
+        EXPECT_FALSE(market.ProbDeathRefusal[41].has_value());
+        std::string error;
+        const double birth = EncodeDate(1970, 6, 1);
+        EXPECT_FALSE(DeathWeight::For(market, birth + 40 * 365.25 + 100, birth, 1, error));
+        EXPECT_EQ(error, "No mortality table for age 40: " + file.string() + " " + c.problem + ".");
     }
+    // A table mended since is read again, and no longer named as refused.
+    home.Write("Prob_Death/40).txt", "0.99\r\n");
+    LoadProbDeath(install, ui, market);
+    EXPECT_FALSE(market.ProbDeathRefusal[40].has_value());
+    EXPECT_EQ(market.ProbDeathTables[40], TArrayReal{0.99});
 }
 
 // Tables whose value for year k is 1 - k / 100, so a weight names its year.

@@ -98,9 +98,11 @@ TEST_F(PriceFiles, DamagedFileLeavesNoDaysAndNamesItsLine) {
         const fs::path file = home.Write("bad/price_i.txt", c.text);
         TArrPriceData series;
         series.resize(2);
-        EXPECT_FALSE(LoadPriceFile(ui, series, file, c.minDays));
+        const Checked loaded = LoadPriceFile(ui, series, file, c.minDays);
+        ASSERT_FALSE(loaded);
         EXPECT_TRUE(series.empty());
         EXPECT_EQ(ui.mainLog, std::vector<std::string>{file.string() + " " + c.problem + "."});
+        EXPECT_EQ(loaded.Refused().Message() + ".", ui.mainLog.front());
         EXPECT_TRUE(ui.status.empty());
     }
 }
@@ -146,6 +148,7 @@ TEST_F(PriceFiles, AllSeriesOfAnInstallation) {
     home.Write("Prices/3) b/price_i.txt", Days(100));
     market.GroupPrices[4].resize(5);  // stale days of an earlier read must not survive
     market.GroupPrices[1].resize(200);
+    market.GroupPricesRefusal[0] = RefusalOf("an earlier read's refusal");  // nor its refusal
     LoadAllPrices(install, ui, market);
 
     EXPECT_EQ(market.BasePrices.VOORatio, std::vector<double>{1.09});
@@ -161,6 +164,11 @@ TEST_F(PriceFiles, AllSeriesOfAnInstallation) {
     std::vector<std::string> log(21, missing);
     log.insert(log.begin(), shortFile.string() + " holds 99 days; a volatility group's series needs at least 100.");
     EXPECT_EQ(ui.mainLog, log);
+    // The refused series is kept as its refusal, for the calculation that needs it.
+    EXPECT_FALSE(market.GroupPricesRefusal[0].has_value());
+    ASSERT_TRUE(market.GroupPricesRefusal[1].has_value());
+    EXPECT_EQ(market.GroupPricesRefusal[1]->Message() + ".", log.front());
+    EXPECT_FALSE(market.BasePricesRefusal.has_value());
     EXPECT_EQ(ui.status.back(), "Downloaded Price File: " + (install.PricesDir() / "1) low" / "price_i.txt").string());
 }
 
@@ -176,6 +184,8 @@ TEST_F(PriceFiles, BaseSeriesIsNeverTakenFromTheWorkingFolder) {
     EXPECT_TRUE(market.BasePrices.empty());
     ASSERT_FALSE(ui.mainLog.empty());
     EXPECT_EQ(ui.mainLog.front(), "File " + (home.path() / "price_i.txt").string() + " not found.");
+    ASSERT_TRUE(market.BasePricesRefusal.has_value());
+    EXPECT_EQ(market.BasePricesRefusal->Message() + ".", ui.mainLog.front());
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ TEST_F(SnP500File, LoadRecomputesEveryDerivedValueAndSaveWritesThem) {
                " Date=03.01.2012; Close=1234.56; Diff=9.99; Volat=9.999999; 12VolAv=9.999999; Group=23;\r\n"
                "  Other=1; Close=1250.00;   Date=04.01.2012; Group=7;\r\n"
                " Date=05.01.2012; Close=1.00;\n");
-    EXPECT_EQ(LoadSnP500(install, market, run.Today()), std::nullopt);
+    EXPECT_FALSE(LoadSnP500(install, market, run.Today()).has_value());
     ASSERT_EQ(market.SnP500Data.size(), 3u);
     EXPECT_EQ(market.SnP500Data[0].Group, 0);
     EXPECT_EQ(market.SnP500Data[1].Date, EncodeDate(2012, 1, 4));
@@ -232,8 +232,12 @@ TEST_F(SnP500File, DamagedFileIsRefusedWithItsLineAndKept) {
         home.Write("SNP_500.txt", c.text);
         AddSnP500Day(market, EncodeDate(2012, 1, 3), 1000.0);
         const std::string expected = install.SnP500File().string() + " " + c.problem;
-        EXPECT_EQ(LoadSnP500(install, market, run.Today()), expected);
-        EXPECT_EQ(market.SnP500Damage, expected);
+        const std::optional<Refusal>& refused = LoadSnP500(install, market, run.Today());
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_EQ(refused->Message(), expected);
+        EXPECT_EQ(refused->File, install.SnP500File());
+        ASSERT_TRUE(market.SnP500Damage.has_value());
+        EXPECT_EQ(market.SnP500Damage->Message(), expected);
         EXPECT_TRUE(market.SnP500Data.empty());
         AddSnP500Day(market, EncodeDate(2012, 1, 5), 1000.0);
         SaveSnP500(install, run, market);
@@ -242,8 +246,8 @@ TEST_F(SnP500File, DamagedFileIsRefusedWithItsLineAndKept) {
     }
     // A good file read afterwards clears the mark.
     home.Write("SNP_500.txt", good);
-    EXPECT_EQ(LoadSnP500(install, market, run.Today()), std::nullopt);
-    EXPECT_TRUE(market.SnP500Damage.empty());
+    EXPECT_FALSE(LoadSnP500(install, market, run.Today()).has_value());
+    EXPECT_FALSE(market.SnP500Damage.has_value());
     EXPECT_EQ(market.SnP500Data.size(), 1u);
 }
 
@@ -266,9 +270,9 @@ TEST_F(SnP500File, SaveThenLoadGivesTheSameHistory) {
 TEST_F(SnP500File, MissingFileGivesAnEmptyHistorySilently) {
     AddSnP500Day(market, 1, 100.0);
     // The loader reaches no front end: silence is that it has nothing to report.
-    EXPECT_EQ(LoadSnP500(install, market, run.Today()), std::nullopt);
+    EXPECT_FALSE(LoadSnP500(install, market, run.Today()).has_value());
     EXPECT_TRUE(market.SnP500Data.empty());
-    EXPECT_TRUE(market.SnP500Damage.empty());
+    EXPECT_FALSE(market.SnP500Damage.has_value());
 }
 
 TEST_F(SnP500File, SaveIsSkippedOnlyWhenClosingDuringANewUser) {

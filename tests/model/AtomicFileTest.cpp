@@ -190,6 +190,8 @@ TEST(WriteFileAtomic, ATargetThatIsNotARegularFileIsRefusedAndKept) {
         } catch (const FileError& e) {
             EXPECT_EQ(e.path(), target);
             EXPECT_EQ(std::string(e.what()).rfind("Cannot write file " + target.string() + ": ", 0), 0u) << e.what();
+            // The check a command makes before its run says what the write would.
+            EXPECT_EQ(SaveTargetProblem(target), std::string(e.what()));
         }
         EXPECT_THROW(CheckSaveTarget(target), FileError);
     }
@@ -198,6 +200,8 @@ TEST(WriteFileAtomic, ATargetThatIsNotARegularFileIsRefusedAndKept) {
     EXPECT_EQ(FolderEntries(dir.path()), before);
     EXPECT_NO_THROW(CheckSaveTarget(dir / "missing.png"));
     EXPECT_NO_THROW(CheckSaveTarget(dir.Write("plain.png", "x")));
+    EXPECT_EQ(SaveTargetProblem(dir / "missing.png"), std::nullopt);
+    EXPECT_EQ(SaveTargetProblem(dir / "plain.png"), std::nullopt);
 }
 
 TEST(WriteNewFileAtomic, ATakenNameGetsASuffixAndNoFileIsReplaced) {

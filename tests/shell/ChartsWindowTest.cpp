@@ -134,7 +134,7 @@ void ChartsWindowTest::opensWithTheSessionsCharts() {
 
     // Every start of the replay once for each plan: a point on a line when it lasted, a mark when
     // it ran out.
-    const ReplayResult replay = ReplayHistory(ReplayPlanOf(s.Profile), OldestFirst(s.Market.BasePrices));
+    const ReplayResult replay = ReplayHistory(ReplayPlanOf(s.Profile), OldestFirst(s.Market.BasePrices)).Value();
     QVERIFY(replay.Rows.size() > 1);
     // Its legend draws the lines as lines and the marks in their shapes, not every entry as a square.
     QCOMPARE(w.ReplayView->chart()->legend()->markerShape(), QLegend::MarkerShapeFromSeries);
