@@ -193,9 +193,9 @@ void WidgetsTest::mainWindowControlsStartAsDesigned() {
     QVERIFY(edit);
     QCOMPARE(edit->text(), text);
     QCOMPARE(edit->isEnabled(), enabled);
-    QVERIFY(m.CheckBoxBankruptcy->isChecked());
-    QVERIFY(!m.CheckBoxBankruptcy->isEnabled());
-    QVERIFY(!m.CheckBoxAdvanced->isChecked());
+    QVERIFY(m.Fields.CheckBoxBankruptcy->isChecked());
+    QVERIFY(!m.Fields.CheckBoxBankruptcy->isEnabled());
+    QVERIFY(!m.Fields.CheckBoxAdvanced->isChecked());
     QCOMPARE(m.ListBoxVolGroup->count(), 23);
     QCOMPARE(m.ListBoxVolGroup->item(0)->text(), QString(" 1: "));
     QCOMPARE(m.ListBoxVolGroup->item(1)->text(), QString(" 2:"));
@@ -416,9 +416,9 @@ void WidgetsTest::calcButtonChecks() {
     ShellRig rig;
     Login(rig);
     MainWindow& m = rig.shell->Main();
-    m.CheckBoxAdvanced->setChecked(true);
-    m.EditNumSim->setText("1000");
-    m.EditGold->setText("0");
+    m.Fields.CheckBoxAdvanced->setChecked(true);
+    m.Fields.EditNumSim->setText("1000");
+    m.Fields.EditGold->setText("0");
     m.findChild<QLineEdit*>(field)->setText(text);
     m.ButtonBestRatio->click();
     if (message.isEmpty()) {
@@ -467,8 +467,8 @@ void WidgetsTest::newUserChecks() {
     // Made by another process once the list of profiles was read.
     std::filesystem::create_directories(rig.install.Home() / "Profiles/Late");
     std::filesystem::create_directories(rig.install.Home() / "Profiles/.Kim");
-    w.CheckBoxAdvanced->setChecked(true);
-    w.EditNumSim->setText("1000");
+    w.Fields.CheckBoxAdvanced->setChecked(true);
+    w.Fields.EditNumSim->setText("1000");
     w.DateTimePicker1->setDate(w.DateTimePicker1->minimumDate().addDays(1500));
     w.findChild<QLineEdit*>(field)->setText(text);
     w.ButtonAddUser->click();
@@ -476,7 +476,7 @@ void WidgetsTest::newUserChecks() {
         QVERIFY(rig.boxes.messages.empty());
         QVERIFY(rig.s.Run.NewUserPending);
         QVERIFY(!w.EditScreenName->isEnabled());
-        QVERIFY(!w.CheckBoxAdvanced->isEnabled());
+        QVERIFY(!w.Fields.CheckBoxAdvanced->isEnabled());
     } else {
         QCOMPARE(rig.boxes.messages, std::vector<std::string>{message.toStdString()});
         QVERIFY(!rig.shell->CalculationRunning());
@@ -1081,20 +1081,20 @@ void WidgetsTest::enableControlsFollowsTheAdvancedBox() {
     QFETCH(bool, closing);
     ShellRig rig;
     MainWindow& m = rig.shell->Main();
-    m.CheckBoxAdvanced->setChecked(advanced);
-    QCOMPARE(m.EditNumSim->isEnabled(), advanced);
+    m.Fields.CheckBoxAdvanced->setChecked(advanced);
+    QCOMPARE(m.Fields.EditNumSim->isEnabled(), advanced);
     rig.s.Run.Ui().EnableControls(false);
-    QVERIFY(!m.EditNumSim->isEnabled());
+    QVERIFY(!m.Fields.EditNumSim->isEnabled());
     QVERIFY(!m.Panel1->StringGrid1->isEnabled());
     QVERIFY(!m.ButtonClearMemo->isEnabled());
     QVERIFY(!m.EditScreenName->isEnabled());
     if (closing) rig.s.Run.AppClosing = true;
     rig.s.Run.Ui().EnableControls(true);
     QCOMPARE(m.ButtonBestRatio->isEnabled(), !closing);
-    QCOMPARE(m.EditNumSim->isEnabled(), advanced && !closing);
-    QCOMPARE(m.CheckBoxBankruptcy->isEnabled(), advanced && !closing);
+    QCOMPARE(m.Fields.EditNumSim->isEnabled(), advanced && !closing);
+    QCOMPARE(m.Fields.CheckBoxBankruptcy->isEnabled(), advanced && !closing);
     QVERIFY(!m.EditScreenName->isEnabled());
-    QVERIFY(!m.EditTotalBankroll->isEnabled());
+    QVERIFY(!m.Fields.EditTotalBankroll->isEnabled());
 }
 
 void WidgetsTest::creditLinksOpenInstalledPages() {
