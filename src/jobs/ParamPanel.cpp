@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "model/Format.h"
+#include "model/NewProfile.h"
 #include "model/Params.h"
 #include "model/ScreenName.h"
 
@@ -255,7 +256,7 @@ bool CheckNewUserFields(FrontEnd& ui, const NewUserTexts& f) {
 
 bool CheckNewScreenName(const Installation& install, FrontEnd& ui, const ProfileState& profile,
                         const std::string& name) {
-    const std::string taken = "Your screenname already exists. Please choose another.";
+    const std::string taken = ScreenNameTakenText;
     if (std::find(profile.ProfileList.begin(), profile.ProfileList.end(), name) != profile.ProfileList.end()) {
         ui.ShowErrorYes(taken);
         return false;

@@ -397,30 +397,45 @@ void WidgetsTest::calcButtonChecks_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");  // empty: the checks pass and the case starts
-    QTest::newRow("stocks empty") << "EditStocks" << "" << "Field Stocks can not be empty!";
-    QTest::newRow("stocks not a number") << "EditStocks" << "12x" << "Field Stocks should have a numeric value!";
-    QTest::newRow("stocks 0") << "EditStocks" << "0" << "Field Stocks should be greater then 0!";
-    QTest::newRow("gold -1") << "EditGold" << "-1" << "Field Gold should be greater then -1!";
-    QTest::newRow("gold 0 passes") << "EditGold" << "0" << "";
-    QTest::newRow("expences 0") << "EditMonthlyExpences" << "0" << "Field Monthly Expences should be greater then 0!";
+    QTest::addColumn<QString>("button");   // ButtonBestRatio unless the row names another
+    QTest::newRow("stocks empty") << "EditStocks" << "" << "Field Stocks can not be empty!" << "";
+    QTest::newRow("stocks not a number") << "EditStocks" << "12x" << "Field Stocks should have a numeric value!" << "";
+    QTest::newRow("stocks 0") << "EditStocks" << "0" << "Field Stocks should be greater then 0!" << "";
+    QTest::newRow("gold -1") << "EditGold" << "-1" << "Field Gold should be greater then -1!" << "";
+    QTest::newRow("gold 0 passes") << "EditGold" << "0" << "" << "";
+    QTest::newRow("expences 0") << "EditMonthlyExpences" << "0" << "Field Monthly Expences should be greater then 0!"
+                                << "";
     QTest::newRow("simulations 999") << "EditNumSim" << "999"
-                                     << "Field Number of Simulations should be greater then 999!";
-    QTest::newRow("simulations 1000 pass") << "EditNumSim" << "1000" << "";
-    QTest::newRow("daily fail 0") << "EditUPROBankr" << "0" << "Field UPRO Daily Fail should be greater then 0!";
+                                     << "Field Number of Simulations should be greater then 999!" << "";
+    QTest::newRow("simulations 1000 pass") << "EditNumSim" << "1000" << "" << "";
+    QTest::newRow("daily fail 0") << "EditUPROBankr" << "0" << "Field UPRO Daily Fail should be greater then 0!" << "";
+    // The recalculation's question comes after the checks; a Yes starts it.
+    QTest::newRow("recalc: stocks 0") << "EditStocks" << "0" << "Field Stocks should be greater then 0!"
+                                      << "ButtonCalculateRisk";
+    QTest::newRow("recalc: checks pass") << "EditGold" << "0" << "" << "ButtonCalculateRisk";
+    QTest::newRow("ev: daily fail 0") << "EditUPROBankr" << "0" << "Field UPRO Daily Fail should be greater then 0!"
+                                      << "ButtonCalculateEV";
+    QTest::newRow("ev: checks pass") << "EditGold" << "0" << "" << "ButtonCalculateEV";
 }
 
 void WidgetsTest::calcButtonChecks() {
     QFETCH(QString, field);
     QFETCH(QString, text);
     QFETCH(QString, message);
+    QFETCH(QString, button);
     ShellRig rig;
     Login(rig);
+    rig.boxes.answers = {true};
     MainWindow& m = rig.shell->Main();
     m.Fields.CheckBoxAdvanced->setChecked(true);
     m.Fields.EditNumSim->setText("1000");
     m.Fields.EditGold->setText("0");
     m.findChild<QLineEdit*>(field)->setText(text);
-    m.ButtonBestRatio->click();
+    QPushButton* pressed = button.isEmpty() ? m.ButtonBestRatio : m.findChild<QPushButton*>(button);
+    QVERIFY(pressed);
+    pressed->click();
+    const bool asks = pressed == m.ButtonCalculateRisk && message.isEmpty();
+    QCOMPARE(rig.boxes.questions.size(), asks ? 1u : 0u);
     if (message.isEmpty()) {
         QVERIFY(rig.boxes.messages.empty());
         QVERIFY(rig.s.Run.CalcRunning || rig.shell->CalculationRunning());
