@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "jobs/Flows.h"
+#include "PanelFixture.h"
 #include "model/Dates.h"
 #include "model/Format.h"
 #include "model/Installation.h"
@@ -21,9 +20,10 @@
 namespace morv {
 namespace {
 
+using test::PanelTest;
 using test::RecordingFrontEnd;
+const double Today = test::PanelToday;
 
-const double Today = EncodeDate(2026, 12, 20);
 const std::vector<std::string> NoNeedLines = {
     "You will never be broke.", "Your gold assets are enough for the rest of your life.",
     "Invest all your stock money to UPRO and have fun.", "YOU DON'T NEED MORV."};
@@ -54,50 +54,6 @@ TEST(FieldChecks, MessagesOfTheFirstFailedStep) {
     EXPECT_EQ(CheckNotEmptyText("  ", "Screen Name"), std::nullopt);
     EXPECT_EQ(CheckNotEmptyText("", "Screen Name"), "Field Screen Name can not be empty!");
 }
-
-class PanelTest : public ::testing::Test {
-protected:
-    PanelTest() {
-        run.NowSource = [] { return Today + 0.25; };
-        TParameter& p = profile.UserParams;
-        p.ScreenName = "Carol";
-        p.DateOfBirth = EncodeDate(1966, 5, 1);
-        p.StartDate = EncodeDate(2020, 1, 2);
-        p.TodayRisk = 0.0321;
-        p.TargetRisk = 0.05;
-    }
-    PanelTexts Panel() const {
-        PanelTexts t;
-        t.Stocks = "6000";
-        t.Gold = "0";
-        t.MonthlyExpences = "20";
-        t.NumSim = "25000";
-        t.UPROBankr = "50000";
-        t.Advanced = true;
-        t.Bankruptcy = false;
-        t.PickerDate = Today;
-        return t;
-    }
-    NewUserTexts Wizard() const {
-        NewUserTexts f;
-        f.ScreenName = "Dave";
-        f.TargetRisk = "5";
-        f.Stocks = "6000";
-        f.Gold = "0";
-        f.MonthlyExpences = "20";
-        f.NumSim = "100000";
-        f.UPROBankr = "50000";
-        f.DateOfBirth = Today - 19724;
-        return f;
-    }
-    std::vector<std::string> Messages() const { return ui.messages; }
-
-    test::TempDir home;
-    RecordingFrontEnd ui;
-    Installation install{DataFolders{home.path(), home.path()}, home.path()};
-    RunControl run{ui};
-    ProfileState profile{install.ProfilesDir()};
-};
 
 TEST_F(PanelTest, CalcFieldChecksStopAtTheFirstFailure) {
     struct Case {
@@ -386,139 +342,6 @@ TEST_F(PanelTest, NewScreenNameIsCheckedAgainstTheFolderItself) {
         ui.messages.clear();
         EXPECT_EQ(CheckNewScreenName(install, ui, profile, c.name), !c.message);
         EXPECT_EQ(Messages(), c.message ? std::vector<std::string>{*c.message} : std::vector<std::string>{});
-    }
-}
-
-// The flows of the calculation buttons: the field checks come before the question, the question
-// before the read, and the case starts only after all of them, with the texts read.
-TEST_F(PanelTest, ButtonFlowsCheckAskAndReadBeforeTheirCase) {
-    using Flow = FlowOutcome (*)(FrontEnd&, ProfileState&, PanelTexts&, const CaseStart&);
-    struct Case {
-        const char* name;
-        Flow flow;
-        void (*change)(PanelTexts&);
-        bool table;
-        std::deque<bool> answers;
-        std::optional<std::string> refused;  // the refusal's text; nullopt when none
-        bool started;
-        std::vector<std::string> questions, messages, log;
-    };
-    const std::string stocks0 = "Field Stocks should be greater then 0!";
-    const std::vector<std::string> noTable = {"", "Today Risk not finded.", "First of all create Table Day Risk."};
-    const std::vector<std::string> recalcStart = {"", "Calculating Table of Days Risk ..."};
-    const std::vector<std::string> recalcAsked = {RecalcQuestion};
-    auto same = [](PanelTexts&) {};
-    auto noStocks = [](PanelTexts& t) { t.Stocks = "0"; };
-    // Today's count of business days no longer fits a day count.
-    auto farFuture = [](PanelTexts& t) { t.PickerDate = 1e10; };
-    const Case cases[] = {
-        {"best ratio", BestRatioFlow, same, true, {}, std::nullopt, true, {}, {}, {}},
-        {"best ratio, a bad field", BestRatioFlow, noStocks, true, {}, stocks0, false, {}, {stocks0}, {}},
-        {"best ratio without a table", BestRatioFlow, same, false, {}, FieldsRefusedText, false, {}, {}, noTable},
-        {"best ratio, no day count", BestRatioFlow, farFuture, true, {}, "Invalid floating point operation", false,
-         {}, {"Invalid floating point operation"}, {}},
-        {"ev without a table", EvFlow, same, false, {}, std::nullopt, true, {}, {}, noTable},
-        {"ev, a bad field", EvFlow, noStocks, false, {}, stocks0, false, {}, {stocks0}, {}},
-        {"recalc answered No", RecalcDailyRisksFlow, same, true, {false}, std::nullopt, false, recalcAsked, {}, {}},
-        {"recalc answered Yes, no table yet", RecalcDailyRisksFlow, same, false, {true}, std::nullopt, true,
-         recalcAsked, {}, recalcStart},
-        {"recalc, a bad field is refused before the question", RecalcDailyRisksFlow, noStocks, true, {true}, stocks0,
-         false, {}, {stocks0}, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ui = RecordingFrontEnd{};
-        ui.answers = c.answers;
-        profile.TableDayRisk.assign(c.table ? 20000 : 0, 0.01);
-        profile.UserParams.StocksCapital = 1234;
-        PanelTexts t = Panel();
-        c.change(t);
-        const PanelTexts before = t;
-        int starts = 0;
-        std::string readAtStart;
-        std::vector<std::string> logAtStart;
-        const FlowOutcome r = c.flow(ui, profile, t, [&] {
-            ++starts;
-            readAtStart = t.TotalBankroll;
-            logAtStart = ui.log;
-        });
-        ASSERT_EQ(r.Ok(), !c.refused);
-        if (c.refused) {
-            EXPECT_EQ(r.Refused().Text, *c.refused);
-        }
-        if (r.Ok()) {
-            EXPECT_EQ(r.Value(), c.started ? FlowStart::Started : FlowStart::Declined);
-        }
-        EXPECT_EQ(starts, c.started ? 1 : 0);
-        EXPECT_EQ(ui.questions, c.questions);
-        EXPECT_EQ(ui.messages, c.messages);
-        EXPECT_EQ(ui.log, c.log);
-        if (c.started) {
-            // The case runs on the parameters read, after everything the flow shows.
-            EXPECT_EQ(readAtStart, "6000");
-            EXPECT_EQ(profile.UserParams.StocksCapital, 6000);
-            EXPECT_EQ(logAtStart, c.log);
-        }
-        // Nothing is read before the checks and the question have passed; a read that found no day
-        // count leaves the texts as they were.
-        if (!c.started && c.log.empty()) {
-            EXPECT_EQ(t.TotalBankroll, before.TotalBankroll);
-        }
-        if (c.messages.size() == 1 && c.messages[0] == stocks0) {
-            EXPECT_EQ(profile.UserParams.StocksCapital, 1234);
-        }
-        if (!c.questions.empty() && !c.started) {
-            EXPECT_EQ(profile.UserParams.StocksCapital, 1234);
-        }
-    }
-}
-
-TEST_F(PanelTest, NewUserFlowChecksTheNameAndReadsBeforeTheSetUp) {
-    profile.ProfileList = {"Erin"};
-    struct Case {
-        const char* name;
-        void (*change)(NewUserTexts&);
-        std::optional<std::string> refused;
-        std::vector<std::string> messages, log;
-        bool closeQuestionSet;
-    };
-    const std::string between = "Your Risk should be beetween 1% - 99%";
-    const Case cases[] = {
-        {"a new user", [](NewUserTexts&) {}, std::nullopt, {}, {}, true},
-        {"no name", [](NewUserTexts& f) { f.ScreenName = ""; }, FieldsRefusedText,
-         {"Field Screen Name can not be empty!"}, {}, false},
-        {"a taken name", [](NewUserTexts& f) { f.ScreenName = "Erin"; }, NameRefusedText,
-         {"Your screenname already exists. Please choose another."}, {}, true},
-        {"a risk too big", [](NewUserTexts& f) { f.TargetRisk = "150"; }, FieldsRefusedText, {},
-         {"Your Risk is too big.", between}, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ui = RecordingFrontEnd{};
-        run.NewUserPending = false;
-        run.CloseQuestion = std::string();
-        NewUserTexts f = Wizard();
-        c.change(f);
-        int starts = 0;
-        bool pendingAtStart = false;
-        const FlowOutcome r = NewUserFlow(install, run, profile, f, [&] {
-            ++starts;
-            pendingAtStart = run.NewUserPending;
-        });
-        ASSERT_EQ(r.Ok(), !c.refused);
-        if (c.refused) {
-            EXPECT_EQ(r.Refused().Text, *c.refused);
-        }
-        EXPECT_EQ(starts, c.refused ? 0 : 1);
-        EXPECT_EQ(pendingAtStart, !c.refused);
-        EXPECT_EQ(run.NewUserPending, !c.refused);
-        EXPECT_EQ(ui.messages, c.messages);
-        EXPECT_EQ(ui.log, c.log);
-        EXPECT_EQ(run.CloseQuestion == std::string(CloseQuestionText), c.closeQuestionSet);
-        // A read that refuses still shows what it found: the total and the day counts.
-        if (!c.log.empty()) {
-            EXPECT_EQ(f.TotalBankroll, "6000");
-        }
     }
 }
 
