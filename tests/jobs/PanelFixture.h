@@ -29,13 +29,17 @@ protected:
         p.TodayRisk = 0.0321;
         p.TargetRisk = 0.05;
     }
-    PanelTexts Panel() const {
-        PanelTexts t;
+    // The money and simulation fields both windows share.
+    static void Figures(ParamTexts& t, const char* numSim) {
         t.Stocks = "6000";
         t.Gold = "0";
         t.MonthlyExpences = "20";
-        t.NumSim = "25000";
+        t.NumSim = numSim;
         t.UPROBankr = "50000";
+    }
+    PanelTexts Panel() const {
+        PanelTexts t;
+        Figures(t, "25000");
         t.Advanced = true;
         t.Bankruptcy = false;
         t.PickerDate = PanelToday;
@@ -45,11 +49,7 @@ protected:
         NewUserTexts f;
         f.ScreenName = "Dave";
         f.TargetRisk = "5";
-        f.Stocks = "6000";
-        f.Gold = "0";
-        f.MonthlyExpences = "20";
-        f.NumSim = "100000";
-        f.UPROBankr = "50000";
+        Figures(f, "100000");
         f.DateOfBirth = PanelToday - 19724;
         return f;
     }
