@@ -12,7 +12,8 @@ int RunRecalcRisks(Invocation& inv) {
     CheckPlotOption(inv);
     const auto lock = LockProfileForCase(s.Install, s.Run.Ui(), inv.Value("--profile"), inv.Has(WhileInUseOption));
     PanelTexts panel = LoadProfilePanel(s.Install, s.Run, s.Market, s.Profile, inv.Value("--profile"), true);
-    if (inv.Has("--yes")) inv.ui.QueueAnswer(true);
+    const bool yes = inv.Has("--yes");
+    if (yes) inv.ui.QueueAnswer(true);
     int code = 1;
     const FlowOutcome flow = RecalcDailyRisksFlow(s.Run.Ui(), s.Profile, panel, [&] {
         code = PlotAfterRun(inv, PlotSet::Risks, RunProfileCase(s, panel, TCalculationCase::ccRecalcDailyRisks));
@@ -20,7 +21,7 @@ int RunRecalcRisks(Invocation& inv) {
     if (flow && flow.Value() == FlowStart::Declined) {
         // Declined: nothing ran, but closing the main window still stores the parameters.
         StoreProfileOnClose(s.Install, s.Run, s.Profile, panel);
-        if (!inv.Has("--yes")) inv.ui.ShowError("Nothing was recalculated: --yes confirms the recalculation.");
+        if (!yes) inv.ui.ShowError("Nothing was recalculated: --yes confirms the recalculation.");
     }
     return code;
 }
