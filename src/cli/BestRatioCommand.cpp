@@ -1,6 +1,7 @@
 // best-ratio: "Find Best Ratio ( UPRO / VOO )" on a profile; the shares go to the ratio archive.
 #include "cli/ProfileCase.h"
 #include "cli/Subcommand.h"
+#include "jobs/Flows.h"
 #include "jobs/Session.h"
 
 namespace morv::cli {
@@ -9,8 +10,10 @@ int RunBestRatio(Invocation& inv) {
     Session& s = inv.session;
     const auto lock = LockProfileForCase(s.Install, s.Run.Ui(), inv.Value("--profile"), inv.Has(WhileInUseOption));
     PanelTexts panel = LoadProfilePanel(s.Install, s.Run, s.Market, s.Profile, inv.Value("--profile"));
-    if (!CheckPanelFields(s.Run.Ui(), panel) || !ReadParamPanel(s.Run.Ui(), s.Profile, panel)) return 1;
-    return RunProfileCase(s, panel, TCalculationCase::ccBestRatio);
+    int code = 1;
+    BestRatioFlow(s.Run.Ui(), s.Profile, panel,
+                  [&] { code = RunProfileCase(s, panel, TCalculationCase::ccBestRatio); });
+    return code;
 }
 
 }  // namespace morv::cli

@@ -1,6 +1,7 @@
 // ev: "Calculate EV" on a profile; it also runs when the profile has no table of daily risk yet.
 #include "cli/ProfileCase.h"
 #include "cli/Subcommand.h"
+#include "jobs/Flows.h"
 #include "jobs/Session.h"
 
 namespace morv::cli {
@@ -10,9 +11,11 @@ int RunEv(Invocation& inv) {
     CheckPlotOption(inv);
     const auto lock = LockProfileForCase(s.Install, s.Run.Ui(), inv.Value("--profile"), inv.Has(WhileInUseOption));
     PanelTexts panel = LoadProfilePanel(s.Install, s.Run, s.Market, s.Profile, inv.Value("--profile"));
-    if (!CheckPanelFields(s.Run.Ui(), panel)) return 1;
-    ReadParamPanel(s.Run.Ui(), s.Profile, panel);  // the EV needs no table of daily risk
-    return PlotAfterRun(inv, PlotSet::Ev, RunProfileCase(s, panel, TCalculationCase::ccCalculateEV));
+    int code = 1;
+    EvFlow(s.Run.Ui(), s.Profile, panel, [&] {
+        code = PlotAfterRun(inv, PlotSet::Ev, RunProfileCase(s, panel, TCalculationCase::ccCalculateEV));
+    });
+    return code;
 }
 
 }  // namespace morv::cli

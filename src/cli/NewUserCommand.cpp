@@ -6,6 +6,7 @@
 #include "cli/Subcommand.h"
 #include "cli/TerminalFrontEnd.h"
 #include "jobs/CalculationThread.h"
+#include "jobs/Flows.h"
 #include "jobs/NewUserStore.h"
 #include "jobs/ParamPanel.h"
 #include "market/Mortality.h"
@@ -68,13 +69,11 @@ int RunNewUser(Invocation& inv) {
     NewUserTexts fields = WizardFields(inv, s.Run.Today());
     inv.ui.QueueAnswer(MinCapitalAnswer(inv));
     LoadMarketData(s.Install, s.Run.Ui(), s.Market, s.Profile, s.Run.Today());
-    if (!CheckNewUserFields(s.Run.Ui(), fields)) return 1;
-    s.Run.CloseQuestion = "Do you really want to close?";
-    if (!CheckNewScreenName(s.Install, s.Run.Ui(), s.Profile, fields.ScreenName)) return 1;
-    if (!ReadNewUserFields(s.Run, s.Profile, fields)) return 1;
-    s.Run.NewUserPending = true;
     inv.ui.SetCompleteNewUser([&s] { StoreNewUser(s.Install, s.Run, s.Profile); });
-    return ExecuteCalculation(s, TCalculationCase::ccNewUser) ? 0 : 1;
+    int code = 1;
+    NewUserFlow(s.Install, s.Run, s.Profile, fields,
+                [&] { code = ExecuteCalculation(s, TCalculationCase::ccNewUser) ? 0 : 1; });
+    return code;
 }
 
 }  // namespace morv::cli

@@ -40,10 +40,6 @@ PanelTexts LoadProfilePanel(const Installation& install, const RunControl& run, 
     return panel;
 }
 
-bool CheckPanelFields(FrontEnd& ui, const PanelTexts& panel) {
-    return CheckCalcFields(ui, {panel.Stocks, panel.Gold, panel.MonthlyExpences, panel.NumSim, panel.UPROBankr});
-}
-
 void StoreProfileOnClose(const Installation& install, const RunControl& run, ProfileState& profile, PanelTexts& panel) {
     // The read's refusals were already printed when the calculation started.
     NullFrontEnd quiet;

@@ -1,6 +1,6 @@
 #pragma once
 // The steps around a calculation on an existing profile, shared by best-ratio, recalc-risks and ev:
-// the start-up load, the panel made from the profile, the checks of the buttons and the
+// the start-up load, the panel made from the profile, the lock and the
 // store of profile.ini that closing the main window makes.
 #include <memory>
 #include <string>
@@ -30,9 +30,6 @@ PanelTexts LoadProfilePanel(const Installation& install, const RunControl& run, 
 inline constexpr const char* WhileInUseOption = "--while-in-use";
 std::unique_ptr<FileLock> LockProfileForCase(const Installation& install, FrontEnd& ui, const std::string& name,
                                              bool goOn);
-
-// The five field checks of the calculation buttons on the panel texts; false after the message.
-bool CheckPanelFields(FrontEnd& ui, const PanelTexts& panel);
 
 // The close of the main window: the panel is read back and profile.ini stored when that succeeds.
 void StoreProfileOnClose(const Installation& install, const RunControl& run, ProfileState& profile, PanelTexts& panel);

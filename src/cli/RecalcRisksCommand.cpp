@@ -2,6 +2,7 @@
 #include "cli/ProfileCase.h"
 #include "cli/Subcommand.h"
 #include "cli/TerminalFrontEnd.h"
+#include "jobs/Flows.h"
 #include "jobs/Session.h"
 
 namespace morv::cli {
@@ -11,20 +12,18 @@ int RunRecalcRisks(Invocation& inv) {
     CheckPlotOption(inv);
     const auto lock = LockProfileForCase(s.Install, s.Run.Ui(), inv.Value("--profile"), inv.Has(WhileInUseOption));
     PanelTexts panel = LoadProfilePanel(s.Install, s.Run, s.Market, s.Profile, inv.Value("--profile"), true);
-    if (!CheckPanelFields(s.Run.Ui(), panel)) return 1;
-    if (inv.Has("--yes")) inv.ui.QueueAnswer(true);
-    if (!s.Run.Ui().AskYesNo("You should recalculate daily risks only if at least one of your parameters is changed a "
-                         "lot. Do you really want to recalculate?",
-                         "")) {
+    const bool yes = inv.Has("--yes");
+    if (yes) inv.ui.QueueAnswer(true);
+    int code = 1;
+    const FlowOutcome flow = RecalcDailyRisksFlow(s.Run.Ui(), s.Profile, panel, [&] {
+        code = PlotAfterRun(inv, PlotSet::Risks, RunProfileCase(s, panel, TCalculationCase::ccRecalcDailyRisks));
+    });
+    if (flow && flow.Value() == FlowStart::Declined) {
         // Declined: nothing ran, but closing the main window still stores the parameters.
         StoreProfileOnClose(s.Install, s.Run, s.Profile, panel);
-        if (!inv.Has("--yes")) inv.ui.ShowError("Nothing was recalculated: --yes confirms the recalculation.");
-        return 1;
+        if (!yes) inv.ui.ShowError("Nothing was recalculated: --yes confirms the recalculation.");
     }
-    if (!ReadParamPanelForNewTable(s.Run.Ui(), s.Profile, panel)) return 1;
-    s.Run.Ui().AppendToMemo("");
-    s.Run.Ui().StartCalcStatus("Calculating Table of Days Risk ...");
-    return PlotAfterRun(inv, PlotSet::Risks, RunProfileCase(s, panel, TCalculationCase::ccRecalcDailyRisks));
+    return code;
 }
 
 }  // namespace morv::cli

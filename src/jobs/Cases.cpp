@@ -42,11 +42,8 @@ bool Failed(const RunControl& run) {
 
 // A failed write must not look like a finished calculation.
 bool EscapedError(const RunControl& run, const std::string& what) {
-    if (!run.AppClosing) {
-        run.Ui().AddLogLine(std::string(CalculationFailedPrefix) + what);
-        run.Ui().FinishCalcStatus("Calculating failed.");
-    }
-    return false;
+    if (!run.AppClosing) run.Ui().AddLogLine(std::string(CalculationFailedPrefix) + what);
+    return Failed(run);
 }
 
 EngineContext ContextOf(Session& s) { return {s.Run, s.Market, s.Engine}; }

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <utility>
 
 #include "model/Format.h"
+#include "model/NewProfile.h"
 #include "model/Params.h"
 #include "model/ScreenName.h"
 
@@ -68,29 +70,36 @@ std::optional<std::string> CheckRangeText(const std::string& text, const FieldRa
     return std::nullopt;
 }
 
-bool CheckRange(FrontEnd& ui, const std::string& text, const FieldRange& r) {
-    if (auto e = CheckRangeText(text, r)) {
-        ui.ShowMessage(*e);
-        return false;
-    }
-    return true;
-}
-
 // The gold and the expenses must give the daily figures before anything is read from them.
-bool CheckDerivedFields(FrontEnd& ui, const std::string& gold, const std::string& monthlyExpences) {
-    if (auto problem = DerivedParamsProblem(RealOr(monthlyExpences, 0), RealOr(gold, 0))) {
-        ui.ShowMessage(problem->message);
-        return false;
-    }
-    return true;
+std::optional<std::string> DerivedFieldsText(const std::string& gold, const std::string& monthlyExpences) {
+    if (auto problem = DerivedParamsProblem(RealOr(monthlyExpences, 0), RealOr(gold, 0))) return problem->message;
+    return std::nullopt;
 }
 
 // The five money and simulation fields, in the order of the panel.
-bool CheckFigures(FrontEnd& ui, const std::string& stocks, const std::string& gold, const std::string& monthly,
-                  const std::string& numSim, const std::string& bankr) {
-    return CheckRange(ui, stocks, StocksRange()) && CheckRange(ui, gold, GoldRange()) &&
-           CheckRange(ui, monthly, ExpencesRange()) && CheckRange(ui, numSim, NumSimRange()) &&
-           CheckRange(ui, bankr, BankrRange()) && CheckDerivedFields(ui, gold, monthly);
+std::optional<std::string> FiguresText(const CalcFieldTexts& f) {
+    for (const auto& [text, range] : {std::pair{&f.Stocks, StocksRange()}, std::pair{&f.Gold, GoldRange()},
+                                      std::pair{&f.MonthlyExpences, ExpencesRange()},
+                                      std::pair{&f.NumSim, NumSimRange()}, std::pair{&f.UPROBankr, BankrRange()}})
+        if (auto e = CheckRangeText(*text, range)) return e;
+    return DerivedFieldsText(f.Gold, f.MonthlyExpences);
+}
+
+// The copy of the ten shared fields into p, with the derived values for date written back. The
+// callers have checked the texts, so the fallbacks are never taken for a figure.
+void ReadParamTexts(TParameter& p, ParamTexts& t, double date) {
+    p.StocksCapital = RealOr(t.Stocks, 0);
+    p.GoldCapital = RealOr(t.Gold, 0);
+    p.TotalBankroll = p.StocksCapital + p.GoldCapital;
+    t.TotalBankroll = FormatGeneral(p.TotalBankroll);
+    p.MonthlyExpences = RealOr(t.MonthlyExpences, 0);
+    p.AdvancedUser = t.Advanced;
+    p.NumSim = IntOr(t.NumSim, 25000);
+    p.IsBankruptcy = t.Bankruptcy;
+    p.UPROBankr = Int32Or(t.UPROBankr, 50000);
+    CalcDerivedParams(p, date);
+    t.BusinessDaysLeft = IntText(p.BusinessDaysLeft);
+    t.TodayDayLeft = IntText(p.TodayDayLeft);
 }
 
 // An amount beyond what a field takes is no figure to store.
@@ -134,8 +143,18 @@ bool CheckNumberAbove(FrontEnd& ui, const std::string& text, const std::string& 
     return true;
 }
 
+std::optional<std::string> CalcFieldsProblem(const CalcFieldTexts& f) { return FiguresText(f); }
+
 bool CheckCalcFields(FrontEnd& ui, const CalcFieldTexts& f) {
-    return CheckFigures(ui, f.Stocks, f.Gold, f.MonthlyExpences, f.NumSim, f.UPROBankr);
+    if (auto e = FiguresText(f)) {
+        ui.ShowMessage(*e);
+        return false;
+    }
+    return true;
+}
+
+CalcFieldTexts CalcFieldsOf(const ParamTexts& t) {
+    return {t.Stocks, t.Gold, t.MonthlyExpences, t.NumSim, t.UPROBankr};
 }
 
 namespace {
@@ -155,18 +174,7 @@ bool ReadPanelInto(FrontEnd& ui, ProfileState& profile, PanelTexts& panel, bool 
         if (RealOr(*t, -1) == -1) return false;
 
     TParameter& p = profile.UserParams;
-    p.StocksCapital = RealOr(panel.Stocks, -1);
-    p.GoldCapital = RealOr(panel.Gold, -1);
-    p.TotalBankroll = p.StocksCapital + p.GoldCapital;
-    panel.TotalBankroll = FormatGeneral(p.TotalBankroll);
-    p.MonthlyExpences = RealOr(panel.MonthlyExpences, -1);
-    p.AdvancedUser = panel.Advanced;
-    p.NumSim = IntOr(panel.NumSim, 25000);
-    p.IsBankruptcy = panel.Bankruptcy;
-    p.UPROBankr = Int32Or(panel.UPROBankr, 50000);
-    CalcDerivedParams(p, panel.PickerDate);
-    panel.BusinessDaysLeft = IntText(p.BusinessDaysLeft);
-    panel.TodayDayLeft = IntText(p.TodayDayLeft);
+    ReadParamTexts(p, panel, panel.PickerDate);
 
     bool ok = false;
     if (p.TodayDayLeft < 0) {
@@ -229,18 +237,7 @@ bool ReadNewUserFields(const RunControl& run, ProfileState& profile, NewUserText
     p.DateOfBirth = f.DateOfBirth;
     p.TargetRisk = RealOr(f.TargetRisk, 5) / 100;
     p.TodayRisk = p.TargetRisk;
-    p.StocksCapital = RealOr(f.Stocks, 0);
-    p.GoldCapital = RealOr(f.Gold, 0);
-    p.TotalBankroll = p.StocksCapital + p.GoldCapital;
-    f.TotalBankroll = FormatGeneral(p.TotalBankroll);
-    p.MonthlyExpences = RealOr(f.MonthlyExpences, 0);
-    p.AdvancedUser = f.Advanced;
-    p.NumSim = IntOr(f.NumSim, 25000);
-    p.IsBankruptcy = f.Bankruptcy;
-    p.UPROBankr = Int32Or(f.UPROBankr, 50000);
-    CalcDerivedParams(p, run.Today());
-    f.BusinessDaysLeft = IntText(p.BusinessDaysLeft);
-    f.TodayDayLeft = IntText(p.TodayDayLeft);
+    ReadParamTexts(p, f, run.Today());
     profile.CurrentProfile = p.ScreenName;
 
     FrontEnd& ui = run.Ui();
@@ -254,12 +251,12 @@ bool ReadNewUserFields(const RunControl& run, ProfileState& profile, NewUserText
 
 bool CheckNewUserFields(FrontEnd& ui, const NewUserTexts& f) {
     return CheckNotEmpty(ui, f.ScreenName, "Screen Name") && CheckNumberAbove(ui, f.TargetRisk, "Target Risk", 0) &&
-           CheckFigures(ui, f.Stocks, f.Gold, f.MonthlyExpences, f.NumSim, f.UPROBankr);
+           CheckCalcFields(ui, CalcFieldsOf(f));
 }
 
 bool CheckNewScreenName(const Installation& install, FrontEnd& ui, const ProfileState& profile,
                         const std::string& name) {
-    const std::string taken = "Your screenname already exists. Please choose another.";
+    const std::string taken = ScreenNameTakenText;
     if (std::find(profile.ProfileList.begin(), profile.ProfileList.end(), name) != profile.ProfileList.end()) {
         ui.ShowErrorYes(taken);
         return false;

@@ -33,15 +33,23 @@ struct CalcFieldTexts {
     std::string Stocks, Gold, MonthlyExpences, NumSim, UPROBankr;
 };
 bool CheckCalcFields(FrontEnd& ui, const CalcFieldTexts& f);
+// The message CheckCalcFields shows, or nullopt.
+std::optional<std::string> CalcFieldsProblem(const CalcFieldTexts& f);
 
-// The editable texts of the main window's panel and what the read writes back into it.
-struct PanelTexts {
+// The ten fields the main window's panel and the wizard share: the money, the simulation
+// settings, and the three the reads write back.
+struct ParamTexts {
     std::string Stocks, Gold, MonthlyExpences, NumSim, UPROBankr;
     bool Advanced = false;
     bool Bankruptcy = true;
-    double PickerDate = 0;  // the "Today's Date" picker
-    // Written by ReadParamPanel (unchanged when it fails at the number test):
+    // Written by the reads (unchanged when ReadParamPanel fails at the number test):
     std::string TotalBankroll, BusinessDaysLeft, TodayDayLeft;
+};
+CalcFieldTexts CalcFieldsOf(const ParamTexts& t);
+
+// The editable texts of the main window's panel and what the read writes back into it.
+struct PanelTexts : ParamTexts {
+    double PickerDate = 0;  // the "Today's Date" picker
     std::optional<std::string> TodayRisk;  // set only when today's risk was found
 };
 // panel -> UserParams, derived values and today's risk; logs its refusals with AddLogLine. An
@@ -54,22 +62,16 @@ bool ReadParamPanelForNewTable(FrontEnd& ui, ProfileState& profile, PanelTexts& 
 
 // The texts ShowParamPanel puts into the panel from UserParams (derived values for pickerDate,
 // written into p as well).
-struct PanelView {
-    std::string ScreenName, TodayRisk, Stocks, Gold, TotalBankroll, MonthlyExpences, NumSim, UPROBankr,
-        BusinessDaysLeft, TodayDayLeft;
-    bool Advanced = false;
-    bool Bankruptcy = true;
+struct PanelView : ParamTexts {
+    std::string ScreenName, TodayRisk;
     double PickerMin = 0, PickerMax = 0, PickerDate = 0;
 };
 PanelView ShowParamPanel(const RunControl& run, TParameter& p, double pickerDateBefore);
 
 // The wizard's fields and what ReadNewUserFields writes back.
-struct NewUserTexts {
-    std::string ScreenName, TargetRisk, Stocks, Gold, MonthlyExpences, NumSim, UPROBankr;
+struct NewUserTexts : ParamTexts {
+    std::string ScreenName, TargetRisk;
     double DateOfBirth = 0;
-    bool Advanced = false;
-    bool Bankruptcy = true;
-    std::string TotalBankroll, BusinessDaysLeft, TodayDayLeft;  // written back
 };
 // Copies the wizard's fields into UserParams and names CurrentProfile after the user; true when
 // the new user can go on to the calculation.

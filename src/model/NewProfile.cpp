@@ -108,7 +108,7 @@ bool BuildNewProfile(const Installation& install, ProfileState& profile, const s
         }
         Sync(staging);
         if (MoveFolderNoReplace(staging, target) == FolderMove::Taken)
-            throw FileError(target, "Your screenname already exists. Please choose another.");
+            throw FileError(target, ScreenNameTakenText);
     } catch (...) {
         discard();
         throw;

@@ -13,6 +13,10 @@ class ProfileState;
 
 enum class FolderMove { Moved, Taken };
 
+// What a new user is told whose screen name is taken, whether found before the calculation or at
+// its store.
+inline constexpr const char* ScreenNameTakenText = "Your screenname already exists. Please choose another.";
+
 // Renames the folder from to `to` unless something of that name exists (RENAME_NOREPLACE; where
 // the file system lacks it, MoveOverOwnClaim). Throws FileError naming `to` on other failures.
 FolderMove MoveFolderNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
@@ -24,7 +28,7 @@ FolderMove MoveOverOwnClaim(const std::filesystem::path& from, const std::filesy
 // Runs store while ProfileDir() is a fresh staging folder, then moves that folder in as
 // Profiles/<CurrentProfile> and clears ProfileUnplaced; true once it is in. A store that returns
 // false (it was stopped) leaves nothing, and so does a FileError, thrown when store fails or the
-// name was taken meanwhile ("Your screenname already exists. Please choose another.").
+// name was taken meanwhile (ScreenNameTakenText).
 // Staging folders of processes that no longer run are removed first.
 bool BuildNewProfile(const Installation& install, ProfileState& profile, const std::function<bool()>& store);
 

@@ -88,7 +88,7 @@ MainWindow::MainWindow(const Installation& install, const RunControl& run, Marke
     addAction(ActionRecordCapital);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    connect(CheckBoxAdvanced, &QCheckBox::toggled, this, [this] { CheckBoxAdvancedClick(); });
+    connect(Fields.CheckBoxAdvanced, &QCheckBox::toggled, this, [this] { Fields.FollowAdvanced(); });
     connect(ButtonClearMemo, &QPushButton::clicked, this, [this] { Memo1->ClearLog(); });
 
     // Moving the controls breaks their tab order: done before it is set.
@@ -96,9 +96,10 @@ MainWindow::MainWindow(const Installation& install, const RunControl& run, Marke
 
     // Tab order as the controls are listed for the window; the quote panel's controls follow its grid.
     QWidget* order[] = {Memo1, ButtonClearMemo, ButtonCharts, ButtonBestRatio, EditScreenName, DateTimePicker1,
-                        EditTodayRisk, EditStocks, EditGold, EditTotalBankroll, EditMonthlyExpences,
-                        EditBusinessDaysLeft, EditTodayDayLeft, CheckBoxAdvanced, EditNumSim, CheckBoxBankruptcy,
-                        EditUPROBankr, ButtonCalculateRisk, ListBoxVolGroup, ButtonCalculateEV, Panel1->StringGrid1,
+                        EditTodayRisk, Fields.EditStocks, Fields.EditGold, Fields.EditTotalBankroll,
+                        Fields.EditMonthlyExpences, Fields.EditBusinessDaysLeft, Fields.EditTodayDayLeft,
+                        Fields.CheckBoxAdvanced, Fields.EditNumSim, Fields.CheckBoxBankruptcy, Fields.EditUPROBankr,
+                        ButtonCalculateRisk, ListBoxVolGroup, ButtonCalculateEV, Panel1->StringGrid1,
                         Panel1->DateTimePicker2, Panel1->EditSNP500, Panel1->ButtonAddDay, Panel1->ButtonRemoveDay,
                         Panel1->ButtonImport, EditTodayGroup, EditTodayUPRO, ButtonTodayUPRO, BtnCredits};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
@@ -128,47 +129,19 @@ void MainWindow::ScrollTheLayout() {
 QWidget* MainWindow::BuildParamPanel() {
     auto* box = new QWidget(this);
     box->setObjectName("ParamPanel");
-    auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(5);
-    grid->setColumnStretch(1, 1);
+    QGridLayout* grid = MakeFieldGrid(box, 5);
 
     EditScreenName = MakeEdit(box, "EditScreenName", "User1", false);
     DateTimePicker1 = MakeDatePicker(box, "DateTimePicker1");
     EditTodayRisk = new NumberField(box, "EditTodayRisk", "5", false);
-    EditStocks = MakeEdit(box, "EditStocks", "20000");
-    EditGold = MakeEdit(box, "EditGold", "2000");
-    EditTotalBankroll = MakeEdit(box, "EditTotalBankroll", "0", false);
-    EditMonthlyExpences = MakeEdit(box, "EditMonthlyExpences", "20");
-    EditBusinessDaysLeft = MakeEdit(box, "EditBusinessDaysLeft", "2000", false);
-    EditTodayDayLeft = MakeEdit(box, "EditTodayDayLeft", "2000", false);
-    CheckBoxAdvanced = MakeCheckBox(box, "CheckBoxAdvanced", "I am advanced user", false);
-    EditNumSim = MakeEdit(box, "EditNumSim", "25000", false);
-    CheckBoxBankruptcy = MakeCheckBox(box, "CheckBoxBankruptcy", "UPRO Daily Fail  1 / ", true, false);
-    EditUPROBankr = MakeEdit(box, "EditUPROBankr", "50000", false);
-
     InstallKeyFilter(EditTodayRisk, DecimalFilter);
-    InstallKeyFilter(EditStocks, DigitFilter);
-    InstallKeyFilter(EditGold, DigitFilter);
-    InstallKeyFilter(EditMonthlyExpences, DecimalFilter);
-    InstallKeyFilter(EditNumSim, DigitFilter);
-    InstallKeyFilter(EditUPROBankr, DigitFilter);
+    Fields.Create(box, {"20000", "2000", "25000", "Total Bankroll ($)", "Monthly Expenses ($)"});
 
     int row = 0;
     AddFieldRow(grid, row++, "ScreenName", EditScreenName);
     AddFieldRow(grid, row++, "Today's Date", DateTimePicker1);
     AddFieldRow(grid, row++, "Today's Risk (%)", EditTodayRisk);
-    AddFieldRow(grid, row++, "Stocks ($)", EditStocks);
-    AddFieldRow(grid, row++, "Gold ($)", EditGold);
-    AddFieldRow(grid, row++, "Total Bankroll ($)", EditTotalBankroll);
-    AddFieldRow(grid, row++, "Monthly Expenses ($)", EditMonthlyExpences);
-    AddFieldRow(grid, row++, "Business Days Left", EditBusinessDaysLeft);
-    AddFieldRow(grid, row++, "Business Days before Gold", EditTodayDayLeft);
-    grid->addWidget(CheckBoxAdvanced, row++, 0, 1, 2);
-    AddFieldRow(grid, row++, "Number of Simulations", EditNumSim);
-    grid->addWidget(CheckBoxBankruptcy, row, 0);
-    grid->addWidget(EditUPROBankr, row, 1);
+    Fields.AddRows(grid, row);
     return box;
 }
 
@@ -237,30 +210,14 @@ void MainWindow::BuildGroupList() {
 
 PanelTexts MainWindow::ReadTexts() const {
     PanelTexts t;
-    t.Stocks = FromQ(EditStocks->text());
-    t.Gold = FromQ(EditGold->text());
-    t.MonthlyExpences = FromQ(EditMonthlyExpences->text());
-    t.NumSim = FromQ(EditNumSim->text());
-    t.UPROBankr = FromQ(EditUPROBankr->text());
-    t.Advanced = CheckBoxAdvanced->isChecked();
-    t.Bankruptcy = CheckBoxBankruptcy->isChecked();
+    Fields.Read(t);
     t.PickerDate = FromQDate(DateTimePicker1->date());
-    t.TotalBankroll = FromQ(EditTotalBankroll->text());
-    t.BusinessDaysLeft = FromQ(EditBusinessDaysLeft->text());
-    t.TodayDayLeft = FromQ(EditTodayDayLeft->text());
     return t;
 }
 
 void MainWindow::WriteBack(const PanelTexts& t) {
-    EditTotalBankroll->setText(ToQ(t.TotalBankroll));
-    EditBusinessDaysLeft->setText(ToQ(t.BusinessDaysLeft));
-    EditTodayDayLeft->setText(ToQ(t.TodayDayLeft));
+    Fields.WriteBack(t);
     if (t.TodayRisk) EditTodayRisk->SetNumber(ToQ(*t.TodayRisk));
-}
-
-CalcFieldTexts MainWindow::CalcFields() const {
-    return {FromQ(EditStocks->text()), FromQ(EditGold->text()), FromQ(EditMonthlyExpences->text()),
-            FromQ(EditNumSim->text()), FromQ(EditUPROBankr->text())};
 }
 
 void MainWindow::ShowPanel(const PanelView& v) {
@@ -268,36 +225,18 @@ void MainWindow::ShowPanel(const PanelView& v) {
     DateTimePicker1->setDateRange(ToQDate(v.PickerMin), ToQDate(v.PickerMax));
     DateTimePicker1->setDate(ToQDate(v.PickerDate));
     EditTodayRisk->SetNumber(ToQ(v.TodayRisk));
-    EditStocks->setText(ToQ(v.Stocks));
-    EditGold->setText(ToQ(v.Gold));
-    EditTotalBankroll->setText(ToQ(v.TotalBankroll));
-    EditMonthlyExpences->setText(ToQ(v.MonthlyExpences));
-    CheckBoxAdvanced->setChecked(v.Advanced);
-    EditNumSim->setText(ToQ(v.NumSim));
-    CheckBoxBankruptcy->setChecked(v.Bankruptcy);
-    EditUPROBankr->setText(ToQ(v.UPROBankr));
-    EditBusinessDaysLeft->setText(ToQ(v.BusinessDaysLeft));
-    EditTodayDayLeft->setText(ToQ(v.TodayDayLeft));
+    Fields.Show(v);
 }
 
 void MainWindow::SetControlsEnabled(bool enable) {
     QWidget* controls[] = {ButtonCalculateRisk, ButtonBestRatio, ButtonClearMemo, ButtonCalculateEV,
                            ButtonTodayUPRO, Panel1->ButtonAddDay, Panel1->ButtonImport,
                            Panel1->ButtonRemoveDay, Panel1->StringGrid1,
-                           DateTimePicker1, EditStocks, EditGold, EditMonthlyExpences, Panel1->DateTimePicker2,
-                           Panel1->EditSNP500, EditTodayGroup, EditTodayUPRO, CheckBoxAdvanced};
+                           DateTimePicker1, Fields.EditStocks, Fields.EditGold, Fields.EditMonthlyExpences,
+                           Panel1->DateTimePicker2, Panel1->EditSNP500, EditTodayGroup, EditTodayUPRO,
+                           Fields.CheckBoxAdvanced};
     for (QWidget* w : controls) w->setEnabled(enable);
-    const bool advanced = enable && CheckBoxAdvanced->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(CheckBoxBankruptcy), static_cast<QWidget*>(EditNumSim),
-                       static_cast<QWidget*>(EditUPROBankr)})
-        w->setEnabled(advanced);
-}
-
-void MainWindow::CheckBoxAdvancedClick() {
-    const bool on = CheckBoxAdvanced->isChecked();
-    EditNumSim->setEnabled(on);
-    EditUPROBankr->setEnabled(on);
-    CheckBoxBankruptcy->setEnabled(on);
+    Fields.FollowAdvanced(enable);
 }
 
 void MainWindow::ShowGroupRatios(const GroupArray& ratios) {

@@ -6,10 +6,10 @@
 
 #include "jobs/ParamPanel.h"
 #include "market/Advice.h"
+#include "shell/ParamFields.h"
 #include "model/Types.h"
 
 class QAction;
-class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -38,14 +38,11 @@ public:
     // The panel's texts for the core, and what the core wrote back.
     PanelTexts ReadTexts() const;
     void WriteBack(const PanelTexts& texts);
-    CalcFieldTexts CalcFields() const;
     void ShowPanel(const PanelView& view);
     // Sets the listed controls; the caller applies the rule of the closing program.
     void SetControlsEnabled(bool enable);
     void ShowGroupRatios(const GroupArray& ratios);
     void ShowAdvice(const TodayAdvice& advice);
-    // EditNumSim, EditUPROBankr and CheckBoxBankruptcy follow CheckBoxAdvanced.
-    void CheckBoxAdvancedClick();
 
     // Decides whether the window may close; set by the Shell.
     std::function<bool()> closeQuery;
@@ -59,16 +56,7 @@ public:
     QLineEdit* EditScreenName;
     QDateEdit* DateTimePicker1;
     NumberField* EditTodayRisk;
-    QLineEdit* EditStocks;
-    QLineEdit* EditGold;
-    QLineEdit* EditTotalBankroll;
-    QLineEdit* EditMonthlyExpences;
-    QLineEdit* EditBusinessDaysLeft;
-    QLineEdit* EditTodayDayLeft;
-    QCheckBox* CheckBoxAdvanced;
-    QLineEdit* EditNumSim;
-    QCheckBox* CheckBoxBankruptcy;
-    QLineEdit* EditUPROBankr;
+    ParamFields Fields;
     QPushButton* ButtonCalculateRisk;
     QListWidget* ListBoxVolGroup;
     QPushButton* ButtonCalculateEV;

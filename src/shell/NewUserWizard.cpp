@@ -26,50 +26,22 @@ NewUserWizard::NewUserWizard() : QWidget(nullptr) {
 
     auto* fields = new QWidget(this);
     fields->setObjectName("NewUserFields");
-    auto* grid = new QGridLayout(fields);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(9);
-    grid->setColumnStretch(1, 1);
+    QGridLayout* grid = MakeFieldGrid(fields, 9);
 
     EditScreenName = MakeEdit(fields, "EditScreenName", "User1");
     DateTimePicker1 = MakeDatePicker(fields, "DateTimePicker1");
     EditTargetRisk = MakeEdit(fields, "EditTargetRisk", "5");
-    EditStocks = MakeEdit(fields, "EditStocks", "6000");
-    EditGold = MakeEdit(fields, "EditGold", "0");
-    EditTotalBankroll = MakeEdit(fields, "EditTotalBankroll", "0", false);
-    EditMonthlyExpences = MakeEdit(fields, "EditMonthlyExpences", "20");
-    EditBusinessDaysLeft = MakeEdit(fields, "EditBusinessDaysLeft", "2000", false);
-    EditTodayDayLeft = MakeEdit(fields, "EditTodayDayLeft", "2000", false);
-    CheckBoxAdvanced = MakeCheckBox(fields, "CheckBoxAdvanced", "I am advanced user", false);
-    EditNumSim = MakeEdit(fields, "EditNumSim", "100000", false);
-    CheckBoxBankruptcy = MakeCheckBox(fields, "CheckBoxBankruptcy", "UPRO Daily Fail  1 / ", true, false);
-    EditUPROBankr = MakeEdit(fields, "EditUPROBankr", "50000", false);
+    InstallKeyFilter(EditTargetRisk, DecimalFilter);
+    Fields.Create(fields, {"6000", "0", "100000", "Total Bankroll  ($)", "Monthly Expences ($)"});
     ButtonAddUser = MakeButton(fields, "ButtonAddUser", "Add New User");
     ButtonAddUser->setFixedHeight(30);
     SetEnterButtons({ButtonAddUser}, ButtonAddUser);
-
-    InstallKeyFilter(EditTargetRisk, DecimalFilter);
-    InstallKeyFilter(EditStocks, DigitFilter);
-    InstallKeyFilter(EditGold, DigitFilter);
-    InstallKeyFilter(EditMonthlyExpences, DecimalFilter);
-    InstallKeyFilter(EditNumSim, DigitFilter);
-    InstallKeyFilter(EditUPROBankr, DigitFilter);
 
     int row = 0;
     AddFieldRow(grid, row++, "ScreenName", EditScreenName);
     AddFieldRow(grid, row++, "Date of Birth", DateTimePicker1);
     AddFieldRow(grid, row++, "Acceptable Risk of Ruin (%)", EditTargetRisk);
-    AddFieldRow(grid, row++, "Stocks ($)", EditStocks);
-    AddFieldRow(grid, row++, "Gold ($)", EditGold);
-    AddFieldRow(grid, row++, "Total Bankroll  ($)", EditTotalBankroll);
-    AddFieldRow(grid, row++, "Monthly Expences ($)", EditMonthlyExpences);
-    AddFieldRow(grid, row++, "Business Days Left", EditBusinessDaysLeft);
-    AddFieldRow(grid, row++, "Business Days before Gold", EditTodayDayLeft);
-    grid->addWidget(CheckBoxAdvanced, row++, 0, 1, 2);
-    AddFieldRow(grid, row++, "Number of Simulations", EditNumSim);
-    grid->addWidget(CheckBoxBankruptcy, row, 0);
-    grid->addWidget(EditUPROBankr, row++, 1);
+    Fields.AddRows(grid, row);
     grid->setRowMinimumHeight(row++, 8);
     grid->addWidget(ButtonAddUser, row++, 0, 1, 2);
     grid->setRowStretch(row, 1);
@@ -85,51 +57,32 @@ NewUserWizard::NewUserWizard() : QWidget(nullptr) {
     CheckBoxShowCalculating->setGeometry(logX, boxY, logWidth, 24);
     StatusBar1->setGeometry(0, ClientHeight - StatusHeight, ClientWidth, StatusHeight);
 
-    connect(CheckBoxAdvanced, &QCheckBox::toggled, this, [this] { CheckBoxAdvancedClick(); });
+    connect(Fields.CheckBoxAdvanced, &QCheckBox::toggled, this, [this] { Fields.FollowAdvanced(); });
 }
 
 NewUserTexts NewUserWizard::ReadTexts() const {
     NewUserTexts t;
+    Fields.Read(t);
     t.ScreenName = FromQ(EditScreenName->text());
     t.TargetRisk = FromQ(EditTargetRisk->text());
-    t.Stocks = FromQ(EditStocks->text());
-    t.Gold = FromQ(EditGold->text());
-    t.MonthlyExpences = FromQ(EditMonthlyExpences->text());
-    t.NumSim = FromQ(EditNumSim->text());
-    t.UPROBankr = FromQ(EditUPROBankr->text());
     t.DateOfBirth = FromQDate(DateTimePicker1->date());
-    t.Advanced = CheckBoxAdvanced->isChecked();
-    t.Bankruptcy = CheckBoxBankruptcy->isChecked();
-    t.TotalBankroll = FromQ(EditTotalBankroll->text());
-    t.BusinessDaysLeft = FromQ(EditBusinessDaysLeft->text());
-    t.TodayDayLeft = FromQ(EditTodayDayLeft->text());
     return t;
 }
 
-void NewUserWizard::WriteBack(const NewUserTexts& t) {
-    EditTotalBankroll->setText(ToQ(t.TotalBankroll));
-    EditBusinessDaysLeft->setText(ToQ(t.BusinessDaysLeft));
-    EditTodayDayLeft->setText(ToQ(t.TodayDayLeft));
-}
+void NewUserWizard::WriteBack(const NewUserTexts& t) { Fields.WriteBack(t); }
 
 void NewUserWizard::DisableFields() {
-    QWidget* fields[] = {ButtonAddUser, EditScreenName, DateTimePicker1, EditTargetRisk, EditStocks, EditGold,
-                         EditMonthlyExpences, CheckBoxAdvanced, EditNumSim, EditUPROBankr, CheckBoxBankruptcy};
+    QWidget* fields[] = {ButtonAddUser, EditScreenName, DateTimePicker1, EditTargetRisk, Fields.EditStocks,
+                         Fields.EditGold, Fields.EditMonthlyExpences, Fields.CheckBoxAdvanced, Fields.EditNumSim,
+                         Fields.EditUPROBankr, Fields.CheckBoxBankruptcy};
     for (QWidget* w : fields) w->setEnabled(false);
 }
 
 void NewUserWizard::EnableFields() {
-    QWidget* fields[] = {ButtonAddUser, EditScreenName, DateTimePicker1, EditTargetRisk, EditStocks, EditGold,
-                         EditMonthlyExpences, CheckBoxAdvanced};
+    QWidget* fields[] = {ButtonAddUser, EditScreenName, DateTimePicker1, EditTargetRisk, Fields.EditStocks,
+                         Fields.EditGold, Fields.EditMonthlyExpences, Fields.CheckBoxAdvanced};
     for (QWidget* w : fields) w->setEnabled(true);
-    CheckBoxAdvancedClick();
-}
-
-void NewUserWizard::CheckBoxAdvancedClick() {
-    const bool on = CheckBoxAdvanced->isChecked();
-    EditNumSim->setEnabled(on);
-    EditUPROBankr->setEnabled(on);
-    CheckBoxBankruptcy->setEnabled(on);
+    Fields.FollowAdvanced();
 }
 
 void NewUserWizard::keyPressEvent(QKeyEvent* event) {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "jobs/ParamPanel.h"
+#include "shell/ParamFields.h"
 
 class QCheckBox;
 class QDateEdit;
@@ -29,7 +30,6 @@ public:
     void DisableFields();
     // After a stopped set-up: the fields as they were before it.
     void EnableFields();
-    void CheckBoxAdvancedClick();
 
     // The close query; the wizard itself never closes (the program ends through the main window).
     std::function<void()> closeQuery;
@@ -39,16 +39,7 @@ public:
     QLineEdit* EditScreenName;
     QDateEdit* DateTimePicker1;
     QLineEdit* EditTargetRisk;
-    QLineEdit* EditStocks;
-    QLineEdit* EditGold;
-    QLineEdit* EditTotalBankroll;
-    QLineEdit* EditMonthlyExpences;
-    QLineEdit* EditBusinessDaysLeft;
-    QLineEdit* EditTodayDayLeft;
-    QCheckBox* CheckBoxAdvanced;
-    QLineEdit* EditNumSim;
-    QCheckBox* CheckBoxBankruptcy;
-    QLineEdit* EditUPROBankr;
+    ParamFields Fields;
     QPushButton* ButtonAddUser;
     LogView* Memo1;
     QCheckBox* CheckBoxShowCalculating;

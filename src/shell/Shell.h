@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "jobs/CalculationCase.h"
+#include "jobs/Flows.h"
 #include "jobs/ParamPanel.h"
 #include "model/FileLock.h"
 #include "model/ProgressShare.h"
@@ -42,13 +43,9 @@ class CalculationThread;
 enum class LogTarget { None, Wizard, Main };
 enum class StartOutcome { Login, NewUser, Quit };
 
-inline constexpr const char* CloseQuestionText = "Do you really want to close?";
 inline constexpr const char* TodayUproQuestion =
     "Are you sure you updated Stocks ($), Gold ($), Montly Expences ($) and SnP500 quote? If no, please press the "
     "Find Best Ratio button after update. ";
-inline constexpr const char* RecalcQuestion =
-    "You should recalculate daily risks only if at least one of your parameters is changed a lot. Do you really want "
-    "to recalculate?";
 
 // The stores of the main window's close; tests put failing ones in place.
 struct CloseStores {
@@ -138,6 +135,9 @@ private:
     void RunDeferred();
     void RequestMainClose();
     void StartCase(TCalculationCase c);
+    // A flow of the main window's panel, starting case c when it gets that far.
+    using PanelFlow = FlowOutcome (*)(FrontEnd&, ProfileState&, PanelTexts&, const CaseStart&);
+    void RunPanelFlow(PanelFlow flow, TCalculationCase c);
     void WaitForCalculation();
     void EndApplication();
     void ApplyPlacement(QWidget* window, const char* section);

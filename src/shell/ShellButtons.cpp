@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include "jobs/Flows.h"
 #include "jobs/ParamPanel.h"
 #include "market/Advice.h"
 #include "market/SnP500.h"
@@ -22,27 +23,17 @@ namespace morv {
 
 std::optional<bool> Shell::ReadPanel(bool tableToBeMade) {
     PanelTexts texts = main_->ReadTexts();
-    try {
-        const bool ok = tableToBeMade ? ReadParamPanelForNewTable(s_.Run.Ui(), s_.Profile, texts)
-                                      : ReadParamPanel(s_.Run.Ui(), s_.Profile, texts);
-        main_->WriteBack(texts);
-        return ok;
-    } catch (const CalcError& e) {
-        boxes_.Error(e.what());
-        return std::nullopt;
-    }
+    const Outcome<bool> read = ReadPanelTexts(s_.Run.Ui(), s_.Profile, texts, tableToBeMade);
+    main_->WriteBack(texts);
+    if (!read) return std::nullopt;
+    return read.Value();
 }
 
 bool Shell::ReadWizardFields() {
     NewUserTexts texts = wizard_->ReadTexts();
-    try {
-        const bool ok = ReadNewUserFields(s_.Run, s_.Profile, texts);
-        wizard_->WriteBack(texts);
-        return ok;
-    } catch (const CalcError& e) {
-        boxes_.Error(e.what());
-        return false;
-    }
+    const Outcome<bool> read = ReadWizardTexts(s_.Run, s_.Profile, texts);
+    wizard_->WriteBack(texts);
+    return read && read.Value();
 }
 
 void Shell::StartCase(TCalculationCase c) {
@@ -53,32 +44,20 @@ void Shell::StartCase(TCalculationCase c) {
     thread_->Start(c);
 }
 
-void Shell::ButtonBestRatioClick() {
+// The main window's flows read the panel once and show what the read wrote back.
+void Shell::RunPanelFlow(PanelFlow flow, TCalculationCase c) {
     TakeInOtherStores();
-    if (!CheckCalcFields(s_.Run.Ui(), main_->CalcFields())) return;
-    if (ReadPanel().value_or(false) == false) return;
     logForm_ = LogTarget::Main;
-    StartCase(TCalculationCase::ccBestRatio);
+    PanelTexts texts = main_->ReadTexts();
+    flow(s_.Run.Ui(), s_.Profile, texts, [&] { StartCase(c); });
+    main_->WriteBack(texts);
 }
 
-void Shell::ButtonCalculateRiskClick() {
-    TakeInOtherStores();
-    if (!CheckCalcFields(s_.Run.Ui(), main_->CalcFields())) return;
-    if (!boxes_.YesNo(RecalcQuestion, "")) return;
-    if (ReadPanel(true).value_or(false) == false) return;
-    logForm_ = LogTarget::Main;
-    main_->Memo1->AppendLine("");
-    StartCalcStatus("Calculating Table of Days Risk ...");
-    StartCase(TCalculationCase::ccRecalcDailyRisks);
-}
+void Shell::ButtonBestRatioClick() { RunPanelFlow(BestRatioFlow, TCalculationCase::ccBestRatio); }
 
-void Shell::ButtonCalculateEVClick() {
-    TakeInOtherStores();
-    if (!CheckCalcFields(s_.Run.Ui(), main_->CalcFields())) return;
-    // The EV needs no table of daily risks, so a read that reports its absence still runs it.
-    if (!ReadPanel()) return;
-    StartCase(TCalculationCase::ccCalculateEV);
-}
+void Shell::ButtonCalculateRiskClick() { RunPanelFlow(RecalcDailyRisksFlow, TCalculationCase::ccRecalcDailyRisks); }
+
+void Shell::ButtonCalculateEVClick() { RunPanelFlow(EvFlow, TCalculationCase::ccCalculateEV); }
 
 void Shell::ButtonTodayUPROClick() {
     if (!boxes_.YesNo(TodayUproQuestion, "")) return;
@@ -119,16 +98,13 @@ void Shell::ButtonChartsClick() {
 }
 
 void Shell::ButtonAddUserClick() {
-    const NewUserTexts texts = wizard_->ReadTexts();
-    if (!CheckNewUserFields(s_.Run.Ui(), texts)) return;
-    s_.Run.CloseQuestion = CloseQuestionText;
-    // A taken name, or one that cannot be a folder name, is refused with its message.
-    if (!CheckNewScreenName(s_.Install, s_.Run.Ui(), s_.Profile, texts.ScreenName)) return;
     logForm_ = LogTarget::Wizard;
-    if (!ReadWizardFields()) return;
-    wizard_->DisableFields();
-    s_.Run.NewUserPending = true;
-    StartCase(TCalculationCase::ccNewUser);
+    NewUserTexts texts = wizard_->ReadTexts();
+    NewUserFlow(s_.Install, s_.Run, s_.Profile, texts, [&] {
+        wizard_->DisableFields();
+        StartCase(TCalculationCase::ccNewUser);
+    });
+    wizard_->WriteBack(texts);
 }
 
 }  // namespace morv

@@ -22,13 +22,13 @@ namespace {
 
 // The user's edits since the panel showed the files: each field the user changed keeps its text.
 void KeepEdits(MainWindow& m, const PanelTexts& mine, const PanelTexts& shown) {
-    if (mine.Stocks != shown.Stocks) m.EditStocks->setText(ToQ(mine.Stocks));
-    if (mine.Gold != shown.Gold) m.EditGold->setText(ToQ(mine.Gold));
-    if (mine.MonthlyExpences != shown.MonthlyExpences) m.EditMonthlyExpences->setText(ToQ(mine.MonthlyExpences));
-    if (mine.NumSim != shown.NumSim) m.EditNumSim->setText(ToQ(mine.NumSim));
-    if (mine.UPROBankr != shown.UPROBankr) m.EditUPROBankr->setText(ToQ(mine.UPROBankr));
-    if (mine.Advanced != shown.Advanced) m.CheckBoxAdvanced->setChecked(mine.Advanced);
-    if (mine.Bankruptcy != shown.Bankruptcy) m.CheckBoxBankruptcy->setChecked(mine.Bankruptcy);
+    if (mine.Stocks != shown.Stocks) m.Fields.EditStocks->setText(ToQ(mine.Stocks));
+    if (mine.Gold != shown.Gold) m.Fields.EditGold->setText(ToQ(mine.Gold));
+    if (mine.MonthlyExpences != shown.MonthlyExpences) m.Fields.EditMonthlyExpences->setText(ToQ(mine.MonthlyExpences));
+    if (mine.NumSim != shown.NumSim) m.Fields.EditNumSim->setText(ToQ(mine.NumSim));
+    if (mine.UPROBankr != shown.UPROBankr) m.Fields.EditUPROBankr->setText(ToQ(mine.UPROBankr));
+    if (mine.Advanced != shown.Advanced) m.Fields.CheckBoxAdvanced->setChecked(mine.Advanced);
+    if (mine.Bankruptcy != shown.Bankruptcy) m.Fields.CheckBoxBankruptcy->setChecked(mine.Bankruptcy);
 }
 
 }  // namespace

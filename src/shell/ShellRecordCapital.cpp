@@ -30,7 +30,7 @@ std::optional<double> AskStocks(QWidget* parent, double today, double suggested)
 
 void Shell::RecordCapitalClick() {
     const double today = s_.Run.Today();
-    const double suggested = ParseReal(main_->EditStocks->text().toStdString()).value_or(0);
+    const double suggested = ParseReal(main_->Fields.EditStocks->text().toStdString()).value_or(0);
     const std::optional<double> stocks =
         askRecordedStocks ? askRecordedStocks(suggested) : AskStocks(main_.get(), today, suggested);
     if (!stocks) return;

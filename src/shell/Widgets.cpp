@@ -50,6 +50,15 @@ QDateEdit* MakeDatePicker(QWidget* parent, const char* name) {
     return d;
 }
 
+QGridLayout* MakeFieldGrid(QWidget* box, int verticalSpacing) {
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(verticalSpacing);
+    grid->setColumnStretch(1, 1);
+    return grid;
+}
+
 QLabel* AddFieldRow(QGridLayout* grid, int row, const char* caption, QWidget* field) {
     auto* label = new QLabel(QString::fromLatin1(caption));
     label->setObjectName(QStringLiteral("Label") + field->objectName());

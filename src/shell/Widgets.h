@@ -22,6 +22,8 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* caption, 
 void SetEnterButtons(std::initializer_list<QPushButton*> buttons, QPushButton* byDefault);
 // A date picker with up-down arrows showing dd.mm.yyyy.
 QDateEdit* MakeDatePicker(QWidget* parent, const char* name);
+// The grid of a column of fields: labels left, the fields stretched right, no margins.
+QGridLayout* MakeFieldGrid(QWidget* box, int verticalSpacing);
 // A label in column 0 of row, naming the field in column 1.
 QLabel* AddFieldRow(QGridLayout* grid, int row, const char* caption, QWidget* field);
 // The frame rectangle of a window within area: no larger than it, moved into it where it sticks out

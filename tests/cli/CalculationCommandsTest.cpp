@@ -354,6 +354,14 @@ TEST_F(CalculationCommandsTest, ProfileCommandsRunTheButtonsChecks) {
     const CliResult badField = Run({"best-ratio", "--profile", "Lee"});
     EXPECT_EQ(badField.code, 1);
     EXPECT_TRUE(Has(badField.err, "Field Number of Simulations should be greater then 999!"));
+    // The checks come before the question: nothing is asked, run or stored.
+    const std::string leeIni = FileText(home / "Profiles/Lee/profile.ini");
+    const CliResult badRecalc = Run({"recalc-risks", "--profile", "Lee", "--yes"});
+    EXPECT_EQ(badRecalc.code, 1);
+    EXPECT_TRUE(Has(badRecalc.err, "Field Number of Simulations should be greater then 999!")) << badRecalc.err;
+    EXPECT_FALSE(Has(badRecalc.err, "Do you really want to recalculate?")) << badRecalc.err;
+    EXPECT_FALSE(Has(badRecalc.out, "Calculating Table of Days Risk ...")) << badRecalc.out;
+    EXPECT_EQ(FileText(home / "Profiles/Lee/profile.ini"), leeIni);
 
     // A table of daily risk without today's count gives the search no limit; the EV needs none.
     const CliResult noTable = Run({"best-ratio", "--profile", "Max"});

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PanelFixture.h"
 #include "model/Dates.h"
 #include "model/Format.h"
 #include "model/Installation.h"
@@ -19,9 +20,10 @@
 namespace morv {
 namespace {
 
+using test::PanelTest;
 using test::RecordingFrontEnd;
+const double Today = test::PanelToday;
 
-const double Today = EncodeDate(2026, 12, 20);
 const std::vector<std::string> NoNeedLines = {
     "You will never be broke.", "Your gold assets are enough for the rest of your life.",
     "Invest all your stock money to UPRO and have fun.", "YOU DON'T NEED MORV."};
@@ -52,50 +54,6 @@ TEST(FieldChecks, MessagesOfTheFirstFailedStep) {
     EXPECT_EQ(CheckNotEmptyText("  ", "Screen Name"), std::nullopt);
     EXPECT_EQ(CheckNotEmptyText("", "Screen Name"), "Field Screen Name can not be empty!");
 }
-
-class PanelTest : public ::testing::Test {
-protected:
-    PanelTest() {
-        run.NowSource = [] { return Today + 0.25; };
-        TParameter& p = profile.UserParams;
-        p.ScreenName = "Carol";
-        p.DateOfBirth = EncodeDate(1966, 5, 1);
-        p.StartDate = EncodeDate(2020, 1, 2);
-        p.TodayRisk = 0.0321;
-        p.TargetRisk = 0.05;
-    }
-    PanelTexts Panel() const {
-        PanelTexts t;
-        t.Stocks = "6000";
-        t.Gold = "0";
-        t.MonthlyExpences = "20";
-        t.NumSim = "25000";
-        t.UPROBankr = "50000";
-        t.Advanced = true;
-        t.Bankruptcy = false;
-        t.PickerDate = Today;
-        return t;
-    }
-    NewUserTexts Wizard() const {
-        NewUserTexts f;
-        f.ScreenName = "Dave";
-        f.TargetRisk = "5";
-        f.Stocks = "6000";
-        f.Gold = "0";
-        f.MonthlyExpences = "20";
-        f.NumSim = "100000";
-        f.UPROBankr = "50000";
-        f.DateOfBirth = Today - 19724;
-        return f;
-    }
-    std::vector<std::string> Messages() const { return ui.messages; }
-
-    test::TempDir home;
-    RecordingFrontEnd ui;
-    Installation install{DataFolders{home.path(), home.path()}, home.path()};
-    RunControl run{ui};
-    ProfileState profile{install.ProfilesDir()};
-};
 
 TEST_F(PanelTest, CalcFieldChecksStopAtTheFirstFailure) {
     struct Case {

@@ -53,9 +53,9 @@ NewUserWizard& StartNewUser(ShellRig& rig) {
 void FillNewUser(NewUserWizard& w, const QString& name, const QString& stocks, const QString& numSim) {
     w.EditScreenName->setText(name);
     w.DateTimePicker1->setDate(w.DateTimePicker1->minimumDate().addDays(1500));
-    w.EditStocks->setText(stocks);
-    w.CheckBoxAdvanced->setChecked(true);
-    w.EditNumSim->setText(numSim);
+    w.Fields.EditStocks->setText(stocks);
+    w.Fields.CheckBoxAdvanced->setChecked(true);
+    w.Fields.EditNumSim->setText(numSim);
 }
 
 // A stored profile of a 60-year-old, logged into.
@@ -292,8 +292,8 @@ void SessionFlowTest::loginShowsTheSessionWithItsCaption() {
     QVERIFY(m.isVisible());
     QCOMPARE(m.windowTitle(), QString("Morv v.4.0,  Born: 07.03.1968,  Risk: 5.00%,  Start: 14.01.2021"));
     QCOMPARE(m.EditScreenName->text(), QString("Carol"));
-    QCOMPARE(m.EditStocks->text(), QString("20000"));
-    QCOMPARE(m.EditTotalBankroll->text(), QString("22000"));
+    QCOMPARE(m.Fields.EditStocks->text(), QString("20000"));
+    QCOMPARE(m.Fields.EditTotalBankroll->text(), QString("22000"));
     QCOMPARE(m.EditTodayRisk->text(), QString("4.00"));
     QCOMPARE(m.ListBoxVolGroup->item(0)->text().toStdString(), GroupRatioLine(0, 1.0));
     QCOMPARE(m.ListBoxVolGroup->item(22)->text().toStdString(), GroupRatioLine(22, 1.0 - 22 / 25.0));
@@ -450,7 +450,7 @@ void SessionFlowTest::aCopiedOrRenamedFolderIsItsOwnProfile() {
                                                 " is not the name of its folder: the profile is Gina 2 and is "
                                                 "stored under that name.");
     QCOMPARE(MemoLines(m.Memo1).count(note), 1);
-    m.EditStocks->setText("30000");
+    m.Fields.EditStocks->setText("30000");
     rig.boxes.answers = {true};
     QVERIFY(m.close());
     const std::string stored = TempDir::Read(chosen / "profile.ini");
@@ -534,7 +534,7 @@ void SessionFlowTest::newUserEndsInTheMainWindow() {
     const QString born = w.DateTimePicker1->date().toString("dd.MM.yyyy");
     w.ButtonAddUser->click();
     QVERIFY(!w.ButtonAddUser->isEnabled());
-    QVERIFY(!w.EditStocks->isEnabled());
+    QVERIFY(!w.Fields.EditStocks->isEnabled());
     QVERIFY(!rig.shell->Main().ButtonBestRatio->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(rig.shell->Main().isVisible(), CalcTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(!rig.shell->CalculationRunning(), CalcTimeoutMs);
@@ -547,8 +547,8 @@ void SessionFlowTest::newUserEndsInTheMainWindow() {
     QVERIFY(FileExists(rig, "Profiles/Erin/TableDayRisk.txt"));
     // The controls are back once the thread has ended; the advanced ones follow the box.
     QTRY_VERIFY(m.ButtonBestRatio->isEnabled());
-    QVERIFY(m.EditNumSim->isEnabled());
-    QCOMPARE(m.EditNumSim->text(), QString("1000"));
+    QVERIFY(m.Fields.EditNumSim->isEnabled());
+    QCOMPARE(m.Fields.EditNumSim->text(), QString("1000"));
     const QStringList log = MemoLines(w.Memo1);
     QVERIFY(log.contains("Calculate 4 / 4 ..."));
     QVERIFY(log.contains("All calculating is finished."));
@@ -589,7 +589,7 @@ void SessionFlowTest::closeQueryAnsweredNoThenYes() {
     ShellRig rig;
     LogIn(rig, "Gina");
     MainWindow& m = rig.shell->Main();
-    m.EditStocks->setText("30000");
+    m.Fields.EditStocks->setText("30000");
     fs::remove(rig.install.Home() / "SNP_500.txt");
 
     rig.boxes.answers = {false};
@@ -604,7 +604,7 @@ void SessionFlowTest::closeQueryAnsweredNoThenYes() {
     QVERIFY(!rig.s.Run.AppClosing);
     QVERIFY(!rig.shell->Ended());
 
-    m.EditGold->setText("4000");
+    m.Fields.EditGold->setText("4000");
     rig.boxes.answers = {true};
     QVERIFY(m.close());
     QCOMPARE(rig.boxes.questions.size(), size_t{2});
@@ -620,10 +620,10 @@ void SessionFlowTest::closingDuringACalculationStoresNothing() {
     ModalScript script(Steps{{"FormProfile", "ButtonLogin"}, {"FormLogin", "Button2"}});
     QCOMPARE(rig.shell->Start(), StartOutcome::Login);
     MainWindow& m = rig.shell->Main();
-    m.CheckBoxAdvanced->setChecked(true);
-    m.EditNumSim->setText("20000000");
-    m.EditStocks->setText("31000");
-    m.EditGold->setText("0");
+    m.Fields.CheckBoxAdvanced->setChecked(true);
+    m.Fields.EditNumSim->setText("20000000");
+    m.Fields.EditStocks->setText("31000");
+    m.Fields.EditGold->setText("0");
     const std::string profileBefore = rig.install.Read("Profiles/Hank/profile.ini");
     const auto ratioFiles = [&] {
         return std::distance(fs::directory_iterator(rig.install.Home() / "Profiles/Hank/Archive Ratio"),
@@ -636,7 +636,7 @@ void SessionFlowTest::closingDuringACalculationStoresNothing() {
     QVERIFY(rig.s.Run.CalcRunning);
     QVERIFY(!m.ButtonBestRatio->isEnabled());
     QVERIFY(!m.ButtonCalculateEV->isEnabled());
-    QVERIFY(!m.EditNumSim->isEnabled());
+    QVERIFY(!m.Fields.EditNumSim->isEnabled());
     QTest::qWait(300);
 
     rig.boxes.answers = {true};
@@ -704,8 +704,8 @@ void SessionFlowTest::stoppingACalculationStoresNothingAndGoesOn() {
     } else {
         LogIn(rig, "Hank");
         MainWindow& m = rig.shell->Main();
-        m.CheckBoxAdvanced->setChecked(true);
-        m.EditNumSim->setText("20000000");
+        m.Fields.CheckBoxAdvanced->setChecked(true);
+        m.Fields.EditNumSim->setText("20000000");
         profileBefore = rig.install.Read("Profiles/Hank/profile.ini");
         window = &m;
         status = m.StatusBar1;
@@ -774,7 +774,7 @@ void SessionFlowTest::aFailedStoreOffersToQuitWithoutSaving() {
     ShellRig rig;
     LogIn(rig, "Mona");
     MainWindow& m = rig.shell->Main();
-    m.EditStocks->setText("30000");
+    m.Fields.EditStocks->setText("30000");
     fs::remove(rig.install.Home() / "SNP_500.txt");
     const CloseStores working = rig.shell->closeStores;
     const fs::path target = failing == "profile.ini" ? rig.s.Profile.ProfileDir() / "profile.ini"
@@ -962,8 +962,8 @@ void SessionFlowTest::anotherProgramsStoresAreTakenInBeforeTheWindowStores() {
     ShellRig rig;
     LogIn(rig, "Hal");
     MainWindow& m = rig.shell->Main();
-    if (!windowStocks.isEmpty()) m.EditStocks->setText(windowStocks);
-    if (!windowGold.isEmpty()) m.EditGold->setText(windowGold);
+    if (!windowStocks.isEmpty()) m.Fields.EditStocks->setText(windowStocks);
+    if (!windowGold.isEmpty()) m.Fields.EditGold->setText(windowGold);
 
     // The other program, as it stores: read, change, store.
     NullFrontEnd quiet;

@@ -193,9 +193,9 @@ void WidgetsTest::mainWindowControlsStartAsDesigned() {
     QVERIFY(edit);
     QCOMPARE(edit->text(), text);
     QCOMPARE(edit->isEnabled(), enabled);
-    QVERIFY(m.CheckBoxBankruptcy->isChecked());
-    QVERIFY(!m.CheckBoxBankruptcy->isEnabled());
-    QVERIFY(!m.CheckBoxAdvanced->isChecked());
+    QVERIFY(m.Fields.CheckBoxBankruptcy->isChecked());
+    QVERIFY(!m.Fields.CheckBoxBankruptcy->isEnabled());
+    QVERIFY(!m.Fields.CheckBoxAdvanced->isChecked());
     QCOMPARE(m.ListBoxVolGroup->count(), 23);
     QCOMPARE(m.ListBoxVolGroup->item(0)->text(), QString(" 1: "));
     QCOMPARE(m.ListBoxVolGroup->item(1)->text(), QString(" 2:"));
@@ -397,30 +397,45 @@ void WidgetsTest::calcButtonChecks_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");  // empty: the checks pass and the case starts
-    QTest::newRow("stocks empty") << "EditStocks" << "" << "Field Stocks can not be empty!";
-    QTest::newRow("stocks not a number") << "EditStocks" << "12x" << "Field Stocks should have a numeric value!";
-    QTest::newRow("stocks 0") << "EditStocks" << "0" << "Field Stocks should be greater then 0!";
-    QTest::newRow("gold -1") << "EditGold" << "-1" << "Field Gold should be greater then -1!";
-    QTest::newRow("gold 0 passes") << "EditGold" << "0" << "";
-    QTest::newRow("expences 0") << "EditMonthlyExpences" << "0" << "Field Monthly Expences should be greater then 0!";
+    QTest::addColumn<QString>("button");   // ButtonBestRatio unless the row names another
+    QTest::newRow("stocks empty") << "EditStocks" << "" << "Field Stocks can not be empty!" << "";
+    QTest::newRow("stocks not a number") << "EditStocks" << "12x" << "Field Stocks should have a numeric value!" << "";
+    QTest::newRow("stocks 0") << "EditStocks" << "0" << "Field Stocks should be greater then 0!" << "";
+    QTest::newRow("gold -1") << "EditGold" << "-1" << "Field Gold should be greater then -1!" << "";
+    QTest::newRow("gold 0 passes") << "EditGold" << "0" << "" << "";
+    QTest::newRow("expences 0") << "EditMonthlyExpences" << "0" << "Field Monthly Expences should be greater then 0!"
+                                << "";
     QTest::newRow("simulations 999") << "EditNumSim" << "999"
-                                     << "Field Number of Simulations should be greater then 999!";
-    QTest::newRow("simulations 1000 pass") << "EditNumSim" << "1000" << "";
-    QTest::newRow("daily fail 0") << "EditUPROBankr" << "0" << "Field UPRO Daily Fail should be greater then 0!";
+                                     << "Field Number of Simulations should be greater then 999!" << "";
+    QTest::newRow("simulations 1000 pass") << "EditNumSim" << "1000" << "" << "";
+    QTest::newRow("daily fail 0") << "EditUPROBankr" << "0" << "Field UPRO Daily Fail should be greater then 0!" << "";
+    // The recalculation's question comes after the checks; a Yes starts it.
+    QTest::newRow("recalc: stocks 0") << "EditStocks" << "0" << "Field Stocks should be greater then 0!"
+                                      << "ButtonCalculateRisk";
+    QTest::newRow("recalc: checks pass") << "EditGold" << "0" << "" << "ButtonCalculateRisk";
+    QTest::newRow("ev: daily fail 0") << "EditUPROBankr" << "0" << "Field UPRO Daily Fail should be greater then 0!"
+                                      << "ButtonCalculateEV";
+    QTest::newRow("ev: checks pass") << "EditGold" << "0" << "" << "ButtonCalculateEV";
 }
 
 void WidgetsTest::calcButtonChecks() {
     QFETCH(QString, field);
     QFETCH(QString, text);
     QFETCH(QString, message);
+    QFETCH(QString, button);
     ShellRig rig;
     Login(rig);
+    rig.boxes.answers = {true};
     MainWindow& m = rig.shell->Main();
-    m.CheckBoxAdvanced->setChecked(true);
-    m.EditNumSim->setText("1000");
-    m.EditGold->setText("0");
+    m.Fields.CheckBoxAdvanced->setChecked(true);
+    m.Fields.EditNumSim->setText("1000");
+    m.Fields.EditGold->setText("0");
     m.findChild<QLineEdit*>(field)->setText(text);
-    m.ButtonBestRatio->click();
+    QPushButton* pressed = button.isEmpty() ? m.ButtonBestRatio : m.findChild<QPushButton*>(button);
+    QVERIFY(pressed);
+    pressed->click();
+    const bool asks = pressed == m.ButtonCalculateRisk && message.isEmpty();
+    QCOMPARE(rig.boxes.questions.size(), asks ? 1u : 0u);
     if (message.isEmpty()) {
         QVERIFY(rig.boxes.messages.empty());
         QVERIFY(rig.s.Run.CalcRunning || rig.shell->CalculationRunning());
@@ -467,8 +482,8 @@ void WidgetsTest::newUserChecks() {
     // Made by another process once the list of profiles was read.
     std::filesystem::create_directories(rig.install.Home() / "Profiles/Late");
     std::filesystem::create_directories(rig.install.Home() / "Profiles/.Kim");
-    w.CheckBoxAdvanced->setChecked(true);
-    w.EditNumSim->setText("1000");
+    w.Fields.CheckBoxAdvanced->setChecked(true);
+    w.Fields.EditNumSim->setText("1000");
     w.DateTimePicker1->setDate(w.DateTimePicker1->minimumDate().addDays(1500));
     w.findChild<QLineEdit*>(field)->setText(text);
     w.ButtonAddUser->click();
@@ -476,7 +491,7 @@ void WidgetsTest::newUserChecks() {
         QVERIFY(rig.boxes.messages.empty());
         QVERIFY(rig.s.Run.NewUserPending);
         QVERIFY(!w.EditScreenName->isEnabled());
-        QVERIFY(!w.CheckBoxAdvanced->isEnabled());
+        QVERIFY(!w.Fields.CheckBoxAdvanced->isEnabled());
     } else {
         QCOMPARE(rig.boxes.messages, std::vector<std::string>{message.toStdString()});
         QVERIFY(!rig.shell->CalculationRunning());
@@ -1081,20 +1096,20 @@ void WidgetsTest::enableControlsFollowsTheAdvancedBox() {
     QFETCH(bool, closing);
     ShellRig rig;
     MainWindow& m = rig.shell->Main();
-    m.CheckBoxAdvanced->setChecked(advanced);
-    QCOMPARE(m.EditNumSim->isEnabled(), advanced);
+    m.Fields.CheckBoxAdvanced->setChecked(advanced);
+    QCOMPARE(m.Fields.EditNumSim->isEnabled(), advanced);
     rig.s.Run.Ui().EnableControls(false);
-    QVERIFY(!m.EditNumSim->isEnabled());
+    QVERIFY(!m.Fields.EditNumSim->isEnabled());
     QVERIFY(!m.Panel1->StringGrid1->isEnabled());
     QVERIFY(!m.ButtonClearMemo->isEnabled());
     QVERIFY(!m.EditScreenName->isEnabled());
     if (closing) rig.s.Run.AppClosing = true;
     rig.s.Run.Ui().EnableControls(true);
     QCOMPARE(m.ButtonBestRatio->isEnabled(), !closing);
-    QCOMPARE(m.EditNumSim->isEnabled(), advanced && !closing);
-    QCOMPARE(m.CheckBoxBankruptcy->isEnabled(), advanced && !closing);
+    QCOMPARE(m.Fields.EditNumSim->isEnabled(), advanced && !closing);
+    QCOMPARE(m.Fields.CheckBoxBankruptcy->isEnabled(), advanced && !closing);
     QVERIFY(!m.EditScreenName->isEnabled());
-    QVERIFY(!m.EditTotalBankroll->isEnabled());
+    QVERIFY(!m.Fields.EditTotalBankroll->isEnabled());
 }
 
 void WidgetsTest::creditLinksOpenInstalledPages() {

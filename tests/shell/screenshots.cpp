@@ -78,12 +78,12 @@ int main(int argc, char** argv) {
     if (rig.shell->Start() != StartOutcome::NewUser) return 1;
     NewUserWizard& w = *rig.shell->Wizard();
     w.EditScreenName->setText("Investor");
-    w.EditStocks->setText("60000");
-    w.EditGold->setText("0");
-    w.EditMonthlyExpences->setText("200");
+    w.Fields.EditStocks->setText("60000");
+    w.Fields.EditGold->setText("0");
+    w.Fields.EditMonthlyExpences->setText("200");
     w.DateTimePicker1->setDate(w.DateTimePicker1->minimumDate().addDays(3000));
-    w.CheckBoxAdvanced->setChecked(true);
-    w.EditNumSim->setText("2000");
+    w.Fields.CheckBoxAdvanced->setChecked(true);
+    w.Fields.EditNumSim->setText("2000");
     w.ButtonAddUser->click();
     WaitFor([&] { return w.Memo1->Lines().size() > 12 || !rig.shell->CalculationRunning(); }, 60000);
     QTest::qWait(200);
