@@ -71,4 +71,8 @@ std::string PlotReplayHeadless(const MarketData& market, const ProfileState& pro
     return Plot([&] { return ReplaySheet(market, profile); }, file);
 }
 
+std::string PlotCrisesHeadless(const MarketData& market, const ProfileState& profile, const std::string& file) {
+    return Plot([&] { return CrisesSheet(market, profile); }, file);
+}
+
 }  // namespace morv::charts

@@ -16,5 +16,6 @@ namespace morv::charts {
 std::string PlotEvHeadless(const MarketData& market, const CaseResults& results, const std::string& file);
 std::string PlotRisksHeadless(const MarketData& market, const ProfileState& profile, const std::string& file);
 std::string PlotReplayHeadless(const MarketData& market, const ProfileState& profile, const std::string& file);
+std::string PlotCrisesHeadless(const MarketData& market, const ProfileState& profile, const std::string& file);
 
 }  // namespace morv::charts

@@ -5,6 +5,8 @@
 #include "cli/Subcommand.h"
 #include "engine/ResultFiles.h"
 #include "jobs/ChartData.h"
+#include "jobs/Crises.h"
+#include "jobs/CrisesReport.h"
 #include "jobs/EvSimulation.h"
 #include "jobs/Replay.h"
 #include "jobs/ReplayReport.h"
@@ -158,6 +160,7 @@ Json Outcome(const ReplayOutcome& o) {
 }  // namespace
 
 std::string ReplayResults(const Invocation& inv) {
+    if (inv.Has("--crises")) return CrisesResults(inv);
     // The run replayed this same session a moment ago, so the walk succeeds again and gives the same table.
     const ReplayResult r = ReplayOfSession(inv.session.Market, inv.session.Profile);
     Json doc = Head("replay", inv.Value("--profile"));
@@ -182,6 +185,48 @@ std::string ReplayResults(const Invocation& inv) {
     const std::vector<std::string> notes = ReplayNotes(r);
     doc["in_sample_note"] = notes.front();
     doc["approximate_dates_note"] = notes.size() > 1 ? Json(notes[1]) : Json(nullptr);
+    return Dump(doc);
+}
+
+namespace {
+
+Json OptionalDate(double date) { return date > 0 ? Json(FormatDateYMD(date)) : Json(nullptr); }
+
+Json CrisisWalk(const CrisisOutcome& o) {
+    Json walk{{"worst_drawdown_percent", o.WorstDrawdown * 100},
+              {"worst_drawdown_date", OptionalDate(o.WorstDrawdownDate)}};
+    for (std::size_t k = 0; k < CrisisYearsLater.size(); ++k)
+        walk["wealth_after_" + std::to_string(CrisisYearsLater[k]) + (k == 0 ? "_year" : "_years")] =
+            o.WealthLater[k] ? Json(*o.WealthLater[k]) : Json(nullptr);
+    walk["final_wealth"] = o.FinalWealth;
+    walk["ran_out_date"] = OptionalDate(o.RanOutDate);
+    return walk;
+}
+
+}  // namespace
+
+std::string CrisesResults(const Invocation& inv) {
+    // The run walked this same session a moment ago, so the walks succeed again and give the same table.
+    const CrisesResult r = CrisesOfSession(inv.session.Market, inv.session.Profile);
+    Json doc = Head("replay", inv.Value("--profile"));
+    doc["business_days"] = r.Plan.Days;
+    doc["stock_capital"] = r.Plan.Capital;
+    doc["daily_expenses"] = r.Plan.DailyExpense;
+    doc["history_days"] = r.SeriesDays;
+    doc["fall_percent"] = CrisisFallDepth * 100;
+    Json crises = Json::array();
+    for (const CrisisRow& row : r.Rows) {
+        Json crisis{{"peak_date", FormatDateYMD(row.Fall.PeakDate)},
+                    {"trough_date", FormatDateYMD(row.Fall.TroughDate)},
+                    {"fall_percent", row.Fall.Depth * 100},
+                    {"recovery_date", OptionalDate(row.Fall.RecoveryDate)},
+                    {"last_date", FormatDateYMD(row.LastDate)},
+                    {"series_ended", row.SeriesEnded(r.Plan)}};
+        for (int k = 0; k < ReplayKinds; ++k) crisis[ReplayKeys[k]] = CrisisWalk(row.Outcomes[static_cast<std::size_t>(k)]);
+        crises.push_back(crisis);
+    }
+    doc["crises"] = crises;
+    doc["notes"] = CrisesNotes(r);
     return Dump(doc);
 }
 

@@ -13,5 +13,7 @@ std::string BestRatioResults(const Invocation& inv);
 std::string RecalcRisksResults(const Invocation& inv);
 std::string NewUserResults(const Invocation& inv);
 std::string ReplayResults(const Invocation& inv);
+// replay --crises
+std::string CrisesResults(const Invocation& inv);
 
 }  // namespace morv::cli

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "jobs/ReplayWalk.h"
 #include "market/BundledDays.h"
 #include "market/VolGroups.h"
 #include "model/Dates.h"
@@ -15,24 +16,18 @@ namespace {
 template <class Share>
 ReplayOutcome Walk(const ReplayPlan& plan, const TArrPriceData& series, std::size_t first, Share share) {
     ReplayOutcome out;
+    RunningDrawdown drawdown(plan.Capital);
     double capital = plan.Capital;
-    double peak = capital;
-    for (int32_t d = 1; d <= plan.Days; ++d) {
-        const std::size_t i = first + static_cast<std::size_t>(d - 1);
-        // The day rule of a simulated path, operation for operation.
-        const double s = share(i);
-        const double v = 1.0 - s;
-        const double u = s * series.UPRORatio[i];
-        capital = (v * series.VOORatio[i] + u) * capital - plan.DailyExpense;
-        if (!(capital > 0)) {
-            out.RanOutDay = d;
-            out.RanOutDate = series.Date[i];
-            out.WorstDrawdown = 1;
-            return out;
-        }
-        peak = std::max(peak, capital);
-        out.WorstDrawdown = std::max(out.WorstDrawdown, (peak - capital) / peak);
+    out.RanOutDay = WalkPlan(plan, series, first, plan.Days, share, [&](std::size_t i, double c) {
+        capital = c;
+        drawdown.Add(i, c);
+    });
+    if (out.RanOut()) {
+        out.RanOutDate = series.Date[first + static_cast<std::size_t>(out.RanOutDay - 1)];
+        out.WorstDrawdown = 1;
+        return out;
     }
+    out.WorstDrawdown = drawdown.Worst;
     out.FinalWealth = capital;
     return out;
 }
@@ -46,7 +41,9 @@ double Median(std::vector<double> v) {
 
 std::string LineText(std::size_t i) { return "line " + std::to_string(i + 1); }
 
-void CheckInputs(const ReplayPlan& plan, const TArrPriceData& series) {
+}  // namespace
+
+void CheckReplayInputs(const ReplayPlan& plan, const TArrPriceData& series) {
     if (plan.Days < 1) throw ReplayError("The plan has no business days to cover: there is nothing to replay");
     if (!(plan.Capital > 0) || !std::isfinite(plan.Capital))
         throw ReplayError("The plan needs a stock capital above 0");
@@ -60,6 +57,12 @@ void CheckInputs(const ReplayPlan& plan, const TArrPriceData& series) {
             throw ReplayError("The days of the price series are not in date order: " + FormatDateDMY(series.Date[i]) +
                               " (" + LineText(i) + ") does not come after " + FormatDateDMY(series.Date[i - 1]));
     }
+}
+
+namespace {
+
+void CheckInputs(const ReplayPlan& plan, const TArrPriceData& series) {
+    CheckReplayInputs(plan, series);
     const std::size_t needed = GroupWindow + static_cast<std::size_t>(plan.Days);
     if (series.size() < needed)
         throw ReplayError("The price series holds " + std::to_string(series.size()) + " days; a replay of " +

@@ -69,6 +69,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Throws ReplayError when the plan has no day or no capital, a day's date does not come after the
+// one before it, or a ratio is not a number of at least 0.
+void CheckReplayInputs(const ReplayPlan& plan, const TArrPriceData& series);
+
 // The replay of plan through series (oldest day first). Throws ReplayError when the plan has no
 // day or no capital, a day's date does not come after the one before it, a ratio is not a
 // number of at least 0, or the series is too short for a single start (12 days + plan.Days).
