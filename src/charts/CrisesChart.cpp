@@ -17,11 +17,11 @@ namespace morv::charts {
 
 namespace {
 
-// "1929, -80 %": the year of the peak and the depth of its fall, short enough for six columns.
+// The year of the peak: narrow enough for six columns in half a window (the text gives the depth).
 QString FallLabel(const IndexFall& f) {
     int y = 0, m = 0, d = 0;
     DecodeDate(f.PeakDate, y, m, d);
-    return QStringLiteral("%1, -%2 %").arg(y).arg(f.Depth * 100, 0, 'f', 0);
+    return QString::number(y);
 }
 
 // One bar set per plan and one category per fall; value(outcome) is the bar, or nullopt for none.
@@ -39,6 +39,7 @@ std::unique_ptr<QChart> FallBars(const CrisesResult& r, const QString& title, co
         auto* set = new QBarSet(QString::fromUtf8(ReplayKindName(static_cast<ReplayKind>(k))));
         set->setColor(ReplayKindColor(k));
         if (IsInkKind(k)) MarkInk(*set);
+        // Above the bars on the background: in the title's colour (a window's theme sets its own).
         set->setLabelColor(chart->titleBrush().color());
         for (const CrisisRow& row : r.Rows) {
             const std::optional<double> v = value(row.Outcomes[static_cast<std::size_t>(k)]);
@@ -54,14 +55,16 @@ std::unique_ptr<QChart> FallBars(const CrisesResult& r, const QString& title, co
     chart->addSeries(series);
     auto* x = new QBarCategoryAxis;
     for (const CrisisRow& row : r.Rows) x->append(FallLabel(row.Fall));
-    x->setTitleText(QStringLiteral("Year of the peak, and the index's fall from it to its trough"));
+    x->setTitleText(QStringLiteral("Year of the peak before the fall"));
     chart->addAxis(x, Qt::AlignBottom);
     auto* y = new QValueAxis;
     y->setTitleText(yTitle);
     y->setLabelFormat(QStringLiteral("%.0f"));
     if (fixedTop) {
         y->setRange(0, *fixedTop);
-        y->setTickCount(static_cast<int>(*fixedTop / 10) + 1);
+        y->setTickType(QValueAxis::TicksDynamic);
+        y->setTickAnchor(0);
+        y->setTickInterval(20);
     } else {
         y->setRange(0, std::max(10.0, top * 1.1));
         y->applyNiceNumbers();
@@ -75,15 +78,15 @@ std::unique_ptr<QChart> FallBars(const CrisesResult& r, const QString& title, co
 }  // namespace
 
 std::unique_ptr<QChart> CrisesDrawdownChart(const CrisesResult& r) {
-    return FallBars(r, QStringLiteral("Crises: worst drawdown of the plan started on each peak (100 %: ran out)"),
-                    QStringLiteral("Worst drawdown (%)"), 110.0,
+    return FallBars(r, QStringLiteral("Crises: worst drawdown from each peak"),
+                    QStringLiteral("Worst drawdown (%, 100: ran out)"), 115.0,
                     [](const CrisisOutcome& o) { return std::optional<double>(o.WorstDrawdown * 100); });
 }
 
 std::unique_ptr<QChart> CrisesWealthChart(const CrisesResult& r) {
     const double capital = r.Plan.Capital;
-    return FallBars(r, QStringLiteral("Crises: stock wealth three years after each peak (0: ran out, none: the series ended)"),
-                    QStringLiteral("Wealth (% of the start capital)"), std::nullopt, [capital](const CrisisOutcome& o) {
+    return FallBars(r, QStringLiteral("Crises: wealth 3 years after each peak"),
+                    QStringLiteral("% of the start capital (0: ran out)"), std::nullopt, [capital](const CrisisOutcome& o) {
                         const std::optional<double>& w = o.WealthLater[1];
                         return w ? std::optional<double>(*w / capital * 100) : std::nullopt;
                     });

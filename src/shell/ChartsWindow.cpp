@@ -12,6 +12,7 @@
 #include "charts/ChartBuilders.h"
 #include "charts/ChartPicture.h"
 #include "charts/ChartTheme.h"
+#include "charts/CrisesChart.h"
 #include "charts/ReplayChart.h"
 #include "jobs/ChartCsv.h"
 #include "jobs/ChartData.h"
@@ -59,13 +60,26 @@ ChartsWindow::ChartsWindow(const MarketData& market, const ProfileState& profile
     EvBandsView = NewView(this);
     SharesView = NewView(this);
     HistoryView = NewView(this);
-    ReplayView = NewView(this);
+    // The replay's starts above, its crises below: the same plan walked through the same days.
+    auto* replay = new QWidget(this);
+    auto* replayColumn = new QVBoxLayout(replay);
+    replayColumn->setContentsMargins(0, 0, 0, 0);
+    ReplayView = NewView(replay);
+    CrisesDrawdownView = NewView(replay);
+    CrisesWealthView = NewView(replay);
+    // The bar charts ask for the room of all their labels; the window must still fit small screens.
+    for (QChartView* v : {CrisesDrawdownView, CrisesWealthView}) v->setMinimumSize(200, 150);
+    auto* crisesRow = new QHBoxLayout;
+    crisesRow->addWidget(CrisesDrawdownView);
+    crisesRow->addWidget(CrisesWealthView);
+    replayColumn->addWidget(ReplayView);
+    replayColumn->addLayout(crisesRow);
     Tabs->addTab(RiskView, "Risk budget");
     Tabs->addTab(ev, "EV");
     Tabs->addTab(EvBandsView, "Wealth by year");
     Tabs->addTab(SharesView, "UPRO shares");
     Tabs->addTab(HistoryView, "S&&P 500 history");
-    Tabs->addTab(ReplayView, "Replay");
+    Tabs->addTab(replay, "Replay");
 
     ButtonSavePng = new QPushButton("Save PNG...", this);
     ButtonSavePng->setObjectName("ButtonSavePng");
@@ -99,6 +113,9 @@ void ChartsWindow::Refresh() {
     Show(SharesView, charts::GroupSharesChart(GroupSharesOf(market_, profile_)));
     Show(HistoryView, charts::HistoryChart(HistoryByGroupOf(market_.SnP500Data)));
     Show(ReplayView, charts::ReplayChartOf(market_, profile_));
+    charts::CrisesCharts crises = charts::CrisesChartsOf(market_, profile_);
+    Show(CrisesDrawdownView, std::move(crises.drawdown));
+    Show(CrisesWealthView, std::move(crises.wealth));
 }
 
 bool ChartsWindow::SavePng(const QString& file) {
@@ -123,7 +140,7 @@ ChartsWindow::ShownCsv ChartsWindow::CsvOfShownTab() const {
     const std::string noEv = "There is no EV result to export yet: run \"Calculate EV\" first.";
     if (shown == EvBandsView) return {"wealth-by-year.csv", ev ? WealthBandsCsv(*ev) : std::string(), noEv};
     if (shown == EvWealthView->parentWidget()) return {"ev.csv", ev ? EvCsv(*ev) : std::string(), noEv};
-    if (shown == ReplayView) {
+    if (shown == ReplayView->parentWidget()) {
         // Replayed from the session as the chart is, so the file holds the table the chart draws.
         try {
             return {"replay.csv", ReplayCsv(ReplayOfSession(market_, profile_)), {}};

@@ -42,6 +42,8 @@ public:
     QChartView* SharesView;
     QChartView* HistoryView;
     QChartView* ReplayView;
+    QChartView* CrisesDrawdownView;
+    QChartView* CrisesWealthView;
     QPushButton* ButtonSavePng;
     QPushButton* ButtonExportCsv;
 
