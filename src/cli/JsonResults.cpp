@@ -151,6 +151,16 @@ namespace {
 // The keys of the three plans, in the order of ReplayKind.
 constexpr const char* ReplayKeys[ReplayKinds] = {"advice", "all_voo", "all_upro"};
 
+// The plan every walk takes and the days it walks through.
+Json ReplayHead(const Invocation& inv, const ReplaySeries& r) {
+    Json doc = Head("replay", inv.Value("--profile"));
+    doc["business_days"] = r.Plan.Days;
+    doc["stock_capital"] = r.Plan.Capital;
+    doc["daily_expenses"] = r.Plan.DailyExpense;
+    doc["history_days"] = r.SeriesDays;
+    return doc;
+}
+
 Json Outcome(const ReplayOutcome& o) {
     return Json{{"final_wealth", o.FinalWealth},
                 {"ran_out_date", o.RanOut() ? Json(FormatDateYMD(o.RanOutDate)) : Json(nullptr)},
@@ -163,11 +173,7 @@ std::string ReplayResults(const Invocation& inv) {
     if (inv.Has("--crises")) return CrisesResults(inv);
     // The run replayed this same session a moment ago, so the walk succeeds again and gives the same table.
     const ReplayResult r = ReplayOfSession(inv.session.Market, inv.session.Profile);
-    Json doc = Head("replay", inv.Value("--profile"));
-    doc["business_days"] = r.Plan.Days;
-    doc["stock_capital"] = r.Plan.Capital;
-    doc["daily_expenses"] = r.Plan.DailyExpense;
-    doc["history_days"] = r.SeriesDays;
+    Json doc = ReplayHead(inv, r);
     doc["start_spacing_days"] = ReplayStartSpacing;
     Json starts = Json::array();
     for (const ReplayRow& row : r.Rows) {
@@ -208,11 +214,7 @@ Json CrisisWalk(const CrisisOutcome& o) {
 std::string CrisesResults(const Invocation& inv) {
     // The run walked this same session a moment ago, so the walks succeed again and give the same table.
     const CrisesResult r = CrisesOfSession(inv.session.Market, inv.session.Profile);
-    Json doc = Head("replay", inv.Value("--profile"));
-    doc["business_days"] = r.Plan.Days;
-    doc["stock_capital"] = r.Plan.Capital;
-    doc["daily_expenses"] = r.Plan.DailyExpense;
-    doc["history_days"] = r.SeriesDays;
+    Json doc = ReplayHead(inv, r);
     doc["fall_percent"] = CrisisFallDepth * 100;
     Json crises = Json::array();
     for (const CrisisRow& row : r.Rows) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "jobs/ReplayWalk.h"
-#include "market/BundledDays.h"
 #include "market/VolGroups.h"
 #include "model/Dates.h"
 
@@ -92,9 +91,7 @@ std::vector<IndexFall> FindFalls(const TArrPriceData& series, double depth) {
 CrisesResult ReplayCrises(const ReplayPlan& plan, const TArrPriceData& series) {
     CheckReplayInputs(plan, series);
     CrisesResult r;
-    r.Plan = plan;
-    r.SeriesDays = series.size();
-    r.ApproximateDates = HasEstimatedDates(series.Date);
+    static_cast<ReplaySeries&>(r) = ReplaySeriesOf(plan, series);
     const std::vector<int32_t> groups = GroupsOfDays(series.VOORatio);
     for (const IndexFall& fall : FindFalls(series)) {
         CrisisRow row;

@@ -56,10 +56,7 @@ struct CrisisRow {
     bool SeriesEnded(const ReplayPlan& plan) const { return DaysWalked < plan.Days; }
 };
 
-struct CrisesResult {
-    ReplayPlan Plan;
-    std::size_t SeriesDays = 0;
-    bool ApproximateDates = false;  // the bundled series, whose dates before 1952 are estimated
+struct CrisesResult : ReplaySeries {
     std::vector<CrisisRow> Rows;    // oldest fall first
     // Falls whose peak lies within the first 12 days, where no group is known for the day after it.
     std::size_t FallsTooEarly = 0;

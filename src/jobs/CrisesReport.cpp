@@ -46,9 +46,7 @@ std::vector<std::string> CrisesNotes(const CrisesResult& r) {
         notes.push_back(std::to_string(r.FallsTooEarly) +
                         " fall(s) from a peak within the first 12 days of the series are left out: the day after "
                         "such a peak has no volatility group.");
-    ReplayResult replay;
-    replay.ApproximateDates = r.ApproximateDates;
-    for (const std::string& n : ReplayNotes(replay)) notes.push_back(n);
+    for (const std::string& n : ReplayNotes(r)) notes.push_back(n);
     return notes;
 }
 

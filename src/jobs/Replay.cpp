@@ -81,12 +81,14 @@ const char* ReplayKindName(ReplayKind k) {
     return "";
 }
 
+ReplaySeries ReplaySeriesOf(const ReplayPlan& plan, const TArrPriceData& series) {
+    return {plan, series.size(), HasEstimatedDates(series.Date)};
+}
+
 ReplayResult ReplayHistory(const ReplayPlan& plan, const TArrPriceData& series) {
     CheckInputs(plan, series);
     ReplayResult r;
-    r.Plan = plan;
-    r.SeriesDays = series.size();
-    r.ApproximateDates = HasEstimatedDates(series.Date);
+    static_cast<ReplaySeries&>(r) = ReplaySeriesOf(plan, series);
     const std::vector<int32_t> groups = GroupsOfDays(series.VOORatio);
     const auto days = static_cast<std::size_t>(plan.Days);
     for (std::size_t first = GroupWindow; first + days <= series.size(); first += ReplayStartSpacing) {

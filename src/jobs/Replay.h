@@ -55,10 +55,15 @@ struct ReplaySummary {
                                                            // the mean of the middle two for an even count
 };
 
-struct ReplayResult {
+// What every walk of a plan through a series reports beside its rows.
+struct ReplaySeries {
     ReplayPlan Plan;
     std::size_t SeriesDays = 0;     // days in the series
     bool ApproximateDates = false;  // the bundled series, whose dates before 1952 are estimated
+};
+ReplaySeries ReplaySeriesOf(const ReplayPlan& plan, const TArrPriceData& series);
+
+struct ReplayResult : ReplaySeries {
     std::vector<ReplayRow> Rows;    // oldest start first
     ReplaySummary Summary;
 };

@@ -143,7 +143,10 @@ ChartsWindow::ShownCsv ChartsWindow::CsvOfShownTab() const {
     if (shown == ReplayView->parentWidget()) {
         // Replayed from the session as the chart is, so the file holds the table the chart draws.
         try {
-            return {"replay.csv", ReplayCsv(ReplayOfSession(market_, profile_)), {}};
+            // The crises shown below the starts follow as a block of their own.
+            return {"replay.csv",
+                    ReplayCsv(ReplayOfSession(market_, profile_)) + "\r\n" + CrisesCsv(CrisesOfSession(market_, profile_)),
+                    {}};
         } catch (const ReplayError& e) {
             return {"replay.csv", {}, std::string("There is no replay to export: ") + e.what()};
         }

@@ -427,6 +427,8 @@ void ChartsWindowTest::exportCsv() {
         QVERIFY(csv.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(csv.readLine()).trimmed(), header);
         QVERIFY(!csv.readLine().isEmpty());  // at least one row of numbers
+        // The replay tab shows the crises too: their block follows the replay's.
+        if (tab == "replay") QVERIFY(csv.readAll().contains("\r\n\r\nPeak,Trough,Fall percent,Plan,"));
         return;
     }
     QCOMPARE(fs::exists(file), before == "pipe");
