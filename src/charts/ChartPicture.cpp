@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "charts/ChartBuilders.h"
+#include "charts/CrisesChart.h"
 #include "charts/ReplayChart.h"
 #include "model/AtomicFile.h"
 
@@ -104,6 +105,14 @@ ChartSheet RiskSheet(const MarketData& market, const ProfileState& profile) {
 ChartSheet ReplaySheet(const MarketData& market, const ProfileState& profile) {
     ChartSheet sheet;
     sheet.charts.push_back(ReplayChartOf(market, profile));
+    return sheet;
+}
+
+ChartSheet CrisesSheet(const MarketData& market, const ProfileState& profile) {
+    ChartSheet sheet;
+    CrisesCharts charts = CrisesChartsOf(market, profile);
+    sheet.charts.push_back(std::move(charts.drawdown));
+    sheet.charts.push_back(std::move(charts.wealth));
     return sheet;
 }
 

@@ -38,6 +38,8 @@ ChartSheet AllChartsSheet(const MarketData& market, const ProfileState& profile,
 ChartSheet EvSheet(const MarketData& market, const CaseResults& results);
 ChartSheet RiskSheet(const MarketData& market, const ProfileState& profile);
 ChartSheet ReplaySheet(const MarketData& market, const ProfileState& profile);
+// The crises of the profile's plan: worst drawdowns, then the wealth three years later.
+ChartSheet CrisesSheet(const MarketData& market, const ProfileState& profile);
 QImage AllChartsPicture(const MarketData& market, const ProfileState& profile, const CaseResults& results);
 QImage EvPicture(const MarketData& market, const CaseResults& results);
 QImage RiskPicture(const MarketData& market, const ProfileState& profile);

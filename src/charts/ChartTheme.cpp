@@ -45,12 +45,15 @@ void ApplyPalette(QChart& chart, const QPalette& palette) {
             pen.setColor(text);
             line->setPen(pen);
         } else if (auto* bars = qobject_cast<QAbstractBarSeries*>(series)) {
-            for (QBarSet* set : bars->barSets())
+            for (QBarSet* set : bars->barSets()) {
+                // Value labels stand above the bars, on the background.
+                set->setLabelColor(text);
                 if (IsInk(*set)) {
                     QPen pen = set->pen();
                     pen.setColor(text);
                     set->setPen(pen);
                 }
+            }
         }
     }
 }

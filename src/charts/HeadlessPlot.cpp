@@ -82,4 +82,8 @@ std::string PlotStatusHeadless(const ProfileState& profile, const std::string& f
         file);
 }
 
+std::string PlotCrisesHeadless(const MarketData& market, const ProfileState& profile, const std::string& file) {
+    return Plot([&] { return CrisesSheet(market, profile); }, file);
+}
+
 }  // namespace morv::charts

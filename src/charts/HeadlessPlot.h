@@ -18,5 +18,6 @@ std::string PlotRisksHeadless(const MarketData& market, const ProfileState& prof
 std::string PlotReplayHeadless(const MarketData& market, const ProfileState& profile, const std::string& file);
 // The newest plan of the profile with the capitals recorded since.
 std::string PlotStatusHeadless(const ProfileState& profile, const std::string& file);
+std::string PlotCrisesHeadless(const MarketData& market, const ProfileState& profile, const std::string& file);
 
 }  // namespace morv::charts

@@ -32,6 +32,13 @@ const KindStyle Styles[ReplayKinds] = {{QColor(30, 90, 170), Qt::SolidLine, QSca
                                        {QColor(40, 40, 40), Qt::DashLine, QScatterSeries::MarkerShapeRectangle},
                                        {QColor(220, 120, 0), Qt::DotLine, QScatterSeries::MarkerShapeTriangle}};
 
+}  // namespace
+
+QColor ReplayKindColor(int k) { return Styles[k].color; }
+bool IsInkKind(int k) { return k == InkKind; }
+
+namespace {
+
 // The start's year with the share of it gone, so the starts spread evenly along the axis.
 double YearOf(double day) {
     const QDate d = QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(day)));

@@ -6,6 +6,8 @@
 #include "cli/Subcommand.h"
 #include "model/DayRiskFile.h"
 #include "jobs/ChartData.h"
+#include "jobs/Crises.h"
+#include "jobs/CrisesReport.h"
 #include "jobs/EvSimulation.h"
 #include "jobs/PlanStatus.h"
 #include "jobs/Replay.h"
@@ -151,6 +153,16 @@ namespace {
 // The keys of the three plans, in the order of ReplayKind.
 constexpr const char* ReplayKeys[ReplayKinds] = {"advice", "all_voo", "all_upro"};
 
+// The plan every walk takes and the days it walks through.
+Json ReplayHead(const Invocation& inv, const ReplaySeries& r) {
+    Json doc = Head("replay", inv.Value("--profile"));
+    doc["business_days"] = r.Plan.Days;
+    doc["stock_capital"] = r.Plan.Capital;
+    doc["daily_expenses"] = r.Plan.DailyExpense;
+    doc["history_days"] = r.SeriesDays;
+    return doc;
+}
+
 Json Outcome(const ReplayOutcome& o) {
     return Json{{"final_wealth", o.FinalWealth},
                 {"ran_out_date", o.RanOut() ? Json(FormatDateYMD(o.RanOutDate)) : Json(nullptr)},
@@ -160,15 +172,12 @@ Json Outcome(const ReplayOutcome& o) {
 }  // namespace
 
 std::string ReplayResults(const Invocation& inv) {
+    if (inv.Has("--crises")) return CrisesResults(inv);
     // The run replayed this same session a moment ago, so the walk succeeds again and gives the same table.
     const auto replayed = ReplayOfSession(inv.session.Market, inv.session.Profile);
     if (!replayed) throw Refusal(replayed.Refused().Message() + ".");
     const ReplayResult& r = replayed.Value();
-    Json doc = Head("replay", inv.Value("--profile"));
-    doc["business_days"] = r.Plan.Days;
-    doc["stock_capital"] = r.Plan.Capital;
-    doc["daily_expenses"] = r.Plan.DailyExpense;
-    doc["history_days"] = r.SeriesDays;
+    Json doc = ReplayHead(inv, r);
     doc["start_spacing_days"] = ReplayStartSpacing;
     Json starts = Json::array();
     for (const ReplayRow& row : r.Rows) {
@@ -219,6 +228,46 @@ std::string StatusResults(const Invocation& inv) {
     doc["after_plan_end"] = past;
     doc["percentile"] = status.Rows.empty() ? Json(nullptr) : Json(status.Rows.back().Percentile);
     doc["run_out_percent"] = status.Rows.empty() ? Json(nullptr) : Json(status.Rows.back().RunOutPercent);
+    return Dump(doc);
+}
+
+namespace {
+
+Json OptionalDate(double date) { return date > 0 ? Json(FormatDateYMD(date)) : Json(nullptr); }
+
+Json CrisisWalk(const CrisisOutcome& o) {
+    Json walk{{"worst_drawdown_percent", o.WorstDrawdown * 100},
+              {"worst_drawdown_date", OptionalDate(o.WorstDrawdownDate)}};
+    for (std::size_t k = 0; k < CrisisYearsLater.size(); ++k)
+        walk["wealth_after_" + std::to_string(CrisisYearsLater[k]) + (k == 0 ? "_year" : "_years")] =
+            o.WealthLater[k] ? Json(*o.WealthLater[k]) : Json(nullptr);
+    walk["final_wealth"] = o.FinalWealth;
+    walk["ran_out_date"] = OptionalDate(o.RanOutDate);
+    return walk;
+}
+
+}  // namespace
+
+std::string CrisesResults(const Invocation& inv) {
+    // The run walked this same session a moment ago, so the walks succeed again and give the same table.
+    const auto walked = CrisesOfSession(inv.session.Market, inv.session.Profile);
+    if (!walked) throw Refusal(walked.Refused().Message() + ".");
+    const CrisesResult& r = walked.Value();
+    Json doc = ReplayHead(inv, r);
+    doc["fall_percent"] = CrisisFallDepth * 100;
+    Json crises = Json::array();
+    for (const CrisisRow& row : r.Rows) {
+        Json crisis{{"peak_date", FormatDateYMD(row.Fall.PeakDate)},
+                    {"trough_date", FormatDateYMD(row.Fall.TroughDate)},
+                    {"fall_percent", row.Fall.Depth * 100},
+                    {"recovery_date", OptionalDate(row.Fall.RecoveryDate)},
+                    {"last_date", FormatDateYMD(row.LastDate)},
+                    {"series_ended", row.SeriesEnded(r.Plan)}};
+        for (int k = 0; k < ReplayKinds; ++k) crisis[ReplayKeys[k]] = CrisisWalk(row.Outcomes[static_cast<std::size_t>(k)]);
+        crises.push_back(crisis);
+    }
+    doc["crises"] = crises;
+    doc["notes"] = CrisesNotes(r);
     return Dump(doc);
 }
 

@@ -14,5 +14,7 @@ std::string RecalcRisksResults(const Invocation& inv);
 std::string NewUserResults(const Invocation& inv);
 std::string ReplayResults(const Invocation& inv);
 std::string StatusResults(const Invocation& inv);
+// replay --crises
+std::string CrisesResults(const Invocation& inv);
 
 }  // namespace morv::cli

@@ -17,9 +17,9 @@ namespace morv::cli {
 struct Invocation;
 
 // Ev: the final wealth and the bankruptcy by year; Risks: the risk budget and the UPRO shares;
-// Replay: the final wealth of each start of the replay; Status: the newest plan's wealth by year
-// with the recorded capitals.
-enum class PlotSet { Ev, Risks, Replay, Status };
+// Replay: the final wealth of each start of the replay; Crises: the walks from the peaks of the
+// falls; Status: the newest plan's wealth by year with the recorded capitals.
+enum class PlotSet { Ev, Risks, Replay, Crises, Status };
 
 // Draws the pictures of a finished run into file; returns the message naming the file when
 // that fails, else an empty text.

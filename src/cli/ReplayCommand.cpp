@@ -1,7 +1,10 @@
-// replay: a profile's plan walked through the real days of the all-days price series.
+// replay: a profile's plan walked through the real days of the all-days price series, from every
+// start one year apart or (--crises) from the peak before every great fall.
 #include "cli/CliErrors.h"
 #include "cli/LoadInstallation.h"
 #include "cli/Subcommand.h"
+#include "jobs/Crises.h"
+#include "jobs/CrisesReport.h"
 #include "jobs/Replay.h"
 #include "jobs/ReplayReport.h"
 #include "market/PriceSeries.h"
@@ -25,12 +28,9 @@ void DerivePlanForToday(TParameter& p, double today, const std::string& profile)
                       ": there is nothing to replay.");
 }
 
-}  // namespace
-
-int RunReplay(Invocation& inv) {
-    Session& s = inv.session;
-    CheckPlotOption(inv);
-    const std::string& profile = inv.Value("--profile");
+// The profile, its plan for today and the all-days series, read into the session; the series'
+// file, which a refusal of the walk names.
+std::filesystem::path OpenReplayProfile(Session& s, const std::string& profile) {
     LoadInstallation(s.Install, s.Run.Ui(), s.Market, s.Profile, s.Run.Today(), profile,
                      {.prices = false, .mortality = false, .ratioFile = true});
     DerivePlanForToday(s.Profile.UserParams, s.Run.Today(), profile);
@@ -41,11 +41,29 @@ int RunReplay(Invocation& inv) {
         const std::string where = why.Line > 0 ? "line " + std::to_string(why.Line) + ": " : "";
         throw Refusal("The price series " + file.string() + " cannot be read: " + where + why.Text + ".");
     }
-    const Outcome<ReplayResult> result = ReplayOfSession(s.Market, s.Profile);
-    if (!result) throw Refusal(result.Refused().Message() + " (" + file.string() + ").");
-    for (const std::string& line : ReplayReportLines(result.Value())) s.Run.Ui().AddLogLine(line);
+    return file;
+}
+
+// The walk's result, or its refusal named with the series it walked.
+template <class Result>
+const Result& WalkedOrRefused(const Outcome<Result>& walked, const std::filesystem::path& file) {
+    if (!walked) throw Refusal(walked.Refused().Message() + " (" + file.string() + ").");
+    return walked.Value();
+}
+
+}  // namespace
+
+int RunReplay(Invocation& inv) {
+    Session& s = inv.session;
+    CheckPlotOption(inv);
+    const std::filesystem::path file = OpenReplayProfile(s, inv.Value("--profile"));
+    const bool crises = inv.Has("--crises");
+    const std::vector<std::string> lines =
+        crises ? CrisesReportLines(WalkedOrRefused(CrisesOfSession(s.Market, s.Profile), file))
+               : ReplayReportLines(WalkedOrRefused(ReplayOfSession(s.Market, s.Profile), file));
+    for (const std::string& line : lines) s.Run.Ui().AddLogLine(line);
     // The picture replays the same plan through the same days from the session.
-    return PlotAfterRun(inv, PlotSet::Replay, 0);
+    return PlotAfterRun(inv, crises ? PlotSet::Crises : PlotSet::Replay, 0);
 }
 
 }  // namespace morv::cli

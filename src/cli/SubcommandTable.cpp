@@ -90,7 +90,9 @@ const std::vector<Subcommand>& Subcommands() {
          "walks a profile's plan, its advice beside all VOO and all UPRO, through the real days of the price "
          "series from every start one year apart",
          {{"--profile", "NAME", true, "the profile under <home>/Profiles"},
-          {"--plot", "FILE", false, "draws the final wealth of each start by start year into FILE (.png or .svg)"}},
+          {"--plot", "FILE", false, "draws the final wealth of each start by start year into FILE (.png or .svg)"},
+          {"--crises", "", false,
+           "starts the plan on the peak before every fall of the index of more than 30 % instead (--plot draws them)"}},
          RunReplay},
                  ReplayResults),
         {"record",

@@ -107,4 +107,19 @@ std::string ReplayCsv(const ReplayResult& r) {
     return csv;
 }
 
+std::string CrisesCsv(const CrisesResult& r) {
+    std::string csv = Row({"Peak", "Trough", "Fall percent", "Plan", "Worst drawdown percent", "Worst drawdown date",
+                           "Wealth after 1 year", "Wealth after 3 years", "Final wealth", "Ran out"});
+    const auto date = [](double d) { return d > 0 ? FormatDateYMD(d) : std::string(); };
+    const auto later = [](const std::optional<double>& w) { return w ? Num(*w) : std::string(); };
+    for (const CrisisRow& row : r.Rows)
+        for (int k = 0; k < ReplayKinds; ++k) {
+            const CrisisOutcome& o = row.Outcomes[static_cast<std::size_t>(k)];
+            csv += Row({FormatDateYMD(row.Fall.PeakDate), FormatDateYMD(row.Fall.TroughDate), Num(row.Fall.Depth * 100),
+                        ReplayKindName(static_cast<ReplayKind>(k)), Num(o.WorstDrawdown * 100), date(o.WorstDrawdownDate),
+                        later(o.WealthLater[0]), later(o.WealthLater[1]), Num(o.FinalWealth), date(o.RanOutDate)});
+        }
+    return csv;
+}
+
 }  // namespace morv

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "jobs/ChartData.h"
+#include "jobs/Crises.h"
 #include "jobs/Replay.h"
 
 namespace morv {
@@ -19,5 +20,9 @@ std::string HistoryCsv(const HistoryByGroup& history);
 // The plan, one row a start (each plan's final wealth, the date it ran out or nothing, its worst
 // drawdown in percent), then the summary by plan.
 std::string ReplayCsv(const ReplayResult& r);
+// One row a fall and plan: the fall, then the plan's worst drawdown and its day, its wealth one and
+// three years after the peak (nothing where the walk ended sooner), its final wealth and the date
+// it ran out or nothing.
+std::string CrisesCsv(const CrisesResult& r);
 
 }  // namespace morv

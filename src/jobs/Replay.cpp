@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "jobs/ReplayWalk.h"
 #include "market/BundledDays.h"
 #include "market/VolGroups.h"
 #include "model/Dates.h"
@@ -17,24 +18,18 @@ namespace {
 template <class Share>
 ReplayOutcome Walk(const ReplayPlan& plan, const TArrPriceData& series, std::size_t first, Share share) {
     ReplayOutcome out;
+    RunningDrawdown drawdown(plan.Capital);
     double capital = plan.Capital;
-    double peak = capital;
-    for (int32_t d = 1; d <= plan.Days; ++d) {
-        const std::size_t i = first + static_cast<std::size_t>(d - 1);
-        // The day rule of a simulated path, operation for operation.
-        const double s = share(i);
-        const double v = 1.0 - s;
-        const double u = s * series.UPRORatio[i];
-        capital = (v * series.VOORatio[i] + u) * capital - plan.DailyExpense;
-        if (!(capital > 0)) {
-            out.RanOutDay = d;
-            out.RanOutDate = series.Date[i];
-            out.WorstDrawdown = 1;
-            return out;
-        }
-        peak = std::max(peak, capital);
-        out.WorstDrawdown = std::max(out.WorstDrawdown, (peak - capital) / peak);
+    out.RanOutDay = WalkPlan(plan, series, first, plan.Days, share, [&](std::size_t i, double c) {
+        capital = c;
+        drawdown.Add(i, c);
+    });
+    if (out.RanOut()) {
+        out.RanOutDate = series.Date[first + static_cast<std::size_t>(out.RanOutDay - 1)];
+        out.WorstDrawdown = 1;
+        return out;
     }
+    out.WorstDrawdown = drawdown.Worst;
     out.FinalWealth = capital;
     return out;
 }
@@ -48,7 +43,9 @@ double Median(std::vector<double> v) {
 
 std::string LineText(std::size_t i) { return "line " + std::to_string(i + 1); }
 
-std::optional<Refusal> InputsRefusal(const ReplayPlan& plan, const TArrPriceData& series) {
+}  // namespace
+
+std::optional<Refusal> ReplayInputsRefusal(const ReplayPlan& plan, const TArrPriceData& series) {
     if (plan.Days < 1) return RefusalOf("The plan has no business days to cover: there is nothing to replay");
     if (!(plan.Capital > 0) || !std::isfinite(plan.Capital))
         return RefusalOf("The plan needs a stock capital above 0");
@@ -62,6 +59,13 @@ std::optional<Refusal> InputsRefusal(const ReplayPlan& plan, const TArrPriceData
             return RefusalOf("The days of the price series are not in date order: " + FormatDateDMY(series.Date[i]) +
                              " (" + LineText(i) + ") does not come after " + FormatDateDMY(series.Date[i - 1]));
     }
+    return std::nullopt;
+}
+
+namespace {
+
+std::optional<Refusal> InputsRefusal(const ReplayPlan& plan, const TArrPriceData& series) {
+    if (auto refused = ReplayInputsRefusal(plan, series)) return refused;
     const std::size_t needed = GroupWindow + static_cast<std::size_t>(plan.Days);
     if (series.size() < needed)
         return RefusalOf("The price series holds " + std::to_string(series.size()) + " days; a replay of " +
@@ -81,12 +85,14 @@ const char* ReplayKindName(ReplayKind k) {
     return "";
 }
 
+ReplaySeries ReplaySeriesOf(const ReplayPlan& plan, const TArrPriceData& series) {
+    return {plan, series.size(), HasEstimatedDates(series.Date)};
+}
+
 Outcome<ReplayResult> ReplayHistory(const ReplayPlan& plan, const TArrPriceData& series) {
     if (auto refused = InputsRefusal(plan, series)) return *std::move(refused);
     ReplayResult r;
-    r.Plan = plan;
-    r.SeriesDays = series.size();
-    r.ApproximateDates = HasEstimatedDates(series.Date);
+    static_cast<ReplaySeries&>(r) = ReplaySeriesOf(plan, series);
     const std::vector<int32_t> groups = GroupsOfDays(series.VOORatio);
     const auto days = static_cast<std::size_t>(plan.Days);
     for (std::size_t first = GroupWindow; first + days <= series.size(); first += ReplayStartSpacing) {

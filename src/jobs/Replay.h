@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,13 +56,22 @@ struct ReplaySummary {
                                                            // the mean of the middle two for an even count
 };
 
-struct ReplayResult {
+// What every walk of a plan through a series reports beside its rows.
+struct ReplaySeries {
     ReplayPlan Plan;
     std::size_t SeriesDays = 0;     // days in the series
     bool ApproximateDates = false;  // the bundled series, whose dates before 1952 are estimated
+};
+ReplaySeries ReplaySeriesOf(const ReplayPlan& plan, const TArrPriceData& series);
+
+struct ReplayResult : ReplaySeries {
     std::vector<ReplayRow> Rows;    // oldest start first
     ReplaySummary Summary;
 };
+
+// Refused, saying why, when the plan has no day or no capital, a day's date does not come after
+// the one before it, or a ratio is not a number of at least 0.
+std::optional<Refusal> ReplayInputsRefusal(const ReplayPlan& plan, const TArrPriceData& series);
 
 // The replay of plan through series (oldest day first). Refused, saying why, when the plan has no
 // day or no capital, a day's date does not come after the one before it, a ratio is not a

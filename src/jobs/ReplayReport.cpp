@@ -42,7 +42,7 @@ std::string SummaryLine(const std::string& label, const ReplayResult& r, bool ra
 
 }  // namespace
 
-std::vector<std::string> ReplayNotes(const ReplayResult& r) {
+std::vector<std::string> ReplayNotes(const ReplaySeries& r) {
     std::vector<std::string> notes{
         "In-sample: the group shares were found on this same history, so the replay is no test on days the "
         "advice has not seen."};

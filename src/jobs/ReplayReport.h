@@ -8,7 +8,7 @@
 namespace morv {
 
 // "In-sample: ...", and for the bundled series the line that its dates are approximate.
-std::vector<std::string> ReplayNotes(const ReplayResult& r);
+std::vector<std::string> ReplayNotes(const ReplaySeries& r);
 
 // A head line with the plan, the table (one row per start: its date, then final wealth or
 // "ran out <date>" and the worst drawdown of each plan), the summary, then ReplayNotes.

@@ -13,6 +13,7 @@
 #include "charts/ChartPicture.h"
 #include "charts/ChartTheme.h"
 #include "charts/PlanStatusChart.h"
+#include "charts/CrisesChart.h"
 #include "charts/ReplayChart.h"
 #include "jobs/ChartCsv.h"
 #include "jobs/ChartData.h"
@@ -66,13 +67,26 @@ ChartsWindow::ChartsWindow(const MarketData& market, const ProfileState& profile
     bandsColumn->addWidget(PlanStatusView);
     SharesView = NewView(this);
     HistoryView = NewView(this);
-    ReplayView = NewView(this);
+    // The replay's starts above, its crises below: the same plan walked through the same days.
+    auto* replay = new QWidget(this);
+    auto* replayColumn = new QVBoxLayout(replay);
+    replayColumn->setContentsMargins(0, 0, 0, 0);
+    ReplayView = NewView(replay);
+    CrisesDrawdownView = NewView(replay);
+    CrisesWealthView = NewView(replay);
+    // The bar charts ask for the room of all their labels; the window must still fit small screens.
+    for (QChartView* v : {CrisesDrawdownView, CrisesWealthView}) v->setMinimumSize(200, 150);
+    auto* crisesRow = new QHBoxLayout;
+    crisesRow->addWidget(CrisesDrawdownView);
+    crisesRow->addWidget(CrisesWealthView);
+    replayColumn->addWidget(ReplayView);
+    replayColumn->addLayout(crisesRow);
     Tabs->addTab(RiskView, "Risk budget");
     Tabs->addTab(ev, "EV");
     Tabs->addTab(bands, "Wealth by year");
     Tabs->addTab(SharesView, "UPRO shares");
     Tabs->addTab(HistoryView, "S&&P 500 history");
-    Tabs->addTab(ReplayView, "Replay");
+    Tabs->addTab(replay, "Replay");
 
     ButtonSavePng = new QPushButton("Save PNG...", this);
     ButtonSavePng->setObjectName("ButtonSavePng");
@@ -107,6 +121,9 @@ void ChartsWindow::Refresh() {
     Show(HistoryView, charts::HistoryChart(HistoryByGroupOf(market_.SnP500Data)));
     Show(ReplayView, charts::ReplayChartOf(market_, profile_));
     Show(PlanStatusView, charts::PlanStatusChartOf(profile_));
+    charts::CrisesCharts crises = charts::CrisesChartsOf(market_, profile_);
+    Show(CrisesDrawdownView, std::move(crises.drawdown));
+    Show(CrisesWealthView, std::move(crises.wealth));
 }
 
 bool ChartsWindow::SavePng(const QString& file) {
@@ -131,11 +148,14 @@ ChartsWindow::ShownCsv ChartsWindow::CsvOfShownTab() const {
     const std::string noEv = "There is no EV result to export yet: run \"Calculate EV\" first.";
     if (shown == EvBandsView->parentWidget()) return {"wealth-by-year.csv", ev ? WealthBandsCsv(*ev) : std::string(), noEv};
     if (shown == EvWealthView->parentWidget()) return {"ev.csv", ev ? EvCsv(*ev) : std::string(), noEv};
-    if (shown == ReplayView) {
+    if (shown == ReplayView->parentWidget()) {
         // Replayed from the session as the chart is, so the file holds the table the chart draws.
         const Outcome<ReplayResult> replayed = ReplayOfSession(market_, profile_);
         if (!replayed) return {"replay.csv", {}, "There is no replay to export: " + replayed.Refused().Message()};
-        return {"replay.csv", ReplayCsv(replayed.Value()), {}};
+        const Outcome<CrisesResult> crises = CrisesOfSession(market_, profile_);
+        if (!crises) return {"replay.csv", {}, "There is no replay to export: " + crises.Refused().Message()};
+        // The crises shown below the starts follow as a block of their own.
+        return {"replay.csv", ReplayCsv(replayed.Value()) + "\r\n" + CrisesCsv(crises.Value()), {}};
     }
     return {"chart.csv", {}, "The chart \"" + Tabs->tabText(Tabs->currentIndex()).toStdString() +
                                  "\" has no CSV export yet."};

@@ -44,6 +44,8 @@ public:
     QChartView* ReplayView;
     // Below the wealth by year: the newest plan with the capitals recorded since.
     QChartView* PlanStatusView;
+    QChartView* CrisesDrawdownView;
+    QChartView* CrisesWealthView;
     QPushButton* ButtonSavePng;
     QPushButton* ButtonExportCsv;
 

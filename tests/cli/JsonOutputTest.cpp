@@ -220,6 +220,48 @@ TEST_F(JsonOutputTest, ReplayHoldsTheTableAndSummaryOfTheTextRun) {
     EXPECT_TRUE(Has(text.out, replay["approximate_dates_note"].get<std::string>() + "\n"));
 }
 
+// A crisis of the document as its lines of the text run: the fall, then one row per plan.
+std::string CrisisLines(std::size_t n, const json& c) {
+    std::string text = "Fall " + std::to_string(n) + ": peak " + Dmy(c["peak_date"]) + ", trough " +
+                       Dmy(c["trough_date"]) + ", -" + FormatFixed(c["fall_percent"].get<double>(), 1) + " %";
+    const char* names[] = {"Advice", "0 % UPRO", "100 % UPRO"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const json& o = c[ReplayPlans[k]];
+        std::string drawdown = FormatFixed(o["worst_drawdown_percent"].get<double>(), 1) + " %";
+        if (!o["worst_drawdown_date"].is_null()) drawdown += " " + Dmy(o["worst_drawdown_date"]);
+        std::string line = Format("%-14s%26s", {std::string_view(names[k]), std::string_view(drawdown)});
+        for (const char* later : {"wealth_after_1_year", "wealth_after_3_years"})
+            line += Format("%20s", {std::string_view(o[later].is_null() ? std::string("-")
+                                                                         : FormatFixed(o[later].get<double>(), 2))});
+        const std::string final = o["ran_out_date"].is_null() ? FormatFixed(o["final_wealth"].get<double>(), 2)
+                                                              : "ran out " + Dmy(o["ran_out_date"]);
+        line += Format("%20s", {std::string_view(final)});
+        text += "\n" + line;
+    }
+    return text;
+}
+
+TEST_F(JsonOutputTest, CrisesHoldTheFallsAndWalksOfTheTextRun) {
+    for (const TempDir* home : {&textHome, &jsonHome})
+        fs::copy(fs::path(MORV_INSTALL_DIR) / "Profiles", home->path() / "Profiles", fs::copy_options::recursive);
+    CliResult text;
+    const json doc = Both({"replay", "--profile", "Demo", "--crises"}, text);
+    EXPECT_EQ(doc["command"], "replay");
+    EXPECT_EQ(doc["fall_percent"], 30);
+    const json& crises = doc["crises"];
+    ASSERT_FALSE(crises.empty());
+    for (std::size_t n = 0; n < crises.size(); ++n) {
+        const std::string lines = CrisisLines(n + 1, crises[n]);
+        // The head line of the columns stands between the fall's line and the rows.
+        const std::size_t cut = lines.find('\n');
+        EXPECT_TRUE(Has(text.out, lines.substr(0, cut))) << lines;
+        EXPECT_TRUE(Has(text.out, lines.substr(cut))) << lines;
+        EXPECT_LT(crises[n]["fall_percent"].get<double>() , 100);
+        EXPECT_GT(crises[n]["fall_percent"].get<double>(), 30);
+    }
+    for (const json& note : doc["notes"]) EXPECT_TRUE(Has(text.out, note.get<std::string>() + "\n")) << note;
+}
+
 // A refused run keeps its exit code and its message, and prints nothing on stdout.
 class JsonRefusalTest : public ::testing::TestWithParam<std::vector<std::string>> {};
 

@@ -75,6 +75,8 @@ TEST_F(PlotOptionTest, HookRunsAfterASuccessfulRunOnly) {
         {"ev", {"ev", "--profile", "Fay", "--plot", "ev.png"}, "", 0, cli::PlotSet::Ev},
         {"recalc-risks", {"recalc-risks", "--profile", "Fay", "--yes", "--plot", "r.png"}, "", 0, cli::PlotSet::Risks},
         {"the drawing fails", {"ev", "--profile", "Fay", "--plot", "ev.png"}, "Could not save ev.png", 1, cli::PlotSet::Ev},
+        {"replay", {"replay", "--profile", "Fay", "--plot", "p.png"}, "", 0, cli::PlotSet::Replay},
+        {"crises", {"replay", "--profile", "Fay", "--crises", "--plot", "c.png"}, "", 0, cli::PlotSet::Crises},
         {"no --plot", {"ev", "--profile", "Fay"}, "", 0, std::nullopt},
         {"recalculation declined", {"recalc-risks", "--profile", "Fay", "--plot", "r.png"}, "", 1, std::nullopt},
         {"unknown profile", {"ev", "--profile", "Nobody", "--plot", "ev.png"}, "", 1, std::nullopt},

@@ -25,8 +25,10 @@ protected:
             fs::copy(install / item, home / item, fs::copy_options::recursive);
     }
 
-    CliResult Replay(const std::string& profile = "Demo") {
-        return RunMorvCli({"--home", home.path().string(), "--today", "20.12.2026", "replay", "--profile", profile});
+    CliResult Replay(const std::string& profile = "Demo", bool crises = false) {
+        std::vector<std::string> args{"--home", home.path().string(), "--today", "20.12.2026", "replay", "--profile", profile};
+        if (crises) args.push_back("--crises");
+        return RunMorvCli(args);
     }
 
     std::vector<std::string> PriceLines() {
@@ -80,6 +82,38 @@ TEST_F(ReplayCommandTest, ASeriesWithOtherDatesIsNotCalledApproximate) {
     EXPECT_FALSE(Holds(r.out, "approximate")) << r.out;
 }
 
+// The falls of more than 30 % that the bundled history holds (total returns in real terms), by
+// their peaks; each walk starts on the peak and prints a row for each plan.
+TEST_F(ReplayCommandTest, CrisesStartOnThePeakOfEveryGreatFallOfTheBundledHistory) {
+    const CliResult r = Replay("Demo", true);
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> peaks;
+    std::size_t plans = 0;
+    for (const std::string& l : SplitLines(r.out)) {
+        if (l.rfind("Fall ", 0) == 0) peaks.push_back(l.substr(l.find("peak ") + 5, 10));
+        for (const char* plan : {"Advice ", "0 % UPRO ", "100 % UPRO "}) plans += l.rfind(plan, 0) == 0;
+    }
+    EXPECT_EQ(peaks, (std::vector<std::string>{"06.09.1929", "06.03.1937", "29.05.1946", "29.11.1968", "11.01.1973",
+                                               "25.08.1987"}))
+        << r.out;
+    EXPECT_EQ(plans, 3 * peaks.size());
+    EXPECT_TRUE(Holds(r.out, "Fall 6: peak 25.08.1987, trough 04.12.1987, -33.5 %, back at the peak ")) << r.out;
+    EXPECT_TRUE(Holds(r.out, "\nIn-sample: ")) << r.out;
+    // The replay's table of starts is not printed.
+    EXPECT_FALSE(Holds(r.out, "Median final wealth")) << r.out;
+}
+
+// With more days appended the walks that reached the old end go on: the series ends later.
+TEST_F(ReplayCommandTest, CrisesNearTheEndOfTheSeriesSayThatItEnds) {
+    std::vector<std::string> lines = PriceLines();
+    lines.resize(lines.size() - 3000);
+    WritePriceLines(lines);
+    const CliResult r = Replay("Demo", true);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(Holds(r.out, " days before the plan does: the final wealth is that of " + lines.back().substr(0, 10) + "."))
+        << r.out;
+}
+
 struct RefusalCase {
     const char* name;
     std::string profile;
@@ -87,6 +121,7 @@ struct RefusalCase {
     std::string line;
     bool dropRatios;
     std::vector<std::string> message;
+    bool crises = false;
 };
 
 class ReplayCommandRefusal : public ReplayCommandTest, public ::testing::WithParamInterface<RefusalCase> {};
@@ -99,7 +134,7 @@ TEST_P(ReplayCommandRefusal, IsRefusedNamingWhyAndPrintsNoTable) {
         WritePriceLines(lines);
     }
     if (c.dropRatios) fs::remove_all(home / "Profiles" / "Demo" / "Archive Ratio");
-    const CliResult r = Replay(c.profile);
+    const CliResult r = Replay(c.profile, c.crises);
     EXPECT_EQ(r.code, 1);
     for (const std::string& part : c.message) EXPECT_TRUE(Holds(r.err, part)) << r.err;
     EXPECT_TRUE(Rows(r.out).empty()) << r.out;
@@ -111,7 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"no_ratios", "Demo", 0, "", true, {"no ratio file in Archive Ratio"}},
                     RefusalCase{"unreadable_day", "Demo", 5, "05.01.1926\tx\t1.0", false, {"price_i.txt cannot be read: line 5: the VOO ratio \"x\" is not a number."}},
                     RefusalCase{"day_out_of_order", "Demo", 100, "01.01.1900\t1.0\t1.0", false,
-                                {"not in date order", "(line 100)", "price_i.txt"}}),
+                                {"not in date order", "(line 100)", "price_i.txt"}},
+                    RefusalCase{"crises_no_ratios", "Demo", 0, "", true, {"no ratio file in Archive Ratio"}, true},
+                    RefusalCase{"crises_day_out_of_order", "Demo", 100, "01.01.1900\t1.0\t1.0", false,
+                                {"not in date order", "(line 100)", "price_i.txt"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

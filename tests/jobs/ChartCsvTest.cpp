@@ -98,6 +98,22 @@ INSTANTIATE_TEST_SUITE_P(
                 "2001-01-03,900,,25,800.5,,20,0,2001-01-04,100\r\n"
                 "\r\nPlan,Starts that ran out,Starts,Median final wealth\r\n"
                 "Advice,0,2,1200.125\r\n0 % UPRO,0,2,1000.25\r\n100 % UPRO,1,2,1250\r\n"},
+        CsvCase{"crises_one_row_a_fall_and_plan",
+                [] {
+                    CrisesResult r;
+                    CrisisRow row;
+                    row.Fall = {10, 20, Jan2, Jan3, 0.375, 0};
+                    row.Outcomes[0] = {0.5, Jan3, {900.5, std::nullopt}, 700, 0, Jan4};
+                    row.Outcomes[1] = {0, 0, {1000, 1000}, 1000, 0, Jan4};
+                    row.Outcomes[2] = {1, Jan4, {0.0, 0.0}, 0, Jan4, Jan4};
+                    r.Rows = {row};
+                    return CrisesCsv(r);
+                },
+                "Peak,Trough,Fall percent,Plan,Worst drawdown percent,Worst drawdown date,Wealth after 1 year,"
+                "Wealth after 3 years,Final wealth,Ran out\r\n"
+                "2001-01-02,2001-01-03,37.5,Advice,50,2001-01-03,900.5,,700,\r\n"
+                "2001-01-02,2001-01-03,37.5,0 % UPRO,0,,1000,1000,1000,\r\n"
+                "2001-01-02,2001-01-03,37.5,100 % UPRO,100,2001-01-04,0,0,0,2001-01-04\r\n"},
         CsvCase{"history_in_date_order",
                 [] {
                     HistoryByGroup h;

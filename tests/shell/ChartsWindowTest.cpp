@@ -2,6 +2,7 @@
 // once an EV run has ended, "Save PNG..." writes one picture or names the file it could not, and
 // "Export CSV..." writes the numbers of the tab on show.
 #include <QAreaSeries>
+#include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
@@ -27,6 +28,7 @@
 #include "charts/ChartPicture.h"
 #include "charts/GroupPalette.h"
 #include "jobs/EvSimulation.h"
+#include "jobs/Crises.h"
 #include "model/DayRiskFile.h"
 #include "jobs/Replay.h"
 #include "model/CapitalRecords.h"
@@ -148,6 +150,26 @@ void ChartsWindowTest::opensWithTheSessionsCharts() {
             if (m->name().startsWith(name + " ran out")) marks += m->count();
         QCOMPARE(marks, replay.Summary.RanOut[static_cast<std::size_t>(k)]);
         QCOMPARE(static_cast<std::size_t>(points + marks), replay.Rows.size());
+    }
+
+    // The crises below it: per plan one bar a fall, its worst drawdown and its wealth three years on.
+    const CrisesResult crises = ReplayCrises(ReplayPlanOf(s.Profile), OldestFirst(s.Market.BasePrices)).Value();
+    QVERIFY(crises.Rows.size() > 1);
+    const QList<QBarSeries*> drawdowns = SeriesOf<QBarSeries>(w.CrisesDrawdownView);
+    const QList<QBarSeries*> wealth = SeriesOf<QBarSeries>(w.CrisesWealthView);
+    QCOMPARE(drawdowns.size(), 1);
+    QCOMPARE(wealth.size(), 1);
+    QCOMPARE(drawdowns.front()->count(), ReplayKinds);
+    for (int k = 0; k < ReplayKinds; ++k) {
+        const QBarSet* d = drawdowns.front()->barSets()[k];
+        const QBarSet* later = wealth.front()->barSets()[k];
+        QCOMPARE(d->label(), QString(ReplayKindName(static_cast<ReplayKind>(k))));
+        QCOMPARE(static_cast<std::size_t>(d->count()), crises.Rows.size());
+        for (std::size_t n = 0; n < crises.Rows.size(); ++n) {
+            const CrisisOutcome& o = crises.Rows[n].Outcomes[static_cast<std::size_t>(k)];
+            QCOMPARE(d->at(static_cast<int>(n)), o.WorstDrawdown * 100);
+            QCOMPARE(later->at(static_cast<int>(n)), o.WealthLater[1].value_or(0) / crises.Plan.Capital * 100);
+        }
     }
 
     for (QChartView* ev : {w.EvWealthView, w.EvBankruptcyView, w.EvBandsView}) {
@@ -397,7 +419,7 @@ void ChartsWindowTest::exportCsv() {
                                            {"bands", w.EvBandsView->parentWidget()},
                                            {"shares", w.SharesView},
                                            {"history", w.HistoryView},
-                                           {"replay", w.ReplayView}};
+                                           {"replay", w.ReplayView->parentWidget()}};
     w.Tabs->setCurrentWidget(tabs.at(tab));
     const bool saved = !header.isEmpty();
     QCOMPARE(app.Charts().ExportCsv(QString::fromStdString(file.string())), saved);
@@ -408,6 +430,8 @@ void ChartsWindowTest::exportCsv() {
         QVERIFY(csv.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(csv.readLine()).trimmed(), header);
         QVERIFY(!csv.readLine().isEmpty());  // at least one row of numbers
+        // The replay tab shows the crises too: their block follows the replay's.
+        if (tab == "replay") QVERIFY(csv.readAll().contains("\r\n\r\nPeak,Trough,Fall percent,Plan,"));
         return;
     }
     QCOMPARE(fs::exists(file), before == "pipe");

@@ -70,6 +70,8 @@ void CliPlotTest::plotAfterTheRun_data() {
     QTest::newRow("ev") << QStringList{"ev", "--profile", "Ed"} << "ev.png" << 0 << 3;
     QTest::newRow("recalc-risks") << QStringList{"recalc-risks", "--profile", "Ed", "--yes"} << "risks.png" << 0 << 2;
     QTest::newRow("replay") << QStringList{"replay", "--profile", "Ed"} << "replay.png" << 0 << 1;
+    QTest::newRow("crises") << QStringList{"replay", "--profile", "Ed", "--crises"} << "crises.png" << 0 << 2;
+    QTest::newRow("crises as SVG") << QStringList{"replay", "--crises", "--profile", "Ed"} << "crises.svg" << 0 << 2;
     QTest::newRow("folder missing") << QStringList{"ev", "--profile", "Ed"} << "no-such-folder/ev.png" << 1 << 0;
     // A pipe stands for a device such as /dev/full: refused before the run, and kept.
     QTest::newRow("over a pipe") << QStringList{"ev", "--profile", "Ed"} << "pipe" << 1 << 0;
