@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "charts/ChartPicture.h"
+#include "charts/ShareExplainChart.h"
+#include "jobs/EvOutcome.h"
 
 namespace morv::charts {
 
@@ -69,6 +71,14 @@ std::string PlotRisksHeadless(const MarketData& market, const ProfileState& prof
 
 std::string PlotReplayHeadless(const MarketData& market, const ProfileState& profile, const std::string& file) {
     return Plot([&] { return ReplaySheet(market, profile); }, file);
+}
+
+std::string PlotExplainHeadless(const CaseResults& results, const std::string& file) {
+    return Plot([&] {
+        ChartSheet sheet;
+        sheet.charts.push_back(ShareExplainChart(results.LastExplain));
+        return sheet;
+    }, file);
 }
 
 }  // namespace morv::charts

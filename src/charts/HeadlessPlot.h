@@ -16,5 +16,7 @@ namespace morv::charts {
 std::string PlotEvHeadless(const MarketData& market, const CaseResults& results, const std::string& file);
 std::string PlotRisksHeadless(const MarketData& market, const ProfileState& profile, const std::string& file);
 std::string PlotReplayHeadless(const MarketData& market, const ProfileState& profile, const std::string& file);
+// The chance of running out by share of the last explanation (ShareExplainChart).
+std::string PlotExplainHeadless(const CaseResults& results, const std::string& file);
 
 }  // namespace morv::charts

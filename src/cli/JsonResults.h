@@ -13,5 +13,6 @@ std::string BestRatioResults(const Invocation& inv);
 std::string RecalcRisksResults(const Invocation& inv);
 std::string NewUserResults(const Invocation& inv);
 std::string ReplayResults(const Invocation& inv);
+std::string ExplainResults(const Invocation& inv);
 
 }  // namespace morv::cli

@@ -17,8 +17,8 @@ namespace morv::cli {
 struct Invocation;
 
 // Ev: the final wealth and the bankruptcy by year; Risks: the risk budget and the UPRO shares;
-// Replay: the final wealth of each start of the replay.
-enum class PlotSet { Ev, Risks, Replay };
+// Replay: the final wealth of each start of the replay; Explain: the chance of running out by share.
+enum class PlotSet { Ev, Risks, Replay, Explain };
 
 // Draws the pictures of a finished run into file; returns the message naming the file when
 // that fails, else an empty text.

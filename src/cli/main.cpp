@@ -27,6 +27,7 @@ morv::cli::PlotHook Plotter() {
             case morv::cli::PlotSet::Ev: return morv::charts::PlotEvHeadless(market, results, file);
             case morv::cli::PlotSet::Risks: return morv::charts::PlotRisksHeadless(market, profile, file);
             case morv::cli::PlotSet::Replay: return morv::charts::PlotReplayHeadless(market, profile, file);
+            case morv::cli::PlotSet::Explain: return morv::charts::PlotExplainHeadless(results, file);
         }
         return std::string("Cannot draw " + file + ".");
     };
