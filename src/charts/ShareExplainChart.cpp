@@ -1,6 +1,8 @@
 #include "charts/ShareExplainChart.h"
 
 #include <QChart>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPen>
 #include <QScatterSeries>
@@ -34,10 +36,10 @@ std::unique_ptr<QChart> ShareExplainChart(const std::optional<ShareExplainResult
                         .arg(r->TodayGroup ? QStringLiteral(", today's") : QString())
                         .arg(r->Sims));
     auto* plain = new QLineSeries;
-    plain->setName(QStringLiteral("Running out (%)"));
+    plain->setName(QStringLiteral("Running out"));
     plain->setPen(QPen(PlainLineColor(), 2));
     auto* weighted = new QLineSeries;
-    weighted->setName(QStringLiteral("Running out, weighted by the chance to be alive (%)"));
+    weighted->setName(QStringLiteral("Weighted by the chance to be alive"));
     // A dash as well as a colour tells the two lines apart.
     weighted->setPen(QPen(WeightedLineColor(), 2.5, Qt::DashLine));
     double top = r->BudgetPercent;
@@ -59,6 +61,7 @@ std::unique_ptr<QChart> ShareExplainChart(const std::optional<ShareExplainResult
     y->setTitleText(QStringLiteral("Chance of running out (%)"));
     y->setRange(0, top);
     y->setLabelFormat(QStringLiteral("%.1f"));
+    y->applyNiceNumbers();
     chart->addAxis(y, Qt::AlignLeft);
 
     auto* budget = new QLineSeries;
@@ -68,17 +71,19 @@ std::unique_ptr<QChart> ShareExplainChart(const std::optional<ShareExplainResult
     budget->append(100, r->BudgetPercent);
     auto* stored = new QLineSeries;
     stored->setName(QStringLiteral("Stored share %1 %").arg(r->StoredSharePercent, 0, 'f', 2));
+    const ShareExplainPoint* at = r->At(r->StoredSharePercent);
+    if (at != nullptr) stored->setName(stored->name() + QStringLiteral(": %1 %").arg(at->RuinPercent, 0, 'f', 2));
     stored->setPen(QPen(Qt::black, 1.5, Qt::DashDotLine));
     MarkInk(*stored);
     stored->append(r->StoredSharePercent, 0);
-    stored->append(r->StoredSharePercent, top);
-    if (const ShareExplainPoint* at = r->At(r->StoredSharePercent)) {
+    stored->append(r->StoredSharePercent, y->max());
+    if (at != nullptr) {
         auto* mark = new QScatterSeries;
-        mark->setName(QStringLiteral("At the stored share: %1 %").arg(at->RuinPercent, 0, 'f', 2));
         mark->setMarkerSize(11);
         mark->setColor(PlainLineColor());
         mark->append(at->SharePercent, at->RuinPercent);
         Attach(*chart, mark, x, y);
+        chart->legend()->markers(mark).front()->setVisible(false);
     }
     Attach(*chart, plain, x, y);
     Attach(*chart, weighted, x, y);

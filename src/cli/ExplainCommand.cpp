@@ -1,4 +1,6 @@
 // explain: why a group holds its UPRO share - the chance of running out at the shares around it.
+#include <optional>
+
 #include "cli/CliErrors.h"
 #include "cli/ProfileCase.h"
 #include "cli/Subcommand.h"
@@ -21,33 +23,49 @@ void OpenExplainedProfile(Session& s, const std::string& name) {
         throw Refusal("Profile " + name + " cannot be explained: see the lines above.");
 }
 
-// --group G (1..23), or the group of the newest day of the history.
-ShareExplainRequest RequestOf(const Invocation& inv) {
-    const Session& s = inv.session;
-    const TParameter& p = s.Profile.UserParams;
-    ShareExplainRequest req;
-    req.Plan = PlanOf(p);
-    req.Shares = s.Profile.GroupRatios;
-    req.Budget = p.TodayRisk;
-    const auto& days = s.Market.SnP500Data;
-    const int32_t today = days.size() >= 2 ? days.back().Group : -1;
+// What the command line asks, checked before anything is read.
+struct ExplainOptions {
+    std::optional<int32_t> group;  // 0..22
+    std::optional<int32_t> sims;
+};
+
+ExplainOptions OptionsOf(const Invocation& inv) {
+    ExplainOptions o;
     if (inv.Has("--group")) {
         const int64_t g = inv.Integer("--group", 0);
         if (g < 1 || g > GroupCount)
             throw UsageError("--group needs a whole number from 1 to 23, not \"" + inv.Value("--group") + "\"");
-        req.Group = static_cast<int32_t>(g - 1);
+        o.group = static_cast<int32_t>(g - 1);
+    }
+    if (inv.Has("--sims")) {
+        const int64_t n = inv.Integer("--sims", 0);
+        if (n < 1 || n > MaxExplainSims)
+            throw UsageError("--sims needs a whole number from 1 to " + std::to_string(MaxExplainSims) + ", not \"" +
+                             inv.Value("--sims") + "\"");
+        o.sims = static_cast<int32_t>(n);
+    }
+    return o;
+}
+
+// The group asked for, or the group of the newest day of the history.
+ShareExplainRequest RequestOf(const Session& s, const ExplainOptions& o, const std::string& name) {
+    const TParameter& p = s.Profile.UserParams;
+    ShareExplainRequest req;
+    req.Plan = PlanOf(p);
+    if (req.Plan.Days < 1) throw Refusal("Profile " + name + " has no business days left to cover.");
+    req.Shares = s.Profile.GroupRatios;
+    req.Budget = p.TodayRisk;
+    const auto& days = s.Market.SnP500Data;
+    const int32_t today = days.size() >= 2 ? days.back().Group : -1;
+    if (o.group) {
+        req.Group = *o.group;
     } else if (today >= 0 && today < GroupCount) {
         req.Group = today;
     } else {
         throw Refusal("The S&P 500 history holds fewer than two days, so today has no group: give --group G.");
     }
     req.TodayGroup = req.Group == today;
-    const int64_t sims = inv.Has("--sims") ? inv.Integer("--sims", 0) : p.NumSim;
-    if (sims < 1 || sims > MaxExplainSims)
-        throw UsageError("--sims needs a whole number from 1 to " + std::to_string(MaxExplainSims) + ", not \"" +
-                         inv.ValueOr("--sims", std::to_string(sims)) + "\"");
-    req.Sims = Sims(sims);
-    if (req.Plan.Days < 1) throw Refusal("Profile " + inv.Value("--profile") + " has no business days left to cover.");
+    req.Sims = o.sims.value_or(Sims(p.NumSim));
     return req;
 }
 
@@ -55,9 +73,11 @@ ShareExplainRequest RequestOf(const Invocation& inv) {
 
 int RunExplain(Invocation& inv) {
     Session& s = inv.session;
+    const ExplainOptions options = OptionsOf(inv);
     CheckPlotOption(inv);
-    OpenExplainedProfile(s, inv.Value("--profile"));
-    const ShareExplainRequest req = RequestOf(inv);
+    const std::string& name = inv.Value("--profile");
+    OpenExplainedProfile(s, name);
+    const ShareExplainRequest req = RequestOf(s, options, name);
     const auto weight = DeathWeightOrRefuse(s.Run, s.Market, s.Profile, req.Plan.Days);
     if (!weight) return 1;
     auto result = ExplainShare(EngineContext{s.Run, s.Market, s.Engine}, req, *weight);
