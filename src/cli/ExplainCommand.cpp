@@ -4,10 +4,8 @@
 #include "cli/CliErrors.h"
 #include "cli/ProfileCase.h"
 #include "cli/Subcommand.h"
-#include "engine/SimCounts.h"
 #include "jobs/Session.h"
 #include "jobs/ShareExplain.h"
-#include "market/Mortality.h"
 
 namespace morv::cli {
 
@@ -47,42 +45,15 @@ ExplainOptions OptionsOf(const Invocation& inv) {
     return o;
 }
 
-// The group asked for, or the group of the newest day of the history.
-ShareExplainRequest RequestOf(const Session& s, const ExplainOptions& o, const std::string& name) {
-    const TParameter& p = s.Profile.UserParams;
-    ShareExplainRequest req;
-    req.Plan = PlanOf(p);
-    if (req.Plan.Days < 1) throw Refusal("Profile " + name + " has no business days left to cover.");
-    req.Shares = s.Profile.GroupRatios;
-    req.Budget = p.TodayRisk;
-    const auto& days = s.Market.SnP500Data;
-    const int32_t today = days.size() >= 2 ? days.back().Group : -1;
-    if (o.group) {
-        req.Group = *o.group;
-    } else if (today >= 0 && today < GroupCount) {
-        req.Group = today;
-    } else {
-        throw Refusal("The S&P 500 history holds fewer than two days, so today has no group: give --group G.");
-    }
-    req.TodayGroup = req.Group == today;
-    req.Sims = o.sims.value_or(Sims(p.NumSim));
-    return req;
-}
-
 }  // namespace
 
 int RunExplain(Invocation& inv) {
     Session& s = inv.session;
     const ExplainOptions options = OptionsOf(inv);
     CheckPlotOption(inv);
-    const std::string& name = inv.Value("--profile");
-    OpenExplainedProfile(s, name);
-    const ShareExplainRequest req = RequestOf(s, options, name);
-    const auto weight = DeathWeightOrRefuse(s.Run, s.Market, s.Profile, req.Plan.Days);
-    if (!weight) return 1;
-    auto result = ExplainShare(EngineContext{s.Run, s.Market, s.Engine}, req, *weight);
+    OpenExplainedProfile(s, inv.Value("--profile"));
+    auto result = ExplainProfileShare(EngineContext{s.Run, s.Market, s.Engine}, s.Profile, options.group, options.sims);
     if (!result) return 1;
-    for (const std::string& line : ShareExplainLines(*result)) s.Run.Ui().AddLogLine(line);
     s.Results.LastExplain = std::move(result);
     return PlotAfterRun(inv, PlotSet::Explain, 0);
 }

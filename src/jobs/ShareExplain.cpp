@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/SimCounts.h"
 #include "engine/Simulation.h"
+#include "market/MarketData.h"
 #include "model/Format.h"
+#include "model/ProfileState.h"
 #include "model/RunControl.h"
 
 namespace morv {
@@ -35,6 +38,28 @@ const ShareExplainPoint* ShareExplainResult::At(double sharePercent) const {
     for (const ShareExplainPoint& p : Points)
         if (std::fabs(p.SharePercent - sharePercent) <= SameShare) return &p;
     return nullptr;
+}
+
+ShareExplainAsk ShareExplainRequestOf(const MarketData& market, const ProfileState& profile,
+                                      std::optional<int32_t> group, std::optional<int32_t> sims) {
+    const TParameter& p = profile.UserParams;
+    ShareExplainRequest req;
+    req.Plan = PlanOf(p);
+    if (req.Plan.Days < 1) return {std::nullopt, "Profile " + profile.CurrentProfile + " has no business days left to cover."};
+    req.Shares = profile.GroupRatios;
+    req.Budget = p.TodayRisk;
+    const auto& days = market.SnP500Data;
+    const int32_t today = days.size() >= 2 ? days.back().Group : -1;
+    if (group && *group >= 0 && *group < GroupCount)
+        req.Group = *group;
+    else if (!group && today >= 0 && today < GroupCount)
+        req.Group = today;
+    else
+        return {std::nullopt, group ? "There is no group " + std::to_string(*group + 1) + "."
+                                    : "The S&P 500 history holds fewer than two days, so today has no group."};
+    req.TodayGroup = req.Group == today;
+    req.Sims = sims.value_or(Sims(p.NumSim));
+    return {req, {}};
 }
 
 std::vector<double> ExplainedShares(double storedPercent) {
@@ -108,6 +133,21 @@ std::vector<std::string> ShareExplainLines(const ShareExplainResult& r) {
     }
     lines.push_back(ShareExplainSentence(r));
     return lines;
+}
+
+std::optional<ShareExplainResult> ExplainProfileShare(const EngineContext& ctx, const ProfileState& profile,
+                                                      std::optional<int32_t> group, std::optional<int32_t> sims) {
+    const ShareExplainAsk ask = ShareExplainRequestOf(ctx.Market, profile, group, sims);
+    if (!ask.Request) {
+        ctx.Log().AddLogLine(ask.Refused);
+        return std::nullopt;
+    }
+    const auto weight = DeathWeightOrRefuse(ctx.Run, ctx.Market, profile, ask.Request->Plan.Days);
+    if (!weight) return std::nullopt;
+    auto result = ExplainShare(ctx, *ask.Request, *weight);
+    if (result)
+        for (const std::string& line : ShareExplainLines(*result)) ctx.Log().AddLogLine(line);
+    return result;
 }
 
 }  // namespace morv

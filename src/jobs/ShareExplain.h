@@ -14,6 +14,10 @@
 
 namespace morv {
 
+class ProfileState;
+class RunControl;
+struct MarketData;
+
 // The seed of every run of the curve, unless the request says another.
 inline constexpr uint32_t ShareExplainSeed = 20261201u;
 
@@ -26,6 +30,16 @@ struct ShareExplainRequest {
     uint32_t Seed = ShareExplainSeed;
     double Budget = 0;  // today's risk budget (TodayRisk), a fraction
 };
+
+// The request of a profile as it stands, with today's risk budget (TodayRisk) read: group 0..22 or
+// today's (the group of the newest day of the history), sims or the profile's NumSim. Refused,
+// with the reason, when the profile has no days to cover or today has no group.
+struct ShareExplainAsk {
+    std::optional<ShareExplainRequest> Request;
+    std::string Refused;
+};
+ShareExplainAsk ShareExplainRequestOf(const MarketData& market, const ProfileState& profile,
+                                      std::optional<int32_t> group, std::optional<int32_t> sims);
 
 struct ShareExplainPoint {
     double SharePercent = 0;
@@ -60,5 +74,10 @@ std::string ShareExplainSentence(const ShareExplainResult& r);
 
 // The log lines: one per share, then the sentence.
 std::vector<std::string> ShareExplainLines(const ShareExplainResult& r);
+
+// The whole explanation of a profile: its request, the death weight of today, the curve and its
+// log lines. nullopt after the log line that says why there is none.
+std::optional<ShareExplainResult> ExplainProfileShare(const EngineContext& ctx, const ProfileState& profile,
+                                                      std::optional<int32_t> group, std::optional<int32_t> sims);
 
 }  // namespace morv

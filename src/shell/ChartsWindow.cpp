@@ -4,6 +4,7 @@
 #include <QChartView>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -13,6 +14,8 @@
 #include "charts/ChartPicture.h"
 #include "charts/ChartTheme.h"
 #include "charts/ReplayChart.h"
+#include "charts/ShareExplainChart.h"
+#include "jobs/EvOutcome.h"
 #include "jobs/ChartCsv.h"
 #include "jobs/ChartData.h"
 #include "model/AtomicFile.h"
@@ -66,6 +69,26 @@ ChartsWindow::ChartsWindow(const MarketData& market, const ProfileState& profile
     Tabs->addTab(SharesView, "UPRO shares");
     Tabs->addTab(HistoryView, "S&&P 500 history");
     Tabs->addTab(ReplayView, "Replay");
+    // Why today's share: the curve of the last explanation, made on request (it simulates).
+    auto* share = new QWidget(this);
+    auto* shareColumn = new QVBoxLayout(share);
+    shareColumn->setContentsMargins(0, 0, 0, 0);
+    ShareView = NewView(share);
+    ShareSentence = new QLabel(share);
+    ShareSentence->setObjectName("LabelShareSentence");
+    ShareSentence->setWordWrap(true);
+    ShareSentence->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ButtonExplainShare = new QPushButton("Explain today's share", share);
+    ButtonExplainShare->setObjectName("ButtonExplainShare");
+    auto* shareRow = new QHBoxLayout;
+    shareRow->addWidget(ShareSentence, 1);
+    shareRow->addWidget(ButtonExplainShare);
+    shareColumn->addWidget(ShareView, 1);
+    shareColumn->addLayout(shareRow);
+    Tabs->addTab(share, "Today's share");
+    connect(ButtonExplainShare, &QPushButton::clicked, this, [this] {
+        if (explainShare) explainShare();
+    });
 
     ButtonSavePng = new QPushButton("Save PNG...", this);
     ButtonSavePng->setObjectName("ButtonSavePng");
@@ -99,6 +122,10 @@ void ChartsWindow::Refresh() {
     Show(SharesView, charts::GroupSharesChart(GroupSharesOf(market_, profile_)));
     Show(HistoryView, charts::HistoryChart(HistoryByGroupOf(market_.SnP500Data)));
     Show(ReplayView, charts::ReplayChartOf(market_, profile_));
+    Show(ShareView, charts::ShareExplainChart(results_.LastExplain));
+    ShareSentence->setText(results_.LastExplain ? QString::fromStdString(ShareExplainSentence(*results_.LastExplain))
+                                                : QStringLiteral("Press \"Explain today's share\": it simulates "
+                                                                 "today's group at UPRO shares of 0 to 100 %."));
 }
 
 bool ChartsWindow::SavePng(const QString& file) {

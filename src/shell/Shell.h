@@ -110,6 +110,7 @@ public:
     void ButtonAddUserClick();
     void BtnCreditsClick();
     void ButtonChartsClick();
+    void ButtonExplainShareClick();
     void Timer1Timer();
     // The Stop button and Escape: the running calculation ends, storing nothing.
     void StopCalculation();

@@ -7,6 +7,7 @@
 #include <QChartView>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QScatterSeries>
@@ -27,6 +28,7 @@
 #include "charts/ChartPicture.h"
 #include "charts/GroupPalette.h"
 #include "jobs/EvSimulation.h"
+#include "jobs/ShareExplain.h"
 #include "engine/ResultFiles.h"
 #include "jobs/Replay.h"
 #include "shell/ChartsWindow.h"
@@ -75,6 +77,7 @@ class ChartsWindowTest : public QObject {
 private slots:
     void opensWithTheSessionsCharts();
     void evTabFillsWhenTheEvRunEnds();
+    void todaysShareTabFillsWhenItsRunEnds();
     void bandsChartNamesItsSample();
     void chartsFollowTheWindowsPalette();
     void paletteStaysApartForRedGreenBlindness_data();
@@ -96,7 +99,8 @@ void ChartsWindowTest::opensWithTheSessionsCharts() {
     QVERIFY(w.isVisible());
     QStringList tabs;
     for (int i = 0; i < w.Tabs->count(); ++i) tabs << w.Tabs->tabText(i);
-    QCOMPARE(tabs, (QStringList{"Risk budget", "EV", "Wealth by year", "UPRO shares", "S&&P 500 history", "Replay"}));
+    QCOMPARE(tabs, (QStringList{"Risk budget", "EV", "Wealth by year", "UPRO shares", "S&&P 500 history", "Replay",
+                                "Today's share"}));
 
     const QList<QStackedBarSeries*> bars = SeriesOf<QStackedBarSeries>(w.SharesView);
     QCOMPARE(bars.size(), 1);
@@ -207,6 +211,40 @@ void ChartsWindowTest::evTabFillsWhenTheEvRunEnds() {
 }
 
 // A sample of the paths is named in the title, with how many of how many.
+void ChartsWindowTest::todaysShareTabFillsWhenItsRunEnds() {
+    LoggedIn app;
+    ChartsWindow& w = app.Charts();
+    const Session& s = app.rig.s;
+    QVERIFY(w.ShareView->chart()->title().startsWith("No explanation yet"));
+    w.ButtonExplainShare->click();
+    // A second calculation cannot start meanwhile, from here or the main window.
+    QVERIFY(!w.ButtonExplainShare->isEnabled());
+    QVERIFY(!app.rig.shell->Main().ButtonCalculateEV->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!app.rig.shell->CalculationRunning() && w.ButtonExplainShare->isEnabled(), CalcTimeoutMs);
+    QVERIFY(s.Results.LastExplain.has_value());
+    const ShareExplainResult& r = *s.Results.LastExplain;
+    const int today = s.Market.SnP500Data.back().Group;
+    QCOMPARE(r.Group, today);
+    QVERIFY(r.TodayGroup);
+    QCOMPARE(r.Sims, s.Profile.UserParams.NumSim);
+    QCOMPARE(r.StoredSharePercent, s.Profile.GroupRatios[today] * 100);
+    QCOMPARE(r.BudgetPercent, s.Profile.UserParams.TodayRisk * 100);
+    QTRY_COMPARE(w.ShareSentence->text(), QString::fromStdString(ShareExplainSentence(r)));
+    QLineSeries* plain = nullptr;
+    QLineSeries* stored = nullptr;
+    for (QLineSeries* l : SeriesOf<QLineSeries>(w.ShareView)) {
+        if (l->name() == "Running out") plain = l;
+        if (l->name().startsWith("Stored share")) stored = l;
+    }
+    QVERIFY(plain && stored);
+    QCOMPARE(static_cast<std::size_t>(plain->count()), r.Points.size());
+    for (int i = 0; i < plain->count(); ++i) {
+        QCOMPARE(plain->at(i).x(), r.Points[static_cast<std::size_t>(i)].SharePercent);
+        QCOMPARE(plain->at(i).y(), r.Points[static_cast<std::size_t>(i)].RuinPercent);
+    }
+    QCOMPARE(stored->at(0).x(), r.StoredSharePercent);
+}
+
 void ChartsWindowTest::bandsChartNamesItsSample() {
     EvChartData data;
     data.Capital = 1000;
