@@ -6,6 +6,7 @@
 
 #include "jobs/ChartData.h"
 #include "jobs/Replay.h"
+#include "jobs/ShareExplain.h"
 
 namespace morv {
 
@@ -19,5 +20,8 @@ std::string HistoryCsv(const HistoryByGroup& history);
 // The plan, one row a start (each plan's final wealth, the date it ran out or nothing, its worst
 // drawdown in percent), then the summary by plan.
 std::string ReplayCsv(const ReplayResult& r);
+// The explained group's chance of running out by share, the stored share marked, after the
+// group, its stored share and today's budget.
+std::string ShareExplainCsv(const ShareExplainResult& r);
 
 }  // namespace morv

@@ -158,6 +158,9 @@ ChartsWindow::ShownCsv ChartsWindow::CsvOfShownTab() const {
             return {"replay.csv", {}, std::string("There is no replay to export: ") + e.what()};
         }
     }
+    if (shown == ShareView->parentWidget())
+        return {"todays-share.csv", results_.LastExplain ? ShareExplainCsv(*results_.LastExplain) : std::string(),
+                "There is no explanation to export yet: press \"Explain today's share\" first."};
     return {"chart.csv", {}, "The chart \"" + Tabs->tabText(Tabs->currentIndex()).toStdString() +
                                  "\" has no CSV export yet."};
 }

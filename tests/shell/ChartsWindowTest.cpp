@@ -243,6 +243,17 @@ void ChartsWindowTest::todaysShareTabFillsWhenItsRunEnds() {
         QCOMPARE(plain->at(i).y(), r.Points[static_cast<std::size_t>(i)].RuinPercent);
     }
     QCOMPARE(stored->at(0).x(), r.StoredSharePercent);
+
+    // The export of the tab now holds the curve: a header block, a blank line, one row a share.
+    TempDir out;
+    w.Tabs->setCurrentWidget(w.ShareView->parentWidget());
+    QVERIFY(w.ExportCsv(QString::fromStdString((out / "share.csv").string())));
+    QFile csv(QString::fromStdString((out / "share.csv").string()));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3 + static_cast<int>(r.Points.size()));
+    QCOMPARE(lines[2], QStringLiteral("Share percent,Running out percent,Running out with ProbDeath percent,Stored"));
+    QCOMPARE(lines.filter(QRegularExpression(",yes$")).size(), 1);
 }
 
 void ChartsWindowTest::bandsChartNamesItsSample() {
@@ -417,6 +428,7 @@ void ChartsWindowTest::exportCsv_data() {
     QTest::newRow("wealth by year before any run") << "bands" << "nothing" << "";
     QTest::newRow("replay") << "replay" << "nothing"
                             << "Business days,Stock capital,Daily expenses,Days of history,Approximate dates";
+    QTest::newRow("today's share before any explanation") << "share" << "nothing" << "";
 }
 
 void ChartsWindowTest::exportCsv() {
@@ -432,7 +444,8 @@ void ChartsWindowTest::exportCsv() {
                                            {"bands", w.EvBandsView},
                                            {"shares", w.SharesView},
                                            {"history", w.HistoryView},
-                                           {"replay", w.ReplayView}};
+                                           {"replay", w.ReplayView},
+                                           {"share", w.ShareView->parentWidget()}};
     w.Tabs->setCurrentWidget(tabs.at(tab));
     const bool saved = !header.isEmpty();
     QCOMPARE(app.Charts().ExportCsv(QString::fromStdString(file.string())), saved);
@@ -449,9 +462,9 @@ void ChartsWindowTest::exportCsv() {
     if (before == "pipe") QVERIFY(fs::is_fifo(file));
     QCOMPARE(app.rig.boxes.messages.size(), std::size_t{1});
     const std::string& message = app.rig.boxes.messages.front();
-    const bool noEv = tab == "ev" || tab == "bands";
-    QVERIFY2(noEv ? message.find("Calculate EV") != std::string::npos : message.find(file.string()) != std::string::npos,
-             message.c_str());
+    // Before its run a tab names the button that makes what it shows; else the file is named.
+    const std::string button = tab == "ev" || tab == "bands" ? "Calculate EV" : tab == "share" ? "Explain today's share" : "";
+    QVERIFY2(message.find(button.empty() ? file.string() : button) != std::string::npos, message.c_str());
 }
 
 void ChartsWindowTest::exportButtonAsksForTheFile() {
