@@ -1,7 +1,10 @@
 #include "jobs/ShareExplain.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/SimCounts.h"
 #include "engine/Simulation.h"
@@ -17,17 +20,34 @@ namespace {
 constexpr double SameShare = 1e-9;
 
 // A clock that gives the request's seed at every read: each share's run starts its workers
-// from the same places.
+// from the same places. A stop of the caller's run reaches the runs within a few milliseconds.
 class SeededRun {
 public:
     SeededRun(const RunControl& run, uint32_t seed) : own_(run.Ui()) {
         own_.NowSource = run.NowSource;
         own_.TickSource = [seed] { return seed; };
+        watch_ = std::thread([this, &run] {
+            while (!done_.load()) {
+                if (run.AppClosing.load()) {
+                    own_.AppClosing = true;
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
     }
+    ~SeededRun() {
+        done_ = true;
+        watch_.join();
+    }
+    SeededRun(const SeededRun&) = delete;
+    SeededRun& operator=(const SeededRun&) = delete;
     RunControl& Get() { return own_; }
 
 private:
     RunControl own_;
+    std::atomic<bool> done_{false};
+    std::thread watch_;
 };
 
 std::string Percent(double v) { return FormatFixed(v, 2) + " %"; }
@@ -98,7 +118,7 @@ std::optional<ShareExplainResult> ExplainShare(const EngineContext& ctx, const S
             std::fabs(share - r.StoredSharePercent) <= SameShare ? req.Shares[static_cast<std::size_t>(req.Group)]
                                                                   : share / 100;
         const EvTallies t = Runs(own).RunEvPaths(own, req.Plan, AllGroups(shares), req.Sims);
-        if (ctx.Run.AppClosing) return std::nullopt;
+        if (ctx.Run.AppClosing || seeded.Get().AppClosing) return std::nullopt;
         const WeightedSums sums = WeightedPass(t.BankruptByDay, req.Plan.Days, weight);
         r.Points.push_back({share, sums.total * 100 / sims, sums.weighted * 100 / sims});
     }

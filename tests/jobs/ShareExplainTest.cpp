@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/EngineTestData.h"
@@ -136,6 +138,27 @@ TEST(ShareExplain, StopsWhenTheProgramCloses) {
     parts.Run.AppClosing = true;
     const auto tables = FlatTables(1.0);
     EXPECT_FALSE(ExplainShare(parts.Ctx(), req, WeightOf(tables, 500)).has_value());
+}
+
+TEST(ShareExplain, AStopDuringARunEndsItSoon) {
+    EngineParts parts(BundledPrices());
+    ShareExplainRequest req;
+    req.Plan = {3000, 1000000, 60, true, 50000};
+    req.Shares.fill(0.5);
+    // Thirteen runs of this size take minutes: only a stop that reaches the run ends it soon.
+    req.Sims = 5000000;
+    const auto tables = FlatTables(1.0);
+    const DeathWeight w = WeightOf(tables, 3000);
+    std::thread stop([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        parts.Run.AppClosing = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const auto r = ExplainShare(parts.Ctx(), req, w);
+    const auto took = std::chrono::steady_clock::now() - start;
+    stop.join();
+    EXPECT_FALSE(r.has_value());
+    EXPECT_LT(took, std::chrono::seconds(5));
 }
 
 struct SharesCase {
