@@ -9,6 +9,8 @@
 
 #include "charts/ChartPicture.h"
 #include "charts/PlanStatusChart.h"
+#include "charts/ShareExplainChart.h"
+#include "jobs/EvOutcome.h"
 
 namespace morv::charts {
 
@@ -84,6 +86,14 @@ std::string PlotStatusHeadless(const ProfileState& profile, const std::string& f
 
 std::string PlotCrisesHeadless(const MarketData& market, const ProfileState& profile, const std::string& file) {
     return Plot([&] { return CrisesSheet(market, profile); }, file);
+}
+
+std::string PlotExplainHeadless(const CaseResults& results, const std::string& file) {
+    return Plot([&] {
+        ChartSheet sheet;
+        sheet.charts.push_back(ShareExplainChart(results.LastExplain));
+        return sheet;
+    }, file);
 }
 
 }  // namespace morv::charts

@@ -19,5 +19,7 @@ std::string PlotReplayHeadless(const MarketData& market, const ProfileState& pro
 // The newest plan of the profile with the capitals recorded since.
 std::string PlotStatusHeadless(const ProfileState& profile, const std::string& file);
 std::string PlotCrisesHeadless(const MarketData& market, const ProfileState& profile, const std::string& file);
+// The chance of running out by share of the last explanation (ShareExplainChart).
+std::string PlotExplainHeadless(const CaseResults& results, const std::string& file);
 
 }  // namespace morv::charts

@@ -272,3 +272,27 @@ std::string CrisesResults(const Invocation& inv) {
 }
 
 }  // namespace morv::cli
+
+namespace morv::cli {
+
+std::string ExplainResults(const Invocation& inv) {
+    // The run kept its curve: a second run would simulate it all again.
+    const ShareExplainResult& r = *inv.session.Results.LastExplain;
+    Json doc = Head("explain", inv.Value("--profile"));
+    doc["group"] = r.Group + 1;
+    doc["today_group"] = r.TodayGroup;
+    doc["stored_share_percent"] = r.StoredSharePercent;
+    doc["budget_percent"] = r.BudgetPercent;
+    doc["simulations"] = r.Sims;
+    doc["business_days"] = r.Days;
+    Json points = Json::array();
+    for (const ShareExplainPoint& p : r.Points)
+        points.push_back(Json{{"share_percent", p.SharePercent},
+                              {"ruin_percent", p.RuinPercent},
+                              {"ruin_with_prob_death_percent", p.RuinWithProbDeathPercent}});
+    doc["points"] = points;
+    doc["sentence"] = ShareExplainSentence(r);
+    return Dump(doc);
+}
+
+}  // namespace morv::cli

@@ -16,5 +16,6 @@ std::string ReplayResults(const Invocation& inv);
 std::string StatusResults(const Invocation& inv);
 // replay --crises
 std::string CrisesResults(const Invocation& inv);
+std::string ExplainResults(const Invocation& inv);
 
 }  // namespace morv::cli

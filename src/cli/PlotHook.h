@@ -18,8 +18,9 @@ struct Invocation;
 
 // Ev: the final wealth and the bankruptcy by year; Risks: the risk budget and the UPRO shares;
 // Replay: the final wealth of each start of the replay; Crises: the walks from the peaks of the
-// falls; Status: the newest plan's wealth by year with the recorded capitals.
-enum class PlotSet { Ev, Risks, Replay, Crises, Status };
+// falls; Status: the newest plan's wealth by year with the recorded capitals; Explain: the chance
+// of running out by share.
+enum class PlotSet { Ev, Risks, Replay, Crises, Status, Explain };
 
 // Draws the pictures of a finished run into file; returns the message naming the file when
 // that fails, else an empty text.

@@ -16,6 +16,7 @@ int RunNewUser(Invocation& inv);
 int RunReplay(Invocation& inv);
 int RunRecord(Invocation& inv);
 int RunStatus(Invocation& inv);
+int RunExplain(Invocation& inv);
 
 // The calculations of a profile that another program may have open.
 const OptionDef WhileInUse{WhileInUseOption, "", false,
@@ -107,6 +108,15 @@ const std::vector<Subcommand>& Subcommands() {
           {"--plot", "FILE", false, "draws the plan's wealth by year with the recorded capitals into FILE (.png or .svg)"}},
          RunStatus},
                  StatusResults),
+        WithJson({"explain",
+         "shows the chance of running out at UPRO shares 0 to 100 % of today's group (or --group), the others "
+         "as stored, beside the stored share and today's risk budget",
+         {{"--profile", "NAME", true, "the profile under <home>/Profiles"},
+          {"--group", "G", false, "the volatility group 1..23 (default: today's)"},
+          {"--sims", "N", false, "simulations per share (default: the profile's)"},
+          {"--plot", "FILE", false, "draws the chance of running out by share into FILE (.png or .svg)"}},
+         RunExplain},
+                 ExplainResults),
     };
     return table;
 }

@@ -29,6 +29,7 @@ morv::cli::PlotHook Plotter() {
             case morv::cli::PlotSet::Replay: return morv::charts::PlotReplayHeadless(market, profile, file);
             case morv::cli::PlotSet::Status: return morv::charts::PlotStatusHeadless(profile, file);
             case morv::cli::PlotSet::Crises: return morv::charts::PlotCrisesHeadless(market, profile, file);
+            case morv::cli::PlotSet::Explain: return morv::charts::PlotExplainHeadless(results, file);
         }
         return std::string("Cannot draw " + file + ".");
     };

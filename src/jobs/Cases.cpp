@@ -198,6 +198,7 @@ bool RunCase(Session& s, TCalculationCase c) {
         case TCalculationCase::ccRecalcDailyRisks: return RecalcDailyRisks(s);
         case TCalculationCase::ccCalculateEV:
             return CalculateEV(s, PlanOf(p), TenfoldSims(p.NumSim));
+        case TCalculationCase::ccExplainShare: return ExplainTodayShare(s);
     }
     s.Run.Ui().ShowMessage("Unsupported case, please update TCalculationCase type");
     return false;

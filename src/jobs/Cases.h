@@ -17,6 +17,8 @@ bool CalcNewUser(Session& s);
 bool RecalcDailyRisks(Session& s);
 // The EV of the plan's paths walked with the profile's current shares.
 bool CalculateEV(Session& s, const PathPlan& plan, int32_t simulations);
+// The chance of running out at the shares of today's group (ShareExplain.h), kept in Results.
+bool ExplainTodayShare(Session& s);
 
 // How the log line of an error that escaped a case begins.
 inline constexpr std::string_view CalculationFailedPrefix = "Calculation failed: ";

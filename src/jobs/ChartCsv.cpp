@@ -122,4 +122,15 @@ std::string CrisesCsv(const CrisesResult& r) {
     return csv;
 }
 
+std::string ShareExplainCsv(const ShareExplainResult& r) {
+    std::string csv = Row({"Group", "Today's group", "Stored share percent", "Budget percent", "Simulations"});
+    csv += Row({Num(int64_t{r.Group} + 1), r.TodayGroup ? "yes" : "", Num(r.StoredSharePercent), Num(r.BudgetPercent),
+                Num(int64_t{r.Sims})});
+    csv += "\r\n" + Row({"Share percent", "Running out percent", "Running out with ProbDeath percent", "Stored"});
+    for (const ShareExplainPoint& p : r.Points)
+        csv += Row({Num(p.SharePercent), Num(p.RuinPercent), Num(p.RuinWithProbDeathPercent),
+                    r.At(r.StoredSharePercent) == &p ? "yes" : ""});
+    return csv;
+}
+
 }  // namespace morv

@@ -7,6 +7,7 @@
 #include "jobs/ChartData.h"
 #include "jobs/Crises.h"
 #include "jobs/Replay.h"
+#include "jobs/ShareExplain.h"
 
 namespace morv {
 
@@ -24,5 +25,8 @@ std::string ReplayCsv(const ReplayResult& r);
 // three years after the peak (nothing where the walk ended sooner), its final wealth and the date
 // it ran out or nothing.
 std::string CrisesCsv(const CrisesResult& r);
+// The explained group's chance of running out by share, the stored share marked, after the
+// group, its stored share and today's budget.
+std::string ShareExplainCsv(const ShareExplainResult& r);
 
 }  // namespace morv

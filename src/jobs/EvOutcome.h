@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "jobs/ShareExplain.h"
 #include "model/Types.h"
 
 namespace morv {
@@ -46,6 +47,8 @@ struct TEvOutcome {
 struct CaseResults {
     // Written by the calculation thread when an EV run ends; read once the calculation is over.
     std::optional<TEvOutcome> LastEv;
+    // The last explanation of a group's share (morv-cli explain, the "Today's share" tab).
+    std::optional<ShareExplainResult> LastExplain;
 };
 
 }  // namespace morv

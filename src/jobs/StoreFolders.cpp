@@ -28,6 +28,7 @@ std::vector<fs::path> StoreFolders(const Installation& install, const ProfileSta
         // The profile's folder, and startup.ini beside Profiles for the wizard's placement.
         case TCalculationCase::ccNewUser: wanted = {dir, install.Home()}; break;
         case TCalculationCase::ccCalculateEV: break;
+        case TCalculationCase::ccExplainShare: break;
     }
     std::vector<fs::path> folders;
     for (const auto& w : wanted) {

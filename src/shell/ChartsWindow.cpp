@@ -4,6 +4,7 @@
 #include <QChartView>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -15,6 +16,8 @@
 #include "charts/PlanStatusChart.h"
 #include "charts/CrisesChart.h"
 #include "charts/ReplayChart.h"
+#include "charts/ShareExplainChart.h"
+#include "jobs/EvOutcome.h"
 #include "jobs/ChartCsv.h"
 #include "jobs/ChartData.h"
 #include "model/AtomicFile.h"
@@ -87,6 +90,26 @@ ChartsWindow::ChartsWindow(const MarketData& market, const ProfileState& profile
     Tabs->addTab(SharesView, "UPRO shares");
     Tabs->addTab(HistoryView, "S&&P 500 history");
     Tabs->addTab(replay, "Replay");
+    // Why today's share: the curve of the last explanation, made on request (it simulates).
+    auto* share = new QWidget(this);
+    auto* shareColumn = new QVBoxLayout(share);
+    shareColumn->setContentsMargins(0, 0, 0, 0);
+    ShareView = NewView(share);
+    ShareSentence = new QLabel(share);
+    ShareSentence->setObjectName("LabelShareSentence");
+    ShareSentence->setWordWrap(true);
+    ShareSentence->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ButtonExplainShare = new QPushButton("Explain today's share", share);
+    ButtonExplainShare->setObjectName("ButtonExplainShare");
+    auto* shareRow = new QHBoxLayout;
+    shareRow->addWidget(ShareSentence, 1);
+    shareRow->addWidget(ButtonExplainShare);
+    shareColumn->addWidget(ShareView, 1);
+    shareColumn->addLayout(shareRow);
+    Tabs->addTab(share, "Today's share");
+    connect(ButtonExplainShare, &QPushButton::clicked, this, [this] {
+        if (explainShare) explainShare();
+    });
 
     ButtonSavePng = new QPushButton("Save PNG...", this);
     ButtonSavePng->setObjectName("ButtonSavePng");
@@ -124,6 +147,10 @@ void ChartsWindow::Refresh() {
     charts::CrisesCharts crises = charts::CrisesChartsOf(market_, profile_);
     Show(CrisesDrawdownView, std::move(crises.drawdown));
     Show(CrisesWealthView, std::move(crises.wealth));
+    Show(ShareView, charts::ShareExplainChart(results_.LastExplain));
+    ShareSentence->setText(results_.LastExplain ? QString::fromStdString(ShareExplainSentence(*results_.LastExplain))
+                                                : QStringLiteral("Press \"Explain today's share\": it simulates "
+                                                                 "today's group at UPRO shares of 0 to 100 %."));
 }
 
 bool ChartsWindow::SavePng(const QString& file) {
@@ -157,6 +184,9 @@ ChartsWindow::ShownCsv ChartsWindow::CsvOfShownTab() const {
         // The crises shown below the starts follow as a block of their own.
         return {"replay.csv", ReplayCsv(replayed.Value()) + "\r\n" + CrisesCsv(crises.Value()), {}};
     }
+    if (shown == ShareView->parentWidget())
+        return {"todays-share.csv", results_.LastExplain ? ShareExplainCsv(*results_.LastExplain) : std::string(),
+                "There is no explanation to export yet: press \"Explain today's share\" first."};
     return {"chart.csv", {}, "The chart \"" + Tabs->tabText(Tabs->currentIndex()).toStdString() +
                                  "\" has no CSV export yet."};
 }

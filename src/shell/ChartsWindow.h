@@ -8,6 +8,7 @@
 #include <string>
 
 class QChartView;
+class QLabel;
 class QPushButton;
 class QTabWidget;
 
@@ -33,6 +34,8 @@ public:
     bool ExportCsv(const QString& file);
     // Asks for the CSV file, offering a name after the tab on show; tests replace it.
     std::function<QString(const QString& suggested)> askCsvFile;
+    // "Explain today's share": starts the calculation of the "Today's share" tab; the Shell sets it.
+    std::function<void()> explainShare;
 
     QTabWidget* Tabs;
     QChartView* RiskView;
@@ -46,6 +49,9 @@ public:
     QChartView* PlanStatusView;
     QChartView* CrisesDrawdownView;
     QChartView* CrisesWealthView;
+    QChartView* ShareView;
+    QLabel* ShareSentence;
+    QPushButton* ButtonExplainShare;
     QPushButton* ButtonSavePng;
     QPushButton* ButtonExportCsv;
 

@@ -111,6 +111,7 @@ public:
     void RecordCapitalClick();
     // Asks for the capital to record, offering the panel's; nullopt when cancelled. Tests replace it.
     std::function<std::optional<double>(double suggested)> askRecordedStocks;
+    void ButtonExplainShareClick();
     void Timer1Timer();
     // The Stop button and Escape: the running calculation ends, storing nothing.
     void StopCalculation();

@@ -97,6 +97,16 @@ void Shell::ButtonChartsClick() {
     charts_->activateWindow();
 }
 
+void Shell::ButtonExplainShareClick() {
+    if (CalculationRunning()) return;
+    TakeInOtherStores();
+    if (!CheckCalcFields(s_.Run.Ui(), main_->CalcFields())) return;
+    // The explanation needs today's risk budget, from the table of daily risk.
+    if (ReadPanel().value_or(false) == false) return;
+    logForm_ = LogTarget::Main;
+    StartCase(TCalculationCase::ccExplainShare);
+}
+
 void Shell::ButtonAddUserClick() {
     logForm_ = LogTarget::Wizard;
     NewUserTexts texts = wizard_->ReadTexts();

@@ -103,6 +103,7 @@ void Shell::EnableControls(bool enable) {
     if (charts_) {
         charts_->ButtonSavePng->setEnabled(enable);
         charts_->ButtonExportCsv->setEnabled(enable);
+        charts_->ButtonExplainShare->setEnabled(enable);
     }
     // The calculation thread enables the controls as its very last step: every result of the
     // calculation is in the session now.

@@ -115,6 +115,7 @@ Shell::Shell(Session& s, MessageBoxes& boxes) : s_(s), boxes_(boxes) {
     connect(main_->BtnCredits, &QPushButton::clicked, this, [this] { BtnCreditsClick(); });
     credits_ = std::make_unique<CreditsDialog>(s.Install.DataDir(), main_.get());
     charts_ = std::make_unique<ChartsWindow>(s.Market, s.Profile, s.Results, boxes);
+    charts_->explainShare = [this] { ButtonExplainShareClick(); };
     connect(main_->ButtonCharts, &QPushButton::clicked, this, [this] { ButtonChartsClick(); });
     connect(main_->ActionRecordCapital, &QAction::triggered, this, [this] { RecordCapitalClick(); });
 }

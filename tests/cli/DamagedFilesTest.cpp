@@ -147,6 +147,7 @@ const std::vector<std::string> Import{"import-closes", "closes.csv"};
 // Answered No: only profile.ini is stored, as closing the main window stores it.
 const std::vector<std::string> RecalcDeclined{"recalc-risks", "--profile", "Demo"};
 const std::vector<std::string> Recalc{"recalc-risks", "--profile", "Demo", "--yes"};
+const std::vector<std::string> Explain{"explain", "--profile", "Demo", "--sims", "50"};
 
 std::function<std::string(const std::string&)> Line(std::size_t n, const std::string& line) {
     return [=](const std::string& text) { return WithLine(text, n, line); };
@@ -286,6 +287,9 @@ const Damage Cases[] = {
     {"mortality_junk_line_named_by_the_ev", Age66, Line(5, "junk"), {}, Ev, "",
      "No mortality table for age 66: {file} line 5: \"junk\" is not a number."},
     {"table_junk_line", Table, Line(2, "junk"), {}, Ev, " line 2: no \"=\" between the days left and the risk."},
+    {"table_junk_line_explain", Table, Line(2, "junk"), {}, Explain, " line 2: no \"=\" between the days left and the risk."},
+    {"ratio_archive_junk_explain", Ratios, Line(4, "junk"), {}, Explain, " line 4: no \":\" after the group."},
+    {"mortality_junk_line_explain", Age66, Line(5, "junk"), {}, Explain, " line 5: \"junk\" is not a number."},
     {"table_is_dev_zero", Table, {}, [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, Advise,
      " is not a regular file."},    {"plan_wealth_falls", Plan, {}, Made(PlanHead + PlanYearLine(251) + " 5.00\r\n"), Status,
      " line 5: the line holds more than 99 wealths"},

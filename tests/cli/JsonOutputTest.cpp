@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -262,6 +263,65 @@ TEST_F(JsonOutputTest, CrisesHoldTheFallsAndWalksOfTheTextRun) {
     for (const json& note : doc["notes"]) EXPECT_TRUE(Has(text.out, note.get<std::string>() + "\n")) << note;
 }
 
+// Every file of a folder with its text, to see that a run wrote nothing there.
+std::map<std::string, std::string> FolderTexts(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        std::string text;
+        if (e.is_regular_file() && ReadWholeFile(e.path(), text)) files[e.path().string()] = text;
+    }
+    return files;
+}
+
+TEST_F(JsonOutputTest, ExplainHoldsTheCurveAndSentenceOfTheTextRunAndWritesNothing) {
+    for (const TempDir* home : {&textHome, &jsonHome})
+        fs::copy(fs::path(MORV_INSTALL_DIR) / "Profiles", home->path() / "Profiles", fs::copy_options::recursive);
+    const auto before = FolderTexts(jsonHome.path() / "Profiles");
+    CliResult text;
+    const json advice = Both({"advise", "--profile", "Demo"}, text);
+    struct Ask {
+        std::vector<std::string> args;
+        int64_t group;  // 0: today's
+        int64_t sims;   // 0: the profile's (Demo: 1000)
+    };
+    for (const Ask& ask : {Ask{{"explain", "--profile", "Demo"}, 0, 0},
+                           Ask{{"explain", "--profile", "Demo", "--group", "5", "--sims", "300"}, 5, 300}}) {
+        const json doc = Both(ask.args, text);
+        EXPECT_EQ(doc["command"], "explain");
+        const int64_t group = ask.group ? ask.group : advice["today_group"].get<int64_t>();
+        EXPECT_EQ(doc["group"], group);
+        EXPECT_EQ(doc["today_group"], group == advice["today_group"].get<int64_t>());
+        EXPECT_EQ(doc["simulations"], ask.sims ? ask.sims : 1000);
+        EXPECT_DOUBLE_EQ(doc["stored_share_percent"].get<double>(),
+                         advice["shares_percent"][static_cast<std::size_t>(group - 1)].get<double>());
+        const json& points = doc["points"];
+        ASSERT_GE(points.size(), 11u);
+        std::string lines;
+        double last = -1;
+        bool stored = false;
+        for (const json& p : points) {
+            const double share = p["share_percent"].get<double>();
+            EXPECT_GT(share, last);
+            last = share;
+            stored = stored || share == doc["stored_share_percent"].get<double>();
+            // Deaths only lower the chance.
+            EXPECT_LE(p["ruin_with_prob_death_percent"].get<double>(), p["ruin_percent"].get<double>());
+            lines += Format("UPRO %.2f %%: Bankruptcy: %.3f, with ProbDeath: %.3f",
+                            {share, p["ruin_percent"].get<double>(), p["ruin_with_prob_death_percent"].get<double>()});
+            lines += share == doc["stored_share_percent"].get<double>() ? "  (stored)\n" : "\n";
+        }
+        EXPECT_TRUE(stored);
+        EXPECT_EQ(last, 100);
+        EXPECT_TRUE(Has(text.out, lines)) << text.out;
+        EXPECT_TRUE(Has(text.out, doc["sentence"].get<std::string>() + "\n")) << text.out;
+        EXPECT_TRUE(Has(doc["sentence"].get<std::string>(),
+                        "today's budget of " + FormatFixed(doc["budget_percent"].get<double>(), 2) + " %"));
+        // At 100 % of the wildest groups the chance must be above none.
+        EXPECT_GT(points.back()["ruin_percent"].get<double>(), 0);
+    }
+    EXPECT_EQ(FolderTexts(jsonHome.path() / "Profiles"), before);
+}
+
 // A refused run keeps its exit code and its message, and prints nothing on stdout.
 class JsonRefusalTest : public ::testing::TestWithParam<std::vector<std::string>> {};
 
@@ -292,6 +352,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"status", "--profile", "Nobody"},
                       // Demo keeps no plan.
                       std::vector<std::string>{"status", "--profile", "Demo"},
+                      std::vector<std::string>{"explain", "--profile", "Nobody"},
                       std::vector<std::string>{"new-user", "--name", "Ida", "--born", "01.01.2020"},
                       std::vector<std::string>{"new-user", "--name", "Ida", "--born", "01.01.1944", "--stocks", "x"},
                       // Refused by log lines only.

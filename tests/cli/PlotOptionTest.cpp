@@ -77,6 +77,7 @@ TEST_F(PlotOptionTest, HookRunsAfterASuccessfulRunOnly) {
         {"the drawing fails", {"ev", "--profile", "Fay", "--plot", "ev.png"}, "Could not save ev.png", 1, cli::PlotSet::Ev},
         {"replay", {"replay", "--profile", "Fay", "--plot", "p.png"}, "", 0, cli::PlotSet::Replay},
         {"crises", {"replay", "--profile", "Fay", "--crises", "--plot", "c.png"}, "", 0, cli::PlotSet::Crises},
+        {"explain", {"explain", "--profile", "Fay", "--sims", "100", "--plot", "e.png"}, "", 0, cli::PlotSet::Explain},
         {"no --plot", {"ev", "--profile", "Fay"}, "", 0, std::nullopt},
         {"recalculation declined", {"recalc-risks", "--profile", "Fay", "--plot", "r.png"}, "", 1, std::nullopt},
         {"unknown profile", {"ev", "--profile", "Nobody", "--plot", "ev.png"}, "", 1, std::nullopt},
@@ -84,6 +85,8 @@ TEST_F(PlotOptionTest, HookRunsAfterASuccessfulRunOnly) {
         {"a missing folder", {"recalc-risks", "--profile", "Fay", "--yes", "--plot", "/nonexistent/x.png"}, "", 1,
          std::nullopt},
         {"a missing folder, ev", {"ev", "--profile", "Fay", "--plot", "/nonexistent/x.png"}, "", 1, std::nullopt},
+        {"a missing folder, explain", {"explain", "--profile", "Fay", "--plot", "/nonexistent/x.png"}, "", 1,
+         std::nullopt},
         {"a folder that cannot be written", {"recalc-risks", "--profile", "Fay", "--yes", "--plot", "/proc/version"},
          "", 1, std::nullopt},
     };
@@ -118,6 +121,7 @@ TEST_F(PlotOptionTest, WithoutAHookPlotIsRefusedBeforeTheRun) {
     const std::vector<std::vector<std::string>> commands = {
         {"ev", "--profile", "Fay", "--plot", "ev.png"},
         {"recalc-risks", "--profile", "Fay", "--yes", "--plot", "r.png"},
+        {"explain", "--profile", "Fay", "--plot", "e.png"},
     };
     for (const auto& args : commands) {
         SCOPED_TRACE(args.front());

@@ -8,6 +8,7 @@
 #include <QChartView>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QScatterSeries>
@@ -29,6 +30,7 @@
 #include "charts/GroupPalette.h"
 #include "jobs/EvSimulation.h"
 #include "jobs/Crises.h"
+#include "jobs/ShareExplain.h"
 #include "model/DayRiskFile.h"
 #include "jobs/Replay.h"
 #include "model/CapitalRecords.h"
@@ -79,6 +81,7 @@ class ChartsWindowTest : public QObject {
 private slots:
     void opensWithTheSessionsCharts();
     void evTabFillsWhenTheEvRunEnds();
+    void todaysShareTabFillsWhenItsRunEnds();
     void bandsChartNamesItsSample();
     void chartsFollowTheWindowsPalette();
     void paletteStaysApartForRedGreenBlindness_data();
@@ -101,7 +104,8 @@ void ChartsWindowTest::opensWithTheSessionsCharts() {
     QVERIFY(w.isVisible());
     QStringList tabs;
     for (int i = 0; i < w.Tabs->count(); ++i) tabs << w.Tabs->tabText(i);
-    QCOMPARE(tabs, (QStringList{"Risk budget", "EV", "Wealth by year", "UPRO shares", "S&&P 500 history", "Replay"}));
+    QCOMPARE(tabs, (QStringList{"Risk budget", "EV", "Wealth by year", "UPRO shares", "S&&P 500 history", "Replay",
+                                "Today's share"}));
 
     const QList<QStackedBarSeries*> bars = SeriesOf<QStackedBarSeries>(w.SharesView);
     QCOMPARE(bars.size(), 1);
@@ -232,6 +236,51 @@ void ChartsWindowTest::evTabFillsWhenTheEvRunEnds() {
 }
 
 // A sample of the paths is named in the title, with how many of how many.
+void ChartsWindowTest::todaysShareTabFillsWhenItsRunEnds() {
+    LoggedIn app;
+    ChartsWindow& w = app.Charts();
+    const Session& s = app.rig.s;
+    QVERIFY(w.ShareView->chart()->title().startsWith("No explanation yet"));
+    w.ButtonExplainShare->click();
+    // A second calculation cannot start meanwhile, from here or the main window.
+    QVERIFY(!w.ButtonExplainShare->isEnabled());
+    QVERIFY(!app.rig.shell->Main().ButtonCalculateEV->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!app.rig.shell->CalculationRunning() && w.ButtonExplainShare->isEnabled(), CalcTimeoutMs);
+    QVERIFY(s.Results.LastExplain.has_value());
+    const ShareExplainResult& r = *s.Results.LastExplain;
+    const int today = s.Market.SnP500Data.back().Group;
+    QCOMPARE(r.Group, today);
+    QVERIFY(r.TodayGroup);
+    QCOMPARE(r.Sims, s.Profile.UserParams.NumSim);
+    QCOMPARE(r.StoredSharePercent, s.Profile.GroupRatios[today] * 100);
+    QCOMPARE(r.BudgetPercent, s.Profile.UserParams.TodayRisk * 100);
+    QTRY_COMPARE(w.ShareSentence->text(), QString::fromStdString(ShareExplainSentence(r)));
+    QLineSeries* plain = nullptr;
+    QLineSeries* stored = nullptr;
+    for (QLineSeries* l : SeriesOf<QLineSeries>(w.ShareView)) {
+        if (l->name() == "Running out") plain = l;
+        if (l->name().startsWith("Stored share")) stored = l;
+    }
+    QVERIFY(plain && stored);
+    QCOMPARE(static_cast<std::size_t>(plain->count()), r.Points.size());
+    for (int i = 0; i < plain->count(); ++i) {
+        QCOMPARE(plain->at(i).x(), r.Points[static_cast<std::size_t>(i)].SharePercent);
+        QCOMPARE(plain->at(i).y(), r.Points[static_cast<std::size_t>(i)].RuinPercent);
+    }
+    QCOMPARE(stored->at(0).x(), r.StoredSharePercent);
+
+    // The export of the tab now holds the curve: a header block, a blank line, one row a share.
+    TempDir out;
+    w.Tabs->setCurrentWidget(w.ShareView->parentWidget());
+    QVERIFY(w.ExportCsv(QString::fromStdString((out / "share.csv").string())));
+    QFile csv(QString::fromStdString((out / "share.csv").string()));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3 + static_cast<int>(r.Points.size()));
+    QCOMPARE(lines[2], QStringLiteral("Share percent,Running out percent,Running out with ProbDeath percent,Stored"));
+    QCOMPARE(lines.filter(QRegularExpression(",yes$")).size(), 1);
+}
+
 void ChartsWindowTest::bandsChartNamesItsSample() {
     EvChartData data;
     data.Capital = 1000;
@@ -404,6 +453,7 @@ void ChartsWindowTest::exportCsv_data() {
     QTest::newRow("wealth by year before any run") << "bands" << "nothing" << "";
     QTest::newRow("replay") << "replay" << "nothing"
                             << "Business days,Stock capital,Daily expenses,Days of history,Approximate dates";
+    QTest::newRow("today's share before any explanation") << "share" << "nothing" << "";
 }
 
 void ChartsWindowTest::exportCsv() {
@@ -419,7 +469,8 @@ void ChartsWindowTest::exportCsv() {
                                            {"bands", w.EvBandsView->parentWidget()},
                                            {"shares", w.SharesView},
                                            {"history", w.HistoryView},
-                                           {"replay", w.ReplayView->parentWidget()}};
+                                           {"replay", w.ReplayView->parentWidget()},
+                                           {"share", w.ShareView->parentWidget()}};
     w.Tabs->setCurrentWidget(tabs.at(tab));
     const bool saved = !header.isEmpty();
     QCOMPARE(app.Charts().ExportCsv(QString::fromStdString(file.string())), saved);
@@ -438,9 +489,9 @@ void ChartsWindowTest::exportCsv() {
     if (before == "pipe") QVERIFY(fs::is_fifo(file));
     QCOMPARE(app.rig.boxes.messages.size(), std::size_t{1});
     const std::string& message = app.rig.boxes.messages.front();
-    const bool noEv = tab == "ev" || tab == "bands";
-    QVERIFY2(noEv ? message.find("Calculate EV") != std::string::npos : message.find(file.string()) != std::string::npos,
-             message.c_str());
+    // Before its run a tab names the button that makes what it shows; else the file is named.
+    const std::string button = tab == "ev" || tab == "bands" ? "Calculate EV" : tab == "share" ? "Explain today's share" : "";
+    QVERIFY2(message.find(button.empty() ? file.string() : button) != std::string::npos, message.c_str());
 }
 
 void ChartsWindowTest::exportButtonAsksForTheFile() {
