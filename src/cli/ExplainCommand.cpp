@@ -4,6 +4,7 @@
 #include "cli/CliErrors.h"
 #include "cli/ProfileCase.h"
 #include "cli/Subcommand.h"
+#include "jobs/Flows.h"
 #include "jobs/Session.h"
 #include "jobs/ShareExplain.h"
 
@@ -17,7 +18,8 @@ constexpr int64_t MaxExplainSims = 100000000;
 // The profile as the calculation buttons take it, with today's risk budget; nothing is stored.
 void OpenExplainedProfile(Session& s, const std::string& name) {
     PanelTexts panel = LoadProfilePanel(s.Install, s.Run, s.Market, s.Profile, name);
-    if (!CheckPanelFields(s.Run.Ui(), panel) || !ReadParamPanel(s.Run.Ui(), s.Profile, panel))
+    // The explanation needs what the search needs: the fields as read for it, with today's budget.
+    if (!BestRatioFlow(s.Run.Ui(), s.Profile, panel, [] {}))
         throw Refusal("Profile " + name + " cannot be explained: see the lines above.");
 }
 

@@ -97,14 +97,10 @@ void Shell::ButtonChartsClick() {
     charts_->activateWindow();
 }
 
+// The explanation needs what the search needs: the fields as read for it, with today's risk budget.
 void Shell::ButtonExplainShareClick() {
     if (CalculationRunning()) return;
-    TakeInOtherStores();
-    if (!CheckCalcFields(s_.Run.Ui(), main_->CalcFields())) return;
-    // The explanation needs today's risk budget, from the table of daily risk.
-    if (ReadPanel().value_or(false) == false) return;
-    logForm_ = LogTarget::Main;
-    StartCase(TCalculationCase::ccExplainShare);
+    RunPanelFlow(BestRatioFlow, TCalculationCase::ccExplainShare);
 }
 
 void Shell::ButtonAddUserClick() {
