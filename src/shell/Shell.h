@@ -97,6 +97,7 @@ public:
     void SetStatusText(const std::string& text);
     void StartCalcStatus(const std::string& text);
     void FinishCalcStatus(const std::string& text);
+    void PlanProgress(const ProgressPlan& plan) { progress_.Plan(plan); }
     void ShowGroupRatios(const GroupArray& ratios);
     void EnableControls(bool enable);
     // Runs work now, or right after the close question that is open at the moment.
