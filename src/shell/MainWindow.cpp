@@ -1,10 +1,12 @@
 #include "shell/MainWindow.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QMenu>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -71,6 +73,18 @@ MainWindow::MainWindow(const Installation& install, const RunControl& run, Marke
     ButtonClearMemo->setGeometry(RightX, BottomY - ButtonHeight, 110, ButtonHeight);
     BtnCredits = MakeButton(this, "BtnCredits", "?");
     BtnCredits->setGeometry(RightX + RightWidth - 32, BottomY - ButtonHeight, 32, ButtonHeight);
+    BtnCredits->setToolTip("Help and credits");
+    MenuHelp = new QMenu(this);
+    MenuHelp->setObjectName("MenuHelp");
+    ActionHelp = MenuHelp->addAction("Help (the manual)");
+    ActionHelp->setObjectName("ActionHelp");
+    // The key itself is the window's own shortcut; the menu only names it.
+    ActionHelp->setShortcut(QKeySequence::HelpContents);
+    ActionHelp->setShortcutContext(Qt::WidgetShortcut);
+    ActionCredits = MenuHelp->addAction("Credits...");
+    ActionCredits->setObjectName("ActionCredits");
+    connect(BtnCredits, &QPushButton::clicked, this,
+            [this] { MenuHelp->popup(BtnCredits->mapToGlobal(QPoint(0, BtnCredits->height()))); });
     // Between "Clear Memo" and "?", with the same gap to each.
     ButtonCharts = MakeButton(this, "ButtonCharts", "Charts...");
     ButtonCharts->setGeometry(RightX + 110 + 8, BottomY - ButtonHeight, 96, ButtonHeight);

@@ -72,8 +72,7 @@ public:
     // What ending the application does (quits the event loop); tests replace it.
     std::function<void()> endApplication;
     CloseStores closeStores;
-    // Where the program is, to find the manual beside it; and how a file is opened (tests replace it).
-    std::filesystem::path programDir;
+    // How a file is opened (tests replace it).
     std::function<bool(const std::string& file)> openFile;
 
     MainWindow& Main() { return *main_; }
