@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -46,8 +47,9 @@ MainWindow::MainWindow(const Installation& install, const RunControl& run, Marke
     setWindowTitle("Morv v.4.0");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    // Never larger than its layout; on a smaller screen it scrolls (see ScrollTheLayout).
-    setMaximumSize(ClientWidth, ClientHeight);
+    // Never larger than its layout (and, when it scrolls, its vertical scroll bar); on a smaller
+    // screen it scrolls (see ScrollTheLayout).
+    setMaximumSize(ClientWidth + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this), ClientHeight);
     resize(ClientWidth, ClientHeight);
 
     Memo1 = new LogView(this);
