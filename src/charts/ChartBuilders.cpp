@@ -325,6 +325,7 @@ std::unique_ptr<QChart> HistoryChart(const HistoryByGroup& data) {
     // A log scale shows growth over decades evenly, but labels only powers of ten: a history
     // within one decade reads better on a plain scale.
     QAbstractAxis* y = nullptr;
+    GroupThousands(*chart);
     if (hi / lo > 10) {
         auto* log = new QLogValueAxis;
         log->setBase(10);

@@ -4,6 +4,7 @@
 #include <QAbstractBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QLocale>
 #include <QLegend>
 #include <QLineSeries>
 #include <QScatterSeries>
@@ -19,6 +20,13 @@ bool IsInk(const QObject& item) { return item.property(InkProperty).toBool(); }
 }  // namespace
 
 void MarkInk(QObject& item) { item.setProperty(InkProperty, true); }
+
+void GroupThousands(QChart& chart) {
+    QLocale english(QLocale::English, QLocale::UnitedStates);
+    english.setNumberOptions(QLocale::DefaultNumberOptions);
+    chart.setLocale(english);
+    chart.setLocalizeNumbers(true);
+}
 
 void ApplyPalette(QChart& chart, const QPalette& palette) {
     const QColor base = palette.color(QPalette::Base);

@@ -12,6 +12,11 @@ namespace morv::charts {
 // text colour in a window.
 void MarkInk(QObject& item);
 
+// The chart's axis labels with "," between the thousands (1,000,000) and "." before decimals,
+// whatever the desktop's language, as the program writes its numbers everywhere. For every
+// number axis of the chart: one that shows years must show them as category labels.
+void GroupThousands(QChart& chart);
+
 // Background, title, legend, axes, grid and the marked items in the palette's colours.
 void ApplyPalette(QChart& chart, const QPalette& palette);
 

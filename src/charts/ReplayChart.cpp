@@ -1,5 +1,6 @@
 #include "charts/ReplayChart.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QLegend>
 #include <QDate>
@@ -98,15 +99,18 @@ std::unique_ptr<QChart> ReplayChart(const ReplayResult& r) {
     if (!(lo > 0)) lo = hi = r.Plan.Capital;
     const double floor = lo / 4;
 
-    auto* x = new QValueAxis;
+    // The wealth's labels group their thousands; the years are labels of their own, so they do not.
+    GroupThousands(*chart);
+    auto* x = new QCategoryAxis;
     // Even the estimated dates of the bundled series are off by days, not years.
     x->setTitleText(QStringLiteral("Start year"));
-    x->setRange(YearOf(r.Rows.front().StartDate) - 1, YearOf(r.Rows.back().StartDate) + 1);
-    x->setLabelFormat(QStringLiteral("%.0f"));
+    const double firstYear = YearOf(r.Rows.front().StartDate) - 1, lastYear = YearOf(r.Rows.back().StartDate) + 1;
+    x->setRange(firstYear, lastYear);
+    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     // Ticks on whole decades, however the range falls.
-    x->setTickType(QValueAxis::TicksDynamic);
-    x->setTickAnchor(0);
-    x->setTickInterval(r.Rows.size() > 15 ? 10 : 1);
+    const int every = r.Rows.size() > 15 ? 10 : 1;
+    for (int year = static_cast<int>(std::ceil(firstYear / every)) * every; year <= lastYear; year += every)
+        x->append(QString::number(year), year);
     chart->addAxis(x, Qt::AlignBottom);
     auto* y = new QLogValueAxis;
     y->setBase(10);

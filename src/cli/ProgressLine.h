@@ -1,5 +1,6 @@
 #pragma once
-// The one-line progress indicator on a terminal: status text and elapsed time, redrawn in place.
+// The one-line progress indicator on a terminal: share done, status text, elapsed time and time
+// left, redrawn in place.
 #include <ostream>
 #include <string>
 
@@ -15,6 +16,10 @@ public:
     // Steps of the running calculation done so far: a bar "[#####-----] 2/4" leads the line.
     // No bar while `of` is 0.
     void SetStep(int done, int of) { share_.SetStep(done, of); }
+    // A calculation begins: no steps, no plan.
+    void Restart() { share_.Restart(); }
+    // The steps' costs and the count of the calculation (see ProgressShare::Plan).
+    void Plan(const ProgressPlan& plan) { share_.Plan(plan); }
     // The step lines move the bar, and the log lines of a ratio search move it within its step.
     void Follow(const std::string& logLine) { share_.Follow(logLine); }
     const std::string& Text() const { return text_; }

@@ -109,11 +109,16 @@ void TerminalFrontEnd::StartCalcStatus(const std::string& text) {
         std::lock_guard lock(mutex_);
         paragraph_.clear();
         progress_.SetText(text);
-        progress_.SetStep(0, 0);
+        progress_.Restart();
         progressActive_ = true;
         statusStart_ = std::chrono::steady_clock::now();
     }
     StartTicker();
+}
+
+void TerminalFrontEnd::PlanProgress(const ProgressPlan& plan) {
+    std::lock_guard lock(mutex_);
+    progress_.Plan(plan);
 }
 
 void TerminalFrontEnd::FinishCalcStatus(const std::string& text) {

@@ -42,6 +42,7 @@ public:
     void SetStatusText(const std::string& text) override;
     void StartCalcStatus(const std::string& text) override;
     void FinishCalcStatus(const std::string& text) override;
+    void PlanProgress(const ProgressPlan& plan) override;
     void ShowMessage(const std::string& text) override;
     void ShowError(const std::string& text) override;
     bool AskYesNo(const std::string& text, const std::string& caption) override;

@@ -50,6 +50,9 @@ bool CalculateEV(Session& s, const PathPlan& plan, int32_t simulations) {
     }
     s.Run.Ui().AddLogLine("");
     s.Run.Ui().StartCalcStatus("Calculate EV ...");
+    // The paths walked are the share done.
+    const CountedPaths counted(s.Run.Work(), simulations);
+    s.Run.Ui().PlanProgress(ProgressPlan{{}, &s.Run.Work()});
     const EngineContext ctx{s.Run, s.Market, s.Engine};
     EvTallies paths;
     TWealthBands bands;

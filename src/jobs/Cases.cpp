@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/DailyRiskTable.h"
 #include "engine/RatioSearch.h"
@@ -48,6 +49,15 @@ bool EscapedError(const RunControl& run, const std::string& what) {
 
 EngineContext ContextOf(Session& s) { return {s.Run, s.Market, s.Engine}; }
 
+// The relative time of the steps, measured on typical new users: a ratio search takes about four
+// times as long as one death-weighted simulation (ten times the simulations).
+constexpr double SearchCost = 4;
+constexpr double WeightedRunCost = 1;
+
+void PlanSteps(Session& s, std::vector<double> costs) {
+    s.Run.Ui().PlanProgress(ProgressPlan{std::move(costs), &s.Run.Work()});
+}
+
 // The ratio search for the profile's TodayRisk. The shares found become the profile's current
 // ones, shown and archived. False when stopped or refused (the reason logged).
 bool SearchRatios(Session& s) {
@@ -76,6 +86,7 @@ std::optional<DailyRiskRequest> DailyRiskRequestOf(Session& s) {
 bool AdjustRiskForDeaths(Session& s) {
     const auto req = DailyRiskRequestOf(s);
     if (!req) return false;
+    const CountedPaths counted(s.Run.Work(), req->Sims);
     const auto found = FindRealRisk(ContextOf(s), *req);
     if (!found) return false;
     s.Profile.UserParams.TodayRisk = found->TodayRisk;
@@ -89,7 +100,11 @@ bool RunTableDayRisk(Session& s) {
     if (!req) return false;
     ProfileState& profile = s.Profile;
     const double dayZero = profile.TableDayRisk.empty() ? 0.0 : profile.TableDayRisk[0];
-    auto made = CreateTableDayRisk(ContextOf(s), *req, profile.UserParams.BusinessDaysLeft, dayZero);
+    std::optional<DayRiskTable> made;
+    {
+        const CountedPaths counted(s.Run.Work(), req->Sims);
+        made = CreateTableDayRisk(ContextOf(s), *req, profile.UserParams.BusinessDaysLeft, dayZero);
+    }
     if (!made) return false;
     // The profile holds the table and today's risk as the stored file gives them back, so that
     // profile.ini agrees with the table and the next read finds nothing changed.
@@ -119,6 +134,7 @@ bool RecalcDailyRisks(Session& s) {
     FrontEnd& ui = s.Run.Ui();
     const TParameter& p = s.Profile.UserParams;
     if (!CheckWeightedCaseInputs(s.Run, s.Market, s.Profile, p.TodayDayLeft)) return Failed(s.Run);
+    PlanSteps(s, {SearchCost, WeightedRunCost});
     MemoStep(ui, p, "Calculate 1 / 2 ...", "Find ratio for 23 groups");
     if (!SearchRatios(s)) return Failed(s.Run);
     MemoStep(ui, p, "Calculate 2 / 2 ...", "Create table of days risk");
@@ -149,6 +165,7 @@ bool CalcNewUser(Session& s) {
         return false;
     }
     ui.StartCalcStatus("Calculate Daily Risks ...");
+    PlanSteps(s, {SearchCost, WeightedRunCost, SearchCost, WeightedRunCost});
     p.TodayRisk = p.TargetRisk;
     MemoStep(ui, p, "Calculate 1 / 4 ...", "Find ratio for 23 groups");
     if (!SearchRatios(s)) return Failed(s.Run);

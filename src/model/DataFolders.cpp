@@ -79,7 +79,9 @@ bool FolderWritable(const fs::path& folder) {
     return made && removed;
 }
 
-DataFolders ChooseDataFolders(const std::optional<fs::path>& home, const fs::path& executableDir,
+namespace {
+
+DataFolders FoldersWithoutProgram(const std::optional<fs::path>& home, const fs::path& executableDir,
                               const FolderProbe& probe) {
     if (home) return {*home, *home};
     fs::path data = executableDir;
@@ -96,6 +98,15 @@ DataFolders ChooseDataFolders(const std::optional<fs::path>& home, const fs::pat
                                  "password database gives this account no home folder. Set HOME or "
                                  "XDG_DATA_HOME, or give --home DIR.");
     return {data, *user};
+}
+
+}  // namespace
+
+DataFolders ChooseDataFolders(const std::optional<fs::path>& home, const fs::path& executableDir,
+                              const FolderProbe& probe) {
+    DataFolders folders = FoldersWithoutProgram(home, executableDir, probe);
+    folders.program = executableDir;
+    return folders;
 }
 
 void SeedUserFolder(const DataFolders& folders) {

@@ -10,6 +10,7 @@ namespace morv {
 struct DataFolders {
     std::filesystem::path data;  // price files, mortality tables, credits pages, the bundled history and Demo
     std::filesystem::path user;  // Profiles/, SNP_500.txt, startup.ini
+    std::filesystem::path program = {};  // the executable's folder, where the manual is looked for first
 };
 
 // True when a file can be made and removed in folder: permissions alone do not say it (root, a

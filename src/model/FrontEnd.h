@@ -3,6 +3,7 @@
 #include <string>
 
 #include "model/Types.h"
+#include "model/WorkCount.h"
 
 namespace morv {
 
@@ -19,6 +20,8 @@ public:
     virtual void SetStatusText(const std::string& text) = 0;
     virtual void StartCalcStatus(const std::string& text) = 0;
     virtual void FinishCalcStatus(const std::string& text) = 0;
+    // How the share done of the calculation just started can be followed; after StartCalcStatus.
+    virtual void PlanProgress(const ProgressPlan& plan) { (void)plan; }
     // A plain message box with an OK button.
     virtual void ShowMessage(const std::string& text) = 0;
     // An error message box with an OK button.

@@ -1,6 +1,8 @@
 #include "model/ProgressShare.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 
 #include "model/Format.h"
 #include "model/Types.h"
@@ -8,12 +10,16 @@
 namespace morv {
 
 namespace {
-// A search's 23 groups and its scale factor, each counted as one part of its step.
-constexpr double SearchParts = GroupCount + 1;
+// A ratio search spends about four fifths of its time on the groups and the rest on the
+// common scale factor, whose probes come ever closer (each about a tenth fewer to go).
+constexpr double GroupsPart = 0.8;
+constexpr double ProbeLeft = 0.9;
 
 // Estimates need some of the work done and some time passed.
 constexpr double LeastShareForEstimate = 0.05;
 constexpr double LeastSecondsForEstimate = 3;
+
+bool StartsWith(const std::string& line, const char* head) { return line.rfind(head, 0) == 0; }
 }  // namespace
 
 void ProgressShare::Restart() { *this = ProgressShare(); }
@@ -23,7 +29,14 @@ void ProgressShare::SetStep(int done, int of) {
     of_ = of;
     part_ = 0;
     searched_ = 0;
+    probes_ = 0;
     listing_ = false;
+    counted_ = 0;
+}
+
+void ProgressShare::Plan(const ProgressPlan& plan) {
+    costs_ = plan.StepCosts;
+    count_ = plan.Count;
 }
 
 void ProgressShare::Follow(const std::string& line) {
@@ -33,20 +46,35 @@ void ProgressShare::Follow(const std::string& line) {
         SetStep(k - 1, n);
     } else if (line == "Start...") {
         searched_ = 0;
+        probes_ = 0;
         listing_ = false;
         part_ = 0;
-    } else if (line.rfind("Group ", 0) == 0 && !listing_) {
-        part_ = std::min(++searched_, GroupCount) / SearchParts;
+    } else if (StartsWith(line, "Group ") && !listing_) {
+        part_ = GroupsPart * std::min(++searched_, GroupCount) / GroupCount;
     } else if (line == "Original Array of Volatility Group:") {
         listing_ = true;
-        part_ = GroupCount / SearchParts;
+        part_ = GroupsPart;
+    } else if (StartsWith(line, "DeltaProc = ")) {
+        part_ = GroupsPart + (1 - GroupsPart) * (1 - std::pow(ProbeLeft, ++probes_));
     } else if (line == "Final Array of Volatility Group:") {
         part_ = 1;
     }
 }
 
 double ProgressShare::Share() const {
-    const double share = of_ > 0 ? (done_ + part_) / of_ : part_;
+    if (count_ != nullptr)
+        if (const auto counted = count_->Share()) counted_ = std::max(counted_, *counted);
+    const double part = std::max(part_, counted_);
+    double share = part;
+    if (of_ > 0 && static_cast<int>(costs_.size()) == of_) {
+        const double whole = std::accumulate(costs_.begin(), costs_.end(), 0.0);
+        const auto at = static_cast<std::size_t>(std::clamp(done_, 0, of_));
+        const double before = std::accumulate(costs_.begin(), costs_.begin() + static_cast<std::ptrdiff_t>(at), 0.0);
+        const double current = at < costs_.size() ? costs_[at] : 0.0;
+        share = whole > 0 ? (before + part * current) / whole : 0.0;
+    } else if (of_ > 0) {
+        share = (done_ + part) / of_;
+    }
     return std::clamp(share, 0.0, 1.0);
 }
 

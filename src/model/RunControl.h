@@ -3,11 +3,13 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "model/FrontEnd.h"
 #include "model/SharedText.h"
+#include "model/WorkCount.h"
 
 namespace morv {
 
@@ -43,6 +45,8 @@ public:
     bool EndRun();
     // The last case was ended by a stop.
     bool LastRunStopped() const { return lastStopped_; }
+    // The paths of the running simulation, for the share done; the engine's workers add to it.
+    WorkCount& Work() const { return *work_; }
 
     // A new user's set-up is under way: once closing has begun, nothing of it may be stored.
     bool NewUserPending = false;
@@ -59,6 +63,7 @@ private:
     bool running_ = false;
     bool stopping_ = false;
     std::atomic<bool> lastStopped_{false};
+    std::unique_ptr<WorkCount> work_ = std::make_unique<WorkCount>();
 };
 
 }  // namespace morv

@@ -6,7 +6,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QMenu>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -45,8 +47,9 @@ MainWindow::MainWindow(const Installation& install, const RunControl& run, Marke
     setWindowTitle("Morv v.4.0");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    // Never larger than its layout; on a smaller screen it scrolls (see ScrollTheLayout).
-    setMaximumSize(ClientWidth, ClientHeight);
+    // Never larger than its layout (and, when it scrolls, its vertical scroll bar); on a smaller
+    // screen it scrolls (see ScrollTheLayout).
+    setMaximumSize(ClientWidth + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this), ClientHeight);
     resize(ClientWidth, ClientHeight);
 
     Memo1 = new LogView(this);
@@ -72,6 +75,18 @@ MainWindow::MainWindow(const Installation& install, const RunControl& run, Marke
     ButtonClearMemo->setGeometry(RightX, BottomY - ButtonHeight, 110, ButtonHeight);
     BtnCredits = MakeButton(this, "BtnCredits", "?");
     BtnCredits->setGeometry(RightX + RightWidth - 32, BottomY - ButtonHeight, 32, ButtonHeight);
+    BtnCredits->setToolTip("Help and credits");
+    MenuHelp = new QMenu(this);
+    MenuHelp->setObjectName("MenuHelp");
+    ActionHelp = MenuHelp->addAction("Help (the manual)");
+    ActionHelp->setObjectName("ActionHelp");
+    // The key itself is the window's own shortcut; the menu only names it.
+    ActionHelp->setShortcut(QKeySequence::HelpContents);
+    ActionHelp->setShortcutContext(Qt::WidgetShortcut);
+    ActionCredits = MenuHelp->addAction("Credits...");
+    ActionCredits->setObjectName("ActionCredits");
+    connect(BtnCredits, &QPushButton::clicked, this,
+            [this] { MenuHelp->popup(BtnCredits->mapToGlobal(QPoint(0, BtnCredits->height()))); });
     // Between "Clear Memo" and "?", with the same gap to each.
     ButtonCharts = MakeButton(this, "ButtonCharts", "Charts...");
     ButtonCharts->setGeometry(RightX + 110 + 8, BottomY - ButtonHeight, 96, ButtonHeight);

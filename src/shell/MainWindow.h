@@ -2,6 +2,9 @@
 // The main window: the parameter panel, the quote panel, the group list, today's advice, the
 // calculation buttons, the log and the status line. The Shell handles its events.
 #include <QWidget>
+
+class QAction;
+class QMenu;
 #include <functional>
 
 #include "jobs/ParamPanel.h"
@@ -67,6 +70,10 @@ public:
     QLineEdit* EditTodayUPRO;
     QPushButton* ButtonTodayUPRO;
     QPushButton* BtnCredits;
+    // The menu of "?": the manual (F1) beside the credits.
+    QMenu* MenuHelp;
+    QAction* ActionHelp;
+    QAction* ActionCredits;
     QPushButton* ButtonCharts;
     QTimer* Timer1;
     // "Record today's capital...": the window's context menu and Ctrl+R.

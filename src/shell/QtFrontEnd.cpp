@@ -87,6 +87,10 @@ void QtFrontEnd::StartCalcStatus(const std::string& text) {
     Post([this, text] { shell_.StartCalcStatus(text); });
 }
 
+void QtFrontEnd::PlanProgress(const ProgressPlan& plan) {
+    Post([this, plan] { shell_.PlanProgress(plan); });
+}
+
 void QtFrontEnd::FinishCalcStatus(const std::string& text) {
     Post([this, text] { shell_.FinishCalcStatus(text); });
 }

@@ -69,8 +69,7 @@ public:
     // What ending the application does (quits the event loop); tests replace it.
     std::function<void()> endApplication;
     CloseStores closeStores;
-    // Where the program is, to find the manual beside it; and how a file is opened (tests replace it).
-    std::filesystem::path programDir;
+    // How a file is opened (tests replace it).
     std::function<bool(const std::string& file)> openFile;
 
     MainWindow& Main() { return *main_; }
@@ -94,6 +93,7 @@ public:
     void SetStatusText(const std::string& text);
     void StartCalcStatus(const std::string& text);
     void FinishCalcStatus(const std::string& text);
+    void PlanProgress(const ProgressPlan& plan) { progress_.Plan(plan); }
     void ShowGroupRatios(const GroupArray& ratios);
     void EnableControls(bool enable);
     // Runs work now, or right after the close question that is open at the moment.

@@ -31,7 +31,6 @@
 #include "shell/ChartsWindow.h"
 #include "shell/CreditsDialog.h"
 #include "shell/LogView.h"
-#include "shell/Manual.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxes.h"
 #include "shell/NewUserWizard.h"
@@ -93,7 +92,6 @@ Shell::Shell(Session& s, MessageBoxes& boxes) : s_(s), boxes_(boxes) {
     s_.Run.SetFrontEnd(*ui_);
     thread_ = std::make_unique<CalculationThread>(s);
     endApplication = [] { QCoreApplication::quit(); };
-    programDir = QCoreApplication::applicationDirPath().toStdString();
     openFile = [](const std::string& file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQ(file))); };
     closeStores = {SaveProfile, SaveWindowPlacement,
                    [](const Installation& install, const RunControl& run, MarketData& market) {
@@ -112,7 +110,8 @@ Shell::Shell(Session& s, MessageBoxes& boxes) : s_(s), boxes_(boxes) {
     connect(main_->ButtonCalculateRisk, &QPushButton::clicked, this, [this] { ButtonCalculateRiskClick(); });
     connect(main_->ButtonCalculateEV, &QPushButton::clicked, this, [this] { ButtonCalculateEVClick(); });
     connect(main_->ButtonTodayUPRO, &QPushButton::clicked, this, [this] { ButtonTodayUPROClick(); });
-    connect(main_->BtnCredits, &QPushButton::clicked, this, [this] { BtnCreditsClick(); });
+    connect(main_->ActionCredits, &QAction::triggered, this, [this] { BtnCreditsClick(); });
+    connect(main_->ActionHelp, &QAction::triggered, this, [this] { ShowManual(); });
     credits_ = std::make_unique<CreditsDialog>(s.Install.DataDir(), main_.get());
     charts_ = std::make_unique<ChartsWindow>(s.Market, s.Profile, s.Results, boxes);
     charts_->explainShare = [this] { ButtonExplainShareClick(); };
@@ -151,9 +150,9 @@ void Shell::AddHelpKey(QWidget* window) {
 }
 
 void Shell::ShowManual() {
-    const auto manual = FindManual(programDir);
+    const auto manual = s_.Install.FindReadme();
     if (!manual) {
-        boxes_.Message(ManualMissingText(programDir));
+        boxes_.Message(s_.Install.ReadmeMissingText());
         return;
     }
     if (!openFile(manual->string())) boxes_.Message("The manual " + manual->string() + " could not be opened.");
@@ -164,7 +163,7 @@ std::string Shell::FirstStartHint() const {
     const auto& names = s_.Profile.ProfileList;
     if (std::find(names.begin(), names.end(), "Demo") != names.end())
         hint = "To try the program, log in to the Demo profile.\n";
-    const auto manual = FindManual(programDir);
+    const auto manual = s_.Install.FindReadme();
     hint += manual ? "F1 opens the manual, " + manual->string() : std::string("The manual README.md is not installed.");
     return hint;
 }

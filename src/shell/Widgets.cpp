@@ -1,6 +1,8 @@
 #include "shell/Widgets.h"
 
+#include <QAbstractScrollArea>
 #include <QGridLayout>
+#include <QStyle>
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
@@ -81,7 +83,14 @@ void FitToScreen(QWidget* window) {
     const QRect frame = window->frameGeometry();
     // The title bar and borders around the client area.
     const QSize extra = frame.size() - window->size();
-    const QRect fitted = FitInto(frame, screen->availableGeometry());
+    QRect fitted = FitInto(frame, screen->availableGeometry());
+    // A window cut in height that scrolls its layout gets room for the vertical scroll bar where
+    // the screen has it, so that no horizontal one is needed.
+    if (fitted.height() < frame.height() && window->findChild<QAbstractScrollArea*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+        const int wider = std::min(frame.width() + bar, window->maximumWidth() + extra.width());
+        fitted = FitInto(QRect(fitted.topLeft(), QSize(wider, fitted.height())), screen->availableGeometry());
+    }
     if (fitted.size() != frame.size()) window->resize((fitted.size() - extra).expandedTo(window->minimumSize()));
     window->move(fitted.topLeft());
 }

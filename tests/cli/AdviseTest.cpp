@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <sstream>
 
 #include "CliRun.h"
 #include "market/SnP500.h"
@@ -99,19 +101,23 @@ TEST_F(AdviseTest, WarnsOnStderrWhenTheNewestDayIsOld) {
     EXPECT_NE(old.err.find("morv-cli import-closes FILE", at), std::string::npos) << old.err;
     EXPECT_EQ(old.err.find("Today's advice rests", at + 1), std::string::npos) << old.err;
 
-    // The README it sends the user to is the one there is: beside a portable installation, or the
-    // installed share/doc/morv/README.md of <prefix>/share/morv.
+    // The README it sends the user to is the one there is: beside the program (a portable
+    // installation), or the installed share/doc/morv/README.md beside its bin folder; the
+    // program's, also under --home, where a README.md of the data folder is no manual.
     EXPECT_NE(old.err.find("in the README)"), std::string::npos) << old.err;
-    const fs::path beside = home.Write("README.md", "# Morv\n");
-    EXPECT_NE(Advise("Alice").err.find("(see \"Bringing the history up to date\" in " + beside.string() + ")"),
-              std::string::npos);
-    TempDir prefix;
-    const fs::path data = prefix / "share/morv";
-    fs::create_directories(data);
-    fs::copy(home.path(), data, fs::copy_options::recursive);
-    const fs::path installed = prefix.Write("share/doc/morv/README.md", "# Morv\n");
-    const CliResult fromPrefix = RunMorvCli({"advise", "--home", data.string(), "--profile", "Alice"});
-    EXPECT_NE(fromPrefix.err.find("in " + installed.string() + ")"), std::string::npos) << fromPrefix.err;
+    home.Write("README.md", "# not the manual\n");
+    for (const char* rel : {"bin/README.md", "share/doc/morv/README.md"}) {
+        SCOPED_TRACE(rel);
+        TempDir program;
+        fs::create_directories(program / "bin");
+        const fs::path manual = program.Write(rel, "# Morv\n");
+        std::ostringstream out, err;
+        ASSERT_EQ(cli::RunCli({"advise", "--home", home.path().string(), "--profile", "Alice"}, (program / "bin").string(),
+                              out, err, cli::Subcommands()),
+                  0)
+            << err.str();
+        EXPECT_NE(err.str().find("in " + manual.string() + ")"), std::string::npos) << err.str();
+    }
 }
 
 // The bundled history ends on 02.01.2001: a download of recent days cannot follow it, but it

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <functional>
+#include <mutex>
+#include <regex>
 #include <sstream>
 #include <thread>
 
+#include "cli/Commands.h"
 #include "cli/ProgressLine.h"
 #include "model/ProgressShare.h"
 #include "cli/TerminalFrontEnd.h"
+#include "support/TempDir.h"
 
 namespace morv::test {
 namespace {
@@ -250,10 +256,10 @@ TEST(ProgressLine, ASearchMovesTheBarWithinItsStep) {
     };
     const Case cases[] = {
         {"half the groups of step 1 / 4", 0, 4, twelveGroups, 10,
-         "\r[###-----------------] 0/4 12% Calc  0:10  about 1:10 left"},
+         "\r[##------------------] 0/4 10% Calc  0:10  about 1:25 left"},
         {"a whole search of step 1 / 4", 0, 4, wholeSearch, 10, "\r[#####---------------] 0/4 25% Calc  0:10  about 0:30 left"},
-        {"too early to estimate", 0, 4, twelveGroups, 2, "\r[###-----------------] 0/4 12% Calc  0:02"},
-        {"a search without steps", 0, 0, twelveGroups, 10, "\r[##########----------] 50% Calc  0:10  about 0:10 left"},
+        {"too early to estimate", 0, 4, twelveGroups, 2, "\r[##------------------] 0/4 10% Calc  0:02"},
+        {"a search without steps", 0, 0, twelveGroups, 10, "\r[########------------] 41% Calc  0:10  about 0:13 left"},
         {"a step line starts its step empty", 1, 2, {}, 10, "\r[##########----------] 1/2 50% Calc  0:10  about 0:10 left"},
     };
     for (const Case& c : cases) {
@@ -271,7 +277,7 @@ TEST(ProgressLine, ASearchMovesTheBarWithinItsStep) {
     }
 }
 
-// Runs whose parts take unequal times, followed line by line against a clock: once a tenth is
+// Runs whose groups take unequal times, followed line by line against a clock: once a tenth is
 // done, the time left that the line would show is within a quarter of the time that was left.
 TEST(ProgressLine, TheTimeLeftHoldsAgainstTheMeasuredTime) {
     struct Run {
@@ -293,13 +299,14 @@ TEST(ProgressLine, TheTimeLeftHoldsAgainstTheMeasuredTime) {
         std::size_t g = 0;
         auto search = [&] {
             lines.push_back({t, "Start..."});
+            const double start = t;
             for (int i = 0; i < 23; ++i) {
                 t += r.groupTime[g++ % r.groupTime.size()];
                 lines.push_back({t, "Group " + std::to_string(i + 1) + ", Ratio = 50.00 "});
             }
-            // Then the common scale factor is searched.
+            // Then the common scale factor is searched, in about a quarter of the groups' time.
             lines.push_back({t, "Original Array of Volatility Group:"});
-            t += r.groupTime[g++ % r.groupTime.size()];
+            t += (t - start) / 4;
             lines.push_back({t, "Final Array of Volatility Group:"});
         };
         for (int k = 1; k <= std::max(r.steps, 1); ++k) {
@@ -319,6 +326,147 @@ TEST(ProgressLine, TheTimeLeftHoldsAgainstTheMeasuredTime) {
         }
         EXPECT_GT(checked, 10);
     }
+}
+
+// The steps weigh what the plan says they cost, and a counted simulation moves its step.
+TEST(ProgressLine, PlannedCostsAndCountedPathsMoveTheShare) {
+    struct Case {
+        const char* what;
+        std::vector<double> costs;
+        int done, of;
+        int64_t paths, walked;  // of the counted simulation; 0 paths: none counted
+        double share;
+    };
+    const Case cases[] = {
+        {"no steps, half the paths walked", {}, 0, 0, 200, 100, 0.5},
+        {"a costly first step done", {3, 1}, 1, 2, 0, 0, 0.75},
+        {"a quarter into a cheap last step", {3.5, 1, 3.5, 1}, 3, 4, 400, 100, 8.25 / 9},
+        {"half into the cheap second step", {3.5, 1, 3.5, 1}, 1, 4, 10, 5, 4.0 / 9},
+        {"costs not matching the steps count equally", {3, 1}, 1, 4, 10, 5, 1.5 / 4},
+        {"more walked than planned", {}, 0, 0, 10, 15, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkCount count;
+        ProgressShare share;
+        share.Plan(ProgressPlan{c.costs, &count});
+        share.SetStep(c.done, c.of);
+        if (c.paths > 0) {
+            count.Begin(c.paths);
+            count.Add(c.walked);
+        }
+        EXPECT_NEAR(share.Share(), c.share, 1e-9);
+        // The simulation's end keeps its part of the step, the next step starts with none.
+        count.End();
+        EXPECT_NEAR(share.Share(), c.share, 1e-9);
+        if (c.of > c.done + 1 && c.paths > 0) {
+            share.SetStep(c.done + 1, c.of);
+            EXPECT_LT(share.Share(), c.share + 1e-9 + 1.0 / c.of);
+        }
+    }
+    // A new calculation forgets the plan.
+    WorkCount count;
+    count.Begin(4);
+    count.Add(2);
+    ProgressShare share;
+    share.Plan(ProgressPlan{{}, &count});
+    share.Restart();
+    EXPECT_EQ(share.Share(), 0);
+    EXPECT_FALSE(share.Started());
+}
+
+// Text written to a stream, piece by piece, each with the time it came.
+class TimedText : public std::streambuf {
+public:
+    using Clock = std::chrono::steady_clock;
+    struct Piece {
+        Clock::time_point at;
+        std::string text;
+    };
+    std::vector<Piece> Pieces() {
+        std::lock_guard lock(mutex_);
+        return pieces_;
+    }
+
+protected:
+    int overflow(int c) override {
+        if (c != traits_type::eof()) Note(std::string(1, static_cast<char>(c)));
+        return c;
+    }
+    std::streamsize xsputn(const char* text, std::streamsize n) override {
+        Note(std::string(text, static_cast<std::size_t>(n)));
+        return n;
+    }
+
+private:
+    void Note(std::string text) {
+        std::lock_guard lock(mutex_);
+        pieces_.push_back({Clock::now(), std::move(text)});
+    }
+    std::mutex mutex_;
+    std::vector<Piece> pieces_;
+};
+
+// One drawing of the progress line: when it came, its percent and the time left it showed.
+struct Drawing {
+    TimedText::Clock::time_point at;
+    int percent = -1;
+    std::optional<int> left;
+    std::string text;
+};
+
+std::vector<Drawing> DrawingsOf(const std::vector<TimedText::Piece>& pieces) {
+    std::vector<Drawing> drawings;
+    for (const auto& piece : pieces) {
+        if (piece.text.find('\r') != std::string::npos || drawings.empty()) drawings.push_back({piece.at, -1, {}, {}});
+        drawings.back().text += piece.text;
+    }
+    static const std::regex percent(R"(\] (?:\d+/\d+ )?(\d+)% )"), left(R"(about (\d+):(\d\d) left)");
+    for (Drawing& d : drawings) {
+        std::smatch m;
+        if (std::regex_search(d.text, m, percent)) d.percent = std::stoi(m[1]);
+        if (std::regex_search(d.text, m, left)) d.left = std::stoi(m[1]) * 60 + std::stoi(m[2]);
+    }
+    return drawings;
+}
+
+// An EV run on the bundled data, as a terminal shows it: its share done grows as its paths are
+// walked (a small new user first, then its EV with more simulations, long enough to be drawn).
+TEST(ProgressLine, AnEvRunShowsItsShareDone) {
+    namespace fs = std::filesystem;
+    TempDir home;
+    const fs::path install = MORV_INSTALL_DIR;
+    for (const char* data : {"Prices", "Prob_Death"}) fs::create_directory_symlink(install / data, home.path() / data);
+    for (const char* file : {"SNP_500.txt", "price_i.txt"}) fs::copy_file(install / file, home.path() / file);
+    auto run = [&](std::vector<std::string> args, TimedText& errText) {
+        const std::vector<std::string> common = {"--home", home.path().string(), "--today", "20.12.2026",
+                                                 "--seed", "11", "--threads", "2"};
+        args.insert(args.end(), common.begin(), common.end());
+        std::ostringstream out;
+        std::ostream err(&errText);
+        return cli::RunCli(args, "", out, err, cli::Subcommands(), true);
+    };
+    TimedText setUp;
+    ASSERT_EQ(run({"new-user", "--name", "Pace", "--born", "01.01.1961", "--stocks", "1000000", "--expenses", "2000",
+                   "--sims", "1000", "--min-capital", "no"},
+                  setUp),
+              0);
+    const fs::path ini = home.path() / "Profiles" / "Pace" / "profile.ini";
+    std::string text = TempDir::Read(ini);
+    const std::size_t at = text.find("NumSim=1000");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 11, "NumSim=5000");
+    home.Write("Profiles/Pace/profile.ini", text);
+
+    TimedText err;
+    ASSERT_EQ(run({"ev", "--profile", "Pace"}, err), 0);
+    std::vector<int> shown;
+    for (const Drawing& d : DrawingsOf(err.Pieces()))
+        if (d.text.find("Calculate EV ...") != std::string::npos && d.percent >= 0) shown.push_back(d.percent);
+    ASSERT_FALSE(shown.empty()) << "no share drawn for the EV run";
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](int p) { return p > 0 && p < 100; }))
+        << shown.front() << " to " << shown.back();
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QLabel>
 #include <QLineSeries>
@@ -95,6 +97,7 @@ private slots:
     void exportCsv();
     void exportButtonAsksForTheFile();
     void recordedCapitalIsDrawnOnThePlanOfTheEvRun();
+    void logScaleLabelsGroupThousands();
 };
 
 void ChartsWindowTest::opensWithTheSessionsCharts() {
@@ -546,6 +549,27 @@ void ChartsWindowTest::recordedCapitalIsDrawnOnThePlanOfTheEvRun() {
     QCOMPARE(recorded.front()->count(), 1);
     QCOMPARE(recorded.front()->at(0).y(), 0.001);
     QVERIFY2(w.PlanStatusView->chart()->title().contains("at the 0th percentile"), qPrintable(w.PlanStatusView->chart()->title()));
+}
+
+// The labels of a log-scale axis group their thousands as the program's other figures do, in any
+// language of the desktop.
+void ChartsWindowTest::logScaleLabelsGroupThousands() {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    HistoryByGroup history;
+    for (int day = 0; day < 400; ++day) history[day % GroupCount].push_back({40000.0 + day * 30, 20.0 * std::pow(1.02, day)});
+    QChartView view(charts::HistoryChart(history).release());
+    view.resize(900, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCoreApplication::processEvents();
+    QStringList labels;
+    for (QGraphicsItem* item : view.scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item)) labels << text->toPlainText();
+    QLocale::setDefault(before);
+    QVERIFY2(labels.contains("1,000"), qPrintable(labels.join(" | ")));
+    QVERIFY2(labels.contains("10,000"), qPrintable(labels.join(" | ")));
+    QVERIFY2(!labels.contains("1000") && !labels.contains("1.000"), qPrintable(labels.join(" | ")));
 }
 
 QTEST_MAIN(ChartsWindowTest)

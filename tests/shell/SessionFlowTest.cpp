@@ -4,6 +4,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QtTest>
 #include <algorithm>
@@ -137,7 +138,8 @@ void SessionFlowTest::theFirstDialogNamesTheDemoAndTheManual_data() {
 }
 
 // The first dialog says that the Demo profile is there to try and where the manual is, within its
-// fixed size; F1 in the main window opens the manual, or says where it was looked for.
+// fixed size; F1 in the main window opens the manual, or says where it was looked for, and the
+// old history's warning names the same manual; the "?" menu has the manual beside the credits.
 void SessionFlowTest::theFirstDialogNamesTheDemoAndTheManual() {
     QFETCH(bool, demo);
     QFETCH(QString, manual);
@@ -148,7 +150,8 @@ void SessionFlowTest::theFirstDialogNamesTheDemoAndTheManual() {
         rig.AddProfile("Hank", EncodeDate(1950, 2, 3), EncodeDate(2021, 5, 6));
     const fs::path bin = rig.install.Home() / "bin";
     fs::create_directories(bin);
-    rig.shell->programDir = bin;
+    // The data are the rig's folder, as under --home: the manual is the program's.
+    rig.s.Install.SetProgramDir(bin);
     const fs::path readme = (rig.install.Home() / manual.toStdString()).lexically_normal();
     if (!manual.isEmpty()) {
         fs::create_directories(readme.parent_path());
@@ -169,7 +172,12 @@ void SessionFlowTest::theFirstDialogNamesTheDemoAndTheManual() {
         QVERIFY2(hint.find("README.md is not installed") != std::string::npos, hint.c_str());
     else
         QVERIFY2(hint.find(readme.string()) != std::string::npos, hint.c_str());
-    rig.TakeOldHistoryWarning();
+    // The old history's warning at login sends the user to the manual that F1 opens.
+    const std::string warning = OldHistoryWarning(rig.s);
+    QVERIFY(rig.TakeOldHistoryWarning());
+    QVERIFY2(warning.find(manual.isEmpty() ? std::string("in the README)") : " in " + readme.string() + ")") !=
+                 std::string::npos,
+             warning.c_str());
     rig.boxes.messages.clear();
     // A key of the window's own works once the window is the active one.
     rig.shell->Main().activateWindow();
@@ -185,6 +193,22 @@ void SessionFlowTest::theFirstDialogNamesTheDemoAndTheManual() {
         QCOMPARE(opened, std::vector<std::string>{readme.string()});
         QVERIFY(rig.boxes.messages.empty());
     }
+    // "?" offers the manual beside the credits; its Help entry opens what F1 opens.
+    MainWindow& main = rig.shell->Main();
+    QTest::mouseClick(main.BtnCredits, Qt::LeftButton);
+    QTRY_VERIFY(main.MenuHelp->isVisible());
+    const QList<QAction*> entries = main.MenuHelp->actions();
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries[0], main.ActionHelp);
+    QCOMPARE(entries[1], main.ActionCredits);
+    QVERIFY(main.ActionHelp->text().contains("Help"));
+    QCOMPARE(main.ActionHelp->shortcut(), QKeySequence(QKeySequence::HelpContents));
+    main.MenuHelp->hide();
+    main.ActionHelp->trigger();
+    if (manual.isEmpty())
+        QCOMPARE(rig.boxes.messages.size(), size_t{2});
+    else
+        QCOMPARE(opened, (std::vector<std::string>{readme.string(), readme.string()}));
 }
 
 void SessionFlowTest::backReturnsToTheChooserWithTheListAsLeft() {

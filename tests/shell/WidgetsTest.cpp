@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QScreen>
 #include <QtTest>
 #include <filesystem>
@@ -347,6 +348,11 @@ void WidgetsTest::theMainWindowFitsASmallScreenAndScrolls() {
     auto* scroll = m.findChild<QScrollArea*>("MainScroll");
     QVERIFY(scroll);
     QVERIFY(scroll->verticalScrollBar()->maximum() > 0 || scroll->horizontalScrollBar()->maximum() > 0);
+    // Cut in height only (1366 x 768 at a scale of 1.25): the window makes room for the vertical
+    // scroll bar, so the layout needs no horizontal one.
+    const int bar = m.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &m);
+    if (area.width() >= MainWindow::ClientWidth + bar + (m.frameGeometry().width() - m.width()))
+        QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
     // The status line, with the progress and the Stop button, stays at the bottom, unscrolled.
     QCOMPARE(m.StatusBar1->geometry().bottom(), m.rect().bottom());
     QVERIFY(!m.StatusBar1->visibleRegion().isEmpty());
