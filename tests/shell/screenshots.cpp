@@ -58,6 +58,8 @@ bool SaveDemo(const QString& out) {
 bool SaveFirstStart(const QString& out) {
     ShellRig rig;
     rig.CopyBundledProfile("Demo");
+    // The programs of the bundled installation, whose manual lies beside them.
+    rig.s.Install.SetProgramDir(MORV_INSTALL_DIR);
     ListProfiles(rig.s.Install, rig.s.Profile);
     ProfileChooser chooser(true, nullptr, ToQ(rig.shell->FirstStartHint()));
     chooser.show();
