@@ -47,6 +47,15 @@ public:
 
     static constexpr int32_t MaxUnits = (1 << 19);
 
+    // Between StayAwake() and the matching MaySleep() (they nest), a waiting thread does not
+    // sleep: the batches of a search come every few hundred microseconds, less than a wake-up
+    // and the wait for the slowest unit together. It yields while it waits.
+    void StayAwake() { awake_.fetch_add(1, std::memory_order_relaxed); }
+    void MaySleep() { awake_.fetch_sub(1, std::memory_order_relaxed); }
+    bool Awake() const { return awake_.load(std::memory_order_relaxed) > 0; }
+    // The threads asleep now, for reports of what the pool costs.
+    int32_t Sleeping() const { return sleepers_.load(std::memory_order_relaxed); }
+
 private:
     using Call = void (*)(void*, int32_t);
     void RunErased(int32_t n, Call call, void* body, Call besideCall, void* beside);
@@ -62,6 +71,7 @@ private:
     std::atomic<uint32_t> generation_{0};  // what sleeping threads wait on
     std::atomic<uint32_t> finished_{0};    // units of the current run that have returned
     std::atomic<int32_t> sleepers_{0};
+    std::atomic<int32_t> awake_{0};
     std::atomic<bool> callerAsleep_{false};
     std::atomic<bool> stop_{false};
     Call call_ = nullptr;

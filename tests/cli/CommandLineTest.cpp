@@ -20,6 +20,7 @@ struct Seen {
     std::string home, name;
     bool flag = false;
     int32_t threads = 0;
+    int32_t engineThreads = -1;
     uint32_t randSeed = 0;
     std::vector<uint32_t> ticks;
     double now = 0;
@@ -32,6 +33,7 @@ std::vector<cli::Subcommand> ProbeTable(Seen& seen) {
         seen.name = inv.Value("--name");
         seen.flag = inv.Has("--flag");
         seen.threads = inv.session.Engine.CpuCount;
+        seen.engineThreads = inv.session.Engine.EngineThreads;
         seen.randSeed = inv.session.Engine.RandSeed;
         for (int k = 0; k < 3; ++k) seen.ticks.push_back(inv.session.Run.TickCount());
         seen.now = inv.session.Run.Now();
@@ -206,6 +208,34 @@ TEST(CommandLine, CommonOptionsWorkBeforeAndAfterTheSubcommand) {
         EXPECT_EQ(seen.name, "x");
         EXPECT_TRUE(seen.flag);
         EXPECT_EQ(seen.threads, 3);
+        EXPECT_EQ(seen.engineThreads, 3);
+    }
+}
+
+TEST(CommandLine, ThreadsRunTheWorkersThatWorkersSet) {
+    struct Case {
+        std::vector<std::string> args;
+        int32_t workers, threads;  // CpuCount and EngineThreads seen; 0 threads: one per processor
+    };
+    const Case cases[] = {
+        {{}, -1, 0},
+        {{"--threads", "1"}, 1, 1},
+        {{"--workers", "6"}, 6, 0},
+        {{"--workers", "6", "--threads", "2"}, 6, 2},
+        {{"--threads", "2", "--workers", "6"}, 6, 2},
+        {{"--threads=4", "--workers=1"}, 1, 4},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        for (const char* a : {"probe", "--name", "x"}) args.emplace_back(a);
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        Seen seen;
+        auto r = RunMorvCli(args, ProbeTable(seen));
+        ASSERT_EQ(r.code, 0) << r.err;
+        if (c.workers > 0) {
+            EXPECT_EQ(seen.threads, c.workers);
+        }
+        EXPECT_EQ(seen.engineThreads, c.threads);
     }
 }
 
