@@ -47,7 +47,8 @@ constexpr auto AwakeLook = std::chrono::microseconds(500);
 
 }  // namespace
 
-WorkerPool::WorkerPool(int32_t threads, int32_t spinMicros) : spinMicros_(spinMicros) {
+WorkerPool::WorkerPool(int32_t threads, int32_t spinMicros, int32_t awakeMicros)
+    : spinMicros_(spinMicros), awakeMicros_(awakeMicros) {
     for (int32_t k = 1; k < threads; ++k) threads_.emplace_back([this] { Loop(); });
 }
 
@@ -93,7 +94,7 @@ void WorkerPool::RunErased(int32_t n, Call call, void* body, Call besideCall, vo
     const auto all = static_cast<uint32_t>(n);
     auto done = [&] { return finished_.load(std::memory_order_acquire) == all; };
     bool ended = SpinUntil(std::chrono::microseconds(spinMicros_), done);
-    while (!ended && Awake()) ended = SpinUntil(AwakeLook, done);
+    for (int32_t spent = 0; !ended && spent < awakeMicros_ && Awake(); spent += 500) ended = SpinUntil(AwakeLook, done);
     if (ended) return;
     callerAsleep_.store(true, std::memory_order_seq_cst);
     for (uint32_t f = finished_.load(std::memory_order_seq_cst); f != all; f = finished_.load(std::memory_order_seq_cst))
@@ -114,7 +115,7 @@ WorkerPool& PoolFor(const EngineState& engine) {
 }
 
 PoolAwake::PoolAwake(const EngineState& engine) {
-    if (engine.Backend != nullptr) return;
+    if (engine.Backend != nullptr || !engine.EngineStayAwake) return;
     PoolFor(engine);
     if (engine.EngineWorkers->Threads() < 2) return;
     pool_ = engine.EngineWorkers;
@@ -130,7 +131,7 @@ void WorkerPool::Loop() {
     for (;;) {
         auto next = [&] { return generation_.load(std::memory_order_acquire) != seen; };
         bool got = SpinUntil(std::chrono::microseconds(spinMicros_), next);
-        while (!got && Awake()) got = SpinUntil(AwakeLook, next);
+        for (int32_t spent = 0; !got && spent < awakeMicros_ && Awake(); spent += 500) got = SpinUntil(AwakeLook, next);
         if (!got) {
             sleepers_.fetch_add(1, std::memory_order_seq_cst);
             while (generation_.load(std::memory_order_seq_cst) == seen) generation_.wait(seen, std::memory_order_seq_cst);

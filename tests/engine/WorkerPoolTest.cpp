@@ -115,9 +115,9 @@ bool WaitFor(const std::function<bool()>& pred, std::chrono::milliseconds limit)
 }
 
 // Between the batches of a search the threads stay awake, far longer than their spin, and go
-// to sleep once the search ends.
+// to sleep once the search ends (or pauses for long).
 TEST(WorkerPool, StaysAwakeWhileAskedAndSleepsAfter) {
-    WorkerPool pool(3, 10);
+    WorkerPool pool(3, 10, 150000);
     auto body = [](int32_t) {};
     pool.Run(3, body);
     ASSERT_TRUE(WaitFor([&] { return pool.Sleeping() == 2; }, std::chrono::seconds(5)));
@@ -126,12 +126,15 @@ TEST(WorkerPool, StaysAwakeWhileAskedAndSleepsAfter) {
     pool.Run(3, body);
     ASSERT_TRUE(WaitFor([&] { return pool.Sleeping() == 0; }, std::chrono::seconds(5)));
     for (int k = 0; k < 10; ++k) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_EQ(pool.Sleeping(), 0) << "after " << 5 * (k + 1) << " ms";
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        EXPECT_EQ(pool.Sleeping(), 0) << "pause " << k;
         pool.Run(3, body);
     }
+    EXPECT_TRUE(WaitFor([&] { return pool.Sleeping() == 2; }, std::chrono::seconds(5))) << "a long pause in a search";
     pool.MaySleep();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    pool.Run(3, body);  // still kept awake once: the run wakes them for good
+    ASSERT_TRUE(WaitFor([&] { return pool.Sleeping() == 0; }, std::chrono::seconds(5)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
     EXPECT_EQ(pool.Sleeping(), 0);
     pool.MaySleep();
     EXPECT_TRUE(WaitFor([&] { return pool.Sleeping() == 2; }, std::chrono::seconds(5)));
