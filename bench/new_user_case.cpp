@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <initializer_list>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -182,6 +183,55 @@ void BM_NewUserCaseSpin(benchmark::State& state) {
     state.counters["spin_cpu_s"] = Median(cpu[1]);
 }
 
+// Interleaved rounds of two setups of the engine on all threads, every run checked to give the
+// same outputs: the medians of each one's wall and CPU time.
+void CompareTwo(benchmark::State& state, NewUserCaseSetup a, NewUserCaseSetup b, const char* nameA, const char* nameB) {
+    const int rounds = EnvInt("MORV_BENCH_ROUNDS", 5);
+    std::vector<double> wall[2], cpu[2];
+    for (auto _ : state) {
+        NewUserCaseResult first[2];
+        for (int r = 0; r < rounds; ++r)
+            for (int i = 0; i < 2; ++i) {
+                const Timed t = Run(nullptr, i == 0 ? a : b);
+                if (r == 0) first[i] = t.result;
+                if (!t.result.done || !SameOutputs(t.result, first[i])) {
+                    state.SkipWithError("the runs differ");
+                    return;
+                }
+                wall[i].push_back(t.wall);
+                cpu[i].push_back(t.cpu);
+            }
+    }
+    state.counters[std::string(nameA) + "_s"] = Median(wall[0]);
+    state.counters[std::string(nameA) + "_cpu_s"] = Median(cpu[0]);
+    state.counters[std::string(nameB) + "_s"] = Median(wall[1]);
+    state.counters[std::string(nameB) + "_cpu_s"] = Median(cpu[1]);
+}
+
+// The pool's threads asleep after their spin between the batches of a search, or awake
+// through it: the wall time it saves and the CPU time it costs.
+void BM_NewUserCaseAwake(benchmark::State& state) {
+    NewUserCaseSetup setup;
+    setup.numSim = 2000;
+    setup.age = 75;
+    setup.cpuCount = Processors();
+    NewUserCaseSetup asleep = setup;
+    asleep.engineStayAwake = false;
+    CompareTwo(state, asleep, setup, "sleeping", "awake");
+}
+
+// The same case with 1000 and with 2000 simulations on all threads: twice the batches of half
+// the paths, the same simulated days.
+void BM_NewUserCaseSims(benchmark::State& state) {
+    NewUserCaseSetup setup;
+    setup.numSim = 1000;
+    setup.age = 75;
+    setup.cpuCount = Processors();
+    NewUserCaseSetup more = setup;
+    more.numSim = 2000;
+    CompareTwo(state, setup, more, "sims1000", "sims2000");
+}
+
 // The same comparison, small enough for the test run.
 void BM_NewUserCaseSmoke(benchmark::State& state) {
     NewUserCaseSetup setup;
@@ -196,4 +246,6 @@ void BM_NewUserCaseSmoke(benchmark::State& state) {
 BENCHMARK(BM_NewUserCase)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_NewUserCaseEngine)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NewUserCaseSpin)->Arg(25)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_NewUserCaseAwake)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_NewUserCaseSims)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_NewUserCaseSmoke)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -18,7 +18,8 @@ const std::vector<OptionDef>& CommonOptionDefs() {
     static const std::vector<OptionDef> defs{
         {"--home", "DIR", false, "holds the data and the profiles (default: \"files\" in morv-cli --help)"},
         {"--today", "DATE", false, "the date taken as today, dd.mm.yyyy or yyyy-mm-dd (default: the system date)"},
-        {"--threads", "N", false, "number of worker threads (default: the processors)"},
+        {"--threads", "N", false, "threads the engine runs, and its workers unless --workers (default: the processors)"},
+        {"--workers", "N", false, "workers a batch is split into; they fix the results (default: --threads)"},
         {"--seed", "S", false, "seed of the random source and of the tick count, for reproducible runs"},
     };
     return defs;
@@ -57,6 +58,8 @@ void SetCommon(CommonOptions& c, const std::string& name, const std::string& val
         c.today = std::floor(ReadDateOption(name, value));
     } else if (name == "--threads") {
         c.threads = static_cast<int32_t>(IntegerIn(name, value, 1, 1024));
+    } else if (name == "--workers") {
+        c.workers = static_cast<int32_t>(IntegerIn(name, value, 1, 1024));
     } else if (name == "--seed") {
         c.seed = static_cast<uint32_t>(IntegerIn(name, value, 0, 4294967295LL));
     }

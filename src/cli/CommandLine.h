@@ -14,7 +14,8 @@ namespace morv::cli {
 struct CommonOptions {
     std::optional<std::string> home;
     std::optional<double> today;    // a day count without time of day
-    std::optional<int32_t> threads;
+    std::optional<int32_t> threads;  // the engine's threads, and its workers unless --workers
+    std::optional<int32_t> workers;  // the workers a batch is split into, which fix the results
     std::optional<uint32_t> seed;
 };
 

@@ -25,7 +25,11 @@ std::function<double()> ClockOnDay(double day) {
 
 void ApplyCommonOptions(RunControl& run, EngineState& engine, const CommonOptions& c) {
     if (c.today) run.NowSource = ClockOnDay(*c.today);
-    if (c.threads) engine.CpuCount = *c.threads;
+    if (c.threads) {
+        engine.CpuCount = *c.threads;
+        engine.EngineThreads = *c.threads;
+    }
+    if (c.workers) engine.CpuCount = *c.workers;
     if (c.seed) {
         engine.RandSeed = *c.seed;
         run.TickSource = SeededTicks(*c.seed);

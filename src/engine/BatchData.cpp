@@ -3,7 +3,6 @@
 #include <bit>
 
 #include "engine/EngineState.h"
-#include "engine/Workers.h"
 #include "market/MarketData.h"
 #include "engine/RunRequest.h"
 
@@ -157,12 +156,9 @@ BatchData PrepareBatch(const MarketData& market, const EngineState& engine, cons
             p[2 * i + 1] = out[i].Factor;
         }
     };
-    // Every group of a window batch is tens of microseconds on one thread: the threads that
-    // wait for the batch do it (and are awake when its walk starts).
-    if (total >= 4096)
-        RunWorkers(engine, GroupCount, prepare);
-    else
-        for (int32_t g = 0; g < GroupCount; ++g) prepare(g);
+    // All groups of a window batch take tens of microseconds on one thread, less than handing
+    // them to the pool's threads and gathering them back.
+    for (int32_t g = 0; g < GroupCount; ++g) prepare(g);
     b.Window = WindowBuckets().WithSeries(b.Groups.data());
     if (b.Simd != SimdLevel::Plain) PrepareWide(b, offset);
     return b;

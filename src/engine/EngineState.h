@@ -24,6 +24,9 @@ struct EngineState {
     int32_t EngineThreads = 0;
     // How long a waiting thread of theirs spins before it sleeps, in microseconds; -1: the default.
     int32_t EngineSpinMicros = -1;
+    // Whether those threads stay awake through a search, yielding between its batches, instead
+    // of sleeping after their spin (CPU time for wall time). Results never depend on it.
+    bool EngineStayAwake = true;
     // The widest vector instructions the walk may use: 0 none, 1 AVX2, 2 AVX-512, and -1 for the
     // widest the processor has (or the MORV_SIMD environment variable: plain, avx2, avx512).
     // Results never depend on it.

@@ -6,6 +6,7 @@
 #include "engine/EngineState.h"
 #include "engine/SimCounts.h"
 #include "engine/Simulation.h"
+#include "engine/Workers.h"
 #include "market/MarketData.h"
 #include "model/Format.h"
 #include "model/Params.h"
@@ -35,6 +36,7 @@ int32_t NextProbe(const TRatioTable& t, int32_t lo, int32_t hi) {
 GridResult NoisyBisection(const EngineContext& ctx, const SearchRequest& req, TRatioTable& t,
                           const std::function<SharesUnderTest(int32_t mid)>& sharesOf) {
     const RunControl& run = ctx.Run;
+    const PoolAwake awake(ctx.Engine);
     // A batch of 0 would never bring a point to NumSim simulations.
     const int32_t total = std::max(1, req.NumSim / 5);
     int32_t lo = 0, hi = GridTop;
@@ -162,6 +164,7 @@ void LogGroupRatios(FrontEnd& ui, const GroupArray& ratios) {
 }
 
 RatioSearchResult FindGroupRatios(const EngineContext& ctx, const SearchRequest& req) {
+    const PoolAwake awake(ctx.Engine);
     FrontEnd& log = ctx.Log();
     log.AddLogLine("");
     log.AddLogLine("Start...");

@@ -17,12 +17,10 @@ SimdLevel SupportedSimd() {
 SimdLevel ChooseSimd(int32_t wanted) {
     static const SimdLevel supported = SupportedSimd();
     if (wanted < 0) {
-        // AVX-512 only when asked for: its walk has not yet run on a processor that has it, and
-        // an unproven walk must not give the advice. Its equality tests run wherever it can.
         const char* env = std::getenv("MORV_SIMD");
-        wanted = 1;
+        wanted = 2;
         if (env != nullptr && std::strcmp(env, "plain") == 0) wanted = 0;
-        if (env != nullptr && std::strcmp(env, "avx512") == 0) wanted = 2;
+        if (env != nullptr && std::strcmp(env, "avx2") == 0) wanted = 1;
     }
     const auto w = static_cast<SimdLevel>(wanted > 2 ? 2 : wanted);
     return w < supported ? w : supported;

@@ -15,7 +15,19 @@ uint64_t ZeroLimit(uint32_t n) {
 }
 }  // namespace
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// In WipeZerosAvx512.cpp; n >= 2.
+void FindWipeZerosAvx512(uint32_t seed, uint32_t n, int64_t from, int64_t to, std::vector<int64_t>& out);
+#endif
+
 void FindWipeZeros(uint32_t seed, uint32_t n, int64_t from, int64_t to, std::vector<int64_t>& out) {
+    FindWipeZeros(seed, n, from, to, out, ChooseSimd(-1));
+}
+
+void FindWipeZeros(uint32_t seed, uint32_t n, int64_t from, int64_t to, std::vector<int64_t>& out, SimdLevel simd) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (simd == SimdLevel::Avx512 && n >= 2) return FindWipeZerosAvx512(seed, n, from, to, out);
+#endif
     // Four interleaved chains (each jumping four steps) instead of one, so that the processor
     // is not waiting on one multiply after the other. x[i] is the state draw j + i leaves.
     constexpr int Ways = 4;

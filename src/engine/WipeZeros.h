@@ -4,12 +4,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/SimdLevel.h"
 #include "engine/WorkerPool.h"
 
 namespace morv {
 
 // Positions j in [from, to) (0-based draw numbers) of the stream starting at seed whose draw is 0.
+// With the widest vector instructions ChooseSimd(-1) allows.
 void FindWipeZeros(uint32_t seed, uint32_t n, int64_t from, int64_t to, std::vector<int64_t>& out);
+// The same with at most the instructions of `simd` (the positions do not depend on them).
+void FindWipeZeros(uint32_t seed, uint32_t n, int64_t from, int64_t to, std::vector<int64_t>& out, SimdLevel simd);
 
 // The search over [0, to) cut into parts, so that they can run as units beside other work.
 class WipeZeroParts {

@@ -42,9 +42,13 @@ bool SpinUntil(std::chrono::microseconds spinFor, Pred pred) {
     }
 }
 
+// How long an awake thread spins between two looks at whether it may sleep now.
+constexpr auto AwakeLook = std::chrono::microseconds(500);
+
 }  // namespace
 
-WorkerPool::WorkerPool(int32_t threads, int32_t spinMicros) : spinMicros_(spinMicros) {
+WorkerPool::WorkerPool(int32_t threads, int32_t spinMicros, int32_t awakeMicros)
+    : spinMicros_(spinMicros), awakeMicros_(awakeMicros) {
     for (int32_t k = 1; k < threads; ++k) threads_.emplace_back([this] { Loop(); });
 }
 
@@ -88,7 +92,10 @@ void WorkerPool::RunErased(int32_t n, Call call, void* body, Call besideCall, vo
     if (besideCall != nullptr) besideCall(beside, 0);
     TakeUnits();
     const auto all = static_cast<uint32_t>(n);
-    if (SpinUntil(std::chrono::microseconds(spinMicros_), [&] { return finished_.load(std::memory_order_acquire) == all; })) return;
+    auto done = [&] { return finished_.load(std::memory_order_acquire) == all; };
+    bool ended = SpinUntil(std::chrono::microseconds(spinMicros_), done);
+    for (int32_t spent = 0; !ended && spent < awakeMicros_ && Awake(); spent += 500) ended = SpinUntil(AwakeLook, done);
+    if (ended) return;
     callerAsleep_.store(true, std::memory_order_seq_cst);
     for (uint32_t f = finished_.load(std::memory_order_seq_cst); f != all; f = finished_.load(std::memory_order_seq_cst))
         finished_.wait(f, std::memory_order_seq_cst);
@@ -107,10 +114,25 @@ WorkerPool& PoolFor(const EngineState& engine) {
     return *engine.EngineWorkers;
 }
 
+PoolAwake::PoolAwake(const EngineState& engine) {
+    if (engine.Backend != nullptr || !engine.EngineStayAwake) return;
+    PoolFor(engine);
+    if (engine.EngineWorkers->Threads() < 2) return;
+    pool_ = engine.EngineWorkers;
+    pool_->StayAwake();
+}
+
+PoolAwake::~PoolAwake() {
+    if (pool_ != nullptr) pool_->MaySleep();
+}
+
 void WorkerPool::Loop() {
     uint32_t seen = 0;
     for (;;) {
-        if (!SpinUntil(std::chrono::microseconds(spinMicros_), [&] { return generation_.load(std::memory_order_acquire) != seen; })) {
+        auto next = [&] { return generation_.load(std::memory_order_acquire) != seen; };
+        bool got = SpinUntil(std::chrono::microseconds(spinMicros_), next);
+        for (int32_t spent = 0; !got && spent < awakeMicros_ && Awake(); spent += 500) got = SpinUntil(AwakeLook, next);
+        if (!got) {
             sleepers_.fetch_add(1, std::memory_order_seq_cst);
             while (generation_.load(std::memory_order_seq_cst) == seen) generation_.wait(seen, std::memory_order_seq_cst);
             sleepers_.fetch_sub(1, std::memory_order_relaxed);

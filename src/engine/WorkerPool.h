@@ -12,8 +12,10 @@ namespace morv {
 class WorkerPool {
 public:
     // `threads` threads take part in a run (at least 1): the caller of Run and threads - 1 others.
-    // A wait spins up to spinMicros before it sleeps.
-    explicit WorkerPool(int32_t threads, int32_t spinMicros = DefaultSpinMicros);
+    // A wait spins up to spinMicros before it sleeps, and up to about awakeMicros while the
+    // pool is kept awake.
+    explicit WorkerPool(int32_t threads, int32_t spinMicros = DefaultSpinMicros,
+                        int32_t awakeMicros = DefaultAwakeMicros);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -25,6 +27,9 @@ public:
     // and one that lasts longer then costs at most twice what it had to. Batches of a search
     // follow each other after a few microseconds of work on the calling thread.
     static constexpr int32_t DefaultSpinMicros = 25;
+    // Far more than the time between two batches of a search; a search held up for longer (its
+    // caller preempted, say) lets the threads sleep.
+    static constexpr int32_t DefaultAwakeMicros = 5000;
 
     // Runs body(k) once for every k = 0..n-1, each on whichever thread takes it first (the caller
     // takes units too), and returns when all have finished. One Run at a time; bodies must not
@@ -47,6 +52,15 @@ public:
 
     static constexpr int32_t MaxUnits = (1 << 19);
 
+    // Between StayAwake() and the matching MaySleep() (they nest), a waiting thread does not
+    // sleep: the batches of a search come every few hundred microseconds, less than a wake-up
+    // and the wait for the slowest unit together. It yields while it waits (see awakeMicros).
+    void StayAwake() { awake_.fetch_add(1, std::memory_order_relaxed); }
+    void MaySleep() { awake_.fetch_sub(1, std::memory_order_relaxed); }
+    bool Awake() const { return awake_.load(std::memory_order_relaxed) > 0; }
+    // The threads asleep now, for reports of what the pool costs.
+    int32_t Sleeping() const { return sleepers_.load(std::memory_order_relaxed); }
+
 private:
     using Call = void (*)(void*, int32_t);
     void RunErased(int32_t n, Call call, void* body, Call besideCall, void* beside);
@@ -55,6 +69,7 @@ private:
     int32_t TakeUnits();
 
     int32_t spinMicros_;
+    int32_t awakeMicros_;
     std::vector<std::thread> threads_;
     // The run's unit count (high bits) and next unit to take (low 20 bits) in one word, so that a
     // thread that comes late takes a unit of the run it reads, or none.
@@ -62,6 +77,7 @@ private:
     std::atomic<uint32_t> generation_{0};  // what sleeping threads wait on
     std::atomic<uint32_t> finished_{0};    // units of the current run that have returned
     std::atomic<int32_t> sleepers_{0};
+    std::atomic<int32_t> awake_{0};
     std::atomic<bool> callerAsleep_{false};
     std::atomic<bool> stop_{false};
     Call call_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // Running the workers of a batch on the engine's pool of threads.
 #include <cstdint>
+#include <memory>
 
 #include "engine/WorkerPool.h"
 
@@ -21,5 +22,18 @@ void RunWorkers(const EngineState& engine, int32_t n, Body body) {
     }
     PoolFor(engine).Run(n, body);
 }
+
+// Keeps the pool's threads awake for its lifetime (the batches of one search), when the fast
+// engine runs them on more than one thread.
+class PoolAwake {
+public:
+    explicit PoolAwake(const EngineState& engine);
+    ~PoolAwake();
+    PoolAwake(const PoolAwake&) = delete;
+    PoolAwake& operator=(const PoolAwake&) = delete;
+
+private:
+    std::shared_ptr<WorkerPool> pool_;
+};
 
 }  // namespace morv

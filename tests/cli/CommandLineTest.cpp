@@ -2,11 +2,16 @@
 
 #include <cctype>
 #include <cmath>
+#include <chrono>
+#include <mutex>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "CliRun.h"
 #include "cli/CliErrors.h"
 #include "cli/Subcommand.h"
+#include "engine/Workers.h"
 #include "model/Dates.h"
 #include "jobs/Session.h"
 #include "support/TempDir.h"
@@ -20,6 +25,8 @@ struct Seen {
     std::string home, name;
     bool flag = false;
     int32_t threads = 0;
+    int32_t engineThreads = -1;
+    std::size_t unitThreads = 0;  // the threads that ran the engine's units of one batch
     uint32_t randSeed = 0;
     std::vector<uint32_t> ticks;
     double now = 0;
@@ -32,6 +39,17 @@ std::vector<cli::Subcommand> ProbeTable(Seen& seen) {
         seen.name = inv.Value("--name");
         seen.flag = inv.Has("--flag");
         seen.threads = inv.session.Engine.CpuCount;
+        seen.engineThreads = inv.session.Engine.EngineThreads;
+        if (seen.name == "units") {
+            std::mutex m;
+            std::set<std::thread::id> ids;
+            RunWorkers(inv.session.Engine, inv.session.Engine.CpuCount, [&](int32_t) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                const std::lock_guard<std::mutex> lock(m);
+                ids.insert(std::this_thread::get_id());
+            });
+            seen.unitThreads = ids.size();
+        }
         seen.randSeed = inv.session.Engine.RandSeed;
         for (int k = 0; k < 3; ++k) seen.ticks.push_back(inv.session.Run.TickCount());
         seen.now = inv.session.Run.Now();
@@ -212,6 +230,41 @@ TEST(CommandLine, CommonOptionsWorkBeforeAndAfterTheSubcommand) {
         EXPECT_EQ(seen.name, "x");
         EXPECT_TRUE(seen.flag);
         EXPECT_EQ(seen.threads, 3);
+        EXPECT_EQ(seen.engineThreads, 3);
+    }
+}
+
+TEST(CommandLine, ThreadsRunTheWorkersThatWorkersSet) {
+    struct Case {
+        std::vector<std::string> args;
+        int32_t workers, threads;  // CpuCount and EngineThreads seen; 0 threads: one per processor
+    };
+    const Case cases[] = {
+        {{}, -1, 0},
+        {{"--threads", "1"}, 1, 1},
+        {{"--workers", "6"}, 6, 0},
+        {{"--workers", "6", "--threads", "2"}, 6, 2},
+        {{"--threads", "2", "--workers", "6"}, 6, 2},
+        {{"--threads=4", "--workers=1"}, 1, 4},
+        {{"--workers", "15", "--threads", "1"}, 15, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        for (const char* a : {"probe", "--name", "units"}) args.emplace_back(a);
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        Seen seen;
+        auto r = RunMorvCli(args, ProbeTable(seen));
+        ASSERT_EQ(r.code, 0) << r.err;
+        if (c.workers > 0) {
+            EXPECT_EQ(seen.threads, c.workers);
+        }
+        if (c.threads > 0) {
+            EXPECT_LE(seen.unitThreads, static_cast<std::size_t>(c.threads));
+        }
+        if (c.threads == 1) {
+            EXPECT_EQ(seen.unitThreads, 1u);
+        }
+        EXPECT_EQ(seen.engineThreads, c.threads);
     }
 }
 

@@ -50,6 +50,8 @@ const NumberCase Cases[] = {
     {{"--risk", "0.99"}, 1, {"Your Risk is too small.\nYour Risk should be beetween 1% - 99%\n"}},
     {{"--threads", "1.5"}, 2, {"--threads needs a whole number from 1 to 1024, not \"1.5\""}},
     {{"--threads", "1e3"}, 2, {"--threads needs a whole number from 1 to 1024, not \"1e3\""}},
+    {{"--workers", "0"}, 2, {"--workers needs a whole number from 1 to 1024, not \"0\""}},
+    {{"--workers", "4", "--workers", "4"}, 2, {"--workers is given twice"}},
     {{"--seed", "4294967296"}, 2, {"--seed needs a whole number from 0 to 4294967295, not \"4294967296\""}},
     {{"--sims", "2000", "--sims", "3000"}, 2, {"--sims is given twice"}},
     {{"--risk", "5", "--risk=6"}, 2, {"--risk is given twice"}},

@@ -38,11 +38,11 @@ TEST(SimdLevel, AskedLevelsAreCappedAtWhatTheProcessorHas) {
         {1, nullptr, AtMostSupported(SimdLevel::Avx2)},
         {2, nullptr, AtMostSupported(SimdLevel::Avx512)},
         {7, nullptr, AtMostSupported(SimdLevel::Avx512)},
-        {-1, nullptr, AtMostSupported(SimdLevel::Avx2)},  // AVX-512 only when asked for
+        {-1, nullptr, SupportedSimd()},  // the widest the processor has
         {-1, "plain", SimdLevel::Plain},
         {-1, "avx2", AtMostSupported(SimdLevel::Avx2)},
         {-1, "avx512", AtMostSupported(SimdLevel::Avx512)},
-        {-1, "something else", AtMostSupported(SimdLevel::Avx2)},
+        {-1, "something else", SupportedSimd()},
     };
     for (const Case& c : cases) {
         SimdEnv env(c.env);

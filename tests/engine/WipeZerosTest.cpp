@@ -22,13 +22,23 @@ TEST(WipeZeros, EqualDrawByDrawOverEveryKindOfRange) {
         {1, 7, 0, 0},          {1, 7, 0, 1},        {1, 7, 0, 3},       {9, 7, 5, 6},
         {9, 13, 3, 1001},      {77, 2, 0, 37},      {77, 1, 0, 23},     {77, 0, 4, 19},
         {123456, 50000, 0, 300001}, {0xFFFFFFFFu, 300, 17, 20002}, {5, 0xFFFFFFFFu, 0, 5000},
+        // Ranges of whole and broken runs of 64 chains, zeros in most of them.
+        {31, 3, 0, 64},        {31, 3, 1, 128},     {31, 3, 63, 200},   {2, 2, 64, 129},
+        {0xDEADBEEFu, 61, 7, 100003}, {4, 65536, 1000, 2000001},
     };
     WorkerPool pools[] = {WorkerPool(1), WorkerPool(3), WorkerPool(8)};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.seed << " " << c.n << " [" << c.from << ", " << c.to << ")");
+        const std::vector<int64_t> expected = DrawByDraw(c.seed, c.n, c.from, c.to);
+        for (SimdLevel simd : {SimdLevel::Plain, SimdLevel::Avx2, SimdLevel::Avx512}) {
+            if (simd > SupportedSimd()) continue;
+            std::vector<int64_t> found;
+            FindWipeZeros(c.seed, c.n, c.from, c.to, found, simd);
+            EXPECT_EQ(found, expected) << "simd " << static_cast<int>(simd);
+        }
         std::vector<int64_t> found;
         FindWipeZeros(c.seed, c.n, c.from, c.to, found);
-        EXPECT_EQ(found, DrawByDraw(c.seed, c.n, c.from, c.to));
+        EXPECT_EQ(found, expected);
         if (c.from == 0) {
             for (WorkerPool& pool : pools)
                 EXPECT_EQ(FindWipeZerosParallel(pool, c.seed, c.n, c.to), found) << pool.Threads();

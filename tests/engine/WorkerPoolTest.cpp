@@ -2,11 +2,19 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
+#include <filesystem>
+#include <iterator>
+#include <set>
+
+#include "engine/EngineState.h"
 #include "engine/WorkerPool.h"
+#include "engine/Workers.h"
 
 namespace morv {
 namespace {
@@ -94,6 +102,79 @@ TEST(WorkerPool, WakesAfterSleepingAndJoinsOnDestruction) {
         pool->Run(3, body);
         EXPECT_EQ(sum.load(), 12);
         pool.reset();
+    }
+}
+
+bool WaitFor(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Between the batches of a search the threads stay awake, far longer than their spin, and go
+// to sleep once the search ends (or pauses for long).
+TEST(WorkerPool, StaysAwakeWhileAskedAndSleepsAfter) {
+    WorkerPool pool(3, 10, 150000);
+    auto body = [](int32_t) {};
+    pool.Run(3, body);
+    ASSERT_TRUE(WaitFor([&] { return pool.Sleeping() == 2; }, std::chrono::seconds(5)));
+    pool.StayAwake();
+    pool.StayAwake();  // nested, as a search inside a search
+    pool.Run(3, body);
+    ASSERT_TRUE(WaitFor([&] { return pool.Sleeping() == 0; }, std::chrono::seconds(5)));
+    for (int k = 0; k < 10; ++k) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        EXPECT_EQ(pool.Sleeping(), 0) << "pause " << k;
+        pool.Run(3, body);
+    }
+    EXPECT_TRUE(WaitFor([&] { return pool.Sleeping() == 2; }, std::chrono::seconds(5))) << "a long pause in a search";
+    pool.MaySleep();
+    pool.Run(3, body);  // still kept awake once: the run wakes them for good
+    ASSERT_TRUE(WaitFor([&] { return pool.Sleeping() == 0; }, std::chrono::seconds(5)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    EXPECT_EQ(pool.Sleeping(), 0);
+    pool.MaySleep();
+    EXPECT_TRUE(WaitFor([&] { return pool.Sleeping() == 2; }, std::chrono::seconds(5)));
+}
+
+int64_t ProcessThreads() {
+    const std::filesystem::path tasks("/proc/self/task");
+    if (!std::filesystem::exists(tasks)) return -1;
+    return std::distance(std::filesystem::directory_iterator(tasks), std::filesystem::directory_iterator());
+}
+
+// The engine's threads are EngineThreads, whatever the workers: with one, every worker runs on
+// the calling thread and the process gains no thread; the workers still number CpuCount.
+TEST(WorkerPool, TheEngineRunsItsWorkersOnEngineThreadsOnly) {
+    struct Case { int32_t threads, workers; };
+    for (const Case c : {Case{1, 6}, Case{1, 15}, Case{3, 8}}) {
+        SCOPED_TRACE(std::to_string(c.threads) + " threads, " + std::to_string(c.workers) + " workers");
+        EngineState engine;
+        engine.CpuCount = c.workers;
+        engine.EngineThreads = c.threads;
+        const int64_t before = ProcessThreads();
+        std::mutex m;
+        std::set<std::thread::id> ids;
+        std::atomic<int32_t> units{0};
+        int64_t during = 0;
+        RunWorkers(engine, c.workers, [&](int32_t k) {
+            if (k == 0) during = ProcessThreads();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            units.fetch_add(1);
+            const std::lock_guard<std::mutex> lock(m);
+            ids.insert(std::this_thread::get_id());
+        });
+        EXPECT_EQ(units.load(), c.workers);
+        EXPECT_LE(static_cast<int32_t>(ids.size()), c.threads);
+        if (c.threads == 1) {
+            EXPECT_EQ(*ids.begin(), std::this_thread::get_id());
+        }
+        if (before >= 0) {
+            EXPECT_EQ(during - before, c.threads - 1);
+        }
     }
 }
 

@@ -32,6 +32,7 @@ struct NewUserCaseSetup {
     int32_t engineThreads = 0;  // the threads that run the workers; 0: one per processor
     int32_t engineSimd = -1;    // the walk's vector instructions; -1: the processor's widest
     int32_t engineSpinMicros = -1;
+    bool engineStayAwake = true;  // the pool's threads awake through a search
     int32_t age = 80;
     std::string stocks = "1000000", monthlyExpences = "2000";
 };
@@ -78,6 +79,7 @@ inline NewUserCaseResult RunNewUserCase(SimulationBackend* backend, const NewUse
     s.Engine.EngineThreads = setup.engineThreads;
     s.Engine.EngineSimd = setup.engineSimd;
     s.Engine.EngineSpinMicros = setup.engineSpinMicros;
+    s.Engine.EngineStayAwake = setup.engineStayAwake;
     s.Engine.Backend = backend;
     LoadAllPrices(s.Install, s.Run.Ui(), s.Market);
     LoadProbDeath(s.Install, s.Run.Ui(), s.Market);
