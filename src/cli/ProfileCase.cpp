@@ -1,6 +1,7 @@
 #include "cli/ProfileCase.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "cli/CliErrors.h"
 #include "cli/LoadInstallation.h"
@@ -23,7 +24,10 @@ PanelTexts LoadProfilePanel(const Installation& install, const RunControl& run, 
                             ProfileState& profile, const std::string& name, bool remakesTable) {
     LoadInstallation(install, run.Ui(), market, profile, run.Today(), name, {.remakesTable = remakesTable});
     const double today = run.Today();
-    const PanelView v = ShowParamPanel(run, profile.UserParams, today);
+    const Outcome<PanelView> shown = ShowParamPanel(run, profile.UserParams, today);
+    // Said as every unforeseen failure of a command is.
+    if (!shown) throw std::runtime_error(shown.Refused().Message());
+    const PanelView& v = shown.Value();
     // The date picker cannot hold a day outside the profile's span.
     if (today < v.PickerMin || today > v.PickerMax)
         throw Refusal("Today (" + FormatDateDMY(today) + ") lies outside the dates of profile " + name + " (" +
@@ -43,7 +47,8 @@ PanelTexts LoadProfilePanel(const Installation& install, const RunControl& run, 
 void StoreProfileOnClose(const Installation& install, const RunControl& run, ProfileState& profile, PanelTexts& panel) {
     // The read's refusals were already printed when the calculation started.
     NullFrontEnd quiet;
-    if (ReadParamPanel(quiet, profile, panel)) SaveProfile(install, run, profile);
+    const Outcome<bool> read = ReadParamPanel(quiet, profile, panel);
+    if (read && read.Value()) SaveProfile(install, run, profile);
 }
 
 std::unique_ptr<FileLock> LockProfileForCase(const Installation& install, FrontEnd& ui, const std::string& name,

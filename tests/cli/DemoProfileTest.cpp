@@ -100,7 +100,8 @@ TEST_F(DemoProfileTest, OpensFromItsStartToItsEightyFifthBirthday) {
             continue;
         }
         PanelTexts panel = cli::LoadProfilePanel(install, run, market, profile, "Demo");
-        ASSERT_TRUE(ReadParamPanel(none, profile, panel))
+        const Outcome<bool> read = ReadParamPanel(none, profile, panel);
+        ASSERT_TRUE(read && read.Value())
             << "no risk for " << profile.UserParams.BusinessDaysLeft << " days left";
         EXPECT_GT(profile.UserParams.TodayRisk, 0);
     }
