@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "cli/CliErrors.h"
 #include "cli/LoadInstallation.h"
@@ -95,6 +96,17 @@ int RunProfileCase(Session& s, PanelTexts& panel, TCalculationCase c) {
         return 1;
     }
     return 0;
+}
+
+ProfileFlowEnd RunProfileFlow(Session& s, const std::string& name, const ProfileFlowSteps& steps,
+                              const ProfileFlow& flow, const ProfileRun& run) {
+    const auto lock = steps.lock ? LockProfileForCase(s.Install, s.Run.Ui(), name, steps.goOn) : nullptr;
+    PanelTexts panel = LoadProfilePanel(s.Install, s.Run, s.Market, s.Profile, name, steps.remakesTable);
+    int code = 1;
+    FlowOutcome ended = flow(s.Run.Ui(), s.Profile, panel, [&] { code = run(panel); });
+    // Declined: nothing ran, but closing the main window still stores the parameters.
+    if (ended && ended.Value() == FlowStart::Declined) StoreProfileOnClose(s.Install, s.Run, s.Profile, panel);
+    return {std::move(ended), code};
 }
 
 }  // namespace morv::cli
