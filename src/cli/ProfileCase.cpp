@@ -10,6 +10,7 @@
 #include "jobs/Cases.h"
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
+#include "model/FailedStore.h"
 #include "model/FrontEnd.h"
 #include "model/ProfileStore.h"
 #include "jobs/Session.h"
@@ -86,13 +87,14 @@ int RunProfileCase(Session& s, PanelTexts& panel, TCalculationCase c) {
         if (!s.Run.LastRunStopped()) StoreProfileOnClose(s.Install, s.Run, s.Profile, panel);
         return 1;
     }
-    try {
+    const auto failed = FailedStoreText([&] {
         StoreProfileOnClose(s.Install, s.Run, s.Profile, panel);
         s.Profile.PendingStores = nullptr;
         CommitProfileStores(s.Install, s.Profile, stores);
-    } catch (const FileError& e) {
+    });
+    if (failed) {
         s.Profile.PendingStores = nullptr;
-        s.Run.Ui().AddLogLine(std::string(CalculationFailedPrefix) + FileErrorText(e));
+        s.Run.Ui().AddLogLine(std::string(CalculationFailedPrefix) + *failed);
         return 1;
     }
     return 0;

@@ -19,7 +19,7 @@
 #include "market/Mortality.h"
 #include "market/PriceSeries.h"
 #include "market/SnP500.h"
-#include "model/AtomicFile.h"
+#include "model/FailedStore.h"
 #include "model/Dates.h"
 #include "model/FileLock.h"
 #include "model/Format.h"
@@ -316,12 +316,13 @@ void Shell::ShowCaption() {
 }
 
 void Shell::CompleteNewUser() {
-    try {
+    const auto failed = FailedStoreText([&] {
         SaveWindowPlacement(s_.Install, s_.Run, NewUserSection, PlacementOf(wizard_.get()));
         StoreNewUser(s_.Install, s_.Run, s_.Profile);
-    } catch (const FileError& e) {
+    });
+    if (failed) {
         // Without its files the profile cannot be used: say so and stay in the wizard.
-        boxes_.Error(FileErrorText(e));
+        boxes_.Error(*failed);
         return;
     }
     wizard_->hide();
