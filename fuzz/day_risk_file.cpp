@@ -19,10 +19,12 @@ using namespace morv;
 const TArrayReal Untouched{7.25};
 
 TArrayReal Load(FrontEnd& ui, const ProfileState& profile, std::string_view text,
-                std::optional<std::string>& refused) {
+                std::optional<Refusal>& refused) {
     fuzz::Home().Write("Profiles/Fuzz/TableDayRisk.txt", text);
     TArrayReal table = Untouched;
-    refused = LoadTableDayRisk(ui, profile.ProfileDir(), table);
+    const Checked read = LoadTableDayRisk(ui, profile.ProfileDir(), table);
+    refused.reset();
+    if (!read) refused = read.Refused();
     return table;
 }
 
@@ -39,11 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NullFrontEnd ui;
     ProfileState profile(fuzz::Home().path() / "Profiles");
     profile.CurrentProfile = "Fuzz";
-    std::optional<std::string> refused;
+    std::optional<Refusal> refused;
     const TArrayReal table = Load(ui, profile, text, refused);
     if (refused) {
         FUZZ_CHECK(table == Untouched);
-        FUZZ_CHECK(refused->find("TableDayRisk.txt") != std::string::npos);
+        FUZZ_CHECK(refused->Message().find("TableDayRisk.txt") != std::string::npos);
         return 0;
     }
     // One line for each index from 0 up.

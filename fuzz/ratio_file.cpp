@@ -17,11 +17,13 @@ using namespace morv;
 // A refused file leaves the shares as they were; this marks them.
 constexpr double Untouched = 7.25;
 
-GroupArray Load(const ProfileState& profile, std::string_view text, std::optional<std::string>& refused) {
+GroupArray Load(const ProfileState& profile, std::string_view text, std::optional<Refusal>& refused) {
     fuzz::Home().Write("Profiles/Fuzz/Archive Ratio/01.01.2001 12-00-00.txt", text);
     GroupArray ratios;
     ratios.fill(Untouched);
-    refused = LoadArchiveRatio(profile.ProfileDir(), ratios);
+    const Checked read = LoadArchiveRatio(profile.ProfileDir(), ratios);
+    refused.reset();
+    if (!read) refused = read.Refused();
     return ratios;
 }
 
@@ -37,12 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     ProfileState profile(fuzz::Home().path() / "Profiles");
     profile.CurrentProfile = "Fuzz";
-    std::optional<std::string> refused;
+    std::optional<Refusal> refused;
     const GroupArray ratios = Load(profile, text, refused);
     if (refused) {
         // All or nothing, and the refusal names the file and its line.
         for (double r : ratios) FUZZ_CHECK(r == Untouched);
-        FUZZ_CHECK(refused->find("01.01.2001 12-00-00.txt line ") != std::string::npos);
+        FUZZ_CHECK(refused->File.filename() == "01.01.2001 12-00-00.txt" && refused->Line > 0);
         return 0;
     }
     FUZZ_CHECK(lines.size() == ratios.size());

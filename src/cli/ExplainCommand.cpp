@@ -4,7 +4,6 @@
 #include "cli/CliErrors.h"
 #include "cli/ProfileCase.h"
 #include "cli/Subcommand.h"
-#include "jobs/Flows.h"
 #include "jobs/Session.h"
 #include "jobs/ShareExplain.h"
 
@@ -14,14 +13,6 @@ namespace {
 
 // Thirteen runs of this many paths each already take hours.
 constexpr int64_t MaxExplainSims = 100000000;
-
-// The profile as the calculation buttons take it, with today's risk budget; nothing is stored.
-void OpenExplainedProfile(Session& s, const std::string& name) {
-    PanelTexts panel = LoadProfilePanel(s.Install, s.Run, s.Market, s.Profile, name);
-    // The explanation needs what the search needs: the fields as read for it, with today's budget.
-    if (!BestRatioFlow(s.Run.Ui(), s.Profile, panel, [] {}))
-        throw Refusal("Profile " + name + " cannot be explained: see the lines above.");
-}
 
 // What the command line asks, checked before anything is read.
 struct ExplainOptions {
@@ -53,11 +44,18 @@ int RunExplain(Invocation& inv) {
     Session& s = inv.session;
     const ExplainOptions options = OptionsOf(inv);
     CheckPlotOption(inv);
-    OpenExplainedProfile(s, inv.Value("--profile"));
-    auto result = ExplainProfileShare(EngineContext{s.Run, s.Market, s.Engine}, s.Profile, options.group, options.sims);
-    if (!result) return 1;
-    s.Results.LastExplain = std::move(result);
-    return PlotAfterRun(inv, PlotSet::Explain, 0);
+    const std::string name = inv.Value("--profile");
+    // The explanation needs what the search needs: the profile as the button reads it, with today's
+    // risk budget. Nothing is stored, so nothing is locked.
+    const ProfileFlowEnd end = RunProfileFlow(s, name, {.lock = false}, BestRatioFlow, [&](PanelTexts&) {
+        auto result =
+            ExplainProfileShare(EngineContext{s.Run, s.Market, s.Engine}, s.Profile, options.group, options.sims);
+        if (!result) return 1;
+        s.Results.LastExplain = std::move(result);
+        return PlotAfterRun(inv, PlotSet::Explain, 0);
+    });
+    if (!end.flow) throw Refusal("Profile " + name + " cannot be explained: see the lines above.");
+    return end.code;
 }
 
 }  // namespace morv::cli

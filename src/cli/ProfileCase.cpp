@@ -1,6 +1,8 @@
 #include "cli/ProfileCase.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <utility>
 
 #include "cli/CliErrors.h"
 #include "cli/LoadInstallation.h"
@@ -8,6 +10,7 @@
 #include "jobs/Cases.h"
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
+#include "model/FailedStore.h"
 #include "model/FrontEnd.h"
 #include "model/ProfileStore.h"
 #include "jobs/Session.h"
@@ -23,7 +26,10 @@ PanelTexts LoadProfilePanel(const Installation& install, const RunControl& run, 
                             ProfileState& profile, const std::string& name, bool remakesTable) {
     LoadInstallation(install, run.Ui(), market, profile, run.Today(), name, {.remakesTable = remakesTable});
     const double today = run.Today();
-    const PanelView v = ShowParamPanel(run, profile.UserParams, today);
+    const Outcome<PanelView> shown = ShowParamPanel(run, profile.UserParams, today);
+    // Said as every unforeseen failure of a command is.
+    if (!shown) throw std::runtime_error(shown.Refused().Message());
+    const PanelView& v = shown.Value();
     // The date picker cannot hold a day outside the profile's span.
     if (today < v.PickerMin || today > v.PickerMax)
         throw Refusal("Today (" + FormatDateDMY(today) + ") lies outside the dates of profile " + name + " (" +
@@ -43,7 +49,8 @@ PanelTexts LoadProfilePanel(const Installation& install, const RunControl& run, 
 void StoreProfileOnClose(const Installation& install, const RunControl& run, ProfileState& profile, PanelTexts& panel) {
     // The read's refusals were already printed when the calculation started.
     NullFrontEnd quiet;
-    if (ReadParamPanel(quiet, profile, panel)) SaveProfile(install, run, profile);
+    const Outcome<bool> read = ReadParamPanel(quiet, profile, panel);
+    if (read && read.Value()) SaveProfile(install, run, profile);
 }
 
 std::unique_ptr<FileLock> LockProfileForCase(const Installation& install, FrontEnd& ui, const std::string& name,
@@ -80,16 +87,28 @@ int RunProfileCase(Session& s, PanelTexts& panel, TCalculationCase c) {
         if (!s.Run.LastRunStopped()) StoreProfileOnClose(s.Install, s.Run, s.Profile, panel);
         return 1;
     }
-    try {
+    const auto failed = FailedStoreText([&] {
         StoreProfileOnClose(s.Install, s.Run, s.Profile, panel);
         s.Profile.PendingStores = nullptr;
         CommitProfileStores(s.Install, s.Profile, stores);
-    } catch (const FileError& e) {
+    });
+    if (failed) {
         s.Profile.PendingStores = nullptr;
-        s.Run.Ui().AddLogLine(std::string(CalculationFailedPrefix) + FileErrorText(e));
+        s.Run.Ui().AddLogLine(std::string(CalculationFailedPrefix) + *failed);
         return 1;
     }
     return 0;
+}
+
+ProfileFlowEnd RunProfileFlow(Session& s, const std::string& name, const ProfileFlowSteps& steps,
+                              const ProfileFlow& flow, const ProfileRun& run) {
+    const auto lock = steps.lock ? LockProfileForCase(s.Install, s.Run.Ui(), name, steps.goOn) : nullptr;
+    PanelTexts panel = LoadProfilePanel(s.Install, s.Run, s.Market, s.Profile, name, steps.remakesTable);
+    int code = 1;
+    FlowOutcome ended = flow(s.Run.Ui(), s.Profile, panel, [&] { code = run(panel); });
+    // Declined: nothing ran, but closing the main window still stores the parameters.
+    if (ended && ended.Value() == FlowStart::Declined) StoreProfileOnClose(s.Install, s.Run, s.Profile, panel);
+    return {std::move(ended), code};
 }
 
 }  // namespace morv::cli

@@ -2,7 +2,6 @@
 #include "cli/ProfileCase.h"
 #include "cli/Subcommand.h"
 #include "cli/TerminalFrontEnd.h"
-#include "jobs/Flows.h"
 #include "jobs/Session.h"
 
 namespace morv::cli {
@@ -10,20 +9,20 @@ namespace morv::cli {
 int RunRecalcRisks(Invocation& inv) {
     Session& s = inv.session;
     CheckPlotOption(inv);
-    const auto lock = LockProfileForCase(s.Install, s.Run.Ui(), inv.Value("--profile"), inv.Has(WhileInUseOption));
-    PanelTexts panel = LoadProfilePanel(s.Install, s.Run, s.Market, s.Profile, inv.Value("--profile"), true);
     const bool yes = inv.Has("--yes");
-    if (yes) inv.ui.QueueAnswer(true);
-    int code = 1;
-    const FlowOutcome flow = RecalcDailyRisksFlow(s.Run.Ui(), s.Profile, panel, [&] {
-        code = PlotAfterRun(inv, PlotSet::Risks, RunProfileCase(s, panel, TCalculationCase::ccRecalcDailyRisks));
-    });
-    if (flow && flow.Value() == FlowStart::Declined) {
-        // Declined: nothing ran, but closing the main window still stores the parameters.
-        StoreProfileOnClose(s.Install, s.Run, s.Profile, panel);
-        if (!yes) inv.ui.ShowError("Nothing was recalculated: --yes confirms the recalculation.");
-    }
-    return code;
+    // The answer is queued for the flow's question only, once the profile is loaded.
+    const auto askedFlow = [&](FrontEnd& ui, ProfileState& profile, PanelTexts& panel, const CaseStart& start) {
+        if (yes) inv.ui.QueueAnswer(true);
+        return RecalcDailyRisksFlow(ui, profile, panel, start);
+    };
+    const ProfileFlowEnd end = RunProfileFlow(
+        s, inv.Value("--profile"), {.goOn = inv.Has(WhileInUseOption), .remakesTable = true}, askedFlow,
+        [&](PanelTexts& panel) {
+            return PlotAfterRun(inv, PlotSet::Risks, RunProfileCase(s, panel, TCalculationCase::ccRecalcDailyRisks));
+        });
+    if (end.flow && end.flow.Value() == FlowStart::Declined && !yes)
+        inv.ui.ShowError("Nothing was recalculated: --yes confirms the recalculation.");
+    return end.code;
 }
 
 }  // namespace morv::cli

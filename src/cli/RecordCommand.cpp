@@ -5,7 +5,7 @@
 #include "cli/PlanProfile.h"
 #include "cli/Subcommand.h"
 #include "jobs/Session.h"
-#include "model/AtomicFile.h"
+#include "model/FailedStore.h"
 #include "model/CapitalRecords.h"
 #include "model/Dates.h"
 #include "model/Format.h"
@@ -30,11 +30,8 @@ int RunRecord(Invocation& inv) {
     }
     OpenPlanProfile(s, inv.Value("--profile"));
     Checked done = RefusalOf("");
-    try {
-        done = RecordCapital(s.Install, s.Profile, {date, stocks});
-    } catch (const FileError& e) {
-        throw Refusal(FileErrorText(e));
-    }
+    if (const auto failed = FailedStoreText([&] { done = RecordCapital(s.Install, s.Profile, {date, stocks}); }))
+        throw Refusal(*failed);
     if (!done) throw Refusal(done.Refused().Message() + ". Nothing was recorded.");
     s.Run.Ui().AddLogLine("Recorded " + FormatFixed(stocks, 2) + " of stock capital on " + FormatDateDMY(date) + ".");
     return 0;

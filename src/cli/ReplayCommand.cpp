@@ -18,11 +18,8 @@ namespace {
 
 // The plan for today, as the calculations take it; refused where they would refuse.
 void DerivePlanForToday(TParameter& p, double today, const std::string& profile) {
-    try {
-        CalcDerivedParams(p, today);
-    } catch (const CalcError& e) {
-        throw Refusal("Profile " + profile + ": " + e.what());
-    }
+    if (const Checked derived = CalcDerivedParams(p, today); !derived)
+        throw Refusal("Profile " + profile + ": " + derived.Refused().Message());
     if (p.TodayDayLeft < 1)
         throw Refusal("Profile " + profile + " has no business days left to cover on " + FormatDateDMY(today) +
                       ": there is nothing to replay.");

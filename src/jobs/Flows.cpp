@@ -4,8 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "model/Params.h"
-
 namespace morv {
 
 namespace {
@@ -24,17 +22,15 @@ FlowOutcome Started(const CaseStart& start) {
     return FlowStart::Started;
 }
 
-// A read of texts that throws CalcError when the day counts cannot be made: the texts then stay
-// as they were and the error box says why.
+// A read of texts refused when the day counts cannot be made: the texts then stay as they were
+// and the error box says why.
 template <class Texts, class Read>
 Outcome<bool> ReadOrRefuse(FrontEnd& ui, Texts& texts, const Read& read) {
     Texts copy = texts;
-    bool ok = false;
-    try {
-        ok = read(copy);
-    } catch (const CalcError& e) {
-        ui.ShowError(e.what());
-        return RefusalOf(e.what());
+    Outcome<bool> ok = read(copy);
+    if (!ok) {
+        ui.ShowError(ok.Refused().Message());
+        return ok;
     }
     texts = std::move(copy);
     return ok;

@@ -86,8 +86,9 @@ std::optional<std::string> FiguresText(const CalcFieldTexts& f) {
 }
 
 // The copy of the ten shared fields into p, with the derived values for date written back. The
-// callers have checked the texts, so the fallbacks are never taken for a figure.
-void ReadParamTexts(TParameter& p, ParamTexts& t, double date) {
+// callers have checked the texts, so the fallbacks are never taken for a figure. Refused as
+// CalcDerivedParams refuses, with the day counts' texts as they were.
+Checked ReadParamTexts(TParameter& p, ParamTexts& t, double date) {
     p.StocksCapital = RealOr(t.Stocks, 0);
     p.GoldCapital = RealOr(t.Gold, 0);
     p.TotalBankroll = p.StocksCapital + p.GoldCapital;
@@ -97,9 +98,10 @@ void ReadParamTexts(TParameter& p, ParamTexts& t, double date) {
     p.NumSim = IntOr(t.NumSim, 25000);
     p.IsBankruptcy = t.Bankruptcy;
     p.UPROBankr = Int32Or(t.UPROBankr, 50000);
-    CalcDerivedParams(p, date);
+    if (Checked derived = CalcDerivedParams(p, date); !derived) return derived;
     t.BusinessDaysLeft = IntText(p.BusinessDaysLeft);
     t.TodayDayLeft = IntText(p.TodayDayLeft);
+    return Done{};
 }
 
 // An amount beyond what a field takes is no figure to store.
@@ -167,14 +169,14 @@ bool TargetRiskInRange(FrontEnd& ui, double target) {
     return false;
 }
 
-bool ReadPanelInto(FrontEnd& ui, ProfileState& profile, PanelTexts& panel, bool tableToBeMade) {
+Outcome<bool> ReadPanelInto(FrontEnd& ui, ProfileState& profile, PanelTexts& panel, bool tableToBeMade) {
     for (const std::string* t : {&panel.Stocks, &panel.Gold, &panel.MonthlyExpences})
         if (!IsFigure(*t)) return false;
     for (const std::string* t : {&panel.NumSim, &panel.UPROBankr})
         if (RealOr(*t, -1) == -1) return false;
 
     TParameter& p = profile.UserParams;
-    ReadParamTexts(p, panel, panel.PickerDate);
+    if (const Checked read = ReadParamTexts(p, panel, panel.PickerDate); !read) return read.Refused();
 
     bool ok = false;
     if (p.TodayDayLeft < 0) {
@@ -201,16 +203,16 @@ bool ReadPanelInto(FrontEnd& ui, ProfileState& profile, PanelTexts& panel, bool 
 
 }  // namespace
 
-bool ReadParamPanel(FrontEnd& ui, ProfileState& profile, PanelTexts& panel) {
+Outcome<bool> ReadParamPanel(FrontEnd& ui, ProfileState& profile, PanelTexts& panel) {
     return ReadPanelInto(ui, profile, panel, false);
 }
 
-bool ReadParamPanelForNewTable(FrontEnd& ui, ProfileState& profile, PanelTexts& panel) {
+Outcome<bool> ReadParamPanelForNewTable(FrontEnd& ui, ProfileState& profile, PanelTexts& panel) {
     return ReadPanelInto(ui, profile, panel, true);
 }
 
-PanelView ShowParamPanel(const RunControl& run, TParameter& p, double pickerDateBefore) {
-    CalcDerivedParams(p, pickerDateBefore);
+Outcome<PanelView> ShowParamPanel(const RunControl& run, TParameter& p, double pickerDateBefore) {
+    if (Checked derived = CalcDerivedParams(p, pickerDateBefore); !derived) return derived.Refused();
     PanelView v;
     v.ScreenName = p.ScreenName;
     v.PickerMin = p.StartDate;
@@ -231,13 +233,13 @@ PanelView ShowParamPanel(const RunControl& run, TParameter& p, double pickerDate
     return v;
 }
 
-bool ReadNewUserFields(const RunControl& run, ProfileState& profile, NewUserTexts& f) {
+Outcome<bool> ReadNewUserFields(const RunControl& run, ProfileState& profile, NewUserTexts& f) {
     TParameter& p = profile.UserParams;
     p.ScreenName = f.ScreenName;
     p.DateOfBirth = f.DateOfBirth;
     p.TargetRisk = RealOr(f.TargetRisk, 5) / 100;
     p.TodayRisk = p.TargetRisk;
-    ReadParamTexts(p, f, run.Today());
+    if (const Checked read = ReadParamTexts(p, f, run.Today()); !read) return read.Refused();
     profile.CurrentProfile = p.ScreenName;
 
     FrontEnd& ui = run.Ui();

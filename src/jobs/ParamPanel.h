@@ -9,6 +9,7 @@
 #include "model/Installation.h"
 #include "model/Params.h"
 #include "model/ProfileState.h"
+#include "model/Refusal.h"
 #include "model/RunControl.h"
 
 namespace morv {
@@ -54,19 +55,20 @@ struct PanelTexts : ParamTexts {
 };
 // panel -> UserParams, derived values and today's risk; logs its refusals with AddLogLine. An
 // amount that is not a number or beyond 1000000000000 fails silently, as a count that is no number.
-// Throws CalcError when the expenses and the gold give no daily figures.
-bool ReadParamPanel(FrontEnd& ui, ProfileState& profile, PanelTexts& panel);
+// Refused as CalcDerivedParams refuses when the expenses and the gold give no daily figures; the
+// value is whether the read succeeded.
+Outcome<bool> ReadParamPanel(FrontEnd& ui, ProfileState& profile, PanelTexts& panel);
 // The same for "Recalculate Daily Risks", the one case that makes the table: without a table (or
 // with one too short for today) today's risk stays the one profile.ini holds, and the read succeeds.
-bool ReadParamPanelForNewTable(FrontEnd& ui, ProfileState& profile, PanelTexts& panel);
+Outcome<bool> ReadParamPanelForNewTable(FrontEnd& ui, ProfileState& profile, PanelTexts& panel);
 
 // The texts ShowParamPanel puts into the panel from UserParams (derived values for pickerDate,
-// written into p as well).
+// written into p as well), or the refusal of CalcDerivedParams.
 struct PanelView : ParamTexts {
     std::string ScreenName, TodayRisk;
     double PickerMin = 0, PickerMax = 0, PickerDate = 0;
 };
-PanelView ShowParamPanel(const RunControl& run, TParameter& p, double pickerDateBefore);
+Outcome<PanelView> ShowParamPanel(const RunControl& run, TParameter& p, double pickerDateBefore);
 
 // The wizard's fields and what ReadNewUserFields writes back.
 struct NewUserTexts : ParamTexts {
@@ -74,8 +76,8 @@ struct NewUserTexts : ParamTexts {
     double DateOfBirth = 0;
 };
 // Copies the wizard's fields into UserParams and names CurrentProfile after the user; true when
-// the new user can go on to the calculation.
-bool ReadNewUserFields(const RunControl& run, ProfileState& profile, NewUserTexts& f);
+// the new user can go on to the calculation; refused as ReadParamPanel is.
+Outcome<bool> ReadNewUserFields(const RunControl& run, ProfileState& profile, NewUserTexts& f);
 // The seven checks of "Add New User", stopping at the first that fails (NumSim as above).
 bool CheckNewUserFields(FrontEnd& ui, const NewUserTexts& f);
 // The taken-name check against ProfileList (exact, case counts), the folder-name check and the

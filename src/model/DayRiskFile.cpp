@@ -93,35 +93,38 @@ void SaveTableDayRisk(const Installation& install, const RunControl& run, const 
     if (!profile.PendingStores) own.Commit();
 }
 
-std::optional<std::string> LoadTableDayRisk(FrontEnd& ui, const fs::path& profileDir, TArrayReal& table) {
+Checked LoadTableDayRisk(FrontEnd& ui, const fs::path& profileDir, TArrayReal& table) {
     const fs::path file = profileDir / TableFileName;
     std::string text, error;
     const ReadOutcome outcome = ReadTextFile(file, TableTextBytes, text, error);
     if (outcome == ReadOutcome::Missing) {
         ui.ShowError("Error Loading file " + file.string());
-        return std::nullopt;
+        return Done{};
     }
-    if (outcome == ReadOutcome::Refused) return error;
+    if (outcome == ReadOutcome::Refused) return RefusalOf(error);
     const std::vector<std::string> lines = SplitLines(text);
-    if (lines.empty()) return "The file " + file.string() + " holds no table";
+    if (lines.empty()) return RefusalOf("The file " + file.string() + " holds no table");
+    const auto lineRefused = [&file](std::size_t n, std::string problem) {
+        return Refusal{file, n + 1, {}, std::move(problem)};
+    };
     // Every index from 0 up once: a lost or repeated line would read as a risk of 0 or a stale one.
     TArrayReal read(lines.size(), 0.0);
     std::vector<bool> seen(lines.size(), false);
     for (std::size_t n = 0; n < lines.size(); ++n) {
         int32_t index = 0;
         double value = 0;
-        if (auto problem = ParseDayRiskLine(lines[n], index, value)) return LineProblem(file, n + 1, *problem);
+        if (auto problem = ParseDayRiskLine(lines[n], index, value)) return lineRefused(n, *problem);
         const auto at = static_cast<std::size_t>(index);
         if (at >= lines.size())
-            return LineProblem(file, n + 1, "days left " + std::to_string(index) + " in a table of " +
-                                                std::to_string(lines.size()) + " lines (one for each of 0 to " +
-                                                std::to_string(lines.size() - 1) + ")");
-        if (seen[at]) return LineProblem(file, n + 1, "days left " + std::to_string(index) + " a second time");
+            return lineRefused(n, "days left " + std::to_string(index) + " in a table of " +
+                                      std::to_string(lines.size()) + " lines (one for each of 0 to " +
+                                      std::to_string(lines.size() - 1) + ")");
+        if (seen[at]) return lineRefused(n, "days left " + std::to_string(index) + " a second time");
         seen[at] = true;
         read[at] = value;
     }
     table = std::move(read);
-    return std::nullopt;
+    return Done{};
 }
 
 }  // namespace morv

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/Refusal.h"
 #include "model/Types.h"
 
 namespace morv {
@@ -34,8 +35,8 @@ void SaveTableDayRisk(const Installation& install, const RunControl& run, const 
                       const TArrayReal& table);
 // Reads TableDayRisk.txt of profileDir; shows "Error Loading file <path>" when there is none. A file that is not a regular file, too
 // large, empty, with a line that does not read, or without exactly one line for each index from 0
-// to its highest is refused: the result names the file (and the line), and table is unchanged.
-std::optional<std::string> LoadTableDayRisk(FrontEnd& ui, const std::filesystem::path& profileDir,
-                                            TArrayReal& table);
+// to its highest is refused: the refusal names the file (with its line, when one is to blame), and
+// table is unchanged.
+Checked LoadTableDayRisk(FrontEnd& ui, const std::filesystem::path& profileDir, TArrayReal& table);
 
 }  // namespace morv

@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "model/AtomicFile.h"
 #include "model/Installation.h"
@@ -25,6 +26,22 @@ constexpr const char* StagingPrefix = ".new-profile-";
 [[noreturn]] void Fail(const fs::path& path, const std::string& what, int err) {
     throw FileError(path, what + " " + path.string() + ": " + std::strerror(err));
 }
+
+// Removes a staging folder that was not moved into place when the store leaves, by return or throw.
+struct StagingDiscard {
+    ProfileState& profile;
+    fs::path staging;
+    bool moved = false;
+    StagingDiscard(ProfileState& p, fs::path folder) : profile(p), staging(std::move(folder)) {}
+    StagingDiscard(const StagingDiscard&) = delete;
+    StagingDiscard& operator=(const StagingDiscard&) = delete;
+    ~StagingDiscard() {
+        if (moved) return;
+        profile.ProfileStaging.clear();
+        std::error_code ec;
+        fs::remove_all(staging, ec);
+    }
+};
 
 // The process that made a staging folder, or 0 when the name is not one.
 pid_t StagingWriter(const std::string& name) {
@@ -96,23 +113,12 @@ bool BuildNewProfile(const Installation& install, ProfileState& profile, const s
     const fs::path staging = MakeStagingFolder(profiles);
     const fs::path target = profiles / profile.CurrentProfile;
     profile.ProfileStaging = staging;
-    const auto discard = [&] {
-        profile.ProfileStaging.clear();
-        std::error_code removeEc;
-        fs::remove_all(staging, removeEc);
-    };
-    try {
-        if (!store()) {
-            discard();
-            return false;
-        }
-        Sync(staging);
-        if (MoveFolderNoReplace(staging, target) == FolderMove::Taken)
-            throw FileError(target, ScreenNameTakenText);
-    } catch (...) {
-        discard();
-        throw;
-    }
+    // Whatever ends the store before the move (a refusal, a failed write), the staging folder goes.
+    StagingDiscard discard{profile, staging};
+    if (!store()) return false;
+    Sync(staging);
+    if (MoveFolderNoReplace(staging, target) == FolderMove::Taken) throw FileError(target, ScreenNameTakenText);
+    discard.moved = true;
     profile.ProfileStaging.clear();
     profile.ProfileUnplaced = false;
     Sync(profiles);

@@ -25,9 +25,9 @@ Outcome<OpenedProfile> OpenProfile(FrontEnd& ui, const Installation& install, co
     OpenedProfile opened;
     opened.Name = name;
     // A table that reads is never empty: an empty one is still the missing file's.
-    if (auto refused = LoadTableDayRisk(ui, read.ProfileDir(), read.TableDayRisk)) {
-        if (!rules.passOverDamagedTable) return fileRefused(*refused);
-        opened.TableRefused = *refused;
+    if (const Checked table = LoadTableDayRisk(ui, read.ProfileDir(), read.TableDayRisk); !table) {
+        if (!rules.passOverDamagedTable) return fileRefused(table.Refused().Message());
+        opened.TableRefused = table.Refused().Message();
     } else if (!read.TableDayRisk.empty()) {
         opened.Table = std::move(read.TableDayRisk);
     }
@@ -36,7 +36,8 @@ Outcome<OpenedProfile> OpenProfile(FrontEnd& ui, const Installation& install, co
     // No share that a file holds is NaN: still NaN, no ratio file was read.
     GroupArray shares;
     shares.fill(std::numeric_limits<double>::quiet_NaN());
-    if (auto refused = LoadArchiveRatio(read.ProfileDir(), shares)) return fileRefused(*refused);
+    if (const Checked ratios = LoadArchiveRatio(read.ProfileDir(), shares); !ratios)
+        return fileRefused(ratios.Refused().Message());
     if (!std::isnan(shares[0])) opened.Ratios = shares;
     return opened;
 }

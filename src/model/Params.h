@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "model/Refusal.h"
+
 namespace morv {
 
 struct TParameter {
@@ -38,7 +40,7 @@ inline constexpr int32_t MaxDayCount = std::numeric_limits<int32_t>::max() / 2;
 // The youngest a new user may be, in days (15 years): the date pickers of the new user stop there.
 inline constexpr double YoungestNewUserDays = 5479;
 
-// Raised when the derived values cannot be computed; the text is that of the field check.
+// Raised by BusinessDaysTo85th when the dates give no day count.
 class CalcError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -56,10 +58,11 @@ std::optional<DerivedProblem> DerivedParamsProblem(double monthlyExpences, doubl
 // Throws CalcError when the dates lie too far apart for a day count.
 int32_t BusinessDaysTo85th(double dateOfBirth, double referenceDate);
 
-// Recomputes DailyExpences, BusinessDaysLeft and TodayDayLeft for the reference date.
-// Throws CalcError with the DerivedParamsProblem message (zero, tiny or non-finite expenses, gold
-// worth more business days than a day count holds); the first two fields already hold their new
-// values then.
-void CalcDerivedParams(TParameter& p, double referenceDate);
+// Recomputes DailyExpences, BusinessDaysLeft and TodayDayLeft for the reference date. Refused with
+// the DerivedParamsProblem message and key (zero, tiny or non-finite expenses, gold worth more
+// business days than a day count holds): the first two fields already hold their new values then.
+// Dates too far apart for a day count are refused with "Invalid floating point operation", with
+// only DailyExpences new.
+Checked CalcDerivedParams(TParameter& p, double referenceDate);
 
 }  // namespace morv

@@ -93,28 +93,30 @@ void SaveArchiveRatio(const Installation& install, const RunControl& run, const 
         WriteNewFileAtomic(archive, ArchiveFileName(run, profile), RatioFileText(ratios));
 }
 
-std::optional<std::string> LoadArchiveRatio(const fs::path& profileDir, GroupArray& ratios) {
+Checked LoadArchiveRatio(const fs::path& profileDir, GroupArray& ratios) {
     const fs::path folder = profileDir / RatioArchiveFolder;
     std::error_code ec;
     const std::string name = FindNewestFile(folder, ec);
-    if (ec) return "Cannot read the folder " + folder.string() + ": " + ec.message();
-    if (name.empty()) return std::nullopt;
+    if (ec) return RefusalOf("Cannot read the folder " + folder.string() + ": " + ec.message());
+    if (name.empty()) return Done{};
     const fs::path file = folder / name;
     std::string text, error;
     const ReadOutcome outcome = ReadTextFile(file, SmallTextBytes, text, error);
-    if (outcome == ReadOutcome::Missing) return std::nullopt;
-    if (outcome == ReadOutcome::Refused) return error;
+    if (outcome == ReadOutcome::Missing) return Done{};
+    if (outcome == ReadOutcome::Refused) return RefusalOf(error);
     const std::vector<std::string> lines = SplitLines(text);
+    const auto lineRefused = [&file](std::size_t k, std::string problem) {
+        return Refusal{file, k + 1, {}, std::move(problem)};
+    };
     GroupArray shares{};
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        if (k >= GroupCount) return LineProblem(file, k + 1, "a line after the 23 groups");
-        if (auto problem = ParseRatioLine(lines[k], static_cast<int>(k) + 1, shares[k]))
-            return LineProblem(file, k + 1, *problem);
+        if (k >= GroupCount) return lineRefused(k, "a line after the 23 groups");
+        if (auto problem = ParseRatioLine(lines[k], static_cast<int>(k) + 1, shares[k])) return lineRefused(k, *problem);
     }
     if (lines.size() < GroupCount)
-        return LineProblem(file, lines.size() + 1, "the share of group " + std::to_string(lines.size() + 1) + " is missing");
+        return lineRefused(lines.size(), "the share of group " + std::to_string(lines.size() + 1) + " is missing");
     ratios = shares;
-    return std::nullopt;
+    return Done{};
 }
 
 }  // namespace morv

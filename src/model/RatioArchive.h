@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "model/Refusal.h"
 #include "model/Types.h"
 
 namespace morv {
@@ -37,8 +38,8 @@ void SaveArchiveRatio(const Installation& install, const RunControl& run, const 
                       const GroupArray& ratios);
 // The newest ratio file of profileDir's archive into ratios; none leaves them as they are. An
 // archive folder that cannot be listed is refused naming it and what the system said. A file that is not 23 lines,
-// one for each group in order with a share from 0 to 100 %, is refused: the result names the file
+// one for each group in order with a share from 0 to 100 %, is refused: the refusal names the file
 // and the line, and ratios are unchanged.
-std::optional<std::string> LoadArchiveRatio(const std::filesystem::path& profileDir, GroupArray& ratios);
+Checked LoadArchiveRatio(const std::filesystem::path& profileDir, GroupArray& ratios);
 
 }  // namespace morv

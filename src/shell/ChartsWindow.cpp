@@ -21,6 +21,7 @@
 #include "jobs/ChartCsv.h"
 #include "jobs/ChartData.h"
 #include "model/AtomicFile.h"
+#include "model/FailedStore.h"
 #include "shell/MessageBoxes.h"
 
 namespace morv {
@@ -199,10 +200,8 @@ bool ChartsWindow::ExportCsv(const QString& file) {
         boxes_.Error(shown.missing);
         return false;
     }
-    try {
-        WriteFileAtomic(std::filesystem::path(file.toStdString()), csv);
-    } catch (const FileError& e) {
-        boxes_.Error(FileErrorText(e));
+    if (const auto failed = FailedStoreText([&] { WriteFileAtomic(std::filesystem::path(file.toStdString()), csv); })) {
+        boxes_.Error(*failed);
         return false;
     }
     return true;

@@ -18,6 +18,7 @@
 #include "jobs/ParamPanel.h"
 #include "market/SnP500.h"
 #include "model/AtomicFile.h"
+#include "model/FailedStore.h"
 #include "model/Dates.h"
 #include "model/Format.h"
 #include "shell/KeyFilters.h"
@@ -220,12 +221,7 @@ bool QuotePanel::RefuseDamagedHistory() {
 }
 
 std::optional<std::string> QuotePanel::Save() {
-    try {
-        SaveSnP500(install_, run_, market_);
-        return std::nullopt;
-    } catch (const FileError& e) {
-        return FileErrorText(e);
-    }
+    return FailedStoreText([this] { SaveSnP500(install_, run_, market_); });
 }
 
 // The installation's lock for a change of the stored days, or nullptr when this window must not

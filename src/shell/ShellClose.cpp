@@ -3,7 +3,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "model/AtomicFile.h"
+#include "model/FailedStore.h"
 #include "model/Params.h"
 #include "jobs/Session.h"
 #include "jobs/CalculationThread.h"
@@ -44,10 +44,8 @@ bool Shell::MainCloseQuery() {
 
 void Shell::TryStore(const std::function<void()>& store, const std::string& what, std::string& errors,
                      std::vector<std::string>& unsaved) {
-    try {
-        store();
-    } catch (const FileError& e) {
-        errors += FileErrorText(e) + "\n";
+    if (const auto failed = FailedStoreText(store)) {
+        errors += *failed + "\n";
         unsaved.push_back(what);
     }
 }
@@ -98,11 +96,9 @@ void Shell::WizardCloseQuery() {
         return;
     }
     if (!s_.Run.NewUserPending) {
-        try {
-            SaveWindowPlacement(s_.Install, s_.Run, NewUserSection, PlacementOf(wizard_.get()));
-        } catch (const FileError& e) {
-            boxes_.Error(FileErrorText(e));
-        }
+        if (const auto failed = FailedStoreText(
+                [&] { SaveWindowPlacement(s_.Install, s_.Run, NewUserSection, PlacementOf(wizard_.get())); }))
+            boxes_.Error(*failed);
     }
     s_.Run.RequestClose();
     RunDeferred();

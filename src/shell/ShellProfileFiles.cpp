@@ -57,15 +57,20 @@ bool Shell::TakeInOtherStores() {
     // Read whole first: files that cannot be read change nothing here.
     NullFrontEnd quiet;
     const Outcome<OpenedProfile> read = OpenProfile(quiet, s_.Install, name);
-    if (!read) {
+    const PanelTexts mine = main_->ReadTexts(), shownBefore = shownTexts_;
+    // Parameters that give no day counts cannot be shown: refused before anything is taken.
+    TParameter shownParams = read ? read.Value().Params : TParameter{};
+    const Outcome<PanelView> view =
+        read ? ShowParamPanel(s_.Run, shownParams, mine.PickerDate) : Outcome<PanelView>(read.Refused());
+    if (!view) {
         AddMainLogLine("The profile " + name + " was changed by another program, and its files cannot be read: " +
-                       read.Refused().Text);
+                       view.Refused().Text);
         RememberProfileFiles(false);
         return false;
     }
-    const PanelTexts mine = main_->ReadTexts(), shownBefore = shownTexts_;
     TakeOpenedProfile(profile, read.Value());
-    main_->ShowPanel(ShowParamPanel(s_.Run, profile.UserParams, mine.PickerDate));
+    profile.UserParams = shownParams;
+    main_->ShowPanel(view.Value());
     RememberProfileFiles(true);
     KeepEdits(*main_, mine, shownBefore);
     ReadPanel();

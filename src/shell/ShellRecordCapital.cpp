@@ -5,7 +5,7 @@
 #include <QLineEdit>
 
 #include "jobs/Session.h"
-#include "model/AtomicFile.h"
+#include "model/FailedStore.h"
 #include "model/CapitalRecords.h"
 #include "model/Dates.h"
 #include "model/Format.h"
@@ -38,14 +38,13 @@ void Shell::RecordCapitalClick() {
         boxes_.Error("The capital to record is an amount of 0 or more.");
         return;
     }
-    try {
-        const Checked done = RecordCapital(s_.Install, s_.Profile, {today, *stocks});
-        if (!done) {
-            boxes_.Error(done.Refused().Message() + ". Nothing was recorded.");
-            return;
-        }
-    } catch (const FileError& e) {
-        boxes_.Error(FileErrorText(e));
+    std::optional<Checked> done;
+    if (const auto failed = FailedStoreText([&] { done = RecordCapital(s_.Install, s_.Profile, {today, *stocks}); })) {
+        boxes_.Error(*failed);
+        return;
+    }
+    if (!*done) {
+        boxes_.Error(done->Refused().Message() + ". Nothing was recorded.");
         return;
     }
     AddMainLogLine("Recorded " + FormatFixed(*stocks, 2) + " of stock capital on " + FormatDateDMY(today) + ".");

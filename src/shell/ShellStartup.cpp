@@ -19,7 +19,7 @@
 #include "market/Mortality.h"
 #include "market/PriceSeries.h"
 #include "market/SnP500.h"
-#include "model/AtomicFile.h"
+#include "model/FailedStore.h"
 #include "model/Dates.h"
 #include "model/FileLock.h"
 #include "model/Format.h"
@@ -265,25 +265,28 @@ bool Shell::LoadSession() {
         return false;
     }
     TakeOpenedProfile(s_.Profile, opened.Value());
-    try {
-        const PanelView view = ShowParamPanel(s_.Run, s_.Profile.UserParams, FromQDate(main_->DateTimePicker1->date()));
-        if (!InRange(view)) {
-            before.Restore(s_.Profile);
-            boxes_.Error("The profile " + name + " cannot be opened: today's date " + FormatDateDMY(view.PickerDate) +
-                         " is outside its dates " + FormatDateDMY(view.PickerMin) + " - " +
-                         FormatDateDMY(view.PickerMax) + ".");
-            return false;
-        }
-        main_->ShowPanel(view);
-        PanelTexts texts = main_->ReadTexts();
-        ReadParamPanel(s_.Run.Ui(), s_.Profile, texts);
-        main_->WriteBack(texts);
-    } catch (const CalcError& e) {
-        // Values profile.ini holds at the very edge of what the derived days allow, shown and read back.
+    // Values profile.ini holds at the very edge of what the derived days allow, shown and read back.
+    const auto underived = [&](const morv::Refusal& why) {
         before.Restore(s_.Profile);
-        boxes_.Error("The profile " + name + " cannot be opened: " + e.what());
+        boxes_.Error("The profile " + name + " cannot be opened: " + why.Message());
+        return false;
+    };
+    const Outcome<PanelView> shown =
+        ShowParamPanel(s_.Run, s_.Profile.UserParams, FromQDate(main_->DateTimePicker1->date()));
+    if (!shown) return underived(shown.Refused());
+    const PanelView& view = shown.Value();
+    if (!InRange(view)) {
+        before.Restore(s_.Profile);
+        boxes_.Error("The profile " + name + " cannot be opened: today's date " + FormatDateDMY(view.PickerDate) +
+                     " is outside its dates " + FormatDateDMY(view.PickerMin) + " - " +
+                     FormatDateDMY(view.PickerMax) + ".");
         return false;
     }
+    main_->ShowPanel(view);
+    PanelTexts texts = main_->ReadTexts();
+    if (const Outcome<bool> read = ReadParamPanel(s_.Run.Ui(), s_.Profile, texts); !read)
+        return underived(read.Refused());
+    main_->WriteBack(texts);
     // Said once the profile opens: a folder that cannot be read fails on profile.ini as well.
     const std::optional<std::string>& tableRefused = opened.Value().TableRefused;
     if (tableRefused) boxes_.Error(*tableRefused + ".");
@@ -312,12 +315,13 @@ void Shell::ShowCaption() {
 }
 
 void Shell::CompleteNewUser() {
-    try {
+    const auto failed = FailedStoreText([&] {
         SaveWindowPlacement(s_.Install, s_.Run, NewUserSection, PlacementOf(wizard_.get()));
         StoreNewUser(s_.Install, s_.Run, s_.Profile);
-    } catch (const FileError& e) {
+    });
+    if (failed) {
         // Without its files the profile cannot be used: say so and stay in the wizard.
-        boxes_.Error(FileErrorText(e));
+        boxes_.Error(*failed);
         return;
     }
     wizard_->hide();

@@ -461,6 +461,7 @@ TEST_F(CalculationCommandsTest, AProfileInUseIsRefusedNamingTheHolderUnlessToldT
         fs::path lock;
         std::vector<std::string> args;
         int code;
+        bool waits = true;  // false: the command stores nothing, so it takes no lock and names no holder
     };
     const std::vector<std::string> recalc = {"recalc-risks", "--profile", "Flo", "--yes"},
                                    search = {"best-ratio", "--profile", "Flo"}, ev = {"ev", "--profile", "Flo"};
@@ -476,6 +477,7 @@ TEST_F(CalculationCommandsTest, AProfileInUseIsRefusedNamingTheHolderUnlessToldT
         {"open in a window, told to go on: recalc-risks", held, goOn(recalc), 0},
         {"open in a window, told to go on: ev", held, goOn(ev), 0},
         {"another's case, told to go on: best-ratio", storing, goOn(search), 0},
+        {"open in a window: explain", held, {"explain", "--profile", "Flo", "--group", "1", "--sims", "200"}, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -485,10 +487,12 @@ TEST_F(CalculationCommandsTest, AProfileInUseIsRefusedNamingTheHolderUnlessToldT
         ASSERT_TRUE(holder.Held());
         const CliResult r = Run(c.args);
         EXPECT_EQ(r.code, c.code) << r.err;
-        EXPECT_TRUE(Has(r.out + r.err, "The profile Flo is in use by process " + std::to_string(holder.Pid())))
+        EXPECT_EQ(Has(r.out + r.err, "The profile Flo is in use by process " + std::to_string(holder.Pid())), c.waits)
             << r.out << r.err;
         if (c.code != 0) {
             EXPECT_EQ(r.out, "");
+        }
+        if (c.code != 0 || !c.waits) {
             EXPECT_EQ(Manifest(home / "Profiles/Flo"), before);
         }
     }

@@ -66,7 +66,7 @@ TEST_F(DemoProfileTest, HoldsTheParametersOfItsFirstCalculation) {
 
     ProfileState profile(install.ProfilesDir());
     profile.CurrentProfile = "Demo";
-    LoadArchiveRatio(profile.ProfileDir(), profile.GroupRatios);
+    ASSERT_TRUE(LoadArchiveRatio(profile.ProfileDir(), profile.GroupRatios));
     for (double r : profile.GroupRatios) {
         EXPECT_GE(r, 0);
         EXPECT_LE(r, 1);
@@ -100,7 +100,8 @@ TEST_F(DemoProfileTest, OpensFromItsStartToItsEightyFifthBirthday) {
             continue;
         }
         PanelTexts panel = cli::LoadProfilePanel(install, run, market, profile, "Demo");
-        ASSERT_TRUE(ReadParamPanel(none, profile, panel))
+        const Outcome<bool> read = ReadParamPanel(none, profile, panel);
+        ASSERT_TRUE(read && read.Value())
             << "no risk for " << profile.UserParams.BusinessDaysLeft << " days left";
         EXPECT_GT(profile.UserParams.TodayRisk, 0);
     }
@@ -111,7 +112,7 @@ TEST_F(DemoProfileTest, AdvisesTheRatioOfTheNewestDaysGroup) {
     ProfileState profile(install.ProfilesDir());
     profile.CurrentProfile = "Demo";
     LoadSnP500(install, market, std::floor(SystemNow()));
-    LoadArchiveRatio(profile.ProfileDir(), profile.GroupRatios);
+    ASSERT_TRUE(LoadArchiveRatio(profile.ProfileDir(), profile.GroupRatios));
     ASSERT_GE(market.SnP500Data.size(), 2u);
     const int32_t group = market.SnP500Data.back().Group;
 

@@ -20,6 +20,12 @@
 namespace morv {
 namespace {
 
+// The value of a read that must not be refused.
+bool ReadValue(const Outcome<bool>& read) {
+    EXPECT_TRUE(read) << read.Refused().Message();
+    return read && read.Value();
+}
+
 using test::PanelTest;
 using test::RecordingFrontEnd;
 const double Today = test::PanelToday;
@@ -113,7 +119,7 @@ TEST_F(PanelTest, ReadFailsSilentlyOnAFigureThatIsNoNumber) {
         c.change(t);
         const PanelTexts before = t;
         profile.UserParams.StocksCapital = 1234;
-        EXPECT_FALSE(ReadParamPanel(ui, profile, t));
+        EXPECT_FALSE(ReadValue(ReadParamPanel(ui, profile, t)));
         EXPECT_EQ(profile.UserParams.StocksCapital, 1234);
         EXPECT_EQ(t.TotalBankroll, before.TotalBankroll);
         EXPECT_FALSE(t.TodayRisk);
@@ -131,7 +137,7 @@ TEST_F(PanelTest, ReadTakesTodaysRiskFromTheTable) {
     for (std::size_t i = 0; i < profile.TableDayRisk.size(); ++i) profile.TableDayRisk[i] = i * 1e-6;
     // The folder chosen stays the profile, whatever screen name the parameters hold.
     profile.CurrentProfile = "Carol copy";
-    ASSERT_TRUE(ReadParamPanel(ui, profile, t));
+    ASSERT_TRUE(ReadValue(ReadParamPanel(ui, profile, t)));
     const TParameter& p = profile.UserParams;
     EXPECT_EQ(p.NumSim, 25000);
     EXPECT_EQ(p.UPROBankr, 50000);
@@ -149,7 +155,7 @@ TEST_F(PanelTest, ReadTakesTodaysRiskFromTheTable) {
 
 TEST_F(PanelTest, ReadWithoutTableLogsAndKeepsTodaysRisk) {
     PanelTexts t = Panel();
-    EXPECT_FALSE(ReadParamPanel(ui, profile, t));
+    EXPECT_FALSE(ReadValue(ReadParamPanel(ui, profile, t)));
     EXPECT_EQ(ui.log, (std::vector<std::string>{"", "Today Risk not finded.", "First of all create Table Day Risk."}));
     EXPECT_EQ(profile.UserParams.TodayRisk, 0.0321);
     EXPECT_FALSE(t.TodayRisk);
@@ -158,7 +164,7 @@ TEST_F(PanelTest, ReadWithoutTableLogsAndKeepsTodaysRisk) {
     // A table one entry too short for today's count does not hold it either.
     ui.log.clear();
     profile.TableDayRisk.assign(static_cast<std::size_t>(profile.UserParams.BusinessDaysLeft), 0.01);
-    EXPECT_FALSE(ReadParamPanel(ui, profile, t));
+    EXPECT_FALSE(ReadValue(ReadParamPanel(ui, profile, t)));
     EXPECT_EQ(ui.log.size(), 3u);
 }
 
@@ -166,7 +172,7 @@ TEST_F(PanelTest, ReadWithGoldForTheRestOfLife) {
     PanelTexts t = Panel();
     t.Gold = "10000000";
     profile.TableDayRisk.assign(20000, 0.01);
-    EXPECT_FALSE(ReadParamPanel(ui, profile, t));
+    EXPECT_FALSE(ReadValue(ReadParamPanel(ui, profile, t)));
     EXPECT_EQ(ui.log, NoNeedLines);
     EXPECT_EQ(profile.UserParams.TodayDayLeft, 0);
     EXPECT_EQ(t.TodayDayLeft, "0");
@@ -177,17 +183,49 @@ TEST_F(PanelTest, ReadOnTheLastDayOfTheHorizon) {
     PanelTexts t = Panel();
     t.PickerDate = profile.UserParams.DateOfBirth + 31046;
     profile.TableDayRisk = {0.004, 0.005};
-    ASSERT_TRUE(ReadParamPanel(ui, profile, t));
+    ASSERT_TRUE(ReadValue(ReadParamPanel(ui, profile, t)));
     EXPECT_EQ(profile.UserParams.BusinessDaysLeft, 0);
     EXPECT_EQ(profile.UserParams.TodayDayLeft, 0);
     EXPECT_EQ(profile.UserParams.TodayRisk, 0.004);
     EXPECT_EQ(t.TodayRisk, "0.40");
 }
 
-TEST_F(PanelTest, ReadWithZeroExpensesIsACalculationError) {
-    PanelTexts t = Panel();
-    t.MonthlyExpences = "0";
-    EXPECT_THROW(ReadParamPanel(ui, profile, t), CalcError);
+// Expenses or dates that give no day counts refuse the read with the reason, and the day counts'
+// texts stay as they were; the show of the panel refuses the same way.
+TEST_F(PanelTest, ReadWithoutDayCountsIsRefused) {
+    struct Case {
+        const char* name;
+        void (*change)(PanelTexts&);
+        std::string text, key;
+    };
+    const Case cases[] = {
+        {"zero expenses", [](PanelTexts& t) { t.MonthlyExpences = "0"; }, "Field Monthly Expences should be greater then 0!",
+         "MonthlyExpences"},
+        {"a date beyond any day count", [](PanelTexts& t) { t.PickerDate = 1e12; }, "Invalid floating point operation",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PanelTexts t = Panel();
+        t.BusinessDaysLeft = "12";
+        t.TodayDayLeft = "7";
+        c.change(t);
+        for (bool newTable : {false, true}) {
+            const Outcome<bool> read =
+                newTable ? ReadParamPanelForNewTable(ui, profile, t) : ReadParamPanel(ui, profile, t);
+            ASSERT_FALSE(read);
+            EXPECT_EQ(read.Refused().Message(), c.text);
+            EXPECT_EQ(read.Refused().Key, c.key);
+            EXPECT_EQ(t.BusinessDaysLeft, "12");
+            EXPECT_EQ(t.TodayDayLeft, "7");
+            EXPECT_FALSE(t.TodayRisk);
+        }
+        TParameter p = profile.UserParams;
+        p.MonthlyExpences = ParseReal(t.MonthlyExpences).value_or(-1);
+        const Outcome<PanelView> shown = ShowParamPanel(run, p, t.PickerDate);
+        ASSERT_FALSE(shown);
+        EXPECT_EQ(shown.Refused().Message(), c.text);
+    }
 }
 
 TEST_F(PanelTest, ShowPutsTheParametersIntoTheTexts) {
@@ -200,7 +238,9 @@ TEST_F(PanelTest, ShowPutsTheParametersIntoTheTexts) {
     p.AdvancedUser = true;
     p.IsBankruptcy = false;
     const double pickerBefore = Today - 100;
-    const PanelView v = ShowParamPanel(run, profile.UserParams, pickerBefore);
+    const Outcome<PanelView> shown = ShowParamPanel(run, profile.UserParams, pickerBefore);
+    ASSERT_TRUE(shown);
+    const PanelView& v = shown.Value();
     EXPECT_EQ(v.ScreenName, "Carol");
     EXPECT_EQ(v.TodayRisk, "3.21");
     EXPECT_EQ(v.Stocks, "6000");
@@ -216,14 +256,14 @@ TEST_F(PanelTest, ShowPutsTheParametersIntoTheTexts) {
     EXPECT_EQ(v.PickerDate, Today);
     // The derived values belong to the date the picker showed before.
     TParameter expected = p;
-    CalcDerivedParams(expected, pickerBefore);
+    ASSERT_TRUE(CalcDerivedParams(expected, pickerBefore));
     EXPECT_EQ(v.BusinessDaysLeft, std::to_string(expected.BusinessDaysLeft));
     EXPECT_EQ(v.TodayDayLeft, std::to_string(expected.TodayDayLeft));
 }
 
 TEST_F(PanelTest, NewUserDefaultsPass) {
     NewUserTexts f = Wizard();
-    ASSERT_TRUE(ReadNewUserFields(run, profile, f));
+    ASSERT_TRUE(ReadValue(ReadNewUserFields(run, profile, f)));
     const TParameter& p = profile.UserParams;
     EXPECT_EQ(p.TodayDayLeft, p.BusinessDaysLeft);
     EXPECT_GT(p.BusinessDaysLeft, 0);
@@ -257,13 +297,13 @@ TEST_F(PanelTest, NewUserRiskBounds) {
         ui.log.clear();
         NewUserTexts f = Wizard();
         f.TargetRisk = c.risk;
-        EXPECT_EQ(ReadNewUserFields(run, profile, f), c.log.empty());
+        EXPECT_EQ(ReadValue(ReadNewUserFields(run, profile, f)), c.log.empty());
         EXPECT_EQ(ui.log, c.log);
         EXPECT_DOUBLE_EQ(profile.UserParams.TargetRisk, c.target);
         // A new table is made for the target profile.ini holds, which is refused the same way.
         ui.log.clear();
         PanelTexts t = Panel();
-        EXPECT_EQ(ReadParamPanelForNewTable(ui, profile, t), c.log.empty());
+        EXPECT_EQ(ReadValue(ReadParamPanelForNewTable(ui, profile, t)), c.log.empty());
         EXPECT_EQ(ui.log, c.log);
     }
 }
@@ -271,7 +311,7 @@ TEST_F(PanelTest, NewUserRiskBounds) {
 TEST_F(PanelTest, NewUserWithGoldForTheRestOfLife) {
     NewUserTexts f = Wizard();
     f.Gold = "10000000";
-    EXPECT_FALSE(ReadNewUserFields(run, profile, f));
+    EXPECT_FALSE(ReadValue(ReadNewUserFields(run, profile, f)));
     EXPECT_EQ(ui.log, NoNeedLines);
     EXPECT_EQ(profile.UserParams.TodayDayLeft, 0);
     EXPECT_EQ(f.TodayDayLeft.front(), '-');

@@ -22,7 +22,7 @@ const double NewYear2024 = EncodeDate(2024, 1, 1);
 
 TEST(CalcDerivedParams, WorkedExampleComesOutToTheDigit) {
     TParameter p = WorkedExample();
-    CalcDerivedParams(p, NewYear2024);
+    ASSERT_TRUE(CalcDerivedParams(p, NewYear2024));
     EXPECT_DOUBLE_EQ(p.DailyExpences, 20 / 20.933);
     EXPECT_EQ(p.BusinessDaysLeft, 7787);
     EXPECT_EQ(p.TodayDayLeft, 5694);
@@ -47,7 +47,7 @@ TEST(CalcDerivedParams, CountsWholeDaysToThe85thBirthday) {
         TParameter p = WorkedExample();
         p.DateOfBirth += c.dateOfBirthTime;
         p.GoldCapital = 0;
-        CalcDerivedParams(p, c.reference);
+        ASSERT_TRUE(CalcDerivedParams(p, c.reference));
         EXPECT_EQ(p.BusinessDaysLeft, c.expected);
         EXPECT_EQ(p.TodayDayLeft, c.expected);  // no gold: the stocks pay every day
     }
@@ -59,7 +59,7 @@ double ExactHalvesDaily(TParameter& p) {
     for (double monthly = 20;; monthly += 1) {
         p.MonthlyExpences = monthly;
         p.GoldCapital = 0;
-        CalcDerivedParams(p, NewYear2024);
+        EXPECT_TRUE(CalcDerivedParams(p, NewYear2024));
         const long double d = p.DailyExpences;
         if (static_cast<long double>(p.DailyExpences * 1.5) == 1.5L * d &&
             static_cast<long double>(p.DailyExpences * 2.5) == 2.5L * d)
@@ -77,7 +77,7 @@ TEST(CalcDerivedParams, GoldDaysRoundHalvesToEven) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.goldInDays);
         p.GoldCapital = daily * c.goldInDays;
-        CalcDerivedParams(p, NewYear2024);
+        ASSERT_TRUE(CalcDerivedParams(p, NewYear2024));
         EXPECT_EQ(p.BusinessDaysLeft - p.TodayDayLeft, c.goldDays);
     }
 }
@@ -85,7 +85,7 @@ TEST(CalcDerivedParams, GoldDaysRoundHalvesToEven) {
 TEST(CalcDerivedParams, MoreGoldThanDaysLeftGivesANegativeCount) {
     TParameter p = WorkedExample();
     p.GoldCapital = 1e6;
-    CalcDerivedParams(p, NewYear2024);
+    ASSERT_TRUE(CalcDerivedParams(p, NewYear2024));
     EXPECT_EQ(p.TodayDayLeft, 7787 - 1046650);
 }
 
@@ -101,17 +101,30 @@ TEST(CalcDerivedParams, ExpensesThatGiveNoDailyFigureFailAfterTheFirstTwoValues)
         p.GoldCapital = c.gold;
         p.BusinessDaysLeft = 1;
         p.TodayDayLeft = 123;
-        try {
-            CalcDerivedParams(p, NewYear2024);
-            ADD_FAILURE() << "no error";
-        } catch (const CalcError& e) {
-            EXPECT_EQ(e.what(), message);
-        }
+        const Checked derived = CalcDerivedParams(p, NewYear2024);
+        ASSERT_FALSE(derived);
+        EXPECT_EQ(derived.Refused().Message(), message);
+        EXPECT_EQ(derived.Refused().Key, "MonthlyExpences");
         EXPECT_EQ(p.BusinessDaysLeft, 7787);
         EXPECT_EQ(p.TodayDayLeft, 123);
         ASSERT_TRUE(DerivedParamsProblem(c.monthly, c.gold));
         EXPECT_EQ(DerivedParamsProblem(c.monthly, c.gold)->key, "MonthlyExpences");
     }
+}
+
+// A reference date so far from the birth date that no day count holds it: only the daily
+// expenses are new, and the refusal says why.
+TEST(CalcDerivedParams, DatesBeyondAnyDayCountAreRefused) {
+    TParameter p = WorkedExample();
+    p.BusinessDaysLeft = 1;
+    p.TodayDayLeft = 123;
+    const Checked derived = CalcDerivedParams(p, 1e12);
+    ASSERT_FALSE(derived);
+    EXPECT_EQ(derived.Refused().Message(), "Invalid floating point operation");
+    EXPECT_DOUBLE_EQ(p.DailyExpences, 20 / 20.933);
+    EXPECT_EQ(p.BusinessDaysLeft, 1);
+    EXPECT_EQ(p.TodayDayLeft, 123);
+    EXPECT_THROW(BusinessDaysTo85th(p.DateOfBirth, 1e12), CalcError);
 }
 
 // The gold's business days must fit a day count: the refusal names the gold's bound for these
@@ -134,7 +147,10 @@ TEST(CalcDerivedParams, GoldBeyondAnyDayCountFailsWithItsBound) {
         p.MonthlyExpences = monthly;
         p.GoldCapital = bound * 2;
         p.TodayDayLeft = 123;
-        EXPECT_THROW(CalcDerivedParams(p, NewYear2024), CalcError);
+        const Checked derived = CalcDerivedParams(p, NewYear2024);
+        ASSERT_FALSE(derived);
+        EXPECT_EQ(derived.Refused().Message(), problem->message);
+        EXPECT_EQ(derived.Refused().Key, "GoldCapital");
         EXPECT_EQ(p.TodayDayLeft, 123);
     }
 }

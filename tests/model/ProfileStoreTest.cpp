@@ -276,7 +276,7 @@ TEST_F(ProfileStoreTest, EveryValueThatCanBeStoredLoadsBack) {
         {"the youngest new user, on the first day", [](TParameter& p) {
              p.GoldCapital = 0;
              p.StartDate = p.DateOfBirth + YoungestNewUserDays;
-             CalcDerivedParams(p, p.StartDate);
+             ASSERT_TRUE(CalcDerivedParams(p, p.StartDate));
          }},
         {"the 85th birthday", [](TParameter& p) {
              p.BusinessDaysLeft = 0;
@@ -286,7 +286,7 @@ TEST_F(ProfileStoreTest, EveryValueThatCanBeStoredLoadsBack) {
         {"gold just below 0 and tiny expenses", [](TParameter& p) {
              p.GoldCapital = -0.5;
              p.MonthlyExpences = 1e-6;
-             CalcDerivedParams(p, p.StartDate);
+             ASSERT_TRUE(CalcDerivedParams(p, p.StartDate));
          }},
     };
     fs::create_directories(home / "Profiles/Alice");

@@ -28,6 +28,22 @@
 namespace morv {
 namespace {
 
+// What a read refused, as the user reads it; nullopt when it read.
+std::optional<std::string> ProblemOf(const Checked& read) {
+    if (read) return std::nullopt;
+    return read.Refused().Message();
+}
+
+// A refusal of one line of file names the file and the line as values, not only in its text.
+void ExpectLineRefused(const Checked& read, const std::string& file) {
+    ASSERT_FALSE(read);
+    const Refusal& why = read.Refused();
+    const std::string head = file + " line " + std::to_string(why.Line) + ": ";
+    EXPECT_EQ(why.File.string(), file);
+    EXPECT_GT(why.Line, 0u);
+    EXPECT_EQ(why.Message(), head + why.Text);
+}
+
 namespace fs = std::filesystem;
 
 TEST(TableDayRiskText, HighestIndexFirstInPercent) {
@@ -179,7 +195,7 @@ TEST_F(ProfileFiles, SavedTableLoadsBack) {
         SCOPED_TRACE(table.size());
         SaveTableDayRisk(install, run, profile, table);
         TArrayReal loaded;
-        EXPECT_EQ(LoadTableDayRisk(ui, profile.ProfileDir(), loaded), std::nullopt);
+        EXPECT_TRUE(LoadTableDayRisk(ui, profile.ProfileDir(), loaded));
         ASSERT_EQ(loaded.size(), table.size());
         for (std::size_t i = 0; i < table.size(); ++i) {
             SCOPED_TRACE(i);
@@ -212,7 +228,9 @@ TEST_F(ProfileFiles, DamagedTableIsRefusedAndKeepsTheOldOne) {
         SCOPED_TRACE(c.text);
         home.Write("Profiles/Ann/TableDayRisk.txt", c.text);
         TArrayReal table{0.7};
-        EXPECT_EQ(LoadTableDayRisk(ui, profile.ProfileDir(), table), c.problem);
+        const Checked read = LoadTableDayRisk(ui, profile.ProfileDir(), table);
+        EXPECT_EQ(ProblemOf(read), c.problem);
+        if (c.problem && c.problem->starts_with(file + " line ")) ExpectLineRefused(read, file);
         EXPECT_EQ(table, c.after);
     }
     EXPECT_TRUE(ui.messages.empty());
@@ -362,7 +380,7 @@ TEST_F(ProfileFiles, NewestRatioFileWinsWhateverItsName) {
     EXPECT_EQ(FindNewestFile(dir), "a.txt");
     GroupArray r;
     r.fill(0.9);
-    EXPECT_EQ(LoadArchiveRatio(profile.ProfileDir(), r), std::nullopt);
+    EXPECT_TRUE(LoadArchiveRatio(profile.ProfileDir(), r));
     EXPECT_DOUBLE_EQ(r[0], 0.3);
     EXPECT_EQ(r[1], 0);
 }
@@ -404,7 +422,7 @@ TEST_F(ProfileFiles, NewestRatioFileIsTheLastSecondNamed) {
                   c.files[i].secondsAgo);
         EXPECT_EQ(FindNewestFile(dir), c.newest);
         GroupArray r{};
-        EXPECT_EQ(LoadArchiveRatio(profile.ProfileDir(), r), std::nullopt);
+        EXPECT_TRUE(LoadArchiveRatio(profile.ProfileDir(), r));
         const auto chosen = std::find_if(c.files.begin(), c.files.end(), [&](const File& f) { return f.name == c.newest; });
         EXPECT_DOUBLE_EQ(r[0], 0.1 * static_cast<double>(chosen - c.files.begin() + 1));
     }
@@ -432,7 +450,9 @@ TEST_F(ProfileFiles, DamagedRatioFileIsRefusedAndKeepsTheShares) {
         home.Write("Profiles/Ann/Archive Ratio/r.txt", c.text);
         GroupArray r;
         r.fill(0.25);
-        EXPECT_EQ(LoadArchiveRatio(profile.ProfileDir(), r), c.problem);
+        const Checked read = LoadArchiveRatio(profile.ProfileDir(), r);
+        EXPECT_EQ(ProblemOf(read), c.problem);
+        ExpectLineRefused(read, file);
         for (double v : r) EXPECT_EQ(v, 0.25);
     }
 }
@@ -458,19 +478,19 @@ TEST_F(ProfileFiles, AFolderThatCannotBeReadIsRefusedNamingIt) {
         {dir / "Archive Ratio",
          [&] {
              GroupArray r{};
-             return LoadArchiveRatio(dir, r);
+             return ProblemOf(LoadArchiveRatio(dir, r));
          },
          "Cannot read the folder " + (dir / "Archive Ratio").string() + ": Permission denied"},
         {dir,
          [&] {
              GroupArray r{};
-             return LoadArchiveRatio(dir, r);
+             return ProblemOf(LoadArchiveRatio(dir, r));
          },
          "Cannot read the folder " + (dir / "Archive Ratio").string() + ": Permission denied"},
         {dir,
          [&] {
              TArrayReal t;
-             return LoadTableDayRisk(ui, dir, t);
+             return ProblemOf(LoadTableDayRisk(ui, dir, t));
          },
          "Cannot read the file " + TableFile().string() + ": Permission denied"},
     };

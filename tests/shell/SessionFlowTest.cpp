@@ -443,7 +443,7 @@ void SessionFlowTest::aProfileWithoutAWholeTableOpensAndRecalculationMakesIt() {
     const TParameter& p = rig.s.Profile.UserParams;
     QCOMPARE(rig.s.Profile.TableDayRisk.size(), static_cast<std::size_t>(p.BusinessDaysLeft) + 1);
     TArrayReal stored;
-    QCOMPARE(LoadTableDayRisk(rig.none, dir, stored), std::optional<std::string>{});
+    QVERIFY(LoadTableDayRisk(rig.none, dir, stored).Ok());
     QCOMPARE(stored.size(), rig.s.Profile.TableDayRisk.size());
 }
 

@@ -95,7 +95,7 @@ inline NewUserCaseResult RunNewUserCase(SimulationBackend* backend, const NewUse
     f.UPROBankr = "50000";
     f.Advanced = true;
     NewUserCaseResult r;
-    if (!ReadNewUserFields(s.Run, s.Profile, f)) return r;
+    if (const Outcome<bool> read = ReadNewUserFields(s.Run, s.Profile, f); !read || !read.Value()) return r;
     s.Run.NewUserPending = true;
     r.done = ExecuteCalculation(s, TCalculationCase::ccNewUser);
     r.log = ui.log;
