@@ -13,6 +13,7 @@
 #include "charts/CrisesChart.h"
 #include "charts/ReplayChart.h"
 #include "model/AtomicFile.h"
+#include "model/FailedStore.h"
 
 namespace morv::charts {
 
@@ -50,11 +51,10 @@ std::vector<QChart*> Raw(const ChartSheet& sheet) {
 }
 
 std::optional<std::string> Store(const QByteArray& bytes, const std::filesystem::path& file) {
-    try {
-        WriteFileAtomic(file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    } catch (const FileError& e) {
-        return "Could not save the picture " + file.string() + ": " + e.what();
-    }
+    if (auto failed = FailedStore([&] {
+            WriteFileAtomic(file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        }))
+        return "Could not save the picture " + file.string() + ": " + failed->what();
     return std::nullopt;
 }
 

@@ -10,6 +10,7 @@
 
 #include "market/CloseImport.h"
 #include "market/SnP500.h"
+#include "model/FailedStore.h"
 #include "model/Dates.h"
 #include "model/Format.h"
 #include "model/TextFile.h"
@@ -68,12 +69,8 @@ ImportReport Refused(const std::string& text) { return {false, 0, text + std::st
 // Runs a store or a lock, which throw FileError when they fail: its text and ".", or nullopt.
 template <class Step>
 std::optional<std::string> FailureOf(Step&& step) {
-    try {
-        step();
-        return std::nullopt;
-    } catch (const FileError& e) {
-        return std::string(e.what()) + ".";
-    }
+    if (auto failed = FailedStore(step)) return std::string(failed->what()) + ".";
+    return std::nullopt;
 }
 
 // The first of days[from..] whose change against the day before it cannot be a day of the index,

@@ -4,12 +4,17 @@
 
 namespace morv {
 
-std::optional<std::string> FailedStoreText(const std::function<void()>& store) {
+std::optional<FileError> FailedStore(const std::function<void()>& store) {
     try {
         store();
     } catch (const FileError& e) {
-        return FileErrorText(e);
+        return e;
     }
+    return std::nullopt;
+}
+
+std::optional<std::string> FailedStoreText(const std::function<void()>& store) {
+    if (auto failed = FailedStore(store)) return FileErrorText(*failed);
     return std::nullopt;
 }
 

@@ -6,7 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "model/AtomicFile.h"
+
 namespace morv {
+
+// Runs store; its FileError when it failed (for a caller that words it), nullopt when it stored.
+std::optional<FileError> FailedStore(const std::function<void()>& store);
 
 // Runs store; FileErrorText of its FileError when it failed, nullopt when it stored.
 std::optional<std::string> FailedStoreText(const std::function<void()>& store);
