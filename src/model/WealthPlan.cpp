@@ -57,7 +57,7 @@ std::optional<std::string> ParseYearLine(const std::string& line, const WealthPl
     const std::size_t eq = line.find('=');
     if (eq == std::string::npos) return "no \"=\" after the business day";
     const std::optional<int32_t> day = StrictCount(std::string_view(line).substr(0, eq), 1);
-    if (!day) return "the business day \"" + line.substr(0, eq) + "\" is not a whole number of 1 or more";
+    if (!day) return "the business day " + QuotedField(line.substr(0, eq)) + " is not a whole number of 1 or more";
     if (before && *day <= before->Day)
         return "the business day " + std::to_string(*day) + " does not come after the day " +
                std::to_string(before->Day) + " of the line before";
@@ -68,13 +68,13 @@ std::optional<std::string> ParseYearLine(const std::string& line, const WealthPl
         const std::string_view field = rest.substr(0, blank);
         const std::optional<double> v = StrictReal(field);
         if (k == 0) {
-            if (!v || *v < 0 || *v > 100) return "the share run out \"" + std::string(field) + "\" is not a percent from 0 to 100";
+            if (!v || *v < 0 || *v > 100) return "the share run out " + QuotedField(field) + " is not a percent from 0 to 100";
             if (before && *v < before->RunOutPercent) return "the share run out falls below the line before";
             out.RunOutPercent = *v;
         } else {
             if (!v || *v < 0)
-                return "the wealth at percentile " + std::to_string(k) + " \"" + std::string(field) +
-                       "\" is not an amount of 0 or more";
+                return "the wealth at percentile " + std::to_string(k) + " " + QuotedField(field) +
+                       " is not an amount of 0 or more";
             if (k > 1 && *v < out.Wealth[static_cast<std::size_t>(k - 2)])
                 return "the wealth at percentile " + std::to_string(k) + " is below the one before";
             out.Wealth[static_cast<std::size_t>(k - 1)] = *v;

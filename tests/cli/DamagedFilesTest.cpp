@@ -319,7 +319,15 @@ const Damage Cases[] = {
     {"recorded_capital_nan_for_status", Recorded, {}, [](const fs::path& f) {
          Made(GoodPlan)(f.parent_path() / "Plans/Plan 01.12.2026.txt");
          Made("01.12.2026 nan\r\n")(f);
-     }, Status, " line 1: the capital \"nan\" is not an amount of 0 or more"},
+     }, Status, " line 1: the capital \"nan\" is not an amount from 0 to 1000000000000"},
+    // A NUL byte would end the message where it is printed: the field shows it, and what follows.
+    {"recorded_capital_nul_byte", Recorded, {}, Made(std::string("01.12.2026 5.0") + '\0' + "0\r\n"), Record,
+     " line 1: the capital \"5.0\\x000\" is not an amount from 0 to 1000000000000. Nothing was recorded."},
+    {"recorded_capital_beyond_any_profile", Recorded, {}, Made("01.12.2026 10.00\r\n02.12.2026 1e300\r\n"), Record,
+     " line 2: the capital \"1e300\" is not an amount from 0 to 1000000000000. Nothing was recorded."},
+    {"plan_nul_byte_in_a_wealth", Plan, {},
+     Made(PlanHead + "251=0.5000 " + '\0' + PlanYearLine(1).substr(PlanYearLine(1).find(' ') + 1) + "\r\n"), Status,
+     " line 5: the wealth at percentile 1 \"\\x00901000.00\" is not an amount of 0 or more"},
 };
 
 TEST_P(DamagedFilesTest, IsRefusedNamingTheFileAndNothingIsWritten) {
