@@ -49,6 +49,8 @@ Outcome<std::vector<CapitalRecord>> ReadCapitalRecords(const std::filesystem::pa
                                                 FormatDateDMY(records.back().Date) + " of the line before"};
         records.push_back(r);
     }
+    // Every line is written with its line end: a last line without one was cut, maybe inside its amount.
+    if (text.back() != '\n') return Refusal{file, lines.size(), {}, CutLineText};
     return records;
 }
 

@@ -7,6 +7,7 @@
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
 #include "model/Format.h"
+#include "model/Params.h"
 #include "model/ProfileState.h"
 #include "model/ProfileStore.h"
 #include "model/RunControl.h"
@@ -123,7 +124,8 @@ Outcome<WealthPlan> ReadWealthPlan(const fs::path& file, std::optional<double> n
     plan.Date = *date;
     const std::optional<std::string> capitalText = KeyValue(line(1), "Capital");
     const std::optional<double> capital = capitalText ? StrictReal(*capitalText) : std::nullopt;
-    if (!capital || !(*capital > 0)) return refuse(1, "no \"Capital=\" with an amount above 0 on the line");
+    if (!capital || !(*capital > 0) || *capital > MaxAmount)
+        return refuse(1, "no \"Capital=\" with an amount above 0 and up to " + FormatGeneral(MaxAmount) + " on the line");
     plan.Capital = *capital;
     const std::optional<std::string> pathsText = KeyValue(line(2), "Paths");
     const std::optional<int32_t> paths = pathsText ? StrictCount(*pathsText, 1) : std::nullopt;
@@ -140,6 +142,8 @@ Outcome<WealthPlan> ReadWealthPlan(const fs::path& file, std::optional<double> n
             return refuse(n, *problem);
         plan.Years.push_back(y);
     }
+    // Every line is written with its line end: a last line without one was cut, maybe inside a wealth.
+    if (text.back() != '\n') return refuse(lines.size() - 1, CutLineText);
     return plan;
 }
 

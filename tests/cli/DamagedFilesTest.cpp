@@ -325,6 +325,13 @@ const Damage Cases[] = {
      " line 1: the capital \"5.0\\x000\" is not an amount from 0 to 1000000000000. Nothing was recorded."},
     {"recorded_capital_beyond_any_profile", Recorded, {}, Made("01.12.2026 10.00\r\n02.12.2026 1e300\r\n"), Record,
      " line 2: the capital \"1e300\" is not an amount from 0 to 1000000000000. Nothing was recorded."},
+    // Cut inside the last amount, what is left still reads as an amount: the missing line end tells.
+    {"recorded_capital_cut_in_its_amount", Recorded, {}, Made("01.11.2026 10.00\r\n02.11.2026 93"), Record,
+     " line 2: the line has no line end: the file was cut short. Nothing was recorded."},
+    {"plan_cut_in_its_last_wealth", Plan, {}, Made(GoodPlan.substr(0, GoodPlan.size() - 3)), Status,
+     " line 6: the line has no line end: the file was cut short"},
+    {"plan_capital_beyond_any_profile", Plan, {}, Made("Date=01.12.2026\r\nCapital=1e300" + GoodPlan.substr(35)),
+     Status, " line 2: no \"Capital=\" with an amount above 0 and up to 1000000000000 on the line"},
     {"plan_nul_byte_in_a_wealth", Plan, {},
      Made(PlanHead + "251=0.5000 " + '\0' + PlanYearLine(1).substr(PlanYearLine(1).find(' ') + 1) + "\r\n"), Status,
      " line 5: the wealth at percentile 1 \"\\x00901000.00\" is not an amount of 0 or more"},
