@@ -170,6 +170,8 @@ def plan_state(home, name="A"):
     folder = os.path.join(pdir, "Plans")
     if os.path.isdir(folder):
         for n in sorted(os.listdir(folder)):
+            if ".tmp-" in n:
+                continue  # a store under way (or killed in it): temporaries() tells of those
             p = os.path.join(folder, n)
             plans.append((n, digest(p) if os.path.isfile(p) else "not a file"))
     r = records_path(home, name)
