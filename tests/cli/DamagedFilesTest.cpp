@@ -187,6 +187,7 @@ const std::string Age66 = "Prob_Death/66).txt";
 // The profile's plan of 01.12.2026 and its recorded capitals, made as the program writes them and
 // then damaged; status reads both, record the capitals before it adds one.
 const std::vector<std::string> Status{"status", "--profile", "Demo"};
+const std::vector<std::string> Crises{"replay", "--profile", "Demo", "--crises"};
 const std::vector<std::string> Record{"record", "--profile", "Demo", "--stocks", "1000", "--date", "01.12.2026"};
 const std::string Plan = "Profiles/Demo/Plans/Plan 01.12.2026.txt";
 const std::string Recorded = "Profiles/Demo/RecordedCapital.txt";
@@ -320,6 +321,9 @@ const Damage Cases[] = {
          Made(GoodPlan)(f.parent_path() / "Plans/Plan 01.12.2026.txt");
          Made("01.12.2026 nan\r\n")(f);
      }, Status, " line 1: the capital \"nan\" is not an amount from 0 to 1000000000000"},
+    // The plan's own fault, not the series' it would walk: the refusal names the profile alone.
+    {"profile_stocks_0_crises", ProfileIni, Key("StocksCapital", "0"), {}, Crises, "",
+     "Profile Demo: The plan needs a stock capital above 0.\n"},
     // A NUL byte would end the message where it is printed: the field shows it, and what follows.
     {"recorded_capital_nul_byte", Recorded, {}, Made(std::string("01.12.2026 5.0") + '\0' + "0\r\n"), Record,
      " line 1: the capital \"5.0\\x000\" is not an amount from 0 to 1000000000000. Nothing was recorded."},
