@@ -131,6 +131,8 @@ def death_garbage(home, rnd):
 
 
 STATUS = ["status", "--profile", "A"]
+EXPLAIN = ["explain", "--profile", "A", "--sims", "200"]
+CRISES = ["replay", "--profile", "A", "--crises"]
 RECORD = ["record", "--profile", "A", "--stocks", "1000", "--date", "20.12.2026"]
 
 
@@ -215,7 +217,9 @@ CASES = {
     "SNP repeated day": (snp_repeat, "SNP_500.txt", [(ADVISE, "refuse"), (IMPORT, "refuse")]),
     "SNP day after today": (snp_future, "SNP_500.txt", [(ADVISE, "refuse"), (IMPORT, "refuse")]),
     "group under 100 lines": (group_short, "price_i.txt", [(BEST, "refuse"), (EV, "refuse")]),
-    "group garbage": (group_garbage, "price_i.txt", [(BEST, "refuse"), (EV, "refuse")]),
+    "group garbage": (group_garbage, "price_i.txt", [(BEST, "refuse"), (EV, "refuse"), (EXPLAIN, "refuse")]),
+    "all-days series garbage": (lambda h, r: garbage_line(os.path.join(h, "price_i.txt"), r), "price_i.txt",
+                                [(CRISES, "refuse")]),
     "mortality garbage": (death_garbage, "Prob_Death", [(RECALC, "refuse")]),
     # The plan an ev run keeps and the capitals record keeps: status reads both, record the
     # capitals before it adds one (and never writes over a file it could not read).
