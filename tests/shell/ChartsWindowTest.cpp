@@ -551,6 +551,12 @@ void ChartsWindowTest::recordedCapitalIsDrawnOnThePlanOfTheEvRun() {
     QCOMPARE(recorded.front()->count(), 1);
     QCOMPARE(recorded.front()->at(0).y(), 0.001);
     QVERIFY2(w.PlanStatusView->chart()->title().contains("at the 0th percentile"), qPrintable(w.PlanStatusView->chart()->title()));
+
+    // No profile holds more than the largest amount: such a capital is refused, the file kept.
+    app.rig.shell->askRecordedStocks = [](double) { return std::optional<double>(1e13); };
+    m.ActionRecordCapital->trigger();
+    QCOMPARE(app.rig.boxes.messages, (std::vector<std::string>{"The capital to record is an amount from 0 to 1000000000000."}));
+    QCOMPARE(TempDir::Read(app.rig.s.Profile.ProfileDir() / CapitalRecordsFileName), FormatDateDMY(later) + " 1.00\r\n");
 }
 
 // 1366 x 768 pixels at a scale of 1.25 leave some 1092 x 614 points, a window's title bar and a
