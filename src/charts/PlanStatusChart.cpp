@@ -84,7 +84,7 @@ std::unique_ptr<QChart> PlanStatusChart(const PlanStatus& status) {
     x->setTickAnchor(0);
     x->setTickInterval(end <= 4 ? 0.5 : std::ceil(end / 10));
     auto* y = new QValueAxis;
-    y->setTitleText(QStringLiteral("Stock wealth (thousand $)"));
+    y->setTitleText(QStringLiteral("Wealth (thousand $)"));
     y->setRange(0, top * 1.05 / Thousand);
     y->applyNiceNumbers();
     y->setLabelFormat(QStringLiteral("%.0f"));
