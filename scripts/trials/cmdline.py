@@ -54,6 +54,34 @@ ROWS = [
     ("screen name beginning with a dot", NEW[:-1] + [".hidden"], {1, 2}, r"\.hidden|\."),
     ("screen name with a slash", NEW[:-1] + ["a/b"], {1, 2}, r"a/b|/"),
     ("empty screen name", NEW[:-1] + [""], {1, 2}, r"."),
+    # record, explain, status and replay --crises
+    ("record stocks 1e400", ["record", "--profile", "A", "--stocks", "1e400"], {2}, r"--stocks"),
+    ("record stocks 1e300", ["record", "--profile", "A", "--stocks", "1e300"], {2}, r"--stocks"),
+    ("record stocks 1e13", ["record", "--profile", "A", "--stocks", "1e13"], {2}, r"--stocks"),
+    ("record stocks 12,5", ["record", "--profile", "A", "--stocks", "12,5"], {2}, r"--stocks"),
+    ("record stocks nan", ["record", "--profile", "A", "--stocks", "nan"], {2}, r"--stocks"),
+    ("record stocks -1", ["record", "--profile", "A", "--stocks", "-1"], {2}, r"--stocks"),
+    ("record stocks -0", ["record", "--profile", "A", "--stocks", "-0"], {0}, r""),
+    ("record without stocks", ["record", "--profile", "A"], {2}, r"--stocks"),
+    ("record stocks twice", ["record", "--profile", "A", "--stocks", "1", "--stocks", "2"], {2}, r"--stocks"),
+    ("record date tomorrow", ["record", "--profile", "A", "--stocks", "1", "--date", "22.12.2026"], {1}, r"after today"),
+    ("record date far ahead", ["record", "--profile", "A", "--stocks", "1", "--date", "9999-12-31"], {1}, r"after today"),
+    ("record date 31.02", ["record", "--profile", "A", "--stocks", "1", "--date", "31.02.2026"], {2}, r"--date"),
+    ("record date two-digit year", ["record", "--profile", "A", "--stocks", "1", "--date", "01.12.26"], {2}, r"--date"),
+    ("record date before the plan", ["record", "--profile", "A", "--stocks", "1", "--date", "01.12.2026"], {0}, r""),
+    ("record missing profile", ["record", "--profile", "Nobody", "--stocks", "1"], {1}, r"Nobody"),
+    ("explain group 0", ["explain", "--profile", "A", "--group", "0"], {2}, r"--group"),
+    ("explain group 24", ["explain", "--profile", "A", "--group", "24"], {2}, r"--group"),
+    ("explain group -0", ["explain", "--profile", "A", "--group", "-0"], {2}, r"--group"),
+    ("explain group 1.5", ["explain", "--profile", "A", "--group", "1.5"], {2}, r"--group"),
+    ("explain sims 0", ["explain", "--profile", "A", "--sims", "0"], {2}, r"--sims"),
+    ("explain sims huge", ["explain", "--profile", "A", "--sims", "99999999999999"], {2}, r"--sims"),
+    ("explain sims 1e400", ["explain", "--profile", "A", "--sims", "1e400"], {2}, r"--sims"),
+    ("explain plot onto /dev/null", ["explain", "--profile", "A", "--sims", "100", "--plot", "/dev/null"], {1}, r"/dev/null"),
+    ("status plot into a missing folder", ["status", "--profile", "A", "--plot", "/nonexistent/s.png"], {1}, r"/nonexistent"),
+    ("status missing profile", ["status", "--profile", "Nobody"], {1}, r"Nobody"),
+    ("crises plot onto a folder", ["replay", "--profile", "A", "--crises", "--plot", "H"], {1}, r"."),
+    ("crises twice", ["replay", "--profile", "A", "--crises", "--crises"], {2}, r"--crises"),
 ]
 
 
@@ -274,9 +302,104 @@ CLOSES = ["mistyped close", "decimal comma in a comma file", "change beyond 25 %
           "decimal commas in a ; file", "change within 25 %", "close off by 0.4 %"]
 
 
+def json_plot_trial(i):
+    """--json and --plot together: one JSON document on stdout, the picture written, exit 0."""
+    import json
+    args = [["replay", "--profile", "A", "--crises"], ["explain", "--profile", "A", "--sims", "200"],
+            ["status", "--profile", "A"], ["replay", "--profile", "A"]][i % 4]
+    home = c.copy_home("jsonplot")
+    plot = os.path.join(home, "out." + ["png", "svg"][(i // 4) % 2])
+    rc, out, err = c.run(home, args + ["--json", "--plot", plot])
+    problems = []
+    if rc != 0:
+        problems.append("exit %d: %s" % (rc, err.strip()[-200:]))
+    else:
+        try:
+            doc = json.loads(out)
+            if doc.get("command") != args[0] or doc.get("profile") != "A":
+                problems.append("the document begins %s" % out[:80])
+            if args[-1] == "--crises" and "crises" not in doc:
+                problems.append("no crises in the document")
+        except ValueError as e:
+            problems.append("stdout is not one JSON document (%s): %s" % (e, out[:120]))
+        if not os.path.isfile(plot) or os.path.getsize(plot) < 100:
+            problems.append("no picture at %s" % plot)
+    if not problems:
+        c.cleanup(home)
+    return {"category": "cmdline", "trial": "--json --plot %s: %s" % (os.path.basename(plot), " ".join(args)),
+            "held": not problems, "problems": problems,
+            "repro": "morv-cli --home H %s %s --json --plot %s" % (" ".join(c.COMMON), " ".join(args), plot),
+            "home": home if problems else None}
+
+
+def no_plan_trial(i):
+    """A profile with no plan yet: status refuses saying so, without touching a file; record,
+    explain and replay --crises work."""
+    import shutil
+    home = c.copy_home("noplan")
+    shutil.rmtree(os.path.join(home, "Profiles", "A", "Plans"))
+    if i % 2:
+        os.remove(c.records_path(home))
+    before = snapshot(home)
+    problems = []
+    rc, out, err = c.run(home, ["status", "--profile", "A"] + (["--json"] if i % 2 else []))
+    if rc != 1 or "keeps no plan" not in err or out.strip():
+        problems.append("status without a plan: exit %d, stdout %r, stderr %s" % (rc, out[:80], err.strip()[-200:]))
+    if snapshot(home) != before:
+        problems.append("status stored files")
+    for args in (["record", "--profile", "A", "--stocks", "5"], ["explain", "--profile", "A", "--sims", "100"],
+                 ["replay", "--profile", "A", "--crises"]):
+        rc, out, err = c.run(home, args)
+        if rc != 0:
+            problems.append("%s without a plan: exit %d %s" % (args[0], rc, err.strip()[-200:]))
+    if not problems:
+        c.cleanup(home)
+    return {"category": "cmdline", "trial": "no plan%s#%d" % (", no records" if i % 2 else "", i),
+            "held": not problems, "problems": problems, "repro": "rm -r Profiles/A/Plans; status / record / explain / replay --crises",
+            "home": home if problems else None}
+
+
+def short_history_trial(i):
+    """A price series too short for any crisis (or for any replay): --crises says so and exits 0,
+    its JSON has no crises and its picture is drawn; the plain replay refuses naming the file."""
+    import json
+    home = c.copy_home("shorthist")
+    keep = [13, 300, 600, 3000][i % 4]
+    p = os.path.join(home, "price_i.txt")
+    lines = open(p, "rb").read().split(b"\n")
+    open(p, "wb").write(b"\n".join(lines[:keep]) + b"\n")
+    problems = []
+    rc, out, err = c.run(home, ["replay", "--profile", "A", "--crises", "--json", "--plot", os.path.join(home, "c.png")])
+    if rc != 0:
+        problems.append("--crises on %d days: exit %d %s" % (keep, rc, err.strip()[-200:]))
+    else:
+        doc = json.loads(out)
+        # The first fall of more than 30 % (from 06.09.1929) begins after some 430 days.
+        if keep <= 300 and doc["crises"]:
+            problems.append("%d crises in %d days from 1928 on" % (len(doc["crises"]), keep))
+        for cr in doc["crises"]:
+            if not (cr["fall_percent"] > 30 and cr["peak_date"] < cr["trough_date"] <= cr["last_date"]
+                    and (cr["recovery_date"] is None or cr["recovery_date"] > cr["trough_date"])):
+                problems.append("a crisis of %d days does not hold together: %s" % (
+                    keep, {k: cr[k] for k in ("peak_date", "trough_date", "recovery_date", "last_date", "fall_percent")}))
+        if not os.path.isfile(os.path.join(home, "c.png")):
+            problems.append("no picture")
+    rc, out, err = c.run(home, ["replay", "--profile", "A"])
+    if rc != 1 or "price_i.txt" not in err:
+        problems.append("replay on %d days: exit %d %s" % (keep, rc, err.strip()[-200:]))
+    if not problems:
+        c.cleanup(home)
+    return {"category": "cmdline", "trial": "history of %d days for --crises" % keep, "held": not problems,
+            "problems": problems, "repro": "head -n %d price_i.txt; replay --profile A --crises --json --plot c.png" % keep,
+            "home": home if problems else None}
+
+
 def trials(n):
     jobs = [(row_trial, (i,)) for i in range(len(ROWS)) for _ in range(max(1, n // 2))]
     jobs += [(name_trial, (i,)) for i in range(n * 5)]
     jobs += [(empty_home, (i,)) for i in range(8)]
     jobs += [(closes_trial, (k, i)) for k in CLOSES for i in range(n * 2)]
+    jobs += [(json_plot_trial, (i,)) for i in range(8)]
+    jobs += [(no_plan_trial, (i,)) for i in range(2)]
+    jobs += [(short_history_trial, (i,)) for i in range(4)]
     return jobs

@@ -101,6 +101,13 @@ def template():
         rc, out, err = run(path, COMMANDS["ev"])
         if rc != 0:
             raise SystemExit("template: ev A failed: " + err)
+        # That ev run keeps the plan of TODAY; two capitals recorded on later days (as a user
+        # records them then) give status something to hold against it.
+        for day, stocks in (("01.03.2027", "1020000"), ("01.06.2027", "930000")):
+            rc, out, err = run(path, ["record", "--profile", "A", "--stocks", stocks, "--date", day],
+                               common=["--threads", "2", "--today", "01.06.2027"])
+            if rc != 0:
+                raise SystemExit("template: record A failed: " + err)
     return path
 
 
@@ -146,6 +153,29 @@ def profile_state(home, name="A"):
     r = newest_ratio(pdir)
     state.append(digest(r) if r else "-")
     return tuple(state)
+
+
+def plan_path(home, name="A", day=TODAY):
+    return os.path.join(home, "Profiles", name, "Plans", "Plan %s.txt" % day)
+
+
+def records_path(home, name="A"):
+    return os.path.join(home, "Profiles", name, "RecordedCapital.txt")
+
+
+def plan_state(home, name="A"):
+    """The files status reads: the plans (name and digest each) and the recorded capitals."""
+    pdir = os.path.join(home, "Profiles", name)
+    plans = []
+    folder = os.path.join(pdir, "Plans")
+    if os.path.isdir(folder):
+        for n in sorted(os.listdir(folder)):
+            if ".tmp-" in n:
+                continue  # a store under way (or killed in it): temporaries() tells of those
+            p = os.path.join(folder, n)
+            plans.append((n, digest(p) if os.path.isfile(p) else "not a file"))
+    r = records_path(home, name)
+    return (tuple(plans), digest(r) if os.path.isfile(r) else "-")
 
 
 def table_check(home, name="A"):

@@ -130,6 +130,69 @@ def death_garbage(home, rnd):
     return os.path.relpath(p, home) + ": " + garbage_line(p, rnd)
 
 
+STATUS = ["status", "--profile", "A"]
+EXPLAIN = ["explain", "--profile", "A", "--sims", "200"]
+CRISES = ["replay", "--profile", "A", "--crises"]
+RECORD = ["record", "--profile", "A", "--stocks", "1000", "--date", "20.12.2026"]
+
+
+def cut_inside_a_line(path, rnd):
+    """Cuts the file inside one of its lines (a cut right after a line end leaves whole lines)."""
+    data = open(path, "rb").read()
+    inside = [i for i in range(1, len(data)) if data[i - 1:i] not in (b"\r", b"\n")]
+    at = rnd.choice(inside)
+    with open(path, "wb") as f:
+        f.write(data[:at])
+    return "cut to %d of %d bytes, inside a line" % (at, len(data))
+
+
+def nul_byte(path, rnd):
+    data = open(path, "rb").read()
+    at = rnd.randint(0, len(data))
+    with open(path, "wb") as f:
+        f.write(data[:at] + b"\x00" + data[at:])
+    return "a NUL byte at %d of %d bytes" % (at, len(data))
+
+
+def huge_number(path, rnd, bigs=(b"1e400", b"9" * 400, b"1e13", b"-0.01")):
+    """A number of the file (a wealth, a share run out, a capital) made one no amount can be."""
+    lines = lines_of(path)
+    spots = [(i, m) for i, l in enumerate(lines) for m in re.finditer(rb"(?<=[ =])[0-9]+\.[0-9]+", l)]
+    i, m = rnd.choice(spots)
+    big = rnd.choice(list(bigs))
+    lines[i] = lines[i][:m.start()] + big + lines[i][m.end():]
+    write_lines(path, lines)
+    return "line %d: %r replaced by %r" % (i + 1, m.group(0), big[:12])
+
+
+def plan_years_swapped(path, rnd):
+    lines = lines_of(path)
+    years = [i for i in range(4, len(lines)) if lines[i].strip()]
+    i = rnd.randint(years[0], years[-1] - 1)
+    lines[i], lines[i + 1] = lines[i + 1], lines[i]
+    write_lines(path, lines)
+    return "year lines %d and %d swapped" % (i + 1, i + 2)
+
+
+def records_swapped(path, rnd):
+    lines = lines_of(path)
+    lines[0], lines[1] = lines[1], lines[0]
+    write_lines(path, lines)
+    return "lines 1 and 2 swapped"
+
+
+def folder_instead(path, rnd):
+    os.remove(path)
+    os.mkdir(path)
+    if rnd.random() < 0.5:
+        open(os.path.join(path, "inside.txt"), "w").write("x\n")
+    return "a folder in place of the file"
+
+
+def plan_file(home):
+    return c.plan_path(home)
+
+
 CASES = {
     "profile.ini cut": (lambda h, r: cut_before_last_line(prof(h, "profile.ini"), r), "profile.ini",
                         [(ADVISE, "refuse"), (EV, "refuse"), (BEST, "refuse"), (RECALC, "refuse")]),
@@ -154,23 +217,50 @@ CASES = {
     "SNP repeated day": (snp_repeat, "SNP_500.txt", [(ADVISE, "refuse"), (IMPORT, "refuse")]),
     "SNP day after today": (snp_future, "SNP_500.txt", [(ADVISE, "refuse"), (IMPORT, "refuse")]),
     "group under 100 lines": (group_short, "price_i.txt", [(BEST, "refuse"), (EV, "refuse")]),
-    "group garbage": (group_garbage, "price_i.txt", [(BEST, "refuse"), (EV, "refuse")]),
+    "group garbage": (group_garbage, "price_i.txt", [(BEST, "refuse"), (EV, "refuse"), (EXPLAIN, "refuse")]),
+    "all-days series garbage": (lambda h, r: garbage_line(os.path.join(h, "price_i.txt"), r), "price_i.txt",
+                                [(CRISES, "refuse")]),
     "mortality garbage": (death_garbage, "Prob_Death", [(RECALC, "refuse")]),
+    # The plan an ev run keeps and the capitals record keeps: status reads both, record the
+    # capitals before it adds one (and never writes over a file it could not read).
+    "plan cut": (lambda h, r: cut_inside_a_line(plan_file(h), r), "Plan 21.12.2026.txt", [(STATUS, "refuse")]),
+    "plan garbage": (lambda h, r: garbage_line(plan_file(h), r), "Plan 21.12.2026.txt", [(STATUS, "refuse")]),
+    "plan NUL byte": (lambda h, r: nul_byte(plan_file(h), r), "Plan 21.12.2026.txt", [(STATUS, "refuse")]),
+    "plan huge number": (lambda h, r: huge_number(plan_file(h), r, (b"1e400", b"9" * 400, b"-0.01")), "Plan 21.12.2026.txt", [(STATUS, "refuse")]),
+    "plan years out of order": (lambda h, r: plan_years_swapped(plan_file(h), r), "Plan 21.12.2026.txt",
+                                [(STATUS, "refuse")]),
+    "plan a folder": (lambda h, r: folder_instead(plan_file(h), r), "Plan 21.12.2026.txt", [(STATUS, "refuse")]),
+    "records cut": (lambda h, r: cut_inside_a_line(c.records_path(h), r), "RecordedCapital.txt",
+                    [(STATUS, "refuse"), (RECORD, "refuse")]),
+    "records garbage": (lambda h, r: garbage_line(c.records_path(h), r), "RecordedCapital.txt",
+                        [(STATUS, "refuse"), (RECORD, "refuse")]),
+    "records NUL byte": (lambda h, r: nul_byte(c.records_path(h), r), "RecordedCapital.txt",
+                         [(STATUS, "refuse"), (RECORD, "refuse")]),
+    "records huge number": (lambda h, r: huge_number(c.records_path(h), r), "RecordedCapital.txt",
+                            [(STATUS, "refuse"), (RECORD, "refuse")]),
+    "records out of order": (lambda h, r: records_swapped(c.records_path(h), r), "RecordedCapital.txt",
+                             [(STATUS, "refuse"), (RECORD, "refuse")]),
+    "records a folder": (lambda h, r: folder_instead(c.records_path(h), r), "RecordedCapital.txt",
+                         [(STATUS, "refuse"), (RECORD, "refuse")]),
 }
 
 
 # Damages that have no line to name: a missing file, a series too short.
-NO_LINE = {"TableDayRisk.txt missing": r"TableDayRisk.txt", "short": r"holds \d+ days"}
+NO_LINE = {"TableDayRisk.txt missing": r"TableDayRisk.txt", "short": r"holds \d+ days",
+           "folder": r"is not a regular file"}
 
 
 def check(home, args, expect, named, notes, no_line=None):
     """Runs one command on the damaged home; returns the problems found (and adds to notes
     what held but is worth a word)."""
     problems = []
-    before = (c.profile_state(home), c.digest(os.path.join(home, "SNP_500.txt")))
+    before = (c.profile_state(home), c.digest(os.path.join(home, "SNP_500.txt")), c.plan_state(home))
     args = [os.path.join(home, kills.IMPORT_FILE) if a == "CLOSES" else a for a in args]
     rc, out, err = c.run(home, args)
-    after = (c.profile_state(home), c.digest(os.path.join(home, "SNP_500.txt")))
+    after = (c.profile_state(home), c.digest(os.path.join(home, "SNP_500.txt")), c.plan_state(home))
+    if re.search(r"[\x00-\x08\x0b-\x1f\x7f]", err):
+        problems.append("%s: stderr holds control bytes, which cut or garble the message: %r" % (
+            " ".join(args), err.strip()[-200:]))
     cmd = " ".join(args).replace(home, "H")
     def names(text):
         return named in text and (re.search(no_line or r"line \d+", text)
@@ -212,7 +302,8 @@ def trial(case, seq):
     problems, notes = [], []
     for args, expect in checks:
         no_line = {"table missing": NO_LINE["TableDayRisk.txt missing"],
-                   "group under 100 lines": NO_LINE["short"]}.get(case)
+                   "group under 100 lines": NO_LINE["short"], "plan a folder": NO_LINE["folder"],
+                   "records a folder": NO_LINE["folder"]}.get(case)
         problems += check(home, args, expect, named, notes, no_line=no_line)
     repro = "%s: %s; then %s" % (case, what, " | ".join(
         "morv-cli --home H %s %s" % (" ".join(c.COMMON), " ".join(a)) for a, _ in checks))
@@ -283,16 +374,17 @@ def as_nobody(home):
 def mode000(seq):
     """A folder that cannot be read is refused with what the system said (run as nobody)."""
     home = c.copy_home("mode000")
+    kind = seq % 6
     target = [prof(home), prof(home, "Archive Ratio"), os.path.join(home, "Profiles"),
-              prof(home, "Archive Tables")][seq % 4]
+              prof(home, "Archive Tables"), prof(home, "Plans"), c.records_path(home)][kind]
     prefix = as_nobody(home)
     os.chmod(target, 0)
     os.chmod(os.path.dirname(home), 0o755)
     problems = []
-    cmds = [ADVISE, BEST] if seq % 4 != 3 else [BEST, RECALC]
+    cmds = {3: [BEST, RECALC], 4: [STATUS], 5: [STATUS, RECORD]}.get(kind, [ADVISE, BEST])
     for args in cmds:
         rc, out, err = c.run(home, args, prefix=prefix)
-        if seq % 4 == 3 and args is BEST:
+        if kind == 3 and args is BEST:
             continue  # best-ratio does not store into Archive Tables
         if rc != 1:
             problems.append("%s: exit %d, expected 1" % (" ".join(args), rc))
@@ -393,7 +485,7 @@ def trials(n):
     jobs = [(trial, (case, i)) for case in CASES for i in range(n)]
     jobs += [(stray_price_file, (i,)) for i in range(max(3, n // 2))]
     jobs += [(copied_ratio, (i,)) for i in range(max(3, n // 2))]
-    jobs += [(mode000, (i,)) for i in range(max(4, n // 2))]
+    jobs += [(mode000, (i,)) for i in range(max(6, n // 2))]
     jobs += [(lock_link, (i,)) for i in range(max(6, n))]
     jobs += [(ini_domain, (i,)) for i in range(len(OUT_OF_DOMAIN))]
     return jobs

@@ -10,7 +10,7 @@ import kills
 
 # Free bytes to leave, per command: around what the command stores (a page is 4 KiB).
 FREE_MAX = {"new-user": 250_000, "best-ratio": 12_000, "recalc-risks": 250_000,
-            "ev": 12_000, "ev-plot": 120_000, "import-closes": 2_500_000}
+            "ev": 60_000, "ev-plot": 200_000, "import-closes": 2_500_000, "record": 8_192}
 
 
 def command(name, home):
@@ -36,7 +36,8 @@ def trial(name, seq):
     free = rnd.randint(0, FREE_MAX[name]) if seq % 3 else rnd.randint(0, 16_384)
     try:
         shutil.copytree(c.template(), home, symlinks=True)
-        kills.write_closes(os.path.join(home, kills.IMPORT_FILE))
+        kills.write_inputs(home)  # as kills.expected ran it: the old plan tells from the new
+        old_p, new_p = kills._plans[base]
         st = os.statvfs(mnt)
         avail = st.f_bavail * st.f_frsize
         fill = max(0, avail - free)
@@ -47,15 +48,18 @@ def trial(name, seq):
         sa = c.profile_state(home, "A")
         sb = c.profile_state(home, "B")
         snp = c.digest(os.path.join(home, "SNP_500.txt"))
-        changed = {"new-user": sb is not None, "import-closes": snp != old_snp,
+        pa = c.plan_state(home, "A")
+        if pa not in (old_p, new_p):
+            problems.append("the plans and recorded capitals are neither old nor new: %s" % (pa,))
+        changed = {"record": pa != old_p,"new-user": sb is not None, "import-closes": snp != old_snp,
                    "best-ratio": sa != old_a, "recalc-risks": sa != old_a,
-                   "ev": sa != old_a, "ev-plot": os.path.exists(os.path.join(home, "ev.png"))}[name]
+                   "ev": sa != old_a or pa != old_p, "ev-plot": os.path.exists(os.path.join(home, "ev.png"))}[name]
         if rc == 0:
             if name == "ev-plot":
                 whole = changed and png_whole(os.path.join(home, "ev.png"))
             else:
-                whole = {"new-user": sb == new, "import-closes": snp == new_snp,
-                         "best-ratio": sa == new, "recalc-risks": sa == new, "ev": sa in (old_a, new)}[name]
+                whole = {"record": pa == new_p, "new-user": sb == new, "import-closes": snp == new_snp,
+                         "best-ratio": sa == new, "recalc-risks": sa == new, "ev": sa in (old_a, new) and pa == new_p}[name]
             if not whole:
                 problems.append("exit 0 but not all files stored (A %s B %s)" % (sa, sb))
         else:
@@ -64,7 +68,7 @@ def trial(name, seq):
                     rc, sa, sb, os.path.exists(os.path.join(home, "ev.png"))))
             if not err.strip():
                 problems.append("exit %d with nothing on stderr" % rc)
-            notes.append("refused: " + err.strip().splitlines()[-1][:200] if err.strip() else "")
+            notes.append("refused: " + " | ".join(err.strip().splitlines()[-2:])[:300] if err.strip() else "")
         if name != "new-user" and sa not in ({old_a, new} if name in ("best-ratio", "recalc-risks", "ev")
                                              else {old_a}):
             problems.append("profile A neither old nor new: %s" % (sa,))
@@ -103,6 +107,6 @@ def trial(name, seq):
 
 
 def trials(n_per_command):
-    for name in ("new-user", "best-ratio", "recalc-risks", "ev", "import-closes"):
+    for name in ("new-user", "best-ratio", "recalc-risks", "ev", "import-closes", "record"):
         kills.expected(name)
     return [(trial, (name, i)) for name in FREE_MAX for i in range(n_per_command)]

@@ -31,6 +31,12 @@ REPLACE_FILE = "modern.csv"
 
 def write_inputs(home):
     write_closes(os.path.join(home, IMPORT_FILE))
+    # The template's plan is the one ev stores again (same seed and day): another capital makes
+    # the old plan tell from the new one.
+    plan = c.plan_path(home)
+    text = open(plan, "rb").read()
+    with open(plan, "wb") as f:
+        f.write(text.replace(b"Capital=1000000.00", b"Capital=999999.00", 1))
     import cmdline
     cmdline.write_csv(os.path.join(home, REPLACE_FILE), cmdline.modern_days(30))
 
@@ -40,7 +46,12 @@ def command(name, home):
         return ["import-closes", os.path.join(home, IMPORT_FILE)]
     if name == "import-replace":
         return ["import-closes", "--replace", os.path.join(home, REPLACE_FILE)]
+    if name == "record":
+        return RECORD
     return c.COMMANDS[name]
+
+
+RECORD = ["record", "--profile", "A", "--stocks", "1234567.89", "--date", "20.12.2026"]
 
 
 def backups(home):
@@ -53,7 +64,7 @@ def wait_for_store(home, proc, limit, last=""):
     one whose name begins so: recalc-risks writes its ratio file long before its table)."""
     folders = [home, os.path.join(home, "Profiles")]
     for prof in ("A", "B"):
-        for sub in ("", "Archive Ratio", "Archive Tables"):
+        for sub in ("", "Archive Ratio", "Archive Tables", "Plans"):
             folders.append(os.path.join(home, "Profiles", prof, sub))
     end = time.time() + limit
     while time.time() < end and proc.poll() is None:
@@ -68,6 +79,7 @@ def wait_for_store(home, proc, limit, last=""):
 
 
 _expected = {}
+_plans = {}  # the plans and recorded capitals of A before and after a whole run
 
 
 def expected(name):
@@ -78,12 +90,14 @@ def expected(name):
     write_inputs(home)
     old_a = c.profile_state(home, "A")
     old_snp = c.digest(os.path.join(home, "SNP_500.txt"))
+    _plans[name] = [c.plan_state(home)]
     t0 = time.time()
     rc, out, err = c.run(home, command(name, home))
     took = time.time() - t0
     assert rc == 0, (name, err)
     new = c.profile_state(home, "B" if name == "new-user" else "A")
     new_snp = c.digest(os.path.join(home, "SNP_500.txt"))
+    _plans[name].append(c.plan_state(home))
     _expected[name] = (old_a, new, old_snp, new_snp, took)
     c.cleanup(home)
     return _expected[name]
@@ -113,9 +127,20 @@ def trial(name, seq):
     p.communicate()
     problems = []
     sa = c.profile_state(home, "A")
-    allowed_a = {old_a} if name in ("new-user", "import-closes", "import-replace") else {old_a, new}
+    allowed_a = {old_a} if name in ("new-user", "import-closes", "import-replace", "record") else {old_a, new}
     if sa not in allowed_a:
         problems.append("profile A is neither old nor new: %s (old %s new %s)" % (sa, old_a, new))
+    # The plan and the recorded capitals: all old or all new, together with the profile.
+    old_p, new_p = _plans[name]
+    pa = c.plan_state(home, "A")
+    if name in ("new-user",) or name.startswith("import-"):
+        new_p = old_p
+    if (sa, pa) not in {(old_a, old_p), (new if name != "record" else old_a, new_p)}:
+        problems.append("plans and recorded capitals of A are neither old nor new with the profile: %s (old %s new %s)"
+                        % (pa, old_p, new_p))
+    rc, out, err = c.run(home, ["status", "--profile", "A"])
+    if rc != 0:
+        problems.append("status A after the kill: rc %d %s" % (rc, err.strip()[-300:]))
     sb = c.profile_state(home, "B")
     if name == "new-user":
         if sb is not None and sb != new:
@@ -135,6 +160,8 @@ def trial(name, seq):
         ending = "new" if sb is not None else "old"
     elif name.startswith("import-"):
         ending = "new" if snp == new_snp else "old"
+    elif name in ("ev", "record"):
+        ending = "new" if pa == new_p else "old"
     else:
         ending = "new" if sa == new and new != old_a else "old"
     if snp not in ({old_snp, new_snp} if name.startswith("import-") else {old_snp}):
@@ -161,7 +188,7 @@ def trial(name, seq):
             "problems": problems, "repro": repro, "home": home if problems else None}
 
 
-NAMES = ["new-user", "best-ratio", "recalc-risks", "ev", "import-closes", "import-replace"]
+NAMES = ["new-user", "best-ratio", "recalc-risks", "ev", "import-closes", "import-replace", "record"]
 
 
 def trials(n_per_command):

@@ -230,7 +230,100 @@ def window_held(seq):
             "held": not problems, "problems": problems, "repro": repro, "home": home if problems else None}
 
 
+def record_pair(seq):
+    """Two records at once on one profile, on two days or on one: the file holds both days (one
+    day: one line, the capital of either), never a line lost or half-written."""
+    home = c.copy_home("records")
+    rnd = c.rng(seq, "records")
+    same_day = seq % 3 == 0
+    days = ["10.12.2026", "10.12.2026" if same_day else "15.12.2026"]
+    stocks = ["111111.11", "222222.22"]
+    delay = rnd.uniform(0, 0.02)
+    p1 = c.start(home, ["record", "--profile", "A", "--stocks", stocks[0], "--date", days[0]])
+    time.sleep(delay)
+    rc2, out2, err2 = c.run(home, ["record", "--profile", "A", "--stocks", stocks[1], "--date", days[1]])
+    out1, err1 = p1.communicate()
+    problems = []
+    if p1.returncode != 0 or rc2 != 0:
+        problems.append("exits %d, %d: %s" % (p1.returncode, rc2, (err1 + err2).strip()[-300:]))
+    lines = open(c.records_path(home), "rb").read().decode(errors="replace").splitlines()
+    want_first = ["01.03.2027 1020000.00", "01.06.2027 930000.00"]
+    if same_day:
+        ok = lines in (["10.12.2026 %s" % s] + want_first for s in stocks)
+    else:
+        ok = lines == ["10.12.2026 111111.11", "15.12.2026 222222.22"] + want_first
+    if not ok:
+        problems.append("RecordedCapital.txt holds %s" % lines)
+    rc, out, err = c.run(home, ["status", "--profile", "A"])
+    if rc != 0:
+        problems.append("status afterwards: %d %s" % (rc, err.strip()[-200:]))
+    if c.temporaries(home):
+        problems.append("temporaries left: %s" % c.temporaries(home))
+    repro = "record --stocks %s --date %s & sleep %.3f; record --stocks %s --date %s" % (
+        stocks[0], days[0], delay, stocks[1], days[1])
+    if not problems:
+        c.cleanup(home)
+    return {"category": "twoproc", "trial": "record pair%s#%d" % (" one day" if same_day else "", seq),
+            "held": not problems, "problems": problems, "repro": repro, "home": home if problems else None}
+
+
+def record_during_ev(seq):
+    """record while ev runs on the same profile: both succeed; the plan is ev's, the capital kept."""
+    home = c.copy_home("recordev")
+    rnd = c.rng(seq, "recordev")
+    p1 = c.start(home, EV)
+    time.sleep(rnd.uniform(0, 0.25))
+    rc, out, err = c.run(home, ["record", "--profile", "A", "--stocks", "500000", "--date", "18.12.2026"])
+    out1, err1 = p1.communicate()
+    problems = []
+    if p1.returncode != 0 or rc != 0:
+        problems.append("exits ev %d, record %d: %s" % (p1.returncode, rc, (err1 + err).strip()[-300:]))
+    lines = open(c.records_path(home), "rb").read().decode(errors="replace").splitlines()
+    if lines[:1] != ["18.12.2026 500000.00"] or len(lines) != 3:
+        problems.append("RecordedCapital.txt holds %s" % lines)
+    rc, out, err = c.run(home, ["status", "--profile", "A", "--json"])
+    if rc != 0:
+        problems.append("status afterwards: %d %s" % (rc, err.strip()[-200:]))
+    if not problems:
+        c.cleanup(home)
+    return {"category": "twoproc", "trial": "record during ev#%d" % seq, "held": not problems,
+            "problems": problems, "repro": "ev --profile A & record --profile A --stocks 500000 --date 18.12.2026",
+            "home": home if problems else None}
+
+
+def window_reads(seq):
+    """While a window holds the profile open, the commands that only read it (status, explain,
+    replay, replay --crises) run, and record keeps its capital: none of them calculates into it."""
+    home = c.copy_home("windowreads")
+    hold = os.path.join(home, "Profiles", "..A.open")
+    fd = os.open(hold, os.O_RDWR | os.O_CREAT, 0o644)
+    fcntl.flock(fd, fcntl.LOCK_SH)
+    os.ftruncate(fd, 0)
+    os.write(fd, b"%d\n" % os.getpid())
+    args = [["status", "--profile", "A"], ["explain", "--profile", "A", "--sims", "200"],
+            ["replay", "--profile", "A", "--crises"],
+            ["record", "--profile", "A", "--stocks", "800000", "--date", "19.12.2026"]][seq % 4]
+    before = c.profile_state(home)
+    rc, out, err = c.run(home, args)
+    os.close(fd)
+    problems = []
+    if rc != 0:
+        problems.append("exit %d while the window holds A: %s" % (rc, err.strip()[-200:]))
+    if c.profile_state(home) != before:
+        problems.append("the profile's files changed")
+    if args[0] == "record" and rc == 0 and b"19.12.2026 800000.00" not in open(c.records_path(home), "rb").read():
+        problems.append("record exit 0 but the capital is not in RecordedCapital.txt")
+    if not problems:
+        c.cleanup(home)
+    return {"category": "twoproc", "trial": "window holds A: %s#%d" % (" ".join(args[:1] + args[3:4]), seq),
+            "held": not problems, "problems": problems,
+            "repro": "flock -s Profiles/..A.open, meanwhile morv-cli --home H %s %s" % (" ".join(c.COMMON), " ".join(args)),
+            "home": home if problems else None}
+
+
 def trials(n):
     orders()
     return ([(calc_pair, (i,)) for i in range(n * 2)] + [(import_pair, (i,)) for i in range(n)]
-            + [(while_held, (i,)) for i in range(n)] + [(lock_held, (i,)) for i in range(max(8, n // 2))] + [(window_held, (i,)) for i in range(max(6, n // 2))])
+            + [(while_held, (i,)) for i in range(n)] + [(lock_held, (i,)) for i in range(max(8, n // 2))] + [(window_held, (i,)) for i in range(max(6, n // 2))]
+            + [(record_pair, (i,)) for i in range(n)] + [(record_during_ev, (i,)) for i in range(max(4, n // 2))]
+            + [(window_reads, (i,)) for i in range(max(8, n // 2))])

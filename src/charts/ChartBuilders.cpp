@@ -206,7 +206,7 @@ std::unique_ptr<QChart> WealthBandsChart(const std::optional<EvChartData>& data)
     chart->addAxis(x, Qt::AlignBottom);
     x->setTickType(QValueAxis::TicksDynamic);
     x->setTickInterval(std::max(1.0, std::ceil(b.Years.back().Year / 10.0)));
-    auto* y = ValueAxis(*chart, Qt::AlignLeft, QStringLiteral("Stock wealth (thousand $)"), 0, Headroom(top / Thousand));
+    auto* y = ValueAxis(*chart, Qt::AlignLeft, QStringLiteral("Wealth (thousand $)"), 0, Headroom(top / Thousand));
     Attach(*chart, outer, x, y);
     Attach(*chart, inner, x, y);
     Attach(*chart, median, x, y);

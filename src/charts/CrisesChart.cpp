@@ -6,6 +6,7 @@
 #include <QChart>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "charts/ChartBuilders.h"
@@ -27,7 +28,8 @@ QString FallLabel(const IndexFall& f) {
 // One bar set per plan and one category per fall; value(outcome) is the bar, or nullopt for none.
 std::unique_ptr<QChart> FallBars(const CrisesResult& r, const QString& title, const QString& yTitle,
                                  std::optional<double> fixedTop,
-                                 const std::function<std::optional<double>(const CrisisOutcome&)>& value) {
+                                 const std::function<std::optional<double>(const CrisisOutcome&)>& value,
+                                 const QString& noValue = {}) {
     auto chart = NewChart(title);
     if (r.Rows.empty()) {
         chart->setTitle(title + QStringLiteral(": the series holds no fall of more than 30 %"));
@@ -43,7 +45,8 @@ std::unique_ptr<QChart> FallBars(const CrisesResult& r, const QString& title, co
         set->setLabelColor(chart->titleBrush().color());
         for (const CrisisRow& row : r.Rows) {
             const std::optional<double> v = value(row.Outcomes[static_cast<std::size_t>(k)]);
-            set->append(v.value_or(0));
+            // Whole percents: three labels of up to three digits side by side stay apart.
+            set->append(std::round(v.value_or(0)));
             top = std::max(top, v.value_or(0));
         }
         series->append(set);
@@ -52,9 +55,13 @@ std::unique_ptr<QChart> FallBars(const CrisesResult& r, const QString& title, co
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     series->setLabelsFormat(QStringLiteral("@value"));
     series->setLabelsPrecision(3);
+    series->setBarWidth(0.9);
     chart->addSeries(series);
     auto* x = new QBarCategoryAxis;
-    for (const CrisisRow& row : r.Rows) x->append(FallLabel(row.Fall));
+    // A fall whose walk ends before the figure's day has no bar of its own: its 0 is not "ran out".
+    for (const CrisisRow& row : r.Rows)
+        x->append(FallLabel(row.Fall) +
+                  (!noValue.isEmpty() && !value(row.Outcomes[0]) ? QStringLiteral("\n") + noValue : QString()));
     x->setTitleText(QStringLiteral("Year of the peak before the fall"));
     chart->addAxis(x, Qt::AlignBottom);
     auto* y = new QValueAxis;
@@ -79,17 +86,19 @@ std::unique_ptr<QChart> FallBars(const CrisesResult& r, const QString& title, co
 
 std::unique_ptr<QChart> CrisesDrawdownChart(const CrisesResult& r) {
     return FallBars(r, QStringLiteral("Crises: worst drawdown from each peak"),
-                    QStringLiteral("Worst drawdown (%, 100: ran out)"), 115.0,
+                    QStringLiteral("Fall % (100: ran out)"), 115.0,
                     [](const CrisisOutcome& o) { return std::optional<double>(o.WorstDrawdown * 100); });
 }
 
 std::unique_ptr<QChart> CrisesWealthChart(const CrisesResult& r) {
     const double capital = r.Plan.Capital;
     return FallBars(r, QStringLiteral("Crises: wealth 3 years after each peak"),
-                    QStringLiteral("% of the start capital (0: ran out)"), std::nullopt, [capital](const CrisisOutcome& o) {
+                    QStringLiteral("% of capital (0: ran out)"), std::nullopt,
+                    [capital](const CrisisOutcome& o) {
                         const std::optional<double>& w = o.WealthLater[1];
                         return w ? std::optional<double>(*w / capital * 100) : std::nullopt;
-                    });
+                    },
+                    QStringLiteral("(series ends)"));
 }
 
 CrisesCharts CrisesChartsOf(const MarketData& market, const ProfileState& profile) {

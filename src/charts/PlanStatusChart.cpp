@@ -30,11 +30,10 @@ std::unique_ptr<QChart> PlanStatusChart(const PlanStatus& status) {
     const QString day = QString::fromStdString(FormatDateDMY(plan.Date));
     auto chart = NewChart(QStringLiteral("Stock wealth by year of the plan of %1").arg(day));
     if (plan.Years.empty()) return chart;
-    if (!status.Rows.empty()) {
-        const PlanStatusRow& now = status.Rows.back();
+    if (const PlanStatusRow* now = NewestRow(status)) {
         chart->setTitle(QStringLiteral("Plan of %1: the capital of %2 is at the %3 percentile")
-                            .arg(day, QString::fromStdString(FormatDateDMY(now.Record.Date)),
-                                 QString::fromStdString(Ordinal(now.Percentile))));
+                            .arg(day, QString::fromStdString(FormatDateDMY(now->Record.Date)),
+                                 QString::fromStdString(Ordinal(now->Percentile))));
     }
     // The years the records reach, and one more, so that recent records are not lost in decades.
     const double lastRecord = status.Rows.empty() ? 0 : YearsOf(status.Rows.back().Day);
@@ -85,7 +84,7 @@ std::unique_ptr<QChart> PlanStatusChart(const PlanStatus& status) {
     x->setTickAnchor(0);
     x->setTickInterval(end <= 4 ? 0.5 : std::ceil(end / 10));
     auto* y = new QValueAxis;
-    y->setTitleText(QStringLiteral("Stock wealth (thousand $)"));
+    y->setTitleText(QStringLiteral("Wealth (thousand $)"));
     y->setRange(0, top * 1.05 / Thousand);
     y->applyNiceNumbers();
     y->setLabelFormat(QStringLiteral("%.0f"));

@@ -114,7 +114,7 @@ std::unique_ptr<QChart> ReplayChart(const ReplayResult& r) {
     chart->addAxis(x, Qt::AlignBottom);
     auto* y = new QLogValueAxis;
     y->setBase(10);
-    y->setTitleText(QStringLiteral("Final stock wealth ($, log scale)"));
+    y->setTitleText(QStringLiteral("Final wealth ($, log)"));
     y->setLabelFormat(QStringLiteral("%.0f"));
     y->setMinorTickCount(8);
     y->setRange(floor, hi * 2);

@@ -226,8 +226,9 @@ std::string StatusResults(const Invocation& inv) {
     Json past = Json::array();
     for (const CapitalRecord& r : status.PastPlanEnd) past.push_back(FormatDateYMD(r.Date));
     doc["after_plan_end"] = past;
-    doc["percentile"] = status.Rows.empty() ? Json(nullptr) : Json(status.Rows.back().Percentile);
-    doc["run_out_percent"] = status.Rows.empty() ? Json(nullptr) : Json(status.Rows.back().RunOutPercent);
+    const PlanStatusRow* newest = NewestRow(status);
+    doc["percentile"] = newest ? Json(newest->Percentile) : Json(nullptr);
+    doc["run_out_percent"] = newest ? Json(newest->RunOutPercent) : Json(nullptr);
     return Dump(doc);
 }
 

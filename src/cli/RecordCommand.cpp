@@ -9,14 +9,16 @@
 #include "model/CapitalRecords.h"
 #include "model/Dates.h"
 #include "model/Format.h"
+#include "model/Params.h"
 
 namespace morv::cli {
 
 int RunRecord(Invocation& inv) {
     Session& s = inv.session;
     const double stocks = inv.Real("--stocks", 0);
-    if (!std::isfinite(stocks) || stocks < 0)
-        throw UsageError("--stocks " + inv.Value("--stocks") + ": the capital is an amount of 0 or more");
+    if (!IsRecordableCapital(stocks))
+        throw UsageError("--stocks " + inv.Value("--stocks") + ": the capital is an amount from 0 to " +
+                         FormatGeneral(MaxAmount));
     const double today = std::trunc(s.Run.Today());
     double date = today;
     if (inv.Has("--date")) {

@@ -31,6 +31,9 @@ std::filesystem::path OpenReplayProfile(Session& s, const std::string& profile) 
     LoadInstallation(s.Install, s.Run.Ui(), s.Market, s.Profile, s.Run.Today(), profile,
                      {.prices = false, .mortality = false, .ratioFile = true});
     DerivePlanForToday(s.Profile.UserParams, s.Run.Today(), profile);
+    // A plan that cannot be walked is the profile's fault, not the series'.
+    if (const std::optional<morv::Refusal> plan = ReplayInputsRefusal(ReplayPlanOf(s.Profile), {}))
+        throw Refusal("Profile " + profile + ": " + plan->Message() + ".");
     // Only the all-days series is walked; a file that does not read must not replay as a shorter one.
     const auto file = BasePriceFile(s.Install);
     if (const Checked read = LoadPriceFile(s.Run.Ui(), s.Market.BasePrices, file); !read) {

@@ -69,6 +69,11 @@ PlanStatus PlanStatusOf(WealthPlan plan, const std::vector<CapitalRecord>& recor
     return status;
 }
 
+const PlanStatusRow* NewestRow(const PlanStatus& status) {
+    // Records are oldest first and a later day has a later business day: any past the plan's end are the newest.
+    return status.Rows.empty() || !status.PastPlanEnd.empty() ? nullptr : &status.Rows.back();
+}
+
 Outcome<PlanStatus> PlanStatusOfProfile(const std::filesystem::path& profileDir, double dateOfBirth) {
     Outcome<std::optional<WealthPlan>> plan = NewestWealthPlan(profileDir);
     if (!plan) return plan.Refused();
@@ -104,6 +109,12 @@ std::vector<std::string> PlanStatusLines(const PlanStatus& status) {
     for (const CapitalRecord& r : status.PastPlanEnd)
         lines.push_back(FormatDateDMY(r.Date) + ": " + FormatFixed(r.Stocks, 2) + " lies after the plan's last day, " +
                         std::to_string(plan.Years.back().Day) + " business days from it.");
+    if (!status.PastPlanEnd.empty()) {
+        lines.push_back("The capital of " + FormatDateDMY(status.PastPlanEnd.back().Date) +
+                        " lies after the last day of the plan of " + planDay +
+                        ": a \"Calculate EV\" of today keeps a plan to hold it against.");
+        return lines;
+    }
     if (status.Rows.empty()) {
         lines.push_back("No capital is recorded after " + planDay + ": record one with \"Record today's capital\".");
         return lines;

@@ -39,6 +39,10 @@ struct PlanStatus {
     std::vector<CapitalRecord> PastPlanEnd;   // records after the plan's last business day
 };
 
+// The row of the newest recorded capital; null without a record after the plan's day, or when the
+// newest lies past the plan's last day (then nothing in the plan tells where it stands).
+const PlanStatusRow* NewestRow(const PlanStatus& status);
+
 // The business days of dateOfBirth's calendar from the plan's day to date, as the EV run of the
 // plan's day counted them.
 int32_t PlanBusinessDay(const WealthPlan& plan, double dateOfBirth, double date);

@@ -6,6 +6,7 @@
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
 #include "model/Format.h"
+#include "model/Params.h"
 #include "model/TextFile.h"
 
 namespace morv {
@@ -19,16 +20,18 @@ std::optional<std::string> ParseRecordLine(const std::string& line, CapitalRecor
     const std::string dateText = line.substr(0, blank);
     const std::optional<double> date = TryStrToDateYMDOrDMY(dateText);
     // Written only as dd.mm.yyyy: any other form was not written by the program.
-    if (!date || FormatDateDMY(*date) != dateText) return "\"" + dateText + "\" is not a date dd.mm.yyyy";
+    if (!date || FormatDateDMY(*date) != dateText) return QuotedField(dateText) + " is not a date dd.mm.yyyy";
     const std::string amountText = line.substr(blank + 1);
     const std::optional<double> amount = amountText.find_first_of(" \t") != std::string::npos ? std::nullopt : ParseReal(amountText);
-    if (!amount || !std::isfinite(*amount) || *amount < 0)
-        return "the capital \"" + amountText + "\" is not an amount of 0 or more";
+    if (!amount || !IsRecordableCapital(*amount))
+        return "the capital " + QuotedField(amountText) + " is not an amount from 0 to " + FormatGeneral(MaxAmount);
     out = {*date, *amount};
     return std::nullopt;
 }
 
 }  // namespace
+
+bool IsRecordableCapital(double stocks) { return std::isfinite(stocks) && stocks >= 0 && stocks <= MaxAmount; }
 
 Outcome<std::vector<CapitalRecord>> ReadCapitalRecords(const std::filesystem::path& file) {
     std::string text, error;
@@ -46,6 +49,8 @@ Outcome<std::vector<CapitalRecord>> ReadCapitalRecords(const std::filesystem::pa
                                                 FormatDateDMY(records.back().Date) + " of the line before"};
         records.push_back(r);
     }
+    // Every line is written with its line end: a last line without one was cut, maybe inside its amount.
+    if (text.back() != '\n') return Refusal{file, lines.size(), {}, CutLineText};
     return records;
 }
 
@@ -74,6 +79,8 @@ std::vector<CapitalRecord> WithRecord(std::vector<CapitalRecord> records, const 
 namespace morv {
 
 Checked RecordCapital(const Installation& install, const ProfileState& profile, const CapitalRecord& day) {
+    if (!IsRecordableCapital(day.Stocks))
+        return RefusalOf("The capital to record is an amount from 0 to " + FormatGeneral(MaxAmount));
     const std::optional<std::filesystem::path> dir = ProfileStoreDir(profile);
     if (!dir) return RefusalOf("The profile " + profile.CurrentProfile + " has no folder to record into.");
     const auto lock = LockProfile(install, profile);

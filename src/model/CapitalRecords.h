@@ -16,9 +16,12 @@ struct CapitalRecord {
     double Stocks = 0;  // dollars, as stored (two decimals)
 };
 
+// A capital that can be recorded: from 0 to the largest amount a profile holds.
+bool IsRecordableCapital(double stocks);
+
 // The records of the file; none when there is no file. A file that is not a regular file, too
 // large, empty, or with a line that does not read (a date "dd.mm.yyyy", one blank, a finite
-// amount of 0 or more), or whose days are not in strictly ascending order, is refused naming the
+// amount from 0 to MaxAmount), or whose days are not in strictly ascending order, is refused naming the
 // file and the line.
 Outcome<std::vector<CapitalRecord>> ReadCapitalRecords(const std::filesystem::path& file);
 std::string CapitalRecordsText(const std::vector<CapitalRecord>& records);

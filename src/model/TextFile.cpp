@@ -82,4 +82,20 @@ std::string LineProblem(const std::filesystem::path& path, std::size_t lineNo, c
     return path.string() + " line " + std::to_string(lineNo) + ": " + problem;
 }
 
+std::string QuotedField(std::string_view field) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string out = "\"";
+    for (const char ch : field) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 32 || c == 127) {
+            out += "\\x";
+            out += Hex[c >> 4];
+            out += Hex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out + "\"";
+}
+
 }  // namespace morv

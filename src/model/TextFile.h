@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace morv {
 
@@ -32,6 +33,13 @@ ReadOutcome ReadTextFile(const std::filesystem::path& path, std::uintmax_t maxBy
 // "<path> line <n>: <problem>", the refusal of a line that does not parse or holds a value
 // outside its domain (n counts from 1).
 std::string LineProblem(const std::filesystem::path& path, std::size_t lineNo, const std::string& problem);
+
+// The problem of a last line that has no line end, in a file whose every line the program ends.
+inline constexpr const char* CutLineText = "the line has no line end: the file was cut short";
+
+// A field of a refused line in double quotes, its control bytes as \xNN: a NUL byte would end the
+// message where it is printed, and other control bytes would act on the terminal.
+std::string QuotedField(std::string_view field);
 
 // A data file that was refused; what() names the file (and the line).
 class DataFileError : public std::runtime_error {

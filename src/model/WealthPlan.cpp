@@ -7,6 +7,7 @@
 #include "model/AtomicFile.h"
 #include "model/Dates.h"
 #include "model/Format.h"
+#include "model/Params.h"
 #include "model/ProfileState.h"
 #include "model/ProfileStore.h"
 #include "model/RunControl.h"
@@ -57,7 +58,7 @@ std::optional<std::string> ParseYearLine(const std::string& line, const WealthPl
     const std::size_t eq = line.find('=');
     if (eq == std::string::npos) return "no \"=\" after the business day";
     const std::optional<int32_t> day = StrictCount(std::string_view(line).substr(0, eq), 1);
-    if (!day) return "the business day \"" + line.substr(0, eq) + "\" is not a whole number of 1 or more";
+    if (!day) return "the business day " + QuotedField(line.substr(0, eq)) + " is not a whole number of 1 or more";
     if (before && *day <= before->Day)
         return "the business day " + std::to_string(*day) + " does not come after the day " +
                std::to_string(before->Day) + " of the line before";
@@ -68,13 +69,13 @@ std::optional<std::string> ParseYearLine(const std::string& line, const WealthPl
         const std::string_view field = rest.substr(0, blank);
         const std::optional<double> v = StrictReal(field);
         if (k == 0) {
-            if (!v || *v < 0 || *v > 100) return "the share run out \"" + std::string(field) + "\" is not a percent from 0 to 100";
+            if (!v || *v < 0 || *v > 100) return "the share run out " + QuotedField(field) + " is not a percent from 0 to 100";
             if (before && *v < before->RunOutPercent) return "the share run out falls below the line before";
             out.RunOutPercent = *v;
         } else {
             if (!v || *v < 0)
-                return "the wealth at percentile " + std::to_string(k) + " \"" + std::string(field) +
-                       "\" is not an amount of 0 or more";
+                return "the wealth at percentile " + std::to_string(k) + " " + QuotedField(field) +
+                       " is not an amount of 0 or more";
             if (k > 1 && *v < out.Wealth[static_cast<std::size_t>(k - 2)])
                 return "the wealth at percentile " + std::to_string(k) + " is below the one before";
             out.Wealth[static_cast<std::size_t>(k - 1)] = *v;
@@ -123,7 +124,8 @@ Outcome<WealthPlan> ReadWealthPlan(const fs::path& file, std::optional<double> n
     plan.Date = *date;
     const std::optional<std::string> capitalText = KeyValue(line(1), "Capital");
     const std::optional<double> capital = capitalText ? StrictReal(*capitalText) : std::nullopt;
-    if (!capital || !(*capital > 0)) return refuse(1, "no \"Capital=\" with an amount above 0 on the line");
+    if (!capital || !(*capital > 0) || *capital > MaxAmount)
+        return refuse(1, "no \"Capital=\" with an amount above 0 and up to " + FormatGeneral(MaxAmount) + " on the line");
     plan.Capital = *capital;
     const std::optional<std::string> pathsText = KeyValue(line(2), "Paths");
     const std::optional<int32_t> paths = pathsText ? StrictCount(*pathsText, 1) : std::nullopt;
@@ -140,6 +142,8 @@ Outcome<WealthPlan> ReadWealthPlan(const fs::path& file, std::optional<double> n
             return refuse(n, *problem);
         plan.Years.push_back(y);
     }
+    // Every line is written with its line end: a last line without one was cut, maybe inside a wealth.
+    if (text.back() != '\n') return refuse(lines.size() - 1, CutLineText);
     return plan;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/ChartsWindow.h"
 
 #include <QChart>
+#include <QAbstractAxis>
 #include <QChartView>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -28,17 +29,32 @@ namespace morv {
 
 namespace {
 
-QChartView* NewView(QWidget* parent) {
+// A chart alone on its tab; one of two stacked on a tab takes less, so that the window still
+// fits a screen of 768 pixels at a scale of 1.25 (some 600 points high).
+QChartView* NewView(QWidget* parent, int minHeight = 280) {
     auto* view = new QChartView(parent);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(520, 280);
+    view->setMinimumSize(520, minHeight);
     return view;
+}
+constexpr int StackedHeight = 190;
+
+// Axis titles longer than a stacked chart's plot area are cut off: in the window they are set
+// plain and a point smaller, which keeps them whole.
+void PlainAxisTitles(QChart& chart) {
+    for (QAbstractAxis* axis : chart.axes()) {
+        QFont font = axis->titleFont();
+        font.setBold(false);
+        if (font.pointSizeF() > 8) font.setPointSizeF(font.pointSizeF() - 1);
+        axis->setTitleFont(font);
+    }
 }
 
 // The view takes the new chart, coloured for the window; the one it showed before is its
 // caller's to delete.
 void Show(QChartView* view, std::unique_ptr<QChart> chart) {
     charts::ApplyPalette(*chart, view->palette());
+    PlainAxisTitles(*chart);
     QChart* old = view->chart();
     view->setChart(chart.release());
     delete old;
@@ -58,15 +74,15 @@ ChartsWindow::ChartsWindow(const MarketData& market, const ProfileState& profile
     auto* ev = new QWidget(this);
     auto* evColumn = new QVBoxLayout(ev);
     evColumn->setContentsMargins(0, 0, 0, 0);
-    EvWealthView = NewView(ev);
-    EvBankruptcyView = NewView(ev);
+    EvWealthView = NewView(ev, StackedHeight);
+    EvBankruptcyView = NewView(ev, StackedHeight);
     evColumn->addWidget(EvWealthView);
     evColumn->addWidget(EvBankruptcyView);
     auto* bands = new QWidget(this);
     auto* bandsColumn = new QVBoxLayout(bands);
     bandsColumn->setContentsMargins(0, 0, 0, 0);
-    EvBandsView = NewView(bands);
-    PlanStatusView = NewView(bands);
+    EvBandsView = NewView(bands, StackedHeight);
+    PlanStatusView = NewView(bands, StackedHeight);
     bandsColumn->addWidget(EvBandsView);
     bandsColumn->addWidget(PlanStatusView);
     SharesView = NewView(this);
@@ -75,7 +91,7 @@ ChartsWindow::ChartsWindow(const MarketData& market, const ProfileState& profile
     auto* replay = new QWidget(this);
     auto* replayColumn = new QVBoxLayout(replay);
     replayColumn->setContentsMargins(0, 0, 0, 0);
-    ReplayView = NewView(replay);
+    ReplayView = NewView(replay, StackedHeight);
     CrisesDrawdownView = NewView(replay);
     CrisesWealthView = NewView(replay);
     // The bar charts ask for the room of all their labels; the window must still fit small screens.

@@ -9,6 +9,7 @@
 #include "model/CapitalRecords.h"
 #include "model/Dates.h"
 #include "model/Format.h"
+#include "model/Params.h"
 #include "shell/ChartsWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxes.h"
@@ -22,7 +23,7 @@ std::optional<double> AskStocks(QWidget* parent, double today, double suggested)
     bool ok = false;
     const double v = QInputDialog::getDouble(
         parent, "Record today's capital",
-        QString::fromStdString("Stock capital held on " + FormatDateDMY(today) + " ($):"), suggested, 0, 1e15, 2, &ok);
+        QString::fromStdString("Stock capital held on " + FormatDateDMY(today) + " ($):"), suggested, 0, MaxAmount, 2, &ok);
     return ok ? std::optional<double>(v) : std::nullopt;
 }
 
@@ -34,8 +35,8 @@ void Shell::RecordCapitalClick() {
     const std::optional<double> stocks =
         askRecordedStocks ? askRecordedStocks(suggested) : AskStocks(main_.get(), today, suggested);
     if (!stocks) return;
-    if (!std::isfinite(*stocks) || *stocks < 0) {
-        boxes_.Error("The capital to record is an amount of 0 or more.");
+    if (!IsRecordableCapital(*stocks)) {
+        boxes_.Error("The capital to record is an amount from 0 to " + FormatGeneral(MaxAmount) + ".");
         return;
     }
     std::optional<Checked> done;

@@ -187,6 +187,7 @@ const std::string Age66 = "Prob_Death/66).txt";
 // The profile's plan of 01.12.2026 and its recorded capitals, made as the program writes them and
 // then damaged; status reads both, record the capitals before it adds one.
 const std::vector<std::string> Status{"status", "--profile", "Demo"};
+const std::vector<std::string> Crises{"replay", "--profile", "Demo", "--crises"};
 const std::vector<std::string> Record{"record", "--profile", "Demo", "--stocks", "1000", "--date", "01.12.2026"};
 const std::string Plan = "Profiles/Demo/Plans/Plan 01.12.2026.txt";
 const std::string Recorded = "Profiles/Demo/RecordedCapital.txt";
@@ -319,7 +320,25 @@ const Damage Cases[] = {
     {"recorded_capital_nan_for_status", Recorded, {}, [](const fs::path& f) {
          Made(GoodPlan)(f.parent_path() / "Plans/Plan 01.12.2026.txt");
          Made("01.12.2026 nan\r\n")(f);
-     }, Status, " line 1: the capital \"nan\" is not an amount of 0 or more"},
+     }, Status, " line 1: the capital \"nan\" is not an amount from 0 to 1000000000000"},
+    // The plan's own fault, not the series' it would walk: the refusal names the profile alone.
+    {"profile_stocks_0_crises", ProfileIni, Key("StocksCapital", "0"), {}, Crises, "",
+     "Profile Demo: The plan needs a stock capital above 0.\n"},
+    // A NUL byte would end the message where it is printed: the field shows it, and what follows.
+    {"recorded_capital_nul_byte", Recorded, {}, Made(std::string("01.12.2026 5.0") + '\0' + "0\r\n"), Record,
+     " line 1: the capital \"5.0\\x000\" is not an amount from 0 to 1000000000000. Nothing was recorded."},
+    {"recorded_capital_beyond_any_profile", Recorded, {}, Made("01.12.2026 10.00\r\n02.12.2026 1e300\r\n"), Record,
+     " line 2: the capital \"1e300\" is not an amount from 0 to 1000000000000. Nothing was recorded."},
+    // Cut inside the last amount, what is left still reads as an amount: the missing line end tells.
+    {"recorded_capital_cut_in_its_amount", Recorded, {}, Made("01.11.2026 10.00\r\n02.11.2026 93"), Record,
+     " line 2: the line has no line end: the file was cut short. Nothing was recorded."},
+    {"plan_cut_in_its_last_wealth", Plan, {}, Made(GoodPlan.substr(0, GoodPlan.size() - 3)), Status,
+     " line 6: the line has no line end: the file was cut short"},
+    {"plan_capital_beyond_any_profile", Plan, {}, Made("Date=01.12.2026\r\nCapital=1e300" + GoodPlan.substr(35)),
+     Status, " line 2: no \"Capital=\" with an amount above 0 and up to 1000000000000 on the line"},
+    {"plan_nul_byte_in_a_wealth", Plan, {},
+     Made(PlanHead + "251=0.5000 " + '\0' + PlanYearLine(1).substr(PlanYearLine(1).find(' ') + 1) + "\r\n"), Status,
+     " line 5: the wealth at percentile 1 \"\\x00901000.00\" is not an amount of 0 or more"},
 };
 
 TEST_P(DamagedFilesTest, IsRefusedNamingTheFileAndNothingIsWritten) {

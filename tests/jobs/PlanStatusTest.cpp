@@ -95,9 +95,16 @@ TEST(PlanStatusOf, RecordsAfterThePlanOnTheirBusinessDay) {
     EXPECT_DOUBLE_EQ(s.Rows[1].Bands[2], 1000);  // median
     EXPECT_DOUBLE_EQ(s.Rows[1].Bands[4], 1400);  // 90th
     ASSERT_EQ(s.PastPlanEnd.size(), 1u);
-    const std::vector<std::string> lines = PlanStatusLines(s);
-    EXPECT_EQ(lines.back(), "The capital of " + FormatDateDMY(yearEnd) +
-                                " is at the 50th percentile of the plan of 01.12.2026; 4 % of its paths had run out by now.");
+    // The newest capital lies past the plan: the last line says so rather than speak of an older one.
+    EXPECT_EQ(NewestRow(s), nullptr);
+    EXPECT_EQ(PlanStatusLines(s).back(), "The capital of " + FormatDateDMY(DateOfPlanDay(plan, 503)) +
+                                             " lies after the last day of the plan of 01.12.2026: a \"Calculate EV\" "
+                                             "of today keeps a plan to hold it against.");
+    const PlanStatus within = PlanStatusOf(plan, {records.begin(), records.end() - 1}, Born);
+    ASSERT_EQ(NewestRow(within), &within.Rows.back());
+    EXPECT_EQ(PlanStatusLines(within).back(), "The capital of " + FormatDateDMY(yearEnd) +
+                                                  " is at the 50th percentile of the plan of 01.12.2026; 4 % of its "
+                                                  "paths had run out by now.");
 }
 
 TEST(Ordinal, EnglishSuffixes) {

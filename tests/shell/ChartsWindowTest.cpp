@@ -2,6 +2,7 @@
 // once an EV run has ended, "Save PNG..." writes one picture or names the file it could not, and
 // "Export CSV..." writes the numbers of the tab on show.
 #include <QAreaSeries>
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -29,6 +30,7 @@
 #include "ShellHarness.h"
 #include "charts/ChartBuilders.h"
 #include "charts/ChartPicture.h"
+#include "charts/CrisesChart.h"
 #include "charts/GroupPalette.h"
 #include "jobs/EvSimulation.h"
 #include "jobs/Crises.h"
@@ -98,6 +100,8 @@ private slots:
     void exportButtonAsksForTheFile();
     void recordedCapitalIsDrawnOnThePlanOfTheEvRun();
     void logScaleLabelsGroupThousands();
+    void fitsALaptopScreenAtAScaleOf125();
+    void crisisWhoseWalkEndsSoonerIsNotShownAsRanOut();
 };
 
 void ChartsWindowTest::opensWithTheSessionsCharts() {
@@ -174,8 +178,9 @@ void ChartsWindowTest::opensWithTheSessionsCharts() {
         QCOMPARE(static_cast<std::size_t>(d->count()), crises.Rows.size());
         for (std::size_t n = 0; n < crises.Rows.size(); ++n) {
             const CrisisOutcome& o = crises.Rows[n].Outcomes[static_cast<std::size_t>(k)];
-            QCOMPARE(d->at(static_cast<int>(n)), o.WorstDrawdown * 100);
-            QCOMPARE(later->at(static_cast<int>(n)), o.WealthLater[1].value_or(0) / crises.Plan.Capital * 100);
+            // In whole percents, so that three labels side by side stay apart.
+            QCOMPARE(d->at(static_cast<int>(n)), std::round(o.WorstDrawdown * 100));
+            QCOMPARE(later->at(static_cast<int>(n)), std::round(o.WealthLater[1].value_or(0) / crises.Plan.Capital * 100));
         }
     }
 
@@ -549,6 +554,41 @@ void ChartsWindowTest::recordedCapitalIsDrawnOnThePlanOfTheEvRun() {
     QCOMPARE(recorded.front()->count(), 1);
     QCOMPARE(recorded.front()->at(0).y(), 0.001);
     QVERIFY2(w.PlanStatusView->chart()->title().contains("at the 0th percentile"), qPrintable(w.PlanStatusView->chart()->title()));
+
+    // No profile holds more than the largest amount: such a capital is refused, the file kept.
+    app.rig.shell->askRecordedStocks = [](double) { return std::optional<double>(1e13); };
+    m.ActionRecordCapital->trigger();
+    QCOMPARE(app.rig.boxes.messages, (std::vector<std::string>{"The capital to record is an amount from 0 to 1000000000000."}));
+    QCOMPARE(TempDir::Read(app.rig.s.Profile.ProfileDir() / CapitalRecordsFileName), FormatDateDMY(later) + " 1.00\r\n");
+}
+
+// 1366 x 768 pixels at a scale of 1.25 leave some 1092 x 614 points, a window's title bar and a
+// task bar taken off that: every tab, the stacked ones too, must fit into it whole.
+void ChartsWindowTest::fitsALaptopScreenAtAScaleOf125() {
+    LoggedIn app;
+    ChartsWindow& w = app.Charts();
+    const QSize least = w.minimumSizeHint().expandedTo(w.minimumSize());
+    QVERIFY2(least.width() <= 1092 && least.height() <= 560,
+             qPrintable(QString("at least %1 x %2").arg(least.width()).arg(least.height())));
+}
+
+// A fall near the end of the series: its walks end before three years, which draws a bar of 0,
+// the height of "ran out"; its column says that the series ends there instead.
+void ChartsWindowTest::crisisWhoseWalkEndsSoonerIsNotShownAsRanOut() {
+    CrisesResult r;
+    r.Plan.Capital = 1000;
+    for (const bool ends : {false, true}) {
+        CrisisRow row;
+        row.Fall.PeakDate = StrToDateDMY(ends ? "06.09.1999" : "06.09.1929");
+        for (CrisisOutcome& o : row.Outcomes) o.WealthLater = {500.0, ends ? std::nullopt : std::optional<double>(0.0)};
+        r.Rows.push_back(row);
+    }
+    const std::unique_ptr<QChart> chart = charts::CrisesWealthChart(r);
+    const auto axes = chart->axes(Qt::Horizontal);
+    QCOMPARE(axes.size(), 1);
+    auto* x = qobject_cast<QBarCategoryAxis*>(axes.front());
+    QVERIFY(x);
+    QCOMPARE(x->categories(), (QStringList{"1929", "1999\n(series ends)"}));
 }
 
 // The labels of a log-scale axis group their thousands as the program's other figures do, in any

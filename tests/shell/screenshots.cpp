@@ -1,5 +1,5 @@
 // Renders the wizard during a new user's first calculation, the main window after it, the
-// credits dialog, the main window logged in as Demo and the first dialog into PNG files: morv_screenshots OUTPUT_DIR.
+// charts window's tabs (EV, wealth by year, replay, today's share), the credits dialog, the main window logged in as Demo and the first dialog into PNG files: morv_screenshots OUTPUT_DIR.
 // Uses temporary copies of the bundled installation.
 #include <QApplication>
 #include <QChartView>
@@ -106,6 +106,15 @@ int main(int argc, char** argv) {
     charts.Tabs->setCurrentWidget(charts.EvBandsView->parentWidget());
     QTest::qWait(300);
     if (!Save(&charts, out + "/charts-bands.png")) return 1;
+    // The replay with its crises below, then the explanation of today's share once it has run.
+    charts.Tabs->setCurrentWidget(charts.ReplayView->parentWidget());
+    QTest::qWait(300);
+    if (!Save(&charts, out + "/charts-replay.png")) return 1;
+    charts.Tabs->setCurrentWidget(charts.ShareView->parentWidget());
+    charts.ButtonExplainShare->click();
+    WaitFor([&] { return !rig.shell->CalculationRunning(); }, 300000);
+    QTest::qWait(500);
+    if (!Save(&charts, out + "/charts-share.png")) return 1;
     CreditsDialog& credits = rig.shell->Credits();
     credits.show();
     QTest::qWait(200);
