@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         const MonthFigures means = MonthlyMeansOfText(morv::fuzz::AsText(data, size), "fuzz", 0, 30);
         for (const auto& [month, value] : means) FUZZ_CHECK(std::isfinite(value) && value >= 0 && value <= 30);
-    } catch (const Refusal&) {
+    } catch (const RequestRefused&) {
     }
     return 0;
 }

@@ -12,10 +12,10 @@ int RunAdvise(Invocation& inv) {
     const std::string& profile = inv.Value("--profile");
     LoadInstallation(s.Install, s.Run.Ui(), s.Market, s.Profile, s.Run.Today(), profile,
                      {.prices = false, .mortality = false, .ratioFile = true});
-    if (s.Market.SnP500Damage) throw Refusal(s.Market.SnP500Damage->Message() + ".");
+    if (s.Market.SnP500Damage) throw RequestRefused(s.Market.SnP500Damage->Message() + ".");
     auto advice = ShowTodayAdvice(s.Market, s.Profile);
     if (!advice)
-        throw Refusal("The S&P 500 history " + s.Install.SnP500File().string() + " holds fewer than two days (" +
+        throw RequestRefused("The S&P 500 history " + s.Install.SnP500File().string() + " holds fewer than two days (" +
                       std::to_string(s.Market.SnP500Data.size()) + "): add the newest quotes first.");
     s.Run.Ui().AddLogLine("Today's Volatility Group: " + advice->GroupText);
     s.Run.Ui().AddLogLine("Today's UPRO percent: " + advice->UproText);

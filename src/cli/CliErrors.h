@@ -10,7 +10,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class Refusal : public std::runtime_error {
+class RequestRefused : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };

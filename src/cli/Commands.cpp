@@ -57,7 +57,7 @@ int RunParsed(const CommandLine& cl, const std::string& executableDir, std::ostr
     } catch (const UsageError& e) {
         ui.ShowError("morv-cli: " + std::string(e.what()) + "\n" + UsageLine(*cl.command));
         return 2;
-    } catch (const Refusal& e) {
+    } catch (const RequestRefused& e) {
         ui.ShowError(e.what());
         return 1;
     } catch (const std::exception& e) {

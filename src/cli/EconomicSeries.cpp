@@ -33,7 +33,7 @@ double DaysOfMonth(int key) {
 double Lookup(const MonthFigures& table, int key, const char* what, double date) {
     auto it = table.find(key);
     if (it == table.end())
-        throw Refusal(std::string("No ") + what + " for " + MonthText(key) + ", which the day " + FormatDateDMY(date) +
+        throw RequestRefused(std::string("No ") + what + " for " + MonthText(key) + ", which the day " + FormatDateDMY(date) +
                       " needs.");
     return it->second;
 }

@@ -37,7 +37,7 @@ struct DayShares {
     std::vector<double> days;      // calendar days the day stands for
     std::vector<double> prices;    // consumer price factor over those days (1 without table)
 };
-// Throws Refusal naming the missing series, the month and the day, when a table in use lacks a
+// Throws RequestRefused naming the missing series, the month and the day, when a table in use lacks a
 // month that a day needs.
 DayShares SharesOfDays(const std::vector<double>& dates, const MonthFigures* dividendYield, const MonthFigures* billRate,
                        const MonthFigures* consumerPrices, double before = 0);

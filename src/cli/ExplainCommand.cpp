@@ -54,7 +54,7 @@ int RunExplain(Invocation& inv) {
         s.Results.LastExplain = std::move(result);
         return PlotAfterRun(inv, PlotSet::Explain, 0);
     });
-    if (!end.flow) throw Refusal("Profile " + name + " cannot be explained: see the lines above.");
+    if (!end.flow) throw RequestRefused("Profile " + name + " cannot be explained: see the lines above.");
     return end.code;
 }
 

@@ -15,8 +15,8 @@ int RunImportCloses(Invocation& inv) {
     const ImportMode mode = inv.Has("--replace") ? ImportMode::Replace : ImportMode::Append;
     const ImportReport report = ImportClosesFile(s.Install, s.Run, s.Market, file, mode);
     if (!report.ok) {
-        if (report.replaceQuestion.empty()) throw Refusal(report.message);
-        throw Refusal(report.message + " To replace it: morv-cli import-closes --replace " + file);
+        if (report.replaceQuestion.empty()) throw RequestRefused(report.message);
+        throw RequestRefused(report.message + " To replace it: morv-cli import-closes --replace " + file);
     }
     s.Run.Ui().AddLogLine(report.message);
     return 0;

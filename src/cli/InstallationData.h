@@ -30,7 +30,7 @@ struct BuildDataSummary {
 };
 
 // Reads every source it needs before writing anything, so a bad source leaves the folder as it was.
-// Throws Refusal naming a missing or malformed source (file and line), FileError on a failed write.
+// Throws RequestRefused naming a missing or malformed source (file and line), FileError on a failed write.
 BuildDataSummary BuildInstallationData(const BuildDataRequest& request);
 
 // The text of README.txt of the installation folder.

@@ -175,7 +175,7 @@ std::string ReplayResults(const Invocation& inv) {
     if (inv.Has("--crises")) return CrisesResults(inv);
     // The run replayed this same session a moment ago, so the walk succeeds again and gives the same table.
     const auto replayed = ReplayOfSession(inv.session.Market, inv.session.Profile);
-    if (!replayed) throw Refusal(replayed.Refused().Message() + ".");
+    if (!replayed) throw RequestRefused(replayed.Refused().Message() + ".");
     const ReplayResult& r = replayed.Value();
     Json doc = ReplayHead(inv, r);
     doc["start_spacing_days"] = ReplayStartSpacing;
@@ -252,7 +252,7 @@ Json CrisisWalk(const CrisisOutcome& o) {
 std::string CrisesResults(const Invocation& inv) {
     // The run walked this same session a moment ago, so the walks succeed again and give the same table.
     const auto walked = CrisesOfSession(inv.session.Market, inv.session.Profile);
-    if (!walked) throw Refusal(walked.Refused().Message() + ".");
+    if (!walked) throw RequestRefused(walked.Refused().Message() + ".");
     const CrisesResult& r = walked.Value();
     Json doc = ReplayHead(inv, r);
     doc["fall_percent"] = CrisisFallDepth * 100;

@@ -22,7 +22,7 @@ namespace morv::cli {
 namespace {
 
 void SelectProfile(const Installation& install, ProfileState& profile, const std::string& name) {
-    if (const auto unreadable = ListProfiles(install, profile)) throw Refusal(*unreadable + ".");
+    if (const auto unreadable = ListProfiles(install, profile)) throw RequestRefused(*unreadable + ".");
     const auto& list = profile.ProfileList;
     if (name.empty() || std::find(list.begin(), list.end(), name) == list.end()) {
         // A name is easily mistyped ("demo" for "Demo"): show the ones there are.
@@ -30,7 +30,7 @@ void SelectProfile(const Installation& install, ProfileState& profile, const std
         std::sort(names.begin(), names.end());
         std::string there;
         for (const auto& p : names) there += (there.empty() ? "" : ", ") + ("\"" + p + "\"");
-        throw Refusal("Profile " + name + " not found in " + install.ProfilesDir().string() + ". " +
+        throw RequestRefused("Profile " + name + " not found in " + install.ProfilesDir().string() + ". " +
                       (there.empty() ? std::string("There is no profile yet: morv-cli new-user makes one.")
                                      : "The profiles there: " + there + "."));
     }
@@ -38,7 +38,7 @@ void SelectProfile(const Installation& install, ProfileState& profile, const std
 
 // A damaged file of the profile is never read as something else: nothing runs on the rest.
 [[noreturn]] void RefuseProfile(const std::string& name, const std::string& why) {
-    throw Refusal("Profile " + name + " cannot be opened: " + why + ".");
+    throw RequestRefused("Profile " + name + " cannot be opened: " + why + ".");
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ void RefuseFolderWithoutData(const Installation& install) {
     std::error_code ec;
     for (const char* item : {"Prices", "Prob_Death", "price_i.txt"})
         if (std::filesystem::exists(data / item, ec)) return;
-    throw Refusal("The folder " + data.string() +
+    throw RequestRefused("The folder " + data.string() +
                   " holds no Morv data (no price series or mortality tables): --home must name a folder that "
                   "does, such as one that morv-cli build-data wrote.");
 }
@@ -61,7 +61,7 @@ void LoadInstallation(const Installation& install, FrontEnd& ui, MarketData& mar
         OpenProfile(ui, install, name, {.passOverDamagedTable = needs.remakesTable});
     if (!opened) {
         const morv::Refusal& refused = opened.Refused();
-        if (refused.File.empty()) throw Refusal(refused.Text);
+        if (refused.File.empty()) throw RequestRefused(refused.Text);
         RefuseProfile(name, refused.Text);
     }
     if (opened.Value().TableRefused) ui.ShowError(*opened.Value().TableRefused + ".");

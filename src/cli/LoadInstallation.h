@@ -26,7 +26,7 @@ void RefuseFolderWithoutData(const Installation& install);
 
 // RefuseFolderWithoutData when prices or mortality are needed, ListProfiles, OpenProfile of name
 // (taken into profile), LoadAllPrices, LoadProbDeath, LoadSnP500 (no day after today).
-// Throws Refusal for an unknown profile or one OpenProfile refuses: damaged, or a profile.ini,
+// Throws RequestRefused for an unknown profile or one OpenProfile refuses: damaged, or a profile.ini,
 // ratio file or (unless remakesTable) TableDayRisk.txt that cannot be read. A missing table is
 // only reported.
 void LoadInstallation(const Installation& install, FrontEnd& ui, MarketData& market, ProfileState& profile,

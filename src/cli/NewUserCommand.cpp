@@ -25,7 +25,7 @@ double DateOfBirthOption(const Invocation& inv, double today) {
     const double date = ReadDateOption("--born", inv.Value("--born"));
     const double earliest = today - 30681, latest = today - 5479;
     if (date < earliest || date > latest)
-        throw Refusal("The date of birth must lie between " + FormatDateDMY(earliest) + " and " +
+        throw RequestRefused("The date of birth must lie between " + FormatDateDMY(earliest) + " and " +
                       FormatDateDMY(latest) + ".");
     return date;
 }
@@ -56,7 +56,7 @@ bool MinCapitalAnswer(const Invocation& inv) {
 void LoadMarketData(const Installation& install, FrontEnd& ui, MarketData& market, ProfileState& profile, double today) {
     RefuseFolderWithoutData(install);
     // The names taken could not be told.
-    if (const auto unreadable = ListProfiles(install, profile)) throw Refusal(*unreadable + ".");
+    if (const auto unreadable = ListProfiles(install, profile)) throw RequestRefused(*unreadable + ".");
     LoadAllPrices(install, ui, market);
     LoadProbDeath(install, ui, market);
     LoadSnP500(install, market, today);

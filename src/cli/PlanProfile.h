@@ -8,7 +8,7 @@ class Session;
 
 namespace morv::cli {
 
-// The installation and the named profile into the session; throws Refusal as LoadInstallation does.
+// The installation and the named profile into the session; throws RequestRefused as LoadInstallation does.
 void OpenPlanProfile(Session& s, const std::string& name);
 
 }  // namespace morv::cli

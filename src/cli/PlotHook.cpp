@@ -29,22 +29,22 @@ std::optional<PlotFormat> PlotFormatOf(const std::string& file) {
 void CheckPlotOption(const Invocation& inv) {
     if (!inv.Has(PlotOption)) return;
     if (!inv.plot)
-        throw Refusal("This morv-cli was built without charts: --plot " + inv.Value(PlotOption) +
+        throw RequestRefused("This morv-cli was built without charts: --plot " + inv.Value(PlotOption) +
                       " cannot be drawn. Nothing was run.");
     // The picture is written in the format its name says, so a viewer opens what it expects.
     const std::filesystem::path file = inv.Value(PlotOption);
     if (!PlotFormatOf(file.string()))
-        throw Refusal("--plot " + file.string() + ": the picture is written as PNG or SVG, name it .png or .svg. Nothing was run.");
+        throw RequestRefused("--plot " + file.string() + ": the picture is written as PNG or SVG, name it .png or .svg. Nothing was run.");
     // A device, a folder, or a folder that is missing or cannot be written would only be found
     // after a run of minutes, with its results stored and no picture.
-    if (const auto problem = SaveTargetProblem(file)) throw Refusal(*problem + ". Nothing was run.");
+    if (const auto problem = SaveTargetProblem(file)) throw RequestRefused(*problem + ". Nothing was run.");
     const std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
-        throw Refusal("Cannot write file " + file.string() + ": the folder " + folder.string() +
+        throw RequestRefused("Cannot write file " + file.string() + ": the folder " + folder.string() +
                       " does not exist. Nothing was run.");
     if (!inv.session.Install.WritableProbe(folder))
-        throw Refusal("Cannot write file " + file.string() + ": the folder " + folder.string() +
+        throw RequestRefused("Cannot write file " + file.string() + ": the folder " + folder.string() +
                       " cannot be written. Nothing was run.");
 }
 

@@ -31,7 +31,7 @@ using PlotHook = std::function<std::string(const MarketData& market, const Profi
 enum class PlotFormat { Png, Svg };
 std::optional<PlotFormat> PlotFormatOf(const std::string& file);
 
-// Throws Refusal when --plot is given but this program cannot draw, its name is not of a known
+// Throws RequestRefused when --plot is given but this program cannot draw, its name is not of a known
 // format, its file exists and is not a regular file, or its folder is missing or cannot be
 // written, before anything runs.
 void CheckPlotOption(const Invocation& inv);

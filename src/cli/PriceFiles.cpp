@@ -22,7 +22,7 @@ void RemoveStaleGroupFolders(const std::filesystem::path& prices, const std::set
         std::string name = entry.path().filename().string();
         if (!LooksLikeGroupFolder(name) || keep.count(name)) continue;
         if (!entry.is_directory())
-            throw Refusal("Cannot build the group folders: " + entry.path().string() +
+            throw RequestRefused("Cannot build the group folders: " + entry.path().string() +
                           " is not a folder but would be taken for one; move it away.");
         std::filesystem::remove_all(entry.path());
     }

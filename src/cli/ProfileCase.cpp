@@ -32,7 +32,7 @@ PanelTexts LoadProfilePanel(const Installation& install, const RunControl& run, 
     const PanelView& v = shown.Value();
     // The date picker cannot hold a day outside the profile's span.
     if (today < v.PickerMin || today > v.PickerMax)
-        throw Refusal("Today (" + FormatDateDMY(today) + ") lies outside the dates of profile " + name + " (" +
+        throw RequestRefused("Today (" + FormatDateDMY(today) + ") lies outside the dates of profile " + name + " (" +
                       FormatDateDMY(v.PickerMin) + " to " + FormatDateDMY(v.PickerMax) + ").");
     PanelTexts panel;
     panel.Stocks = v.Stocks;
@@ -61,7 +61,7 @@ std::unique_ptr<FileLock> LockProfileForCase(const Installation& install, FrontE
     if (std::find(list.begin(), list.end(), name) == list.end()) return nullptr;
     if (const auto holder = ProfileHolder(install, name)) {
         if (!goOn)
-            throw Refusal("The profile " + name + " is in use by " + *holder +
+            throw RequestRefused("The profile " + name + " is in use by " + *holder +
                           ": one would write over the other's results. Nothing was run; add " +
                           std::string(WhileInUseOption) + " to run anyway, after the other has stored its results.");
         ui.AddLogLine("The profile " + name + " is in use by " + *holder + "; this run goes on once it may store.");

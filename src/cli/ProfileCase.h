@@ -19,7 +19,7 @@ class Session;
 namespace morv::cli {
 
 // Loads the installation and the profile and fills the panel texts from its parameters with
-// today as the picker's date. Throws Refusal when today lies outside the profile's dates, and
+// today as the picker's date. Throws RequestRefused when today lies outside the profile's dates, and
 // std::runtime_error with the refusal's text when its parameters give no day counts for today.
 // remakesTable: see InstallationNeeds.
 PanelTexts LoadProfilePanel(const Installation& install, const RunControl& run, MarketData& market,

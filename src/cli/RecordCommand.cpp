@@ -26,15 +26,15 @@ int RunRecord(Invocation& inv) {
         if (!d) throw UsageError("--date " + inv.Value("--date") + ": not a date dd.mm.yyyy or yyyy-mm-dd");
         // A capital not yet held cannot be compared with anything.
         if (*d > today)
-            throw Refusal("--date " + inv.Value("--date") + " lies after today (" + FormatDateDMY(today) +
+            throw RequestRefused("--date " + inv.Value("--date") + " lies after today (" + FormatDateDMY(today) +
                           "): nothing was recorded.");
         date = *d;
     }
     OpenPlanProfile(s, inv.Value("--profile"));
     Checked done = RefusalOf("");
     if (const auto failed = FailedStoreText([&] { done = RecordCapital(s.Install, s.Profile, {date, stocks}); }))
-        throw Refusal(*failed);
-    if (!done) throw Refusal(done.Refused().Message() + ". Nothing was recorded.");
+        throw RequestRefused(*failed);
+    if (!done) throw RequestRefused(done.Refused().Message() + ". Nothing was recorded.");
     s.Run.Ui().AddLogLine("Recorded " + FormatFixed(stocks, 2) + " of stock capital on " + FormatDateDMY(date) + ".");
     return 0;
 }

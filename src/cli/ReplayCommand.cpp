@@ -19,9 +19,9 @@ namespace {
 // The plan for today, as the calculations take it; refused where they would refuse.
 void DerivePlanForToday(TParameter& p, double today, const std::string& profile) {
     if (const Checked derived = CalcDerivedParams(p, today); !derived)
-        throw Refusal("Profile " + profile + ": " + derived.Refused().Message());
+        throw RequestRefused("Profile " + profile + ": " + derived.Refused().Message());
     if (p.TodayDayLeft < 1)
-        throw Refusal("Profile " + profile + " has no business days left to cover on " + FormatDateDMY(today) +
+        throw RequestRefused("Profile " + profile + " has no business days left to cover on " + FormatDateDMY(today) +
                       ": there is nothing to replay.");
 }
 
@@ -33,13 +33,13 @@ std::filesystem::path OpenReplayProfile(Session& s, const std::string& profile) 
     DerivePlanForToday(s.Profile.UserParams, s.Run.Today(), profile);
     // A plan that cannot be walked is the profile's fault, not the series'.
     if (const std::optional<morv::Refusal> plan = ReplayInputsRefusal(ReplayPlanOf(s.Profile), {}))
-        throw Refusal("Profile " + profile + ": " + plan->Message() + ".");
+        throw RequestRefused("Profile " + profile + ": " + plan->Message() + ".");
     // Only the all-days series is walked; a file that does not read must not replay as a shorter one.
     const auto file = BasePriceFile(s.Install);
     if (const Checked read = LoadPriceFile(s.Run.Ui(), s.Market.BasePrices, file); !read) {
         const morv::Refusal& why = read.Refused();
         const std::string where = why.Line > 0 ? "line " + std::to_string(why.Line) + ": " : "";
-        throw Refusal("The price series " + file.string() + " cannot be read: " + where + why.Text + ".");
+        throw RequestRefused("The price series " + file.string() + " cannot be read: " + where + why.Text + ".");
     }
     return file;
 }
@@ -47,7 +47,7 @@ std::filesystem::path OpenReplayProfile(Session& s, const std::string& profile) 
 // The walk's result, or its refusal named with the series it walked.
 template <class Result>
 const Result& WalkedOrRefused(const Outcome<Result>& walked, const std::filesystem::path& file) {
-    if (!walked) throw Refusal(walked.Refused().Message() + " (" + file.string() + ").");
+    if (!walked) throw RequestRefused(walked.Refused().Message() + " (" + file.string() + ").");
     return walked.Value();
 }
 

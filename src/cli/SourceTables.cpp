@@ -36,7 +36,7 @@ public:
     explicit TableReader(std::filesystem::path file) : file_(std::move(file)) {}
 
     [[noreturn]] void Fail(std::size_t lineNo, const std::string& problem) const {
-        throw Refusal(file_.string() + " line " + std::to_string(lineNo) + ": " + problem);
+        throw RequestRefused(file_.string() + " line " + std::to_string(lineNo) + ": " + problem);
     }
 
     // Calls row(lineNo, fields) for each data line after the header; empty lines only at the end.
@@ -44,8 +44,8 @@ public:
               const std::function<void(std::size_t, const std::vector<std::string>&)>& row) const {
         std::string text, error;
         const ReadOutcome read = ReadTextFile(file_, SeriesTextBytes, text, error);
-        if (read == ReadOutcome::Missing) throw Refusal("Cannot read " + file_.string() + ".");
-        if (read == ReadOutcome::Refused) throw Refusal(error + ".");
+        if (read == ReadOutcome::Missing) throw RequestRefused("Cannot read " + file_.string() + ".");
+        if (read == ReadOutcome::Refused) throw RequestRefused(error + ".");
         auto lines = SplitLines(text);
         while (!lines.empty() && Trim(lines.back()).empty()) lines.pop_back();
         if (lines.empty() || Trim(lines[0]) != header) Fail(1, "expected the header " + header);

@@ -12,7 +12,7 @@ int RunStatus(Invocation& inv) {
     CheckPlotOption(inv);
     OpenPlanProfile(s, inv.Value("--profile"));
     const Outcome<PlanStatus> status = PlanStatusOfProfile(s.Profile.ProfileDir(), s.Profile.UserParams.DateOfBirth);
-    if (!status) throw Refusal(status.Refused().Message());
+    if (!status) throw RequestRefused(status.Refused().Message());
     for (const std::string& line : PlanStatusLines(status.Value())) s.Run.Ui().AddLogLine(line);
     return PlotAfterRun(inv, PlotSet::Status, 0);
 }

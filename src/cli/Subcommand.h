@@ -30,7 +30,7 @@ struct Subcommand {
     std::string name;
     std::string summary;
     std::vector<OptionDef> options;
-    // Returns the exit code; throws UsageError or Refusal to end early.
+    // Returns the exit code; throws UsageError or RequestRefused to end early.
     std::function<int(Invocation&)> run;
     // The results document of --json after a run that returned 0; a command without one does
     // not accept --json.

@@ -69,15 +69,15 @@ std::vector<double> LeaveOut(const std::vector<double>& days, std::size_t surplu
 
 std::vector<double> TradingDates(std::size_t count, const std::vector<double>& closedWeekdays,
                                  const std::vector<AnchorDay>& anchors) {
-    if (anchors.empty()) throw Refusal("No anchor day gives the source days a date.");
+    if (anchors.empty()) throw RequestRefused("No anchor day gives the source days a date.");
     const Calendar calendar(closedWeekdays);
     std::vector<double> dates(count);
     for (const AnchorDay& a : anchors) {
         if (a.seq < 1 || a.seq > count)
-            throw Refusal(a.where + ": day " + std::to_string(a.seq) + " is not among the " + std::to_string(count) +
+            throw RequestRefused(a.where + ": day " + std::to_string(a.seq) + " is not among the " + std::to_string(count) +
                           " source days");
         if (!calendar.Trades(a.date))
-            throw Refusal(a.where + ": the exchange was closed on " + FormatDateDMY(a.date));
+            throw RequestRefused(a.where + ": the exchange was closed on " + FormatDateDMY(a.date));
         dates[a.seq - 1] = a.date;
     }
     for (std::size_t i = anchors.front().seq - 1; i-- > 0;) dates[i] = calendar.Previous(dates[i + 1]);
@@ -85,12 +85,12 @@ std::vector<double> TradingDates(std::size_t count, const std::vector<double>& c
     for (std::size_t k = 1; k < anchors.size(); ++k) {
         const AnchorDay &from = anchors[k - 1], &to = anchors[k];
         if (!(to.seq > from.seq && to.date > from.date))
-            throw Refusal(to.where + ": anchor days must follow each other in rows and in dates");
+            throw RequestRefused(to.where + ": anchor days must follow each other in rows and in dates");
         std::vector<double> days;
         for (double d = calendar.Next(from.date); d < to.date; d = calendar.Next(d)) days.push_back(d);
         const std::size_t rows = to.seq - from.seq - 1;
         if (days.size() < rows)
-            throw Refusal(to.where + ": " + std::to_string(rows) + " source days lie between " +
+            throw RequestRefused(to.where + ": " + std::to_string(rows) + " source days lie between " +
                           FormatDateDMY(from.date) + " and " + FormatDateDMY(to.date) + ", but the exchange traded on " +
                           std::to_string(days.size()) + " days between them");
         days = LeaveOut(days, days.size() - rows, IsSaturday);

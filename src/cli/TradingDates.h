@@ -18,7 +18,7 @@ struct AnchorDay {
 // the calendar's days are used in order, and where the calendar holds more days than the rows
 // between, the surplus is left out evenly spread, Saturdays first (the exchange closed many
 // Saturdays that no table lists). Before the first anchor and after the last the calendar is
-// counted exactly. Throws Refusal when an anchor lies on a closed day, or two anchors hold more
+// counted exactly. Throws RequestRefused when an anchor lies on a closed day, or two anchors hold more
 // rows between them than the calendar has days.
 std::vector<double> TradingDates(std::size_t count, const std::vector<double>& closedWeekdays,
                                  const std::vector<AnchorDay>& anchors);

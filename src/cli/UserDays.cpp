@@ -17,8 +17,8 @@ namespace {
 std::string ReadWhole(const std::filesystem::path& file) {
     std::string text, error;
     switch (ReadTextFile(file, SeriesTextBytes, text, error)) {
-        case ReadOutcome::Missing: throw Refusal("Cannot read " + file.string() + ".");
-        case ReadOutcome::Refused: throw Refusal(error + ".");
+        case ReadOutcome::Missing: throw RequestRefused("Cannot read " + file.string() + ".");
+        case ReadOutcome::Refused: throw RequestRefused(error + ".");
         case ReadOutcome::Read: break;
     }
     return text;
@@ -35,7 +35,7 @@ std::string Trimmed(std::string t) {
 
 UserCloses ReadUserCloses(const std::filesystem::path& file, double bundledNewest) {
     const CloseImport parsed = ParseClosesCsv(ReadWhole(file));
-    if (!parsed.error.empty()) throw Refusal(file.string() + ": " + parsed.error);
+    if (!parsed.error.empty()) throw RequestRefused(file.string() + ": " + parsed.error);
     UserCloses u;
     double previous = 0;
     for (const ImportedClose& day : parsed.days) {
@@ -45,14 +45,14 @@ UserCloses ReadUserCloses(const std::filesystem::path& file, double bundledNewes
             continue;
         }
         if (previous == 0)
-            throw Refusal(file.string() + " holds no close of " + FormatDateDMY(bundledNewest) +
+            throw RequestRefused(file.string() + " holds no close of " + FormatDateDMY(bundledNewest) +
                           ", the newest bundled day: the file must reach back to it.");
         u.dates.push_back(day.date);
         u.logReturns.push_back(std::log(day.close / previous));
         previous = u.newestClose = day.close;
     }
     if (u.dates.empty())
-        throw Refusal(file.string() + " holds no close after " + FormatDateDMY(bundledNewest) + ".");
+        throw RequestRefused(file.string() + " holds no close after " + FormatDateDMY(bundledNewest) + ".");
     return u;
 }
 
@@ -63,7 +63,7 @@ MonthFigures ReadMonthlyMeans(const std::filesystem::path& file, double lo, doub
 MonthFigures MonthlyMeansOfText(std::string_view text, const std::string& name, double lo, double hi) {
     const auto lines = SplitLines(text);
     auto fail = [&](std::size_t lineNo, const std::string& problem) {
-        throw Refusal(name + " line " + std::to_string(lineNo) + ": " + problem);
+        throw RequestRefused(name + " line " + std::to_string(lineNo) + ": " + problem);
     };
     std::map<int, std::pair<double, int>> sums;
     double last = 0;

@@ -17,7 +17,7 @@ struct UserCloses {
 };
 
 // The closes of a file in any layout that import-closes reads. It must hold the bundled newest
-// day, from whose close the first new day's return is taken. Throws Refusal naming the file.
+// day, from whose close the first new day's return is taken. Throws RequestRefused naming the file.
 UserCloses ReadUserCloses(const std::filesystem::path& file, double bundledNewest);
 
 // A DATE,VALUE file (a header line, then one dated value a line; "." or an empty value marks a

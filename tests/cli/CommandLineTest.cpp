@@ -53,7 +53,7 @@ std::vector<cli::Subcommand> ProbeTable(Seen& seen) {
         seen.randSeed = inv.session.Engine.RandSeed;
         for (int k = 0; k < 3; ++k) seen.ticks.push_back(inv.session.Run.TickCount());
         seen.now = inv.session.Run.Now();
-        if (seen.name == "refuse") throw cli::Refusal("refused on purpose");
+        if (seen.name == "refuse") throw cli::RequestRefused("refused on purpose");
         if (seen.name == "quiet") {
             // A refusal the log alone tells, as the calculations' checks do.
             inv.session.Run.Ui().AddLogLine("");

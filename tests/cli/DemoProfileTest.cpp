@@ -96,7 +96,7 @@ TEST_F(DemoProfileTest, OpensFromItsStartToItsEightyFifthBirthday) {
         MarketData market;
         ProfileState profile(install.ProfilesDir());
         if (!c.opens) {
-            EXPECT_THROW(cli::LoadProfilePanel(install, run, market, profile, "Demo"), cli::Refusal);
+            EXPECT_THROW(cli::LoadProfilePanel(install, run, market, profile, "Demo"), cli::RequestRefused);
             continue;
         }
         PanelTexts panel = cli::LoadProfilePanel(install, run, market, profile, "Demo");
