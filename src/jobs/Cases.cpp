@@ -225,29 +225,32 @@ bool RunCase(Session& s, TCalculationCase c) {
 // leaves the profile as it was, files and memory alike (a later store must not write the limit
 // of a table that was never stored). Its stores go into batch meanwhile.
 bool RunRestoringOnFailure(Session& s, TCalculationCase c, FileBatch& batch) {
-    ProfileState& profile = s.Profile;
-    FileBatch* const outer = profile.PendingStores;
-    const TParameter params = profile.UserParams;
-    const GroupArray ratios = profile.GroupRatios, saved = profile.SavedGroupRatios;
-    const TArrayReal table = profile.TableDayRisk;
-    auto restore = [&] {
-        profile.UserParams = params;
-        profile.GroupRatios = ratios;
-        profile.SavedGroupRatios = saved;
-        profile.TableDayRisk = table;
-    };
-    profile.PendingStores = &batch;
-    bool done = false;
-    try {
-        done = RunCase(s, c);
-    } catch (...) {
-        profile.PendingStores = outer;
-        restore();
-        throw;
-    }
-    profile.PendingStores = outer;
-    if (!done) restore();
-    return done;
+    // Taken before the case runs; put back unless the case ends well, whether it returns false
+    // or an error escapes it.
+    struct Restore {
+        ProfileState& profile;
+        FileBatch* const outer;
+        const TParameter params;
+        const GroupArray ratios, saved;
+        const TArrayReal table;
+        bool done = false;
+        ~Restore() {
+            profile.PendingStores = outer;
+            if (done) return;
+            profile.UserParams = params;
+            profile.GroupRatios = ratios;
+            profile.SavedGroupRatios = saved;
+            profile.TableDayRisk = table;
+        }
+    } restore{s.Profile,
+              s.Profile.PendingStores,
+              s.Profile.UserParams,
+              s.Profile.GroupRatios,
+              s.Profile.SavedGroupRatios,
+              s.Profile.TableDayRisk};
+    s.Profile.PendingStores = &batch;
+    restore.done = RunCase(s, c);
+    return restore.done;
 }
 
 // The searches of a profile's cases store as they go: their files wait in one batch and are
