@@ -31,10 +31,10 @@ constexpr double ScalePathDayCost = 3.9;
 // dearer these path-days are beside theirs: 0.5 to 0.7 on one thread, 1.6 to 2.7 on four,
 // 2.9 to 3.2 on fifteen.
 double SimulationPathDayCost(int threads) { return 3.1 * (1 - std::exp(-std::max(threads, 1) / 4.0)); }
-// After the EV's paths, their percentiles and bands take about 3 microseconds a path on one
-// thread, while the paths are walked on all: some 1000 path-days a path on two threads, 2300 on
+// After the EV's paths, their percentiles and bands take about 2 microseconds a path on one
+// thread, while the paths are walked on all: some 640 path-days a path on two threads, 1400 on
 // fifteen.
-double EvTailPathDays(int threads) { return 1000 * std::pow(std::max(threads, 1) / 2.0, 0.4); }
+double EvTailPathDays(int threads) { return 640 * std::pow(std::max(threads, 1) / 2.0, 0.4); }
 
 // A pace is timed once this much of it has been seen.
 constexpr double LeastPaceSeconds = 0.3;
@@ -61,6 +61,7 @@ void ProgressShare::Plan(const ProgressPlan& plan) {
     plan_ = plan;
     paces_ = {};
     segmentStart_ = PaceClock::now();
+    openSamples_.clear();
     segmentCost_ = 0;
     step_ = 0;
     stepBase_ = plan.CountAtStart;
@@ -136,6 +137,7 @@ void ProgressShare::FollowWork(const std::string& line) {
     paces_[CurrentPace()].Seconds += std::chrono::duration<double>(clock - segmentStart_).count();
     paces_[CurrentPace()].Cost += cost - segmentCost_;
     segmentStart_ = clock;
+    openSamples_.clear();
     // What follows the line only moves the work between steps and phases, never changes its sum.
     segmentCost_ = cost;
     const int at = StepIndex();
@@ -238,8 +240,15 @@ double ProgressShare::WorkShare() const {
         StepLeft(k, k == static_cast<std::size_t>(step_), left);
     // The paces measured so far, the one under way included.
     std::array<PaceSeen, Paces> seen = paces_;
-    seen[CurrentPace()].Seconds += std::chrono::duration<double>(PaceClock::now() - segmentStart_).count();
+    const double open = std::chrono::duration<double>(PaceClock::now() - segmentStart_).count();
+    seen[CurrentPace()].Seconds += open;
     seen[CurrentPace()].Cost += done - segmentCost_;
+    // A long simulation quickens as it goes (its first paths find cold caches and sleeping
+    // cores): its own pace is that of the later half of what it has walked so far.
+    openSamples_.emplace_back(open, done);
+    while (openSamples_.size() > 1 && openSamples_[1].first <= open / 2) openSamples_.pop_front();
+    const auto& [since, from] = openSamples_.front();
+    const bool recent = open >= 2 * LeastPaceSeconds && open - since >= LeastPaceSeconds && done > from;
     double seconds = 0, cost = 0;
     for (const PaceSeen& p : seen) {
         seconds += p.Seconds;
@@ -256,7 +265,8 @@ double ProgressShare::WorkShare() const {
     double secondsLeft = 0;
     for (int p = 0; p < Paces; ++p) {
         const PaceSeen& own = seen[static_cast<std::size_t>(p)];
-        const double pace = own.Seconds >= LeastPaceSeconds && own.Cost > 0 ? own.Cost / own.Seconds : cost / seconds;
+        double pace = own.Seconds >= LeastPaceSeconds && own.Cost > 0 ? own.Cost / own.Seconds : cost / seconds;
+        if (p == CurrentPace() && recent) pace = (done - from) / (open - since);
         secondsLeft += left[static_cast<std::size_t>(p)] / pace;
     }
     return seconds / (seconds + secondsLeft);

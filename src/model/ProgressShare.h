@@ -9,8 +9,10 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/ProgressShareSearch.h"
@@ -103,6 +105,8 @@ private:
     std::array<PaceSeen, Paces> paces_{};
     PaceClock::time_point segmentStart_{};  // the last line followed
     double segmentCost_ = 0;                // the cost done then
+    // Seconds since then and the cost done, as the share was asked, from half that time on.
+    mutable std::deque<std::pair<double, double>> openSamples_;
 };
 
 // The step of a log line "Calculate k / n ...": k and n, or false for any other line.

@@ -538,7 +538,7 @@ TEST(ProgressLine, TheTimeLeftHoldsOnRealRuns) {
     const Run runs[] = {
         {"a new user",
          {"new-user", "--name", "Pace", "--born", "01.01.1961", "--stocks", "1000000", "--expenses", "2000", "--sims",
-          "4000", "--min-capital", "no"},
+          "6000", "--min-capital", "no"},
          "", "Calculate Daily Risks ...", "Calculate Daily Risks finished."},
         {"a best ratio", {"best-ratio", "--profile", "Pace"}, "12000", "Calculating Best Ratio ( UPRO / VOO ) ...",
          "Calculating finished."},
