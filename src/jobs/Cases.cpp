@@ -63,7 +63,8 @@ std::optional<GroupArray> ExpectedShares(const ProfileState& profile) {
 }
 
 void PlanSteps(Session& s, std::vector<WorkStep> steps, std::optional<GroupArray> expected) {
-    s.Run.Ui().PlanProgress(ProgressPlan{std::move(steps), &s.Run.Work(), s.Run.Work().Done(), expected, s.Engine.CpuCount});
+    s.Run.Ui().PlanProgress(
+        ProgressPlan{std::move(steps), &s.Run.Work(), s.Run.Work().Done(), std::move(expected), s.Engine.CpuCount});
 }
 
 // The ratio search for the profile's TodayRisk. The shares found become the profile's current

@@ -212,7 +212,8 @@ void ProgressShare::SearchLeft(const WorkStep& s, const SearchSeen& seen, PaceCo
     }
     const int64_t now = Count();
     if (seen.Scaling) {
-        left[ScalePace] += std::max(scale - static_cast<double>(now - seen.ScaleBase) * ScalePathDayCost, LeastLeft * scale);
+        const double scaled = static_cast<double>(now - seen.ScaleBase) * ScalePathDayCost;
+        left[ScalePace] += std::max(scale - scaled, LeastLeft * scale);
         return;
     }
     const int groups = ForecastSearch(seen.Known, Guess()).GroupsLeft;
