@@ -25,7 +25,7 @@ bool WalkInOrder(const RunControl& run, EngineState& engine, const BatchData& b,
         if (o.BankruptDay > 0) ++bankruptByDay[o.BankruptDay];
         seed = b.DaysJump.Apply(seed);
         engine.RandSeed = wipe;
-        run.Work().Add(1);
+        run.Work().Add(b.Days);
     }
     return true;
 }

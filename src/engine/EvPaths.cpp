@@ -33,7 +33,6 @@ void SimulateEvPaths(const RunControl& run, const BatchData& b, uint32_t seed, i
         if (o.BankruptDay > 0) ++bankruptByDay[o.BankruptDay];
         finalWealth[first + k] = o.BankruptDay > 0 ? 0.0 : o.Capital;
         if (years != nullptr) StoreYears(*years, first + k, o, m);
-        run.Work().Add(1);
     });
 }
 

@@ -39,7 +39,7 @@ bool WalkWithoutWipes(const RunControl& run, const BatchData& b, uint32_t seed, 
         else
             WalkLanes<K, Window, false, false>(b, ps, ws, active, false, out);
         for (int j = 0; j < active; ++j) bankruptDay[p + j] = out[j].BankruptDay;
-        run.Work().Add(active);
+        run.Work().Add(static_cast<int64_t>(active) * b.Days);
     }
     return true;
 }

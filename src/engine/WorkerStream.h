@@ -94,6 +94,8 @@ void WalkWorkerStream(const RunControl& run, const BatchData& b, uint32_t seed, 
             n = 1;
         }
         done += n;
+        // Once per group of paths side by side: the share done costs the walk nothing.
+        run.Work().Add(static_cast<int64_t>(n) * b.Days);
     }
 }
 

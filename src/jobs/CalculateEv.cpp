@@ -1,5 +1,6 @@
 #include "jobs/Cases.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -51,8 +52,8 @@ bool CalculateEV(Session& s, const PathPlan& plan, int32_t simulations) {
     s.Run.Ui().AddLogLine("");
     s.Run.Ui().StartCalcStatus("Calculate EV ...");
     // The paths walked are the share done.
-    const CountedPaths counted(s.Run.Work(), simulations);
-    s.Run.Ui().PlanProgress(ProgressPlan{{}, &s.Run.Work()});
+    s.Run.Ui().PlanProgress(ProgressPlan{{WorkStep{WorkKind::Ev, simulations, days}}, &s.Run.Work(), s.Run.Work().Done(),
+                                         std::nullopt, s.Engine.CpuCount});
     const EngineContext ctx{s.Run, s.Market, s.Engine};
     EvTallies paths;
     TWealthBands bands;

@@ -1,5 +1,6 @@
 #include "jobs/Cases.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
@@ -49,13 +50,21 @@ bool EscapedError(const RunControl& run, const std::string& what) {
 
 EngineContext ContextOf(Session& s) { return {s.Run, s.Market, s.Engine}; }
 
-// The relative time of the steps, measured on typical new users: a ratio search takes about four
-// times as long as one death-weighted simulation (ten times the simulations).
-constexpr double SearchCost = 4;
-constexpr double WeightedRunCost = 1;
+// The work of each step, in paths of the case's days: a search walks probes of a fifth of its
+// simulations, the death-weighted runs ten times its simulations.
+WorkStep SearchStep(const TParameter& p) { return {WorkKind::Search, std::max(1, Sims(p.NumSim) / 5), PlanOf(p).Days}; }
+WorkStep WeightedRunStep(const TParameter& p) { return {WorkKind::Weighted, TenfoldSims(p.NumSim), PlanOf(p).Days}; }
 
-void PlanSteps(Session& s, std::vector<double> costs) {
-    s.Run.Ui().PlanProgress(ProgressPlan{std::move(costs), &s.Run.Work()});
+// A profile's shares from its last search foretell which groups the next one visits.
+std::optional<GroupArray> ExpectedShares(const ProfileState& profile) {
+    const GroupArray& saved = profile.SavedGroupRatios;
+    if (std::all_of(saved.begin(), saved.end(), [](double r) { return r == 0; })) return std::nullopt;
+    return saved;
+}
+
+void PlanSteps(Session& s, std::vector<WorkStep> steps, std::optional<GroupArray> expected) {
+    s.Run.Ui().PlanProgress(
+        ProgressPlan{std::move(steps), &s.Run.Work(), s.Run.Work().Done(), std::move(expected), s.Engine.CpuCount});
 }
 
 // The ratio search for the profile's TodayRisk. The shares found become the profile's current
@@ -86,7 +95,6 @@ std::optional<DailyRiskRequest> DailyRiskRequestOf(Session& s) {
 bool AdjustRiskForDeaths(Session& s) {
     const auto req = DailyRiskRequestOf(s);
     if (!req) return false;
-    const CountedPaths counted(s.Run.Work(), req->Sims);
     const auto found = FindRealRisk(ContextOf(s), *req);
     if (!found) return false;
     s.Profile.UserParams.TodayRisk = found->TodayRisk;
@@ -100,11 +108,8 @@ bool RunTableDayRisk(Session& s) {
     if (!req) return false;
     ProfileState& profile = s.Profile;
     const double dayZero = profile.TableDayRisk.empty() ? 0.0 : profile.TableDayRisk[0];
-    std::optional<DayRiskTable> made;
-    {
-        const CountedPaths counted(s.Run.Work(), req->Sims);
-        made = CreateTableDayRisk(ContextOf(s), *req, profile.UserParams.BusinessDaysLeft, dayZero);
-    }
+    std::optional<DayRiskTable> made =
+        CreateTableDayRisk(ContextOf(s), *req, profile.UserParams.BusinessDaysLeft, dayZero);
     if (!made) return false;
     // The profile holds the table and today's risk as the stored file gives them back, so that
     // profile.ini agrees with the table and the next read finds nothing changed.
@@ -123,6 +128,7 @@ bool CalcBestRatio(Session& s) {
     if (!CheckPriceSeries(ui, s.Market, s.Profile.UserParams.TodayDayLeft)) return false;
     Memo(ui, "");
     ui.StartCalcStatus("Calculating Best Ratio ( UPRO / VOO ) ...");
+    PlanSteps(s, {SearchStep(s.Profile.UserParams)}, ExpectedShares(s.Profile));
     if (!SearchRatios(s)) return Failed(s.Run);
     Memo(ui, "");
     ui.FinishCalcStatus("Calculating finished.");
@@ -134,7 +140,7 @@ bool RecalcDailyRisks(Session& s) {
     FrontEnd& ui = s.Run.Ui();
     const TParameter& p = s.Profile.UserParams;
     if (!CheckWeightedCaseInputs(s.Run, s.Market, s.Profile, p.TodayDayLeft)) return Failed(s.Run);
-    PlanSteps(s, {SearchCost, WeightedRunCost});
+    PlanSteps(s, {SearchStep(p), WeightedRunStep(p)}, ExpectedShares(s.Profile));
     MemoStep(ui, p, "Calculate 1 / 2 ...", "Find ratio for 23 groups");
     if (!SearchRatios(s)) return Failed(s.Run);
     MemoStep(ui, p, "Calculate 2 / 2 ...", "Create table of days risk");
@@ -165,7 +171,7 @@ bool CalcNewUser(Session& s) {
         return false;
     }
     ui.StartCalcStatus("Calculate Daily Risks ...");
-    PlanSteps(s, {SearchCost, WeightedRunCost, SearchCost, WeightedRunCost});
+    PlanSteps(s, {SearchStep(p), WeightedRunStep(p), SearchStep(p), WeightedRunStep(p)}, std::nullopt);
     p.TodayRisk = p.TargetRisk;
     MemoStep(ui, p, "Calculate 1 / 4 ...", "Find ratio for 23 groups");
     if (!SearchRatios(s)) return Failed(s.Run);

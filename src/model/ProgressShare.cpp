@@ -10,14 +10,38 @@
 namespace morv {
 
 namespace {
-// A ratio search spends about four fifths of its time on the groups and the rest on the
-// common scale factor, whose probes come ever closer (each about a tenth fewer to go).
+// Without a plan: a ratio search spends about four fifths of its time on the groups and the rest
+// on the common scale factor, whose probes come ever closer (each about a tenth fewer to go).
 constexpr double GroupsPart = 0.8;
 constexpr double ProbeLeft = 0.9;
 
+// With a plan, costs are in path-days of a group's probe, whose group is fixed. Before a search has
+// shown its own: the probes of one group's bisection and of the scale factor's (direction probe
+// included), as measured on the bundled data (14 to 42 a group, 21 on average; 19 to 38). Some
+// groups' worth of this guess stays in the mean, so that one odd group does not swing it.
+constexpr double ProbesPerGroup = 21;
+constexpr double ProbesOfScale = 24;
+constexpr double GuessWeight = 4;
+// What a probe or a group still needs when it has taken longer than expected: a little, not none.
+constexpr double LeastLeft = 0.1;
+// A path-day of the scale factor's probes follows the rolling volatility, about four times the
+// cost of one whose group is fixed (3.1 to 4.8 measured, on 1 to 15 threads).
+constexpr double ScalePathDayCost = 3.9;
+// The death-weighted simulations walk one stream, so the more threads the searches have, the
+// dearer these path-days are beside theirs: 0.5 to 0.7 on one thread, 1.6 to 2.7 on four,
+// 2.9 to 3.2 on fifteen.
+double SimulationPathDayCost(int threads) { return 3.1 * (1 - std::exp(-std::max(threads, 1) / 4.0)); }
+// After the EV's paths, their percentiles and bands take about 2 microseconds a path on one
+// thread, while the paths are walked on all: some 640 path-days a path on two threads, 1400 on
+// fifteen.
+double EvTailPathDays(int threads) { return 640 * std::pow(std::max(threads, 1) / 2.0, 0.4); }
+
+// A pace is timed once this much of it has been seen.
+constexpr double LeastPaceSeconds = 0.3;
+
 // Estimates need some of the work done and some time passed.
 constexpr double LeastShareForEstimate = 0.05;
-constexpr double LeastSecondsForEstimate = 3;
+constexpr double LeastSecondsForEstimate = 2;
 
 bool StartsWith(const std::string& line, const char* head) { return line.rfind(head, 0) == 0; }
 }  // namespace
@@ -31,15 +55,35 @@ void ProgressShare::SetStep(int done, int of) {
     searched_ = 0;
     probes_ = 0;
     listing_ = false;
-    counted_ = 0;
 }
 
 void ProgressShare::Plan(const ProgressPlan& plan) {
-    costs_ = plan.StepCosts;
-    count_ = plan.Count;
+    plan_ = plan;
+    paces_ = {};
+    segmentStart_ = PaceClock::now();
+    openSamples_.clear();
+    segmentCost_ = 0;
+    step_ = 0;
+    stepBase_ = plan.CountAtStart;
+    doneBefore_ = 0;
+    search_ = {};
+    searches_ = {};
 }
 
+bool ProgressShare::Planned() const {
+    if (plan_.Count == nullptr || plan_.Steps.empty()) return false;
+    // Step lines that do not match the plan's steps leave the lines alone to tell.
+    return of_ == 0 ? plan_.Steps.size() == 1 : static_cast<int>(plan_.Steps.size()) == of_;
+}
+
+int ProgressShare::StepIndex() const { return std::clamp(done_, 0, static_cast<int>(plan_.Steps.size()) - 1); }
+
 void ProgressShare::Follow(const std::string& line) {
+    FollowLines(line);
+    if (Planned()) FollowWork(line);
+}
+
+void ProgressShare::FollowLines(const std::string& line) {
     int k = 0, n = 0;
     if (ParseCalcStep(line, k, n)) {
         // The steps before this one are done.
@@ -61,21 +105,182 @@ void ProgressShare::Follow(const std::string& line) {
     }
 }
 
-double ProgressShare::Share() const {
-    if (count_ != nullptr)
-        if (const auto counted = count_->Share()) counted_ = std::max(counted_, *counted);
-    const double part = std::max(part_, counted_);
-    double share = part;
-    if (of_ > 0 && static_cast<int>(costs_.size()) == of_) {
-        const double whole = std::accumulate(costs_.begin(), costs_.end(), 0.0);
-        const auto at = static_cast<std::size_t>(std::clamp(done_, 0, of_));
-        const double before = std::accumulate(costs_.begin(), costs_.begin() + static_cast<std::ptrdiff_t>(at), 0.0);
-        const double current = at < costs_.size() ? costs_[at] : 0.0;
-        share = whole > 0 ? (before + part * current) / whole : 0.0;
-    } else if (of_ > 0) {
-        share = (done_ + part) / of_;
+double ProgressShare::SimulationCost() const {
+    // A case's only simulation (the EV) is its own unit.
+    return plan_.Steps.size() == 1 ? 1.0 : SimulationPathDayCost(plan_.Threads);
+}
+
+double ProgressShare::StepCostSoFar(int64_t now) const {
+    const WorkStep& s = plan_.Steps[static_cast<std::size_t>(step_)];
+    if (s.Kind != WorkKind::Search) return static_cast<double>(now - stepBase_) * SimulationCost();
+    if (!search_.Scaling) return static_cast<double>(now - stepBase_);
+    return static_cast<double>(search_.ScaleBase - stepBase_) +
+           static_cast<double>(now - search_.ScaleBase) * ScalePathDayCost;
+}
+
+ProgressShare::Pace ProgressShare::CurrentPace() const {
+    switch (plan_.Steps[static_cast<std::size_t>(step_)].Kind) {
+        case WorkKind::Search: return search_.Scaling && !search_.Ended ? ScalePace : GroupPace;
+        case WorkKind::Weighted: return WeightedPace;
+        case WorkKind::Ev: break;
     }
-    return std::clamp(share, 0.0, 1.0);
+    return EvPace;
+}
+
+double ProgressShare::CostSoFar(int64_t now) const { return doneBefore_ + StepCostSoFar(now); }
+
+void ProgressShare::FollowWork(const std::string& line) {
+    const int64_t now = Count();
+    // The time and work since the last line were the pace's the calculation was in.
+    const auto clock = PaceClock::now();
+    const double cost = CostSoFar(now);
+    paces_[CurrentPace()].Seconds += std::chrono::duration<double>(clock - segmentStart_).count();
+    paces_[CurrentPace()].Cost += cost - segmentCost_;
+    segmentStart_ = clock;
+    openSamples_.clear();
+    // What follows the line only moves the work between steps and phases, never changes its sum.
+    segmentCost_ = cost;
+    const int at = StepIndex();
+    if (at != step_) {
+        // A new step: the work since the last one's start was that step's.
+        doneBefore_ += StepCostSoFar(now);
+        step_ = at;
+        stepBase_ = now;
+        search_ = {};
+    }
+    if (plan_.Steps[static_cast<std::size_t>(step_)].Kind != WorkKind::Search) return;
+    int group = 0;
+    double share = 0;
+    if (line == "Start...") {
+        search_ = {};
+        search_.Begun = true;
+        search_.LastMark = now;
+    } else if (!search_.Begun || search_.Ended) {
+        return;
+    } else if (!search_.Scaling && ParseGroupLine(line, group, share)) {
+        search_.Known[static_cast<std::size_t>(group)] = share;
+        ++search_.Groups;
+        search_.GroupsWork += now - search_.LastMark;
+        search_.LastMark = now;
+    } else if (!search_.Scaling && line == "Original Array of Volatility Group:") {
+        search_.Scaling = true;
+        search_.ScaleBase = now;
+    } else if (search_.Scaling && line == "Final Array of Volatility Group:") {
+        search_.Ended = true;
+        const double scale = static_cast<double>(now - search_.ScaleBase) * ScalePathDayCost;
+        ++searches_.Searches;
+        searches_.Groups += search_.Groups;
+        searches_.GroupsWork += search_.GroupsWork;
+        searches_.ScaleCost += scale;
+        searches_.LastGroups = static_cast<double>(search_.GroupsWork);
+        searches_.LastScale = scale;
+        searches_.LastShares = ForecastSearch(search_.Known, Guess()).Shares;
+    }
+}
+
+GroupArray ProgressShare::Guess() const {
+    if (searches_.LastShares) return *searches_.LastShares;
+    if (plan_.Expected) return GuessFromShares(*plan_.Expected);
+    return PriorShares();
+}
+
+double ProgressShare::PerGroup(int64_t probe) const {
+    const double work = static_cast<double>(searches_.GroupsWork + search_.GroupsWork) +
+                        GuessWeight * ProbesPerGroup * static_cast<double>(probe);
+    return work / (searches_.Groups + search_.Groups + GuessWeight);
+}
+
+double ProgressShare::ScaleCost(int64_t probe) const {
+    if (searches_.Searches > 0) return searches_.ScaleCost / searches_.Searches;
+    return ProbesOfScale * static_cast<double>(probe) * ScalePathDayCost;
+}
+
+void ProgressShare::SearchLeft(const WorkStep& s, const SearchSeen& seen, PaceCosts& left) const {
+    const int64_t probe = s.PathDays();
+    const double perGroup = PerGroup(probe), scale = ScaleCost(probe);
+    if (seen.Ended) return;
+    if (!seen.Begun) {
+        // A search still to come costs what the last one did.
+        if (searches_.Searches > 0) {
+            left[GroupPace] += searches_.LastGroups;
+            left[ScalePace] += searches_.LastScale;
+        } else {
+            left[GroupPace] += ForecastSearch({}, Guess()).GroupsLeft * perGroup;
+            left[ScalePace] += scale;
+        }
+        return;
+    }
+    const int64_t now = Count();
+    if (seen.Scaling) {
+        const double scaled = static_cast<double>(now - seen.ScaleBase) * ScalePathDayCost;
+        left[ScalePace] += std::max(scale - scaled, LeastLeft * scale);
+        return;
+    }
+    const int groups = ForecastSearch(seen.Known, Guess()).GroupsLeft;
+    if (groups > 0) {
+        const double current = std::max(perGroup - static_cast<double>(now - seen.LastMark), LeastLeft * perGroup);
+        left[GroupPace] += current + (groups - 1) * perGroup;
+    }
+    left[ScalePace] += scale;
+}
+
+void ProgressShare::StepLeft(std::size_t step, bool current, PaceCosts& left) const {
+    const WorkStep& s = plan_.Steps[step];
+    if (s.Kind == WorkKind::Search) return SearchLeft(s, current ? search_ : SearchSeen{}, left);
+    const double whole = static_cast<double>(s.PathDays());
+    const double walk = current ? std::max(whole - static_cast<double>(Count() - stepBase_), 0.0) : whole;
+    const double tail = s.Kind == WorkKind::Ev ? static_cast<double>(s.Paths) * EvTailPathDays(plan_.Threads) : 0.0;
+    left[s.Kind == WorkKind::Ev ? EvPace : WeightedPace] += (walk + tail) * SimulationCost();
+}
+
+double ProgressShare::WorkShare() const {
+    const int64_t now = Count();
+    const double done = CostSoFar(now);
+    PaceCosts left{};
+    for (auto k = static_cast<std::size_t>(step_); k < plan_.Steps.size(); ++k)
+        StepLeft(k, k == static_cast<std::size_t>(step_), left);
+    // The paces measured so far, the one under way included.
+    std::array<PaceSeen, Paces> seen = paces_;
+    const double open = std::chrono::duration<double>(PaceClock::now() - segmentStart_).count();
+    seen[CurrentPace()].Seconds += open;
+    seen[CurrentPace()].Cost += done - segmentCost_;
+    // A long simulation quickens as it goes (its first paths find cold caches and sleeping
+    // cores): its own pace is that of the later half of what it has walked so far.
+    openSamples_.emplace_back(open, done);
+    while (openSamples_.size() > 1 && openSamples_[1].first <= open / 2) openSamples_.pop_front();
+    const auto& [since, from] = openSamples_.front();
+    const bool recent = open >= 2 * LeastPaceSeconds && open - since >= LeastPaceSeconds && done > from;
+    double seconds = 0, cost = 0;
+    for (const PaceSeen& p : seen) {
+        seconds += p.Seconds;
+        cost += p.Cost;
+    }
+    if (seconds < LeastPaceSeconds || cost <= 0) {
+        // Too soon to time: the share of the planned cost.
+        double all = done;
+        for (double l : left) all += l;
+        return all > 0 ? done / all : 0;
+    }
+    // The time left at each pace as measured, or, for a pace not timed yet, at the mean pace so far
+    // (the planned costs already weigh the paces against each other).
+    double secondsLeft = 0;
+    for (int p = 0; p < Paces; ++p) {
+        const PaceSeen& own = seen[static_cast<std::size_t>(p)];
+        double pace = own.Seconds >= LeastPaceSeconds && own.Cost > 0 ? own.Cost / own.Seconds : cost / seconds;
+        if (p == CurrentPace() && recent) pace = (done - from) / (open - since);
+        secondsLeft += left[static_cast<std::size_t>(p)] / pace;
+    }
+    return seconds / (seconds + secondsLeft);
+}
+
+double ProgressShare::LineShare() const {
+    double share = part_;
+    if (of_ > 0) share = (done_ + part_) / of_;
+    return share;
+}
+
+double ProgressShare::Share() const {
+    return std::clamp(Planned() ? WorkShare() : LineShare(), 0.0, 1.0);
 }
 
 bool ParseCalcStep(const std::string& line, int& k, int& n) {

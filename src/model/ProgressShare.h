@@ -1,13 +1,21 @@
 #pragma once
-// The share done of the running calculation, read from the lines it reports: the step lines of a
-// case ("Calculate 2 / 4 ..."), and within a ratio search each group searched, then the probes of
-// its common scale factor; and, while a simulation counts its paths, from that count. Steps
-// weigh what the calculation's plan says they cost. Every front end follows the same lines, so
-// the window and the terminal agree.
+// The share done of the running calculation. With a plan (ProgressPlan) it is the work the engine
+// has counted against the work planned: each simulation its paths of its days, each ratio search
+// the probes of the groups it will still visit and of its common scale factor, corrected as its
+// groups end or are skipped and by what the searches so far have cost. Without one it is read
+// from the lines alone: the step lines of a case ("Calculate 2 / 4 ..."), the groups of a search
+// and the probes of its scale factor. Every front end follows the same lines, so the window and
+// the terminal agree.
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "model/ProgressShareSearch.h"
 #include "model/WorkCount.h"
 
 namespace morv {
@@ -18,28 +26,87 @@ public:
     void Restart();
     // Steps done so far of the running case; `of` 0 when the case has no steps.
     void SetStep(int done, int of);
-    // The calculation's plan: its steps' costs (used when they are as many as its steps) and the
-    // count of its simulations. The count must outlive this follower's use of it.
+    // The calculation's plan. Its count must outlive this follower's use of it.
     void Plan(const ProgressPlan& plan);
     // Any line of the log or the memo; step lines and search lines move the share.
     void Follow(const std::string& line);
     // Done steps plus the part of the current one, as a share of the whole (0 to 1).
     double Share() const;
-    bool Started() const { return of_ > 0 || part_ > 0 || count_ != nullptr; }
+    bool Started() const { return of_ > 0 || part_ > 0 || plan_.Count != nullptr; }
     int StepsDone() const { return done_; }
     int Steps() const { return of_; }
 
 private:
+    // One ratio search as its lines tell it, with the count at its marks.
+    struct SearchSeen {
+        bool Begun = false;
+        bool Scaling = false;  // its groups are done; the scale factor is searched
+        bool Ended = false;
+        KnownShares Known{};
+        int Groups = 0;
+        int64_t GroupsWork = 0;
+        int64_t LastMark = 0;  // the count at its last group line
+        int64_t ScaleBase = 0;
+    };
+    // What the finished searches of this calculation cost and found.
+    struct SearchesDone {
+        int Searches = 0;
+        int Groups = 0;
+        int64_t GroupsWork = 0;
+        double ScaleCost = 0;
+        double LastGroups = 0;  // the cost of the last one's groups
+        double LastScale = 0;   // and of its scale factor
+        std::optional<GroupArray> LastShares;
+    };
+
+    void FollowLines(const std::string& line);
+    void FollowWork(const std::string& line);
+    double LineShare() const;
+    // The work's kinds, each with its own pace: a search's groups, its scale factor, the
+    // death-weighted simulations, the EV's paths.
+    enum Pace { GroupPace, ScalePace, WeightedPace, EvPace, Paces };
+    using PaceCosts = std::array<double, Paces>;
+    using PaceClock = std::chrono::steady_clock;
+    struct PaceSeen {
+        double Seconds = 0;
+        double Cost = 0;
+    };
+    Pace CurrentPace() const;
+    double CostSoFar(int64_t now) const;
+    // The done part of the plan: the time spent against the time it will take, each kind of work
+    // at the pace measured for it.
+    double WorkShare() const;
+    bool Planned() const;
+    int64_t Count() const { return plan_.Count->Done(); }
+    int StepIndex() const;
+    GroupArray Guess() const;
+    double PerGroup(int64_t probe) const;
+    double ScaleCost(int64_t probe) const;
+    double SimulationCost() const;
+    // The cost of the current step so far.
+    double StepCostSoFar(int64_t now) const;
+    // The cost the step at `step` still needs; the current one from what it has done.
+    void StepLeft(std::size_t step, bool current, PaceCosts& left) const;
+    void SearchLeft(const WorkStep& s, const SearchSeen& seen, PaceCosts& left) const;
+
     int done_ = 0;
     int of_ = 0;
     double part_ = 0;        // of the current step
     int searched_ = 0;       // groups of the running search
     int probes_ = 0;         // of its scale factor
     bool listing_ = false;   // the search's shares are being listed, not searched
-    std::vector<double> costs_;
-    const WorkCount* count_ = nullptr;
-    // The most of the count seen in this step: what follows its simulation keeps it.
-    mutable double counted_ = 0;
+
+    ProgressPlan plan_;
+    int step_ = 0;            // the step the count is in
+    int64_t stepBase_ = 0;    // the count at its start
+    double doneBefore_ = 0;   // the cost of the steps before it, in path-days of a group's probe
+    SearchSeen search_;
+    SearchesDone searches_;
+    std::array<PaceSeen, Paces> paces_{};
+    PaceClock::time_point segmentStart_{};  // the last line followed
+    double segmentCost_ = 0;                // the cost done then
+    // Seconds since then and the cost done, as the share was asked, from half that time on.
+    mutable std::deque<std::pair<double, double>> openSamples_;
 };
 
 // The step of a log line "Calculate k / n ...": k and n, or false for any other line.

@@ -1,53 +1,52 @@
 #pragma once
-// The paths of one long simulation counted as they are walked: the workers add to it, and the
-// front ends read from it the share of the simulation done while no log line tells it.
+// The work of a calculation counted as the engine does it, in path-days (paths times the days of
+// each path): the workers add to it per group of paths, and the front ends read from it how much
+// of the planned work is done.
 #include <atomic>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "model/Types.h"
+
 namespace morv {
 
 class WorkCount {
 public:
-    // A simulation of `total` paths begins; 0 counts nothing.
-    void Begin(int64_t total) {
-        done_.store(0, std::memory_order_relaxed);
-        total_.store(total, std::memory_order_relaxed);
-    }
-    void End() { Begin(0); }
-    void Add(int64_t paths) { done_.fetch_add(paths, std::memory_order_relaxed); }
-    // The share of the paths walked; nullopt while nothing is counted.
-    std::optional<double> Share() const {
-        const int64_t total = total_.load(std::memory_order_relaxed);
-        if (total <= 0) return std::nullopt;
-        const double share = static_cast<double>(done_.load(std::memory_order_relaxed)) / static_cast<double>(total);
-        return share < 1 ? share : 1.0;
-    }
+    void Add(int64_t pathDays) { done_.fetch_add(pathDays, std::memory_order_relaxed); }
+    // Every path-day walked since the count was made; only ever grows.
+    int64_t Done() const { return done_.load(std::memory_order_relaxed); }
 
 private:
     std::atomic<int64_t> done_{0};
-    std::atomic<int64_t> total_{0};
 };
 
-// Counts one simulation from here to the end of the scope.
-class CountedPaths {
-public:
-    CountedPaths(WorkCount& count, int64_t total) : count_(count) { count_.Begin(total); }
-    ~CountedPaths() { count_.End(); }
-    CountedPaths(const CountedPaths&) = delete;
-    CountedPaths& operator=(const CountedPaths&) = delete;
-
-private:
-    WorkCount& count_;
+// What a step of a calculation does.
+enum class WorkKind {
+    Search,    // a ratio search, whose every probe walks Paths paths of Days
+    Weighted,  // the death-weighted simulation of Paths paths of Days, on one stream
+    Ev,        // the EV's paths, on every thread, then their percentiles
 };
 
-// What a calculation tells its front end at its start so that the share done can follow it: the
-// relative cost of each of its steps (empty: steps of equal cost), and the count that moves the
-// current step while it simulates (null: the log lines alone move it).
+// One step of a calculation, as the work it will do.
+struct WorkStep {
+    WorkKind Kind = WorkKind::Weighted;
+    int64_t Paths = 0;
+    int32_t Days = 0;
+    int64_t PathDays() const { return Paths * Days; }
+};
+
+// What a calculation tells its front end at its start so that the share done and the time left can
+// follow it: its steps (one per step line "Calculate k / n ...", or the one step of a case without
+// step lines), the count the engine adds to and where it stood then, the shares the profile's
+// last search found (which groups a new search will likely visit), if any, and the threads the
+// engine's batches are spread over.
 struct ProgressPlan {
-    std::vector<double> StepCosts;
+    std::vector<WorkStep> Steps;
     const WorkCount* Count = nullptr;
+    int64_t CountAtStart = 0;
+    std::optional<GroupArray> Expected;
+    int Threads = 1;
 };
 
 }  // namespace morv

@@ -258,7 +258,7 @@ TEST(ProgressLine, ASearchMovesTheBarWithinItsStep) {
         {"half the groups of step 1 / 4", 0, 4, twelveGroups, 10,
          "\r[##------------------] 0/4 10% Calc  0:10  about 1:25 left"},
         {"a whole search of step 1 / 4", 0, 4, wholeSearch, 10, "\r[#####---------------] 0/4 25% Calc  0:10  about 0:30 left"},
-        {"too early to estimate", 0, 4, twelveGroups, 2, "\r[##------------------] 0/4 10% Calc  0:02"},
+        {"too early to estimate", 0, 4, twelveGroups, 0.5, "\r[##------------------] 0/4 10% Calc  0:00"},
         {"a search without steps", 0, 0, twelveGroups, 10, "\r[########------------] 41% Calc  0:10  about 0:13 left"},
         {"a step line starts its step empty", 1, 2, {}, 10, "\r[##########----------] 1/2 50% Calc  0:10  about 0:10 left"},
     };
@@ -328,51 +328,86 @@ TEST(ProgressLine, TheTimeLeftHoldsAgainstTheMeasuredTime) {
     }
 }
 
-// The steps weigh what the plan says they cost, and a counted simulation moves its step.
-TEST(ProgressLine, PlannedCostsAndCountedPathsMoveTheShare) {
+// The plan's work against the count: a simulation's share is its path-days walked, a later step
+// weighs its work, and a new calculation forgets the plan.
+TEST(ProgressLine, PlannedWorkAndCountedPathDaysMoveTheShare) {
+    const WorkStep weighted{WorkKind::Weighted, 100, 10}, single{WorkKind::Weighted, 200, 10}, search{WorkKind::Search, 20, 10};
+    const std::vector<std::string> wholeSearch = {"Start...", "Group 12, Ratio = 0.00 ",
+                                                  "Original Array of Volatility Group:", "Final Array of Volatility Group:"};
     struct Case {
         const char* what;
-        std::vector<double> costs;
-        int done, of;
-        int64_t paths, walked;  // of the counted simulation; 0 paths: none counted
+        std::vector<WorkStep> steps;
+        std::vector<std::pair<int64_t, std::vector<std::string>>> events;  // path-days walked, then lines
         double share;
     };
     const Case cases[] = {
-        {"no steps, half the paths walked", {}, 0, 0, 200, 100, 0.5},
-        {"a costly first step done", {3, 1}, 1, 2, 0, 0, 0.75},
-        {"a quarter into a cheap last step", {3.5, 1, 3.5, 1}, 3, 4, 400, 100, 8.25 / 9},
-        {"half into the cheap second step", {3.5, 1, 3.5, 1}, 1, 4, 10, 5, 4.0 / 9},
-        {"costs not matching the steps count equally", {3, 1}, 1, 4, 10, 5, 1.5 / 4},
-        {"more walked than planned", {}, 0, 0, 10, 15, 1},
+        {"half a simulation's paths walked", {single}, {{1000, {}}}, 0.5},
+        {"a quarter of the last of two equal simulations", {weighted, weighted},
+         {{0, {"Calculate 1 / 2 ..."}}, {1000, {"Calculate 2 / 2 ..."}}, {250, {}}}, 0.625},
+        {"more walked than planned", {single}, {{3000, {}}}, 1},
+        {"a search that walked nothing before half of the last step", {search, weighted},
+         {{0, {"Calculate 1 / 2 ..."}}, {0, wholeSearch}, {0, {"Calculate 2 / 2 ..."}}, {500, {}}}, 0.5},
+        {"a search done", {search}, {{0, wholeSearch}, {400, {}}}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WorkCount count;
+        count.Add(7);  // what came before the plan does not count
         ProgressShare share;
-        share.Plan(ProgressPlan{c.costs, &count});
-        share.SetStep(c.done, c.of);
-        if (c.paths > 0) {
-            count.Begin(c.paths);
-            count.Add(c.walked);
+        share.Plan(ProgressPlan{c.steps, &count, count.Done(), std::nullopt, 4});
+        for (const auto& [walked, lines] : c.events) {
+            count.Add(walked);
+            for (const auto& line : lines) share.Follow(line);
         }
         EXPECT_NEAR(share.Share(), c.share, 1e-9);
-        // The simulation's end keeps its part of the step, the next step starts with none.
-        count.End();
-        EXPECT_NEAR(share.Share(), c.share, 1e-9);
-        if (c.of > c.done + 1 && c.paths > 0) {
-            share.SetStep(c.done + 1, c.of);
-            EXPECT_LT(share.Share(), c.share + 1e-9 + 1.0 / c.of);
-        }
     }
-    // A new calculation forgets the plan.
     WorkCount count;
-    count.Begin(4);
-    count.Add(2);
     ProgressShare share;
-    share.Plan(ProgressPlan{{}, &count});
+    share.Plan(ProgressPlan{{single}, &count, 0, std::nullopt, 1});
+    count.Add(1000);
     share.Restart();
     EXPECT_EQ(share.Share(), 0);
     EXPECT_FALSE(share.Started());
+}
+
+// The groups a search still visits: outwards from the middle group, into one half after a 0 or a
+// 1 there, no further calmer after a 1 and no further more volatile after a 0.
+TEST(ProgressLine, ASearchsGroupsLeftFollowItsOrder) {
+    GroupArray half{};
+    half.fill(0.5);
+    GroupArray zerosFrom15 = half;
+    for (int g = 15; g < GroupCount; ++g) zerosFrom15[g] = 0;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, double>> known;
+        GroupArray guess;
+        int left;
+    };
+    const Case cases[] = {
+        {"nothing known, every share between", {}, half, 23},
+        {"nothing known, the prior", {}, PriorShares(), 18},
+        {"the middle group at 0: the calmer half only", {{11, 0.0}}, half, 11},
+        {"the middle group at 1: the volatile half only", {{11, 1.0}}, half, 11},
+        {"a calmer group at 1 ends the walk down", {{11, 0.5}, {10, 1.0}}, half, 11},
+        {"a volatile group at 0 ends the walk up", {{11, 0.5}, {12, 0.0}}, half, 11},
+        {"a guessed 0 ends the walk up", {{11, 0.5}}, zerosFrom15, 15},
+        {"the calmer walk done", {{11, 0.5}, {10, 0.5}, {9, 0.5}, {8, 0.5}, {7, 0.5}, {6, 0.5}, {5, 0.5}, {4, 0.5},
+                                  {3, 0.5}, {2, 0.5}, {1, 0.5}, {0, 0.5}}, zerosFrom15, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KnownShares known{};
+        for (const auto& [g, r] : c.known) known[static_cast<std::size_t>(g)] = r;
+        EXPECT_EQ(ForecastSearch(known, c.guess).GroupsLeft, c.left);
+    }
+    EXPECT_EQ(GuessFromShares(zerosFrom15), zerosFrom15);
+    int g = -1;
+    double r = -1;
+    EXPECT_TRUE(ParseGroupLine("Group 12, Ratio = 98.90 ", g, r));
+    EXPECT_EQ(g, 11);
+    EXPECT_NEAR(r, 0.989, 1e-12);
+    for (const char* other : {"Group 24, Ratio = 1.00 ", "Group 0, Ratio = 1.00 ", "Group 3 Ratio = 1.00", "Groups"})
+        EXPECT_FALSE(ParseGroupLine(other, g, r)) << other;
 }
 
 // Text written to a stream, piece by piece, each with the time it came.
@@ -467,6 +502,74 @@ TEST(ProgressLine, AnEvRunShowsItsShareDone) {
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](int p) { return p > 0 && p < 100; }))
         << shown.front() << " to " << shown.back();
+}
+
+}  // namespace
+}  // namespace morv::test
+
+namespace morv::test {
+namespace {
+
+// Real runs on the bundled data, drawn on a terminal: every time left shown once a tenth is done
+// is within a quarter of the time that was then really left. The line shows whole seconds, so an
+// estimate holds when its second overlaps the quarter; the last two seconds, where a quarter is
+// below that, are not judged.
+TEST(ProgressLine, TheTimeLeftHoldsOnRealRuns) {
+    namespace fs = std::filesystem;
+    using Clock = TimedText::Clock;
+    TempDir home;
+    const fs::path install = MORV_INSTALL_DIR;
+    for (const char* data : {"Prices", "Prob_Death"}) fs::create_directory_symlink(install / data, home.path() / data);
+    for (const char* file : {"SNP_500.txt", "price_i.txt"}) fs::copy_file(install / file, home.path() / file);
+    const fs::path ini = home.path() / "Profiles" / "Pace" / "profile.ini";
+    auto setSims = [&](const std::string& sims) {
+        std::string text = TempDir::Read(ini);
+        const std::size_t at = text.find("NumSim=");
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, text.find('\r', at) - at, "NumSim=" + sims);
+        home.Write("Profiles/Pace/profile.ini", text);
+    };
+    struct Run {
+        const char* what;
+        std::vector<std::string> args;
+        std::string sims;  // set in the profile before the run; empty: the arguments say
+        std::string status, finished;
+    };
+    const Run runs[] = {
+        {"a new user",
+         {"new-user", "--name", "Pace", "--born", "01.01.1961", "--stocks", "1000000", "--expenses", "2000", "--sims",
+          "6000", "--min-capital", "no"},
+         "", "Calculate Daily Risks ...", "Calculate Daily Risks finished."},
+        {"a best ratio", {"best-ratio", "--profile", "Pace"}, "12000", "Calculating Best Ratio ( UPRO / VOO ) ...",
+         "Calculating finished."},
+        {"an EV", {"ev", "--profile", "Pace"}, "40000", "Calculate EV ...", "Calculate EV Finished."},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.what);
+        if (!r.sims.empty()) setSims(r.sims);
+        std::vector<std::string> args = r.args;
+        for (const char* a : {"--today", "20.12.2026", "--seed", "11", "--threads", "2"}) args.push_back(a);
+        args.insert(args.end(), {"--home", home.path().string()});
+        TimedText outText, errText;
+        std::ostream out(&outText), err(&errText);
+        ASSERT_EQ(cli::RunCli(args, "", out, err, cli::Subcommands(), true), 0);
+        std::optional<Clock::time_point> end;
+        for (const auto& piece : outText.Pieces())
+            if (piece.text.find(r.finished) != std::string::npos) end = piece.at;
+        ASSERT_TRUE(end.has_value()) << "no finish line";
+        std::ostringstream seen;
+        int judged = 0, wrong = 0;
+        for (const Drawing& d : DrawingsOf(errText.Pieces())) {
+            if (d.text.find(r.status) == std::string::npos || !d.left) continue;
+            const double really = std::chrono::duration<double>(*end - d.at).count();
+            seen << d.percent << "% " << *d.left << "s/" << really << "s; ";
+            if (really < 2 || d.percent < 10) continue;
+            ++judged;
+            if (*d.left > 1.25 * really || *d.left + 1 < 0.75 * really) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0) << seen.str();
+        EXPECT_GE(judged, 2) << seen.str();
+    }
 }
 
 }  // namespace
