@@ -128,7 +128,11 @@ public:
     }
     // On all threads, about twice as many as are taken on average before one changes: most of
     // the round's paths count, and the paths walked in vain stay about as many as those kept.
-    std::size_t WideWidth() const { return static_cast<std::size_t>(std::max(1.0, 2.0 / Changes())); }
+    // Where most change, one path on the calling thread costs less than a round on the pool.
+    std::size_t WideWidth() const {
+        const double changes = Changes();
+        return changes > 0.5 ? 1 : static_cast<std::size_t>(2.0 / changes);
+    }
     // The share of taken paths whose walked days changed, with a weak prior of one in two.
     double Changes() const { return static_cast<double>(changed_ + 1) / static_cast<double>(accepted_ + 2); }
     std::size_t RoundSize() const { return round_.size(); }
