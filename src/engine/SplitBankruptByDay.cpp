@@ -237,12 +237,19 @@ template <bool Window, class Place>
 bool PlaceWide(const RunControl& run, WorkerPool& pool, Place& place) {
     const auto threads = static_cast<std::size_t>(pool.Threads());
     const std::size_t most = threads < 2 ? Lanes : Lanes * threads;
-    // The rounds follow each other after a few microseconds on the calling thread.
-    pool.StayAwake();
-    struct Sleep {
+    // Rounds on the pool follow each other after a few microseconds on the calling thread, so
+    // its threads stay awake from the first one on (not while the paths go one at a time here).
+    struct Awake {
         WorkerPool& pool;
-        ~Sleep() { pool.MaySleep(); }
-    } sleep{pool};
+        bool on = false;
+        void Keep() {
+            if (!on) pool.StayAwake();
+            on = true;
+        }
+        ~Awake() {
+            if (on) pool.MaySleep();
+        }
+    } awake{pool};
     while (place.NextRound(threads >= 2, most)) {
         const std::size_t size = place.RoundSize();
         if (size == 1 || threads < 2) {
@@ -253,6 +260,7 @@ bool PlaceWide(const RunControl& run, WorkerPool& pool, Place& place) {
                 const std::size_t first = static_cast<std::size_t>(u) * per;
                 place.template WalkSlots<Window>(first, std::min(per, size - first));
             };
+            awake.Keep();
             pool.Run(static_cast<int32_t>((size + per - 1) / per), unit);
         }
         place.Accept();
