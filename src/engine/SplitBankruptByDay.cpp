@@ -103,16 +103,16 @@ public:
     WipePlacement(const BatchData& b, uint32_t seed, Zeros& zeros, std::vector<int32_t>& bankruptDay, ReadyPath ready)
         : b_(b), seed_(seed), zeros_(zeros), bankruptDay_(bankruptDay), ready_(ready) {}
 
-    // Offsets up to the next path that holds a zero, then the round's paths; false when done.
-    bool NextRound() {
+    // Offsets up to the next path that holds a zero, then the round's paths: as many as the
+    // side-by-side walk has lanes, or with wide, up to `most` for a round spread over threads;
+    // false when done.
+    bool NextRound(bool wide = false, std::size_t most = Lanes) {
         const auto n = static_cast<int64_t>(bankruptDay_.size());
         while (next_ < n && !stopped_ && !zeros_.Any(offset_, offset_ + WalkedOf(next_))) offset_ += WalkedOf(next_++);
         if (stopped_) return false;
         round_.clear();
         int64_t at = offset_;
-        // With a weak prior of one change in two.
-        const double changes = static_cast<double>(changed_ + 1) / static_cast<double>(accepted_ + 2);
-        const std::size_t lanes = changes > 0.5 ? 1 : changes > 0.25 ? 2 : Lanes;
+        const std::size_t lanes = std::min(most, wide ? WideWidth() : Width());
         for (int64_t q = next_; q < n && round_.size() < lanes; ++q) {
             if (zeros_.Any(at, at + WalkedOf(q))) round_.push_back({q, at, {}});
             at += WalkedOf(q);
@@ -120,17 +120,42 @@ public:
         return !round_.empty();
     }
 
+    // How many paths a round on one thread takes: where most change, the paths beside the first
+    // are nearly always walked in vain.
+    std::size_t Width() const {
+        const double changes = Changes();
+        return changes > 0.5 ? 1 : changes > 0.25 ? 2 : Lanes;
+    }
+    // On all threads, about twice as many as are taken on average before one changes: most of
+    // the round's paths count, and the paths walked in vain stay about as many as those kept.
+    // Where most change, one path on the calling thread costs less than a round on the pool.
+    std::size_t WideWidth() const {
+        const double changes = Changes();
+        return changes > 0.5 ? 1 : static_cast<std::size_t>(2.0 / changes);
+    }
+    // The share of taken paths whose walked days changed, with a weak prior of one in two.
+    double Changes() const { return static_cast<double>(changed_ + 1) / static_cast<double>(accepted_ + 2); }
+    std::size_t RoundSize() const { return round_.size(); }
+
     // Walks the round's paths side by side.
     template <bool Window>
     void Walk() {
-        if (round_.size() == 1) {
-            Slot& c = round_[0];
+        for (std::size_t first = 0; first < round_.size(); first += Lanes)
+            WalkSlots<Window>(first, std::min<std::size_t>(Lanes, round_.size() - first));
+    }
+
+    // Walks the round's paths [first, first + count), count at most Lanes, side by side; calls
+    // for parts that do not overlap may run on different threads.
+    template <bool Window>
+    void WalkSlots(std::size_t first, std::size_t count) {
+        if (count == 1) {
+            Slot& c = round_[first];
             uint32_t ws = AdvanceSeed(zeros_.Seed, static_cast<uint64_t>(c.Start));
             c.Outcome = WalkPath<Window, false, true>(b_, PathSeedOf(c), ws);
-        } else if (round_.size() == 2) {
-            WalkRound<2, Window>();
+        } else if (count == 2) {
+            WalkRound<2, Window>(first, count);
         } else {
-            WalkRound<Lanes, Window>();
+            WalkRound<Lanes, Window>(first, count);
         }
     }
 
@@ -167,17 +192,17 @@ private:
     }
 
     template <int K, bool Window>
-    void WalkRound() {
-        const int active = static_cast<int>(round_.size());
+    void WalkRound(std::size_t first, std::size_t count) {
+        const int active = static_cast<int>(count);
         uint32_t ps[K], ws[K];
         for (int j = 0; j < K; ++j) {
-            const Slot& c = round_[static_cast<std::size_t>(j < active ? j : 0)];
+            const Slot& c = round_[first + static_cast<std::size_t>(j < active ? j : 0)];
             ps[j] = PathSeedOf(c);
             ws[j] = AdvanceSeed(zeros_.Seed, static_cast<uint64_t>(c.Start));
         }
         PathOutcome out[K];
         WalkLanes<K, Window, false, true>(b_, ps, ws, active, false, out);
-        for (int j = 0; j < active; ++j) round_[static_cast<std::size_t>(j)].Outcome = out[j];
+        for (int j = 0; j < active; ++j) round_[first + static_cast<std::size_t>(j)].Outcome = out[j];
     }
 
     const BatchData& b_;
@@ -193,11 +218,51 @@ private:
     bool stopped_ = false;
 };
 
-// Runs the rounds one after the other; false when stopped by closing.
-template <bool Window, class Place>
-bool PlaceInWipeStream(const RunControl& run, Place& place) {
-    while (place.NextRound()) {
+// Runs the rounds one after the other on the calling thread while the walks go on elsewhere,
+// until they have ended (walksEnded()); false when stopped by closing.
+template <bool Window, class Place, class Ended>
+bool PlaceInWipeStream(const RunControl& run, Place& place, Ended walksEnded) {
+    while (!walksEnded() && place.NextRound()) {
         place.template Walk<Window>();
+        place.Accept();
+        if (run.AppClosing.load()) return false;
+    }
+    return true;
+}
+
+// The rounds left once the walks have ended, each spread over the pool's threads (a few paths
+// side by side to a unit), so that the other threads do not wait on the calling one; false
+// when stopped by closing.
+template <bool Window, class Place>
+bool PlaceWide(const RunControl& run, WorkerPool& pool, Place& place) {
+    const auto threads = static_cast<std::size_t>(pool.Threads());
+    const std::size_t most = threads < 2 ? Lanes : Lanes * threads;
+    // Rounds on the pool follow each other after a few microseconds on the calling thread, so
+    // its threads stay awake from the first one on (not while the paths go one at a time here).
+    struct Awake {
+        WorkerPool& pool;
+        bool on = false;
+        void Keep() {
+            if (!on) pool.StayAwake();
+            on = true;
+        }
+        ~Awake() {
+            if (on) pool.MaySleep();
+        }
+    } awake{pool};
+    while (place.NextRound(threads >= 2, most)) {
+        const std::size_t size = place.RoundSize();
+        if (size == 1 || threads < 2) {
+            place.template Walk<Window>();
+        } else {
+            const std::size_t per = size <= threads ? 1 : size <= 2 * threads ? 2 : Lanes;
+            auto unit = [&](int32_t u) {
+                const std::size_t first = static_cast<std::size_t>(u) * per;
+                place.template WalkSlots<Window>(first, std::min(per, size - first));
+            };
+            awake.Keep();
+            pool.Run(static_cast<int32_t>((size + per - 1) / per), unit);
+        }
         place.Accept();
         if (run.AppClosing.load()) return false;
     }
@@ -220,11 +285,13 @@ bool Split(const RunControl& run, EngineState& engine, const BatchData& b, uint3
     const int32_t parts = b.Wipe ? zeroParts.Count() : 0;
     std::vector<std::atomic<bool>> walked(static_cast<std::size_t>(chunks));
     std::atomic<bool> stopped{false};
+    std::atomic<int32_t> walkedChunks{0};
     auto unit = [&](int32_t u) {
         if (u < parts) return zeroParts.Find(u);
         const int32_t c = u - parts;
         if (!WalkWithoutWipes<Window>(run, b, seed, c * Chunk, std::min(n, (c + 1) * Chunk), bankruptDay)) stopped = true;
         walked[static_cast<std::size_t>(c)].store(true, std::memory_order_release);
+        walkedChunks.fetch_add(1, std::memory_order_release);
     };
     // Waits by running units meanwhile, or by yielding to those that run elsewhere; false when
     // stopped by closing.
@@ -248,9 +315,11 @@ bool Split(const RunControl& run, EngineState& engine, const BatchData& b, uint3
     WipePlacement place(b, seed, zeros, bankruptDay, readyPath);
     bool placed = true;
     auto beside = [&] {
-        if (b.Wipe) placed = PlaceInWipeStream<Window>(run, place);
+        if (b.Wipe)
+            placed = PlaceInWipeStream<Window>(run, place, [&] { return walkedChunks.load(std::memory_order_acquire) == chunks; });
     };
     pool.RunBeside(parts + chunks, unit, beside);
+    if (placed && !stopped && b.Wipe) placed = PlaceWide<Window>(run, pool, place);
     if (stopped || !placed || run.AppClosing.load()) return false;
     if (b.Wipe) engine.RandSeed = AdvanceSeed(engine.RandSeed, static_cast<uint64_t>(place.Total()));
     for (int32_t d : bankruptDay)

@@ -1,5 +1,6 @@
 #include "engine/WorkerPool.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -43,7 +44,7 @@ bool SpinUntil(std::chrono::microseconds spinFor, Pred pred) {
 }
 
 // How long an awake thread spins between two looks at whether it may sleep now.
-constexpr auto AwakeLook = std::chrono::microseconds(500);
+constexpr int32_t AwakeLookMicros = 500;
 
 }  // namespace
 
@@ -94,7 +95,9 @@ void WorkerPool::RunErased(int32_t n, Call call, void* body, Call besideCall, vo
     const auto all = static_cast<uint32_t>(n);
     auto done = [&] { return finished_.load(std::memory_order_acquire) == all; };
     bool ended = SpinUntil(std::chrono::microseconds(spinMicros_), done);
-    for (int32_t spent = 0; !ended && spent < awakeMicros_ && Awake(); spent += 500) ended = SpinUntil(AwakeLook, done);
+    const int32_t look = std::min(AwakeLookMicros, awakeMicros_);
+    for (int32_t spent = 0; !ended && spent < awakeMicros_ && Awake(); spent += look)
+        ended = SpinUntil(std::chrono::microseconds(look), done);
     if (ended) return;
     callerAsleep_.store(true, std::memory_order_seq_cst);
     for (uint32_t f = finished_.load(std::memory_order_seq_cst); f != all; f = finished_.load(std::memory_order_seq_cst))
@@ -131,7 +134,9 @@ void WorkerPool::Loop() {
     for (;;) {
         auto next = [&] { return generation_.load(std::memory_order_acquire) != seen; };
         bool got = SpinUntil(std::chrono::microseconds(spinMicros_), next);
-        for (int32_t spent = 0; !got && spent < awakeMicros_ && Awake(); spent += 500) got = SpinUntil(AwakeLook, next);
+        const int32_t look = std::min(AwakeLookMicros, awakeMicros_);
+        for (int32_t spent = 0; !got && spent < awakeMicros_ && Awake(); spent += look)
+            got = SpinUntil(std::chrono::microseconds(look), next);
         if (!got) {
             sleepers_.fetch_add(1, std::memory_order_seq_cst);
             while (generation_.load(std::memory_order_seq_cst) == seen) generation_.wait(seen, std::memory_order_seq_cst);

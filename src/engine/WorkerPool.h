@@ -27,9 +27,10 @@ public:
     // and one that lasts longer then costs at most twice what it had to. Batches of a search
     // follow each other after a few microseconds of work on the calling thread.
     static constexpr int32_t DefaultSpinMicros = 25;
-    // Far more than the time between two batches of a search; a search held up for longer (its
-    // caller preempted, say) lets the threads sleep.
-    static constexpr int32_t DefaultAwakeMicros = 5000;
+    // About the wait of a thread between two batches of a search (for the slowest unit of one,
+    // then the next): most waits end awake, and a thread that waits longer sleeps instead of
+    // holding its core. A window of 5 ms costs about a tenth more CPU time, for no faster search.
+    static constexpr int32_t DefaultAwakeMicros = 200;
 
     // Runs body(k) once for every k = 0..n-1, each on whichever thread takes it first (the caller
     // takes units too), and returns when all have finished. One Run at a time; bodies must not

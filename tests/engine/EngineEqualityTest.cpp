@@ -195,6 +195,8 @@ const Case kCases[] = {
     {"TinySparseZerosThreeCpus", Prices::Tiny, Shares::Varied, 300, -1, true, 400, 3, 300, 53, 29, 100, 0.03},
     {"TinySparseZerosOneCpu", Prices::Tiny, Shares::Mid, 200, -1, true, 1000, 1, 300, 54, 30, 100, 0.02},
     {"TinyShortPathsZerosAtEnds", Prices::Tiny, Shares::One, 10, -1, true, 150, 3, 2000, 55, 31, 100, 0.01},
+    // Many re-walked paths, few of which change their walked days: rounds spread over threads.
+    {"BundledManyRewalksFewChanges", Prices::Bundled, Shares::Varied, 600, -1, true, 1000, 8, 1500, 56, 32, 1000, 0.35},
     {"BundledVeryLong", Prices::Bundled, Shares::Varied, 5000, -1, true, 3000, 8, 40, 47, 26, 1000, 0.3},
 };
 
