@@ -68,6 +68,7 @@ void ProgressShare::Plan(const ProgressPlan& plan) {
     doneBefore_ = 0;
     search_ = {};
     searches_ = {};
+    shown_ = 0;
 }
 
 bool ProgressShare::Planned() const {
@@ -280,7 +281,11 @@ double ProgressShare::LineShare() const {
 }
 
 double ProgressShare::Share() const {
-    return std::clamp(Planned() ? WorkShare() : LineShare(), 0.0, 1.0);
+    if (!Planned()) return std::clamp(LineShare(), 0.0, 1.0);
+    // A pace that drops (work done at its end uncounted, a machine that gets busy) stretches the
+    // time left; the share shown holds where it was rather than go back.
+    shown_ = std::max(shown_, std::clamp(WorkShare(), 0.0, 1.0));
+    return shown_;
 }
 
 bool ParseCalcStep(const std::string& line, int& k, int& n) {
