@@ -81,7 +81,7 @@ private:
     int StepIndex() const;
     GroupArray Guess() const;
     double PerGroup(int64_t probe) const;
-    double ScaleCost(int64_t probe) const;
+    double ScaleCost(const WorkStep& s) const;
     double SimulationCost() const;
     // The cost of the current step so far.
     double StepCostSoFar(int64_t now) const;
@@ -107,6 +107,7 @@ private:
     double segmentCost_ = 0;                // the cost done then
     // Seconds since then and the cost done, as the share was asked, from half that time on.
     mutable std::deque<std::pair<double, double>> openSamples_;
+    mutable double shown_ = 0;  // the most of the plan's share given so far
 };
 
 // The step of a log line "Calculate k / n ...": k and n, or false for any other line.
