@@ -17,24 +17,29 @@ constexpr double ProbeLeft = 0.9;
 
 // With a plan, costs are in path-days of a group's probe, whose group is fixed. Before a search has
 // shown its own: the probes of one group's bisection and of the scale factor's (direction probe
-// included), as measured on the bundled data (14 to 42 a group, 21 on average; 19 to 38). Some
-// groups' worth of this guess stays in the mean, so that one odd group does not swing it.
+// included), as measured on the bundled data (14 to 42 a group, 21 on average). The scale
+// factor's probes grow with their paths, each probe telling the shares near the limit apart more
+// finely: 32 to 33 of 1200 paths, 57 of 3200, about the square root. Some groups' worth of this
+// guess stays in the mean, so that one odd group does not swing it.
 constexpr double ProbesPerGroup = 21;
-constexpr double ProbesOfScale = 24;
+double ProbesOfScale(int64_t paths) { return 0.95 * std::sqrt(static_cast<double>(std::max<int64_t>(paths, 1))); }
 constexpr double GuessWeight = 4;
 // What a probe or a group still needs when it has taken longer than expected: a little, not none.
 constexpr double LeastLeft = 0.1;
+// A scale factor's search past its expected probes has as likely a fair part of them to go: its
+// probes gather at the limit until one has all its simulations.
+constexpr double OverrunLeft = 0.25;
 // A path-day of the scale factor's probes follows the rolling volatility, about four times the
 // cost of one whose group is fixed (3.1 to 4.8 measured, on 1 to 15 threads).
 constexpr double ScalePathDayCost = 3.9;
-// The death-weighted simulations walk one stream, so the more threads the searches have, the
-// dearer these path-days are beside theirs: 0.5 to 0.7 on one thread, 1.6 to 2.7 on four,
-// 2.9 to 3.2 on fifteen.
-double SimulationPathDayCost(int threads) { return 3.1 * (1 - std::exp(-std::max(threads, 1) / 4.0)); }
-// After the EV's paths, their percentiles and bands take about 2 microseconds a path on one
-// thread, while the paths are walked on all: some 640 path-days a path on two threads, 1400 on
-// fifteen.
-double EvTailPathDays(int threads) { return 640 * std::pow(std::max(threads, 1) / 2.0, 0.4); }
+// A path-day of the death-weighted simulations, with its zero search and the placement of its
+// re-walked paths (now spread over all threads too), beside a search's: about the same on any
+// number of threads (3.3 to 3.9 measured on 1, 2, 8 and 15).
+constexpr double WeightedPathDayCost = 3.5;
+// After the EV's paths, their sort, percentiles, bands and the stored plan run on one thread,
+// while the paths are walked on all: since the walk got faster, some 1000 path-days a path on two
+// threads and 2000 on eight (measured on 40000 paths of about 4500 days).
+double EvTailPathDays(int threads) { return 1000 * std::pow(std::max(threads, 1) / 2.0, 0.5); }
 
 // A pace is timed once this much of it has been seen.
 constexpr double LeastPaceSeconds = 0.3;
@@ -108,7 +113,7 @@ void ProgressShare::FollowLines(const std::string& line) {
 
 double ProgressShare::SimulationCost() const {
     // A case's only simulation (the EV) is its own unit.
-    return plan_.Steps.size() == 1 ? 1.0 : SimulationPathDayCost(plan_.Threads);
+    return plan_.Steps.size() == 1 ? 1.0 : WeightedPathDayCost;
 }
 
 double ProgressShare::StepCostSoFar(int64_t now) const {
@@ -191,14 +196,14 @@ double ProgressShare::PerGroup(int64_t probe) const {
     return work / (searches_.Groups + search_.Groups + GuessWeight);
 }
 
-double ProgressShare::ScaleCost(int64_t probe) const {
+double ProgressShare::ScaleCost(const WorkStep& s) const {
     if (searches_.Searches > 0) return searches_.ScaleCost / searches_.Searches;
-    return ProbesOfScale * static_cast<double>(probe) * ScalePathDayCost;
+    return ProbesOfScale(s.Paths) * static_cast<double>(s.PathDays()) * ScalePathDayCost;
 }
 
 void ProgressShare::SearchLeft(const WorkStep& s, const SearchSeen& seen, PaceCosts& left) const {
     const int64_t probe = s.PathDays();
-    const double perGroup = PerGroup(probe), scale = ScaleCost(probe);
+    const double perGroup = PerGroup(probe), scale = ScaleCost(s);
     if (seen.Ended) return;
     if (!seen.Begun) {
         // A search still to come costs what the last one did.
@@ -214,7 +219,7 @@ void ProgressShare::SearchLeft(const WorkStep& s, const SearchSeen& seen, PaceCo
     const int64_t now = Count();
     if (seen.Scaling) {
         const double scaled = static_cast<double>(now - seen.ScaleBase) * ScalePathDayCost;
-        left[ScalePace] += std::max(scale - scaled, LeastLeft * scale);
+        left[ScalePace] += std::max({scale - scaled, LeastLeft * scale, OverrunLeft * scaled});
         return;
     }
     const int groups = ForecastSearch(seen.Known, Guess()).GroupsLeft;

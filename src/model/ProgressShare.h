@@ -81,7 +81,7 @@ private:
     int StepIndex() const;
     GroupArray Guess() const;
     double PerGroup(int64_t probe) const;
-    double ScaleCost(int64_t probe) const;
+    double ScaleCost(const WorkStep& s) const;
     double SimulationCost() const;
     // The cost of the current step so far.
     double StepCostSoFar(int64_t now) const;

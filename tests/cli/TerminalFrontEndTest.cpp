@@ -371,6 +371,23 @@ TEST(ProgressLine, PlannedWorkAndCountedPathDaysMoveTheShare) {
     EXPECT_FALSE(share.Started());
 }
 
+// An EV whose walk came quickly at its end and then stalls (its uncounted tail): the pace of the
+// stall is lower than the one the share was last drawn at, yet the share shown does not go back.
+TEST(ProgressLine, TheShareDoneNeverGoesBackWhenThePaceDrops) {
+    WorkCount count;
+    ProgressShare share;
+    share.Plan(ProgressPlan{{WorkStep{WorkKind::Ev, 1000, 4000}}, &count, 0, std::nullopt, 2});
+    auto after = [&](int64_t walked, int milliseconds) {
+        count.Add(walked);
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        return share.Share();
+    };
+    std::vector<double> shown = {after(200'000, 400), after(3'800'000, 400)};
+    for (int i = 0; i < 3; ++i) shown.push_back(after(0, 200));
+    EXPECT_GT(shown[1], shown[0]);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << ::testing::PrintToString(shown);
+}
+
 // The groups a search still visits: outwards from the middle group, into one half after a 0 or a
 // 1 there, no further calmer after a 1 and no further more volatile after a 0.
 TEST(ProgressLine, ASearchsGroupsLeftFollowItsOrder) {
@@ -548,9 +565,9 @@ std::string TimeLeftMisses() {
          {"new-user", "--name", "Pace", "--born", "01.01.1961", "--stocks", "1000000", "--expenses", "2000", "--sims",
           "6000", "--min-capital", "no"},
          "", "Calculate Daily Risks ...", "Calculate Daily Risks finished."},
-        {"a best ratio", {"best-ratio", "--profile", "Pace"}, "12000", "Calculating Best Ratio ( UPRO / VOO ) ...",
+        {"a best ratio", {"best-ratio", "--profile", "Pace"}, "16000", "Calculating Best Ratio ( UPRO / VOO ) ...",
          "Calculating finished."},
-        {"an EV", {"ev", "--profile", "Pace"}, "40000", "Calculate EV ...", "Calculate EV Finished."},
+        {"an EV", {"ev", "--profile", "Pace"}, "60000", "Calculate EV ...", "Calculate EV Finished."},
     };
     std::string misses;
     for (const Run& r : runs) {
