@@ -39,6 +39,13 @@ QChartView* NewView(QWidget* parent, int minHeight = 280) {
 }
 constexpr int StackedHeight = 190;
 
+// The column of a tab that holds several charts, edge to edge.
+QVBoxLayout* NewColumn(QWidget* tab) {
+    auto* column = new QVBoxLayout(tab);
+    column->setContentsMargins(0, 0, 0, 0);
+    return column;
+}
+
 // Axis titles longer than a stacked chart's plot area are cut off: in the window they are set
 // plain and a point smaller, which keeps them whole.
 void PlainAxisTitles(QChart& chart) {
@@ -72,15 +79,13 @@ ChartsWindow::ChartsWindow(const MarketData& market, const ProfileState& profile
     Tabs = new QTabWidget(this);
     RiskView = NewView(this);
     auto* ev = new QWidget(this);
-    auto* evColumn = new QVBoxLayout(ev);
-    evColumn->setContentsMargins(0, 0, 0, 0);
+    auto* evColumn = NewColumn(ev);
     EvWealthView = NewView(ev, StackedHeight);
     EvBankruptcyView = NewView(ev, StackedHeight);
     evColumn->addWidget(EvWealthView);
     evColumn->addWidget(EvBankruptcyView);
     auto* bands = new QWidget(this);
-    auto* bandsColumn = new QVBoxLayout(bands);
-    bandsColumn->setContentsMargins(0, 0, 0, 0);
+    auto* bandsColumn = NewColumn(bands);
     EvBandsView = NewView(bands, StackedHeight);
     PlanStatusView = NewView(bands, StackedHeight);
     bandsColumn->addWidget(EvBandsView);
@@ -89,8 +94,7 @@ ChartsWindow::ChartsWindow(const MarketData& market, const ProfileState& profile
     HistoryView = NewView(this);
     // The replay's starts above, its crises below: the same plan walked through the same days.
     auto* replay = new QWidget(this);
-    auto* replayColumn = new QVBoxLayout(replay);
-    replayColumn->setContentsMargins(0, 0, 0, 0);
+    auto* replayColumn = NewColumn(replay);
     ReplayView = NewView(replay, StackedHeight);
     CrisesDrawdownView = NewView(replay);
     CrisesWealthView = NewView(replay);
@@ -109,8 +113,7 @@ ChartsWindow::ChartsWindow(const MarketData& market, const ProfileState& profile
     Tabs->addTab(replay, "Replay");
     // Why today's share: the curve of the last explanation, made on request (it simulates).
     auto* share = new QWidget(this);
-    auto* shareColumn = new QVBoxLayout(share);
-    shareColumn->setContentsMargins(0, 0, 0, 0);
+    auto* shareColumn = NewColumn(share);
     ShareView = NewView(share);
     ShareSentence = new QLabel(share);
     ShareSentence->setObjectName("LabelShareSentence");
