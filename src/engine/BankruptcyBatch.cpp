@@ -37,7 +37,9 @@ TRatioEntry FastEngine::CalcBankruptcy(const EngineContext& ctx, const PathPlan&
     const uint32_t seed0 = run.TickCount();
     const BatchData b = PrepareBatch(ctx.Market, ctx.Engine, plan, shares, true);
     std::vector<int32_t> bankrupt(static_cast<std::size_t>(n), 0);
-    RunWorkers(ctx.Engine, n, [&](int32_t k) {
+    RunWorkers(ctx.Engine, n, [&](int32_t unit) {
+        // The last worker, which has the most paths, is taken first.
+        const int32_t k = unit == 0 ? n - 1 : unit - 1;
         if (run.AppClosing.load()) return;
         const int32_t count = k == n - 1 ? per + total % n : per;
         const uint32_t seed = seed0 + static_cast<uint32_t>(k);
