@@ -12,9 +12,10 @@ namespace {
 
 constexpr int GridTop = RatioTableSize - 1;
 // What the pair's wandering adds to the fewest probes left, on average over 120 searches of the
-// bundled data (17 to 70 probe lines each, 26 on average): about one and a half times the fewest
-// while those are few (the pair's points, well simulated, rarely move), some ten and a half
-// probes once they are more.
+// bundled data at 6000 and 16000 simulations (17 to 70 probe lines each, 26 on average, whatever
+// the simulations): about one and a half times the fewest while those are few (the pair's points,
+// well simulated, rarely move), some ten and a half probes once they are more. A single search
+// may wander far longer or not at all, so this is an average, not a bound.
 constexpr double WanderPerFewest = 1.5;
 constexpr double MostWander = 10.6;
 
