@@ -51,8 +51,12 @@ bool EscapedError(const RunControl& run, const std::string& what) {
 EngineContext ContextOf(Session& s) { return {s.Run, s.Market, s.Engine}; }
 
 // The work of each step, in paths of the case's days: a search walks probes of a fifth of its
-// simulations, the death-weighted runs ten times its simulations.
-WorkStep SearchStep(const TParameter& p) { return {WorkKind::Search, std::max(1, Sims(p.NumSim) / 5), PlanOf(p).Days}; }
+// simulations (a point of its grid ends it after the probes that make them all), the death-weighted
+// runs ten times its simulations.
+WorkStep SearchStep(const TParameter& p) {
+    const int32_t sims = Sims(p.NumSim), probe = std::max(1, sims / 5);
+    return {WorkKind::Search, probe, PlanOf(p).Days, (sims + probe - 1) / probe};
+}
 WorkStep WeightedRunStep(const TParameter& p) { return {WorkKind::Weighted, TenfoldSims(p.NumSim), PlanOf(p).Days}; }
 
 // A profile's shares from its last search foretell which groups the next one visits.

@@ -16,19 +16,13 @@ constexpr double GroupsPart = 0.8;
 constexpr double ProbeLeft = 0.9;
 
 // With a plan, costs are in path-days of a group's probe, whose group is fixed. Before a search has
-// shown its own: the probes of one group's bisection and of the scale factor's (direction probe
-// included), as measured on the bundled data (14 to 42 a group, 21 on average). The scale
-// factor's probes grow with their paths, each probe telling the shares near the limit apart more
-// finely: 32 to 33 of 1200 paths, 57 of 3200, about the square root. Some groups' worth of this
-// guess stays in the mean, so that one odd group does not swing it.
+// shown its own: the probes of one group's bisection, as measured on the bundled data (14 to 42 a
+// group, 21 on average). Some groups' worth of this guess stays in the mean, so that one odd group
+// does not swing it.
 constexpr double ProbesPerGroup = 21;
-double ProbesOfScale(int64_t paths) { return 0.95 * std::sqrt(static_cast<double>(std::max<int64_t>(paths, 1))); }
 constexpr double GuessWeight = 4;
 // What a probe or a group still needs when it has taken longer than expected: a little, not none.
 constexpr double LeastLeft = 0.1;
-// A scale factor's search past its expected probes has as likely a fair part of them to go: its
-// probes gather at the limit until one has all its simulations.
-constexpr double OverrunLeft = 0.25;
 // A path-day of the scale factor's probes follows the rolling volatility, about four times the
 // cost of one whose group is fixed (3.1 to 4.8 measured, on 1 to 15 threads).
 constexpr double ScalePathDayCost = 3.9;
@@ -171,15 +165,20 @@ void ProgressShare::FollowWork(const std::string& line) {
     } else if (!search_.Scaling && line == "Original Array of Volatility Group:") {
         search_.Scaling = true;
         search_.ScaleBase = now;
+        search_.ProbeMark = now;
+        search_.Walk = ScaleWalk(plan_.Steps[static_cast<std::size_t>(step_)].ProbesToEnd);
+    } else if (search_.Scaling && StartsWith(line, "DeltaProc = ")) {
+        // The probe before this one is done.
+        search_.Walk.Follow(line);
+        search_.ProbeMark = now;
     } else if (search_.Scaling && line == "Final Array of Volatility Group:") {
         search_.Ended = true;
-        const double scale = static_cast<double>(now - search_.ScaleBase) * ScalePathDayCost;
         ++searches_.Searches;
         searches_.Groups += search_.Groups;
         searches_.GroupsWork += search_.GroupsWork;
-        searches_.ScaleCost += scale;
+        searches_.ScaleCost += static_cast<double>(now - search_.ScaleBase) * ScalePathDayCost;
+        searches_.ScaleProbes += 1 + search_.Walk.Probes();
         searches_.LastGroups = static_cast<double>(search_.GroupsWork);
-        searches_.LastScale = scale;
         searches_.LastShares = ForecastSearch(search_.Known, Guess()).Shares;
     }
 }
@@ -196,30 +195,38 @@ double ProgressShare::PerGroup(int64_t probe) const {
     return work / (searches_.Groups + search_.Groups + GuessWeight);
 }
 
+double ProgressShare::ProbeCost(const WorkStep& s) const {
+    double cost = searches_.ScaleCost;
+    int probes = searches_.ScaleProbes;
+    if (search_.Scaling && !search_.Ended) {
+        // The probes of this scale factor done so far: the direction probe, then one a probe line.
+        cost += static_cast<double>(search_.ProbeMark - search_.ScaleBase) * ScalePathDayCost;
+        probes += search_.Walk.Probes();
+    }
+    return probes > 0 ? cost / probes : static_cast<double>(s.PathDays()) * ScalePathDayCost;
+}
+
 double ProgressShare::ScaleCost(const WorkStep& s) const {
-    if (searches_.Searches > 0) return searches_.ScaleCost / searches_.Searches;
-    return ProbesOfScale(s.Paths) * static_cast<double>(s.PathDays()) * ScalePathDayCost;
+    // Its direction probe, then the bisection's probes, as many as such searches take on average.
+    return ProbeCost(s) * (1 + ScaleWalk(s.ProbesToEnd).ProbesLeft());
 }
 
 void ProgressShare::SearchLeft(const WorkStep& s, const SearchSeen& seen, PaceCosts& left) const {
     const int64_t probe = s.PathDays();
-    const double perGroup = PerGroup(probe), scale = ScaleCost(s);
+    const double perGroup = PerGroup(probe);
     if (seen.Ended) return;
     if (!seen.Begun) {
-        // A search still to come costs what the last one did.
-        if (searches_.Searches > 0) {
-            left[GroupPace] += searches_.LastGroups;
-            left[ScalePace] += searches_.LastScale;
-        } else {
-            left[GroupPace] += ForecastSearch({}, Guess()).GroupsLeft * perGroup;
-            left[ScalePace] += scale;
-        }
+        // A search still to come: its groups cost what the last one's did.
+        left[GroupPace] += searches_.Searches > 0 ? searches_.LastGroups : ForecastSearch({}, Guess()).GroupsLeft * perGroup;
+        left[ScalePace] += ScaleCost(s);
         return;
     }
     const int64_t now = Count();
     if (seen.Scaling) {
-        const double scaled = static_cast<double>(now - seen.ScaleBase) * ScalePathDayCost;
-        left[ScalePace] += std::max({scale - scaled, LeastLeft * scale, OverrunLeft * scaled});
+        // The probe under way, then those its bisection is expected to take.
+        const double each = ProbeCost(s);
+        const double current = std::max(each - static_cast<double>(now - seen.ProbeMark) * ScalePathDayCost, LeastLeft * each);
+        left[ScalePace] += current + each * seen.Walk.ProbesLeft();
         return;
     }
     const int groups = ForecastSearch(seen.Known, Guess()).GroupsLeft;
@@ -227,7 +234,7 @@ void ProgressShare::SearchLeft(const WorkStep& s, const SearchSeen& seen, PaceCo
         const double current = std::max(perGroup - static_cast<double>(now - seen.LastMark), LeastLeft * perGroup);
         left[GroupPace] += current + (groups - 1) * perGroup;
     }
-    left[ScalePace] += scale;
+    left[ScalePace] += ScaleCost(s);
 }
 
 void ProgressShare::StepLeft(std::size_t step, bool current, PaceCosts& left) const {

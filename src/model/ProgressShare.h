@@ -2,10 +2,10 @@
 // The share done of the running calculation. With a plan (ProgressPlan) it is the work the engine
 // has counted against the work planned: each simulation its paths of its days, each ratio search
 // the probes of the groups it will still visit and of its common scale factor, corrected as its
-// groups end or are skipped and by what the searches so far have cost. Without one it is read
-// from the lines alone: the step lines of a case ("Calculate 2 / 4 ..."), the groups of a search
-// and the probes of its scale factor. Every front end follows the same lines, so the window and
-// the terminal agree.
+// groups end or are skipped, by the probes its scale factor's bisection can still take and by what
+// the searches so far have cost. Without one it is read from the lines alone: the step lines of a
+// case ("Calculate 2 / 4 ..."), the groups of a search and the probes of its scale factor. Every
+// front end follows the same lines, so the window and the terminal agree.
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/ProgressShareScale.h"
 #include "model/ProgressShareSearch.h"
 #include "model/WorkCount.h"
 
@@ -47,6 +48,8 @@ private:
         int64_t GroupsWork = 0;
         int64_t LastMark = 0;  // the count at its last group line
         int64_t ScaleBase = 0;
+        int64_t ProbeMark = 0;  // the count at its scale factor's last probe line
+        ScaleWalk Walk;
     };
     // What the finished searches of this calculation cost and found.
     struct SearchesDone {
@@ -54,8 +57,8 @@ private:
         int Groups = 0;
         int64_t GroupsWork = 0;
         double ScaleCost = 0;
+        int ScaleProbes = 0;    // of their scale factors, the direction probes included
         double LastGroups = 0;  // the cost of the last one's groups
-        double LastScale = 0;   // and of its scale factor
         std::optional<GroupArray> LastShares;
     };
 
@@ -81,6 +84,8 @@ private:
     int StepIndex() const;
     GroupArray Guess() const;
     double PerGroup(int64_t probe) const;
+    // A scale factor's probe, at what those so far cost; and a whole scale factor's search.
+    double ProbeCost(const WorkStep& s) const;
     double ScaleCost(const WorkStep& s) const;
     double SimulationCost() const;
     // The cost of the current step so far.

@@ -33,6 +33,8 @@ struct WorkStep {
     WorkKind Kind = WorkKind::Weighted;
     int64_t Paths = 0;
     int32_t Days = 0;
+    // A search's: the probes that bring a point of its grid to all its simulations, which ends it.
+    int32_t ProbesToEnd = 5;
     int64_t PathDays() const { return Paths * Days; }
 };
 

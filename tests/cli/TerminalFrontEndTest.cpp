@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <numeric>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -14,6 +16,12 @@
 #include "cli/ProgressLine.h"
 #include "model/ProgressShare.h"
 #include "cli/TerminalFrontEnd.h"
+#include "engine/EngineState.h"
+#include "engine/RatioSearch.h"
+#include "market/MarketData.h"
+#include "model/RunControl.h"
+#include "support/RecordingFrontEnd.h"
+#include "support/ScriptedBackend.h"
 #include "support/TempDir.h"
 
 namespace morv::test {
@@ -426,6 +434,124 @@ TEST(ProgressLine, ASearchsGroupsLeftFollowItsOrder) {
     EXPECT_NEAR(r, 0.989, 1e-12);
     for (const char* other : {"Group 24, Ratio = 1.00 ", "Group 0, Ratio = 1.00 ", "Group 3 Ratio = 1.00", "Groups"})
         EXPECT_FALSE(ParseGroupLine(other, g, r)) << other;
+}
+
+// The probe lines of the engine's own scale-factor search, on a backend whose bankruptcy chance
+// is a tenth of the mean share under test (the limit between two grid points, so the bisection
+// never wanders) or, with `noisy`, one that reads points near that limit wrongly at their first
+// probes, so the pair of neighbours moves.
+std::vector<std::string> ScaleProbeLines(double share, double risk, int32_t numSim, bool noisy) {
+    RecordingFrontEnd ui;
+    ScriptedBackend backend;
+    RunControl run{ui};
+    MarketData market;
+    EngineState engine;
+    engine.Backend = &backend;
+    auto addDay = [](TArrPriceData& a) {
+        a.Date.push_back(0);
+        a.VOORatio.push_back(1.0);
+        a.UPRORatio.push_back(1.0);
+        a.Volat.push_back(0.0);
+    };
+    addDay(market.BasePrices);
+    for (auto& g : market.GroupPrices) addDay(g);
+    backend.probability = [&, numSim](const Probe& probe, const TRatioEntry& e) {
+        const double p = std::accumulate(probe.groupRatios.begin(), probe.groupRatios.end(), 0.0) / GroupCount / 10;
+        const bool early = e.SimCount <= 2 * std::max(1, numSim / 5);
+        if (noisy && early && std::fabs(p - risk) < 0.0003) return p < risk ? risk + 0.01 : risk - 0.01;
+        return p;
+    };
+    GroupArray shares{};
+    shares.fill(share);
+    const EngineContext ctx{run, market, engine};
+    EXPECT_TRUE(FindRatioKoef(ctx, {{100, 1000, 1, false, 0}, numSim, risk}, shares, shares).Grid.Found());
+    std::vector<std::string> lines;
+    for (const auto& line : ui.log)
+        if (line.rfind("DeltaProc = *", 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+// The scale factor's bisection followed from its probe lines: a walk that never wanders takes at
+// least the fewest probes the follower counts after each line, and at most two more (which
+// neighbours the narrowing probed depends on where the limit lies); every walk, wandering or
+// not, ends when it says none are left.
+TEST(ProgressLine, AScaleFactorsProbesLeftFollowItsBisection) {
+    struct Case {
+        const char* what;
+        double share, risk;
+        int32_t numSim;
+        int probesToEnd;
+        bool noisy;
+    };
+    const Case cases[] = {
+        {"shares that may grow", 0.4, 0.0505, 1000, 5, false},
+        {"shares that must shrink", 0.8, 0.0505, 1000, 5, false},
+        {"a point that needs six probes", 0.8, 0.0505, 1001, 6, false},
+        {"shares that must shrink, the limit near the grid's top", 0.5, 0.04995, 1000, 5, false},
+        {"a pair that wanders", 0.4, 0.0505, 1000, 5, true},
+        {"a pair that wanders, shares that must shrink", 0.8, 0.0505, 1000, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> lines = ScaleProbeLines(c.share, c.risk, c.numSim, c.noisy);
+        ASSERT_GE(lines.size(), 10u);
+        ScaleWalk walk(c.probesToEnd);
+        if (!c.noisy) {
+            EXPECT_LE(walk.FewestLeft(), static_cast<int>(lines.size()));
+        }
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            walk.Follow(lines[i]);
+            const int left = static_cast<int>(lines.size() - 1 - i);
+            if (!c.noisy) {
+                EXPECT_LE(walk.FewestLeft(), left) << lines[i] << " (line " << i + 1 << ")";
+                EXPECT_GE(walk.FewestLeft(), left - 2) << lines[i] << " (line " << i + 1 << ")";
+            }
+            if (left > 0) {
+                EXPECT_GT(walk.ProbesLeft(), 0) << lines[i] << " (line " << i + 1 << ")";
+            }
+        }
+        EXPECT_EQ(walk.Probes(), static_cast<int>(lines.size()));
+        EXPECT_EQ(walk.ProbesLeft(), 0);
+        if (c.noisy) {
+            EXPECT_GT(lines.size(), ScaleProbeLines(c.share, c.risk, c.numSim, false).size());
+        }
+    }
+    // A line the bisection cannot have taken leaves the walk to the average.
+    ScaleWalk lost;
+    for (const char* line : {"DeltaProc = *0.5000 ", "DeltaProc = *0.9000 "}) lost.Follow(line);
+    EXPECT_EQ(lost.FewestLeft(), 0);
+    EXPECT_GT(lost.ProbesLeft(), 5);
+}
+
+// A search's scale factor at its last probe: only that probe is left, whatever the bisection
+// took, and the share counts its path-days walked.
+TEST(ProgressLine, AScaleFactorsLastProbeLeavesOnlyItself) {
+    const std::vector<std::string> lines = ScaleProbeLines(0.4, 0.0505, 1000, true);
+    const WorkStep search{WorkKind::Search, 200, 100, 5};
+    struct Case {
+        const char* what;
+        double ofLastProbe;  // walked of the last probe
+        double share;        // in probes: done against done and left
+    };
+    const double done = static_cast<double>(lines.size());  // the direction probe and all but the last
+    const Case cases[] = {
+        {"half of it walked", 0.5, (done + 0.5) / (done + 1)},
+        {"all of it walked: the least a probe keeps left", 1, (done + 1) / (done + 1.1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkCount count;
+        ProgressShare share;
+        share.Plan(ProgressPlan{{search}, &count, 0, std::nullopt, 2});
+        share.Follow("Start...");
+        share.Follow("Original Array of Volatility Group:");
+        for (const auto& line : lines) {
+            count.Add(search.PathDays());
+            share.Follow(line);
+        }
+        count.Add(static_cast<int64_t>(c.ofLastProbe * static_cast<double>(search.PathDays())));
+        EXPECT_NEAR(share.Share(), c.share, 1e-9);
+    }
 }
 
 // Text written to a stream, piece by piece, each with the time it came.
