@@ -1,0 +1,102 @@
+#pragma once
+// A path's walk that stops after any day and goes on later from there. A re-walked path's days
+// before its first wipe-out draw that gives 0 are those of its walk without wipe-outs, day for
+// day, so its re-walk can start from a state kept on that walk. The steps are WalkPath's, in the
+// same order: the same results bit for bit.
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/BatchData.h"
+#include "engine/PathWalker.h"
+
+namespace morv {
+
+struct PathCursor {
+    PathState State;
+    int32_t Day = 0;  // the days walked
+};
+
+// Walks days c.Day + 1 .. to (to at most b.Days); with Wipe, one wipe-out draw a day from
+// c.State.WipeSeed. False when the path goes bankrupt, on day c.Day. No marks are recorded.
+template <bool Window, bool Wipe>
+inline bool WalkCursorTo(const BatchData& b, PathCursor& c, int32_t to) {
+    PathState& p = c.State;
+    int32_t d = c.Day;
+    const int32_t base = std::min(to, MaxWindow);
+    while (d < base) {
+        ++d;
+        if (!StepBaseDay<false, Wipe>(b, p, d)) {
+            c.Day = d;
+            return false;
+        }
+    }
+    if constexpr (Window) {
+        int k = d % MaxWindow;  // the ring slot of the day twelve before day d + 1
+        while (d < to) {
+            ++d;
+            if (!StepWindowDay<Wipe>(b, p, k)) {
+                c.Day = d;
+                return false;
+            }
+            if (++k == MaxWindow) k = 0;
+        }
+    } else if (d < to) {
+        const GroupSeries g = b.Groups[b.FixedGroup];
+        while (d < to) {
+            ++d;
+            if (!StepFixedGroupDay<Wipe>(b, p, g)) {
+                c.Day = d;
+                return false;
+            }
+        }
+    }
+    c.Day = d;
+    return true;
+}
+
+// How WalkBothTo ended.
+enum class BothWalked { Alive, WipedBankrupt, PlainBankrupt };
+
+// Walks plain (without wipe-outs) and wiped (with them) day by day side by side from the same
+// day to `to`: they share the path's draws and differ in the capital alone, so plain goes on
+// giving the states a later walk of the path may start from. Ends early when one goes bankrupt
+// (on its Day; the other is then on the same day, or walked no further when it was plain).
+template <bool Window>
+inline BothWalked WalkBothTo(const BatchData& b, PathCursor& plain, PathCursor& wiped, int32_t to) {
+    PathState& p = plain.State;
+    PathState& w = wiped.State;
+    int32_t d = plain.Day;
+    auto ended = [&](bool plainAlive, bool wipedAlive) {
+        plain.Day = d;
+        wiped.Day = d;
+        return !wipedAlive ? BothWalked::WipedBankrupt : !plainAlive ? BothWalked::PlainBankrupt : BothWalked::Alive;
+    };
+    const int32_t base = std::min(to, MaxWindow);
+    while (d < base) {
+        ++d;
+        const bool a = StepBaseDay<false, false>(b, p, d);
+        const bool x = StepBaseDay<false, true>(b, w, d);
+        if (!a || !x) return ended(a, x);
+    }
+    if constexpr (Window) {
+        int k = d % MaxWindow;
+        while (d < to) {
+            ++d;
+            const bool a = StepWindowDay<false>(b, p, k);
+            const bool x = StepWindowDay<true>(b, w, k);
+            if (!a || !x) return ended(a, x);
+            if (++k == MaxWindow) k = 0;
+        }
+    } else if (d < to) {
+        const GroupSeries g = b.Groups[b.FixedGroup];
+        while (d < to) {
+            ++d;
+            const bool a = StepFixedGroupDay<false>(b, p, g);
+            const bool x = StepFixedGroupDay<true>(b, w, g);
+            if (!a || !x) return ended(a, x);
+        }
+    }
+    return ended(true, true);
+}
+
+}  // namespace morv
