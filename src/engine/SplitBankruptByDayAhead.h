@@ -111,12 +111,8 @@ private:
     // The last state kept for the slot's path on or before its first zero, else day 0.
     PathCursor StartOf(const Slot& s) const {
         auto it = kept_.find(s.Path);
-        if (it != kept_.end()) {
-            const std::vector<PathCursor>& k = it->second;
-            auto after = std::upper_bound(k.begin(), k.end(), s.FirstZero,
-                                          [](int32_t day, const PathCursor& c) { return day < c.Day; });
-            if (after != k.begin()) return *(after - 1);
-        }
+        if (it != kept_.end())
+            if (const PathCursor* c = LastKeptBy(it->second, s.FirstZero)) return *c;
         return PathCursor{PathState{place_.PathSeed(s.Path), 0, b_.Capital}, 0};
     }
 

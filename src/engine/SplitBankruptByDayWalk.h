@@ -5,6 +5,7 @@
 // same order: the same results bit for bit.
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "engine/BatchData.h"
 #include "engine/PathWalker.h"
@@ -52,6 +53,13 @@ inline bool WalkCursorTo(const BatchData& b, PathCursor& c, int32_t to) {
     }
     c.Day = d;
     return true;
+}
+
+// Of states kept by day (ascending), the last one a walk whose first wiped-out day is day + 1
+// may start from (Day at most day); null when there is none.
+inline const PathCursor* LastKeptBy(const std::vector<PathCursor>& kept, int32_t day) {
+    auto after = std::upper_bound(kept.begin(), kept.end(), day, [](int32_t d, const PathCursor& c) { return d < c.Day; });
+    return after == kept.begin() ? nullptr : &*(after - 1);
 }
 
 // How WalkBothTo ended.
