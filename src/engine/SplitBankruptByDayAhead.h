@@ -28,7 +28,8 @@ namespace morv {
 // when it ends) and taken again at their new offsets. So a changed path starts the next ones as
 // soon as it ends, not once the slowest path of its round has, and no thread waits for a round.
 // A walk keeps the path's states of the days before its first zero (they do not depend on the
-// offset), and a path taken again starts from the last of them before its new first zero.
+// offset), and a path taken again starts from the last of them before its new first zero. The
+// walk of a dropped path ends within KeepEvery days.
 template <bool Window, class Place>
 class AheadPlacement {
 public:
@@ -116,34 +117,25 @@ private:
         return PathCursor{PathState{place_.PathSeed(s.Path), 0, b_.Capital}, 0};
     }
 
-    // Walks without wipe-outs up to the first zero, then with them beside the walk without,
-    // keeping the states of the walk without on the way.
+    // Walks without wipe-outs up to the first zero, keeping the states on the way, then with them;
+    // ends early (with a result of no use) once the slot is dropped.
     PathOutcome WalkFrom(const Slot& s, PathCursor& c, std::vector<PathCursor>& kept) const {
-        auto blockEnd = [&](int32_t day, int32_t most) { return std::min(most, (day / KeepEvery + 1) * KeepEvery); };
+        auto blockEnd = [&](int32_t most) { return std::min(most, (c.Day / KeepEvery + 1) * KeepEvery); };
+        auto dropped = [&] { return s.Dropped->load(std::memory_order_relaxed); };
         PathOutcome out;
         bool alive = true;
-        auto dropped = [&] { return s.Dropped->load(std::memory_order_relaxed); };
         while (alive && c.Day < s.FirstZero) {
             if (dropped()) return out;
-            alive = WalkCursorTo<Window, false>(b_, c, blockEnd(c.Day, s.FirstZero));
+            alive = WalkCursorTo<Window, false>(b_, c, blockEnd(s.FirstZero));
             if (alive) kept.push_back(c);
         }
-        if (!alive) {
-            out.BankruptDay = c.Day;
-            return out;
-        }
-        PathCursor wiped = c;
-        wiped.State.WipeSeed = place_.WipeSeedAt(s.Start + c.Day);
-        BothWalked both = BothWalked::Alive;
-        while (both == BothWalked::Alive && c.Day < b_.Days) {
+        if (alive) c.State.WipeSeed = place_.WipeSeedAt(s.Start + c.Day);
+        while (alive && c.Day < b_.Days) {
             if (dropped()) return out;
-            both = WalkBothTo<Window>(b_, c, wiped, blockEnd(c.Day, b_.Days));
-            if (both == BothWalked::Alive) kept.push_back(c);
+            alive = WalkCursorTo<Window, true>(b_, c, blockEnd(b_.Days));
         }
-        alive = both != BothWalked::WipedBankrupt;
-        if (both == BothWalked::PlainBankrupt) alive = WalkCursorTo<Window, true>(b_, wiped, b_.Days);
-        if (alive) out.Capital = wiped.State.Capital;
-        else out.BankruptDay = wiped.Day;
+        if (alive) out.Capital = c.State.Capital;
+        else out.BankruptDay = c.Day;
         return out;
     }
 
@@ -156,12 +148,14 @@ private:
                 k.end());
     }
 
-    // About twice as many paths as are taken on average before one changes, at most one per
-    // thread: the paths past the first that changes are walked in vain.
+    // About four times as many paths as are taken on average before one changes, at most one
+    // per thread. The paths past the first that changes are walked in vain, but only up to the
+    // change (their walks then end within KeepEvery days), and what they kept serves when they
+    // are taken again; twice as many gave a fifth more wall time, one per thread no less.
     std::size_t Width() const {
         const double changes = place_.Changes();
         const auto most = static_cast<std::size_t>(std::max(threads_, 1));
-        return std::clamp<std::size_t>(static_cast<std::size_t>(2.0 / changes), 1, most);
+        return std::clamp<std::size_t>(static_cast<std::size_t>(4.0 / changes), 1, most);
     }
 
     // Takes further paths that hold a zero until Width() are waiting or walking.

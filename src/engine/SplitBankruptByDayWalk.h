@@ -62,49 +62,4 @@ inline const PathCursor* LastKeptBy(const std::vector<PathCursor>& kept, int32_t
     return after == kept.begin() ? nullptr : &*(after - 1);
 }
 
-// How WalkBothTo ended.
-enum class BothWalked { Alive, WipedBankrupt, PlainBankrupt };
-
-// Walks plain (without wipe-outs) and wiped (with them) day by day side by side from the same
-// day to `to`: they share the path's draws and differ in the capital alone, so plain goes on
-// giving the states a later walk of the path may start from. Ends early when one goes bankrupt
-// (on its Day; the other is then on the same day, or walked no further when it was plain).
-template <bool Window>
-inline BothWalked WalkBothTo(const BatchData& b, PathCursor& plain, PathCursor& wiped, int32_t to) {
-    PathState& p = plain.State;
-    PathState& w = wiped.State;
-    int32_t d = plain.Day;
-    auto ended = [&](bool plainAlive, bool wipedAlive) {
-        plain.Day = d;
-        wiped.Day = d;
-        return !wipedAlive ? BothWalked::WipedBankrupt : !plainAlive ? BothWalked::PlainBankrupt : BothWalked::Alive;
-    };
-    const int32_t base = std::min(to, MaxWindow);
-    while (d < base) {
-        ++d;
-        const bool a = StepBaseDay<false, false>(b, p, d);
-        const bool x = StepBaseDay<false, true>(b, w, d);
-        if (!a || !x) return ended(a, x);
-    }
-    if constexpr (Window) {
-        int k = d % MaxWindow;
-        while (d < to) {
-            ++d;
-            const bool a = StepWindowDay<false>(b, p, k);
-            const bool x = StepWindowDay<true>(b, w, k);
-            if (!a || !x) return ended(a, x);
-            if (++k == MaxWindow) k = 0;
-        }
-    } else if (d < to) {
-        const GroupSeries g = b.Groups[b.FixedGroup];
-        while (d < to) {
-            ++d;
-            const bool a = StepFixedGroupDay<false>(b, p, g);
-            const bool x = StepFixedGroupDay<true>(b, w, g);
-            if (!a || !x) return ended(a, x);
-        }
-    }
-    return ended(true, true);
-}
-
 }  // namespace morv

@@ -1,5 +1,4 @@
-// The walk that stops on a day and goes on later, alone or beside the walk with wipe-outs, against
-// WalkPath: a re-walk started from the state kept on its first zero's day must give the walk
+// The walk that stops on a day and goes on later, with wipe-outs or without, against WalkPath: a re-walk started from the state kept on its first zero's day must give the walk
 // from day 0 bit for bit, on the first, the twelfth and thirteenth, the bankruptcy and the last
 // day.
 #include <gtest/gtest.h>
@@ -87,22 +86,10 @@ void ResumedWalk::Check(const BatchData& b, int32_t paths) {
         ASSERT_TRUE((WalkCursorTo<Window, false>(b, cur, z / 2)));
         ASSERT_TRUE((WalkCursorTo<Window, false>(b, cur, z)));
         ASSERT_EQ(cur.Day, z);
-        PathCursor kept = cur;
         cur.State.WipeSeed = AdvanceSeed(wipeSeed, static_cast<uint64_t>(z));
         const bool alive = WalkCursorTo<Window, true>(b, cur, b.Days);
         EXPECT_TRUE(Same(OutcomeOf(cur, alive), wiped)) << cur.Day << " vs " << wiped.BankruptDay;
 
-        // From the kept state, both walks side by side in stops of 100 days.
-        PathCursor both = kept, withWipes = kept;
-        withWipes.State.WipeSeed = AdvanceSeed(wipeSeed, static_cast<uint64_t>(z));
-        BothWalked end = BothWalked::Alive;
-        while (end == BothWalked::Alive && both.Day < b.Days)
-            end = WalkBothTo<Window>(b, both, withWipes, std::min(b.Days, both.Day + 100));
-        EXPECT_NE(end, BothWalked::PlainBankrupt);
-        EXPECT_TRUE(Same(OutcomeOf(withWipes, end == BothWalked::Alive), wiped));
-        if (end == BothWalked::Alive) {
-            EXPECT_TRUE(Same(OutcomeOf(both, true), plain));
-        }
         ++checked;
     }
     EXPECT_GT(checked, 0) << "no path had the zero where the case puts it";
