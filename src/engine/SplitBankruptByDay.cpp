@@ -293,9 +293,13 @@ bool Split(const RunControl& run, EngineState& engine, const BatchData& b, uint3
             placed = PlaceInWipeStream<Window>(run, place, [&] { return walkedChunks.load(std::memory_order_acquire) == chunks; });
     };
     pool.RunBeside(parts + chunks, unit, beside);
+    // The rest on all threads, unless most of the paths taken so far changed: then the paths
+    // beside the first are nearly always walked in vain, and one at a time on the calling thread
+    // costs less than handing each between threads.
     if (placed && !stopped && b.Wipe)
-        placed = pool.Threads() >= 2 ? PlaceAhead<Window>(run, pool, b, place, n)
-                                     : PlaceInWipeStream<Window>(run, place, [] { return false; });
+        placed = pool.Threads() >= 2 && place.Changes() <= 0.5
+                     ? PlaceAhead<Window>(run, pool, b, place, n)
+                     : PlaceInWipeStream<Window>(run, place, [] { return false; });
     if (stopped || !placed || run.AppClosing.load()) return false;
     if (b.Wipe) engine.RandSeed = AdvanceSeed(engine.RandSeed, static_cast<uint64_t>(place.Total()));
     for (int32_t d : bankruptDay)
