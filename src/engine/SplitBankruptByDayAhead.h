@@ -55,6 +55,10 @@ public:
                 AwaitSlot(lock);
                 continue;
             }
+            if (Grouped() && !kept_.contains(s->Path)) {
+                WalkGroup(lock, s);
+                continue;
+            }
             s->State = SlotState::Walking;
             --waiting_;
             const Slot slot = *s;
@@ -84,6 +88,7 @@ private:
     };
     // A little longer than a wake-up costs here (see WorkerPool).
     static constexpr int32_t SpinMicros = 200;
+    static constexpr int GroupLanes = 4;
     // Days between the kept states of a walk: a path taken again walks at most these again.
     static constexpr int32_t KeepEvery = 256;
 
@@ -107,6 +112,31 @@ private:
         ++sleepers_;
         cv_.wait_for(lock, std::chrono::milliseconds(2));
         --sleepers_;
+    }
+
+    // Where few change (Grouped()), the first waiting path and the next ones with no state
+    // kept, up to GroupLanes, walked side by side from day 0: more paths a second on each
+    // thread, and they seldom need a kept state.
+    void WalkGroup(std::unique_lock<std::mutex>& lock, Slot* first) {
+        Slot group[GroupLanes];
+        int active = 0;
+        for (auto it = ahead_.begin() + (first - ahead_.data()); it != ahead_.end() && active < GroupLanes; ++it) {
+            if (it->State != SlotState::Waiting || kept_.contains(it->Path)) continue;
+            it->State = SlotState::Walking;
+            --waiting_;
+            group[active++] = *it;
+        }
+        uint32_t ps[GroupLanes], ws[GroupLanes];
+        for (int j = 0; j < GroupLanes; ++j) {
+            const Slot& c = group[j < active ? j : 0];
+            ps[j] = place_.PathSeed(c.Path);
+            ws[j] = place_.WipeSeedAt(c.Start);
+        }
+        lock.unlock();
+        PathOutcome out[GroupLanes];
+        WalkLanes<GroupLanes, Window, false, true>(b_, ps, ws, active, false, out);
+        lock.lock();
+        for (int j = 0; j < active; ++j) Walked(group[j].Id, out[j]);
     }
 
     // The last state kept for the slot's path on or before its first zero, else day 0.
@@ -149,14 +179,18 @@ private:
     }
 
     // About four times as many paths as are taken on average before one changes, at most one
-    // per thread. The paths past the first that changes are walked in vain, but only up to the
-    // change (their walks then end within KeepEvery days), and what they kept serves when they
-    // are taken again; twice as many gave a fifth more wall time, one per thread no less.
+    // per thread, or GroupLanes where they go side by side. The paths past the first that changes are walked in vain, but only
+    // up to the change (their walks then end within KeepEvery days), and what they kept serves
+    // when they are taken again; twice as many gave a fifth more wall time.
     std::size_t Width() const {
         const double changes = place_.Changes();
-        const auto most = static_cast<std::size_t>(std::max(threads_, 1));
+        const auto most = static_cast<std::size_t>(std::max(threads_, 1) * (Grouped() ? GroupLanes : 1));
         return std::clamp<std::size_t>(static_cast<std::size_t>(4.0 / changes), 1, most);
     }
+    // Whether the paths taken before one changes are on average more than the threads: then
+    // the walks, not the changes, bound the time, and paths side by side make more of each
+    // thread (where fewer are taken, a path beside others is a path walked more slowly).
+    bool Grouped() const { return place_.Changes() * threads_ < 1.0; }
 
     // Takes further paths that hold a zero until Width() are waiting or walking.
     void Extend() {
