@@ -7,6 +7,7 @@
 
 #include "engine/EngineState.h"
 #include "engine/PathWalker.h"
+#include "engine/SplitBankruptByDayAhead.h"
 #include "engine/WideWalk.h"
 #include "engine/WipeZeros.h"
 #include "engine/Workers.h"
@@ -64,17 +65,20 @@ struct ZeroIndex {
     int64_t BeyondTo = 0;
 
     // Whether a draw in [from, to) of the stream is 0.
-    bool Any(int64_t from, int64_t to) {
+    bool Any(int64_t from, int64_t to) { return First(from, to) >= 0; }
+
+    // The first draw in [from, to) of the stream that is 0, or -1.
+    int64_t First(int64_t from, int64_t to) {
         if (from < Scanned) {
             const int32_t last = Parts.PartOf(std::min(to, Scanned) - 1);
             for (int32_t k = Parts.PartOf(from); k <= last; ++k) {
                 Wait(k);
                 const std::vector<int64_t>& z = Parts.Positions(k);
                 auto it = std::lower_bound(z.begin(), z.end(), from);
-                if (it != z.end() && *it < to) return true;
+                if (it != z.end() && *it < to) return *it;
             }
         }
-        if (to <= Scanned) return false;
+        if (to <= Scanned) return -1;
         // A walk longer than the first scan: look further along the stream.
         if (to > std::max(Scanned, BeyondTo)) {
             const int64_t at = std::max(Scanned, BeyondTo);
@@ -83,7 +87,7 @@ struct ZeroIndex {
             BeyondTo = upTo;
         }
         auto it = std::lower_bound(Beyond.begin(), Beyond.end(), std::max(from, Scanned));
-        return it != Beyond.end() && *it < to;
+        return it != Beyond.end() && *it < to ? *it : -1;
     }
 };
 
@@ -104,15 +108,14 @@ public:
         : b_(b), seed_(seed), zeros_(zeros), bankruptDay_(bankruptDay), ready_(ready) {}
 
     // Offsets up to the next path that holds a zero, then the round's paths: as many as the
-    // side-by-side walk has lanes, or with wide, up to `most` for a round spread over threads;
-    // false when done.
-    bool NextRound(bool wide = false, std::size_t most = Lanes) {
+    // side-by-side walk has lanes; false when done.
+    bool NextRound() {
         const auto n = static_cast<int64_t>(bankruptDay_.size());
         while (next_ < n && !stopped_ && !zeros_.Any(offset_, offset_ + WalkedOf(next_))) offset_ += WalkedOf(next_++);
         if (stopped_) return false;
         round_.clear();
         int64_t at = offset_;
-        const std::size_t lanes = std::min(most, wide ? WideWidth() : Width());
+        const std::size_t lanes = Width();
         for (int64_t q = next_; q < n && round_.size() < lanes; ++q) {
             if (zeros_.Any(at, at + WalkedOf(q))) round_.push_back({q, at, {}});
             at += WalkedOf(q);
@@ -126,16 +129,8 @@ public:
         const double changes = Changes();
         return changes > 0.5 ? 1 : changes > 0.25 ? 2 : Lanes;
     }
-    // On all threads, about twice as many as are taken on average before one changes: most of
-    // the round's paths count, and the paths walked in vain stay about as many as those kept.
-    // Where most change, one path on the calling thread costs less than a round on the pool.
-    std::size_t WideWidth() const {
-        const double changes = Changes();
-        return changes > 0.5 ? 1 : static_cast<std::size_t>(2.0 / changes);
-    }
     // The share of taken paths whose walked days changed, with a weak prior of one in two.
     double Changes() const { return static_cast<double>(changed_ + 1) / static_cast<double>(accepted_ + 2); }
-    std::size_t RoundSize() const { return round_.size(); }
 
     // Walks the round's paths side by side.
     template <bool Window>
@@ -144,8 +139,7 @@ public:
             WalkSlots<Window>(first, std::min<std::size_t>(Lanes, round_.size() - first));
     }
 
-    // Walks the round's paths [first, first + count), count at most Lanes, side by side; calls
-    // for parts that do not overlap may run on different threads.
+    // Walks the round's paths [first, first + count), count at most Lanes, side by side.
     template <bool Window>
     void WalkSlots(std::size_t first, std::size_t count) {
         if (count == 1) {
@@ -161,21 +155,42 @@ public:
 
     // Takes the round's results up to the first path whose walked days changed.
     void Accept() {
-        for (const Slot& c : round_) {
-            const int64_t before = WalkedOf(c.Path);
-            bankruptDay_[c.Path] = c.Outcome.BankruptDay;
-            next_ = c.Path + 1;
-            offset_ = c.Start + c.Outcome.Walked(b_.Days);
-            ++accepted_;
-            if (c.Outcome.Walked(b_.Days) != before) {
-                ++changed_;
-                break;
-            }
-        }
+        for (const Slot& c : round_)
+            if (Take(c.Path, c.Start, c.Outcome)) break;
     }
 
     // The total walked days, once NextRound has found no more paths.
     int64_t Total() const { return offset_; }
+
+    // For the placement ahead: the phase-1 walked days of path p (false once stopped), the
+    // first zero of [from, to) (-1: none), the seeds of a path and of an offset.
+    bool Ready(int64_t p, int64_t& walked) {
+        walked = WalkedOf(p);
+        return !stopped_;
+    }
+    int64_t FirstZero(int64_t from, int64_t to) { return zeros_.First(from, to); }
+    uint32_t WipeSeedAt(int64_t start) const { return AdvanceSeed(zeros_.Seed, static_cast<uint64_t>(start)); }
+    uint32_t PathSeed(int64_t path) const {
+        return AdvanceSeed(seed_, static_cast<uint64_t>(path) * static_cast<uint64_t>(b_.Days));
+    }
+    int64_t NextPath() const { return next_; }
+    int64_t Offset() const { return offset_; }
+    // Places a path walked at its final offset; whether its walked days changed.
+    bool Take(int64_t path, int64_t start, const PathOutcome& o) {
+        const int64_t before = WalkedOf(path);
+        bankruptDay_[path] = o.BankruptDay;
+        next_ = path + 1;
+        offset_ = start + o.Walked(b_.Days);
+        ++accepted_;
+        if (o.Walked(b_.Days) == before) return false;
+        ++changed_;
+        return true;
+    }
+    // Once no path after the last taken holds a zero: where the walked days end.
+    void Finish(int64_t total) {
+        next_ = static_cast<int64_t>(bankruptDay_.size());
+        offset_ = total;
+    }
 
 private:
     struct Slot {
@@ -187,9 +202,7 @@ private:
         if (!ready_(p)) stopped_ = true;
         return bankruptDay_[p] > 0 ? bankruptDay_[p] : b_.Days;
     }
-    uint32_t PathSeedOf(const Slot& c) const {
-        return AdvanceSeed(seed_, static_cast<uint64_t>(c.Path) * static_cast<uint64_t>(b_.Days));
-    }
+    uint32_t PathSeedOf(const Slot& c) const { return PathSeed(c.Path); }
 
     template <int K, bool Window>
     void WalkRound(std::size_t first, std::size_t count) {
@@ -224,45 +237,6 @@ template <bool Window, class Place, class Ended>
 bool PlaceInWipeStream(const RunControl& run, Place& place, Ended walksEnded) {
     while (!walksEnded() && place.NextRound()) {
         place.template Walk<Window>();
-        place.Accept();
-        if (run.AppClosing.load()) return false;
-    }
-    return true;
-}
-
-// The rounds left once the walks have ended, each spread over the pool's threads (a few paths
-// side by side to a unit), so that the other threads do not wait on the calling one; false
-// when stopped by closing.
-template <bool Window, class Place>
-bool PlaceWide(const RunControl& run, WorkerPool& pool, Place& place) {
-    const auto threads = static_cast<std::size_t>(pool.Threads());
-    const std::size_t most = threads < 2 ? Lanes : Lanes * threads;
-    // Rounds on the pool follow each other after a few microseconds on the calling thread, so
-    // its threads stay awake from the first one on (not while the paths go one at a time here).
-    struct Awake {
-        WorkerPool& pool;
-        bool on = false;
-        void Keep() {
-            if (!on) pool.StayAwake();
-            on = true;
-        }
-        ~Awake() {
-            if (on) pool.MaySleep();
-        }
-    } awake{pool};
-    while (place.NextRound(threads >= 2, most)) {
-        const std::size_t size = place.RoundSize();
-        if (size == 1 || threads < 2) {
-            place.template Walk<Window>();
-        } else {
-            const std::size_t per = size <= threads ? 1 : size <= 2 * threads ? 2 : Lanes;
-            auto unit = [&](int32_t u) {
-                const std::size_t first = static_cast<std::size_t>(u) * per;
-                place.template WalkSlots<Window>(first, std::min(per, size - first));
-            };
-            awake.Keep();
-            pool.Run(static_cast<int32_t>((size + per - 1) / per), unit);
-        }
         place.Accept();
         if (run.AppClosing.load()) return false;
     }
@@ -319,7 +293,13 @@ bool Split(const RunControl& run, EngineState& engine, const BatchData& b, uint3
             placed = PlaceInWipeStream<Window>(run, place, [&] { return walkedChunks.load(std::memory_order_acquire) == chunks; });
     };
     pool.RunBeside(parts + chunks, unit, beside);
-    if (placed && !stopped && b.Wipe) placed = PlaceWide<Window>(run, pool, place);
+    // The rest on all threads, unless most of the paths taken so far changed: then the paths
+    // beside the first are nearly always walked in vain, and one at a time on the calling thread
+    // costs less than handing each between threads.
+    if (placed && !stopped && b.Wipe)
+        placed = pool.Threads() >= 2 && place.Changes() <= 0.5
+                     ? PlaceAhead<Window>(run, pool, b, place, n)
+                     : PlaceInWipeStream<Window>(run, place, [] { return false; });
     if (stopped || !placed || run.AppClosing.load()) return false;
     if (b.Wipe) engine.RandSeed = AdvanceSeed(engine.RandSeed, static_cast<uint64_t>(place.Total()));
     for (int32_t d : bankruptDay)

@@ -8,9 +8,10 @@
 // (2) in the same run, the places of the zero draws in the wipe-out stream are found by jumping;
 // (3) meanwhile, in path order on the calling thread, each path's offset in the wipe-out stream
 //     is the sum of the walked days before it, and only the paths whose range holds a zero are
-//     walked again with the real draws; once the walks have ended, the rounds of such paths
-//     are walked by all threads. The process-wide generator ends advanced by the total walked
-//     days.
+//     walked again with the real draws; once the walks have ended, all threads walk the next
+//     such paths at the offsets they have if the ones before keep their walked days, each
+//     re-walk from the last state kept before its first zero (SplitBankruptByDayAhead.h). The
+//     process-wide generator ends advanced by the total walked days.
 #include <cstdint>
 
 #include "engine/BatchData.h"

@@ -19,6 +19,7 @@ struct Case {
     int32_t cpu;
     bool bankruptcy;
     std::function<void(EngineParts&)> run;  // a run of many seconds when not stopped
+    int32_t closeAfterMs = 50;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -33,13 +34,13 @@ TEST_P(EngineClosing, StopsPromptlyAndJoinsEveryWorker) {
     s.Profile.GroupRatios.fill(0.2);
     const auto start = Clock::now();
     std::jthread closer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.closeAfterMs));
         s.Run.AppClosing = true;
     });
     c.run(s);
     const auto elapsed = Clock::now() - start;
     EXPECT_LT(elapsed, std::chrono::seconds(2));
-    EXPECT_GE(elapsed, std::chrono::milliseconds(45));  // it did start working
+    EXPECT_GE(elapsed, std::chrono::milliseconds(c.closeAfterMs - 5));  // it did start working
 }
 
 constexpr int32_t LongDays = 20000;
@@ -59,6 +60,14 @@ const Case kCases[] = {
          TArrayInt d;
          EXPECT_FALSE(SimulateBankruptByDay(s, LongDays, ManyPaths, 1e6, 1, d));
      }},
+    // Walks that end within about a tenth of a second here, then re-walked paths placed one
+    // after the other (all in UPRO: every zero ends its path) for seconds.
+    {"ByDaySplitPlacingTheRewalks", 4, true, [](EngineParts& s) {
+         s.Profile.GroupRatios.fill(1.0);
+         s.Profile.UserParams.UPROBankr = 25000;
+         TArrayInt d;
+         EXPECT_FALSE(SimulateBankruptByDay(s, LongDays, 30000, 1e6, 1, d));
+     }, 400},
     {"ByDayInOrder", 1, true, [](EngineParts& s) {
          s.Profile.UserParams.UPROBankr = 10;
          TArrayInt d;

@@ -197,6 +197,9 @@ const Case kCases[] = {
     {"TinyShortPathsZerosAtEnds", Prices::Tiny, Shares::One, 10, -1, true, 150, 3, 2000, 55, 31, 100, 0.01},
     // Many re-walked paths, few of which change their walked days: rounds spread over threads.
     {"BundledManyRewalksFewChanges", Prices::Bundled, Shares::Varied, 600, -1, true, 1000, 8, 1500, 56, 32, 1000, 0.35},
+    // All in UPRO: every zero ends its path on its day, so a re-walk started a day late or early
+    // from a kept state shows.
+    {"BundledAllUproZeroEndsThePath", Prices::Bundled, Shares::One, 700, -1, true, 1500, 8, 3000, 57, 33, 1000, 0.2},
     {"BundledVeryLong", Prices::Bundled, Shares::Varied, 5000, -1, true, 3000, 8, 40, 47, 26, 1000, 0.3},
 };
 

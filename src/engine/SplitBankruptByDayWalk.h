@@ -1,0 +1,65 @@
+#pragma once
+// A path's walk that stops after any day and goes on later from there. A re-walked path's days
+// before its first wipe-out draw that gives 0 are those of its walk without wipe-outs, day for
+// day, so its re-walk can start from a state kept on that walk. The steps are WalkPath's, in the
+// same order: the same results bit for bit.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/BatchData.h"
+#include "engine/PathWalker.h"
+
+namespace morv {
+
+struct PathCursor {
+    PathState State;
+    int32_t Day = 0;  // the days walked
+};
+
+// Walks days c.Day + 1 .. to (to at most b.Days); with Wipe, one wipe-out draw a day from
+// c.State.WipeSeed. False when the path goes bankrupt, on day c.Day. No marks are recorded.
+template <bool Window, bool Wipe>
+inline bool WalkCursorTo(const BatchData& b, PathCursor& c, int32_t to) {
+    PathState& p = c.State;
+    int32_t d = c.Day;
+    const int32_t base = std::min(to, MaxWindow);
+    while (d < base) {
+        ++d;
+        if (!StepBaseDay<false, Wipe>(b, p, d)) {
+            c.Day = d;
+            return false;
+        }
+    }
+    if constexpr (Window) {
+        int k = d % MaxWindow;  // the ring slot of the day twelve before day d + 1
+        while (d < to) {
+            ++d;
+            if (!StepWindowDay<Wipe>(b, p, k)) {
+                c.Day = d;
+                return false;
+            }
+            if (++k == MaxWindow) k = 0;
+        }
+    } else if (d < to) {
+        const GroupSeries g = b.Groups[b.FixedGroup];
+        while (d < to) {
+            ++d;
+            if (!StepFixedGroupDay<Wipe>(b, p, g)) {
+                c.Day = d;
+                return false;
+            }
+        }
+    }
+    c.Day = d;
+    return true;
+}
+
+// Of states kept by day (ascending), the last one a walk whose first wiped-out day is day + 1
+// may start from (Day at most day); null when there is none.
+inline const PathCursor* LastKeptBy(const std::vector<PathCursor>& kept, int32_t day) {
+    auto after = std::upper_bound(kept.begin(), kept.end(), day, [](int32_t d, const PathCursor& c) { return d < c.Day; });
+    return after == kept.begin() ? nullptr : &*(after - 1);
+}
+
+}  // namespace morv
