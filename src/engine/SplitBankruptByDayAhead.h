@@ -30,6 +30,22 @@ namespace morv {
 // A walk keeps the path's states of the days before its first zero (they do not depend on the
 // offset), and a path taken again starts from the last of them before its new first zero. The
 // walk of a dropped path ends within KeepEvery days.
+// A lock held for microseconds by threads that come for it together (a change frees many at
+// once): a std::mutex would put the waiters to sleep, and a wake-up costs far more here than the
+// hold, so the waiters spin.
+class SpinLock {
+public:
+    void lock() {
+        while (held_.exchange(true, std::memory_order_acquire))
+            while (held_.load(std::memory_order_relaxed)) std::this_thread::yield();
+    }
+    bool try_lock() { return !held_.exchange(true, std::memory_order_acquire); }
+    void unlock() { held_.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> held_{false};
+};
+
 template <bool Window, class Place>
 class AheadPlacement {
 public:
@@ -67,7 +83,7 @@ public:
             std::vector<PathCursor> kept;
             const PathOutcome o = WalkFrom(slot, c, kept);
             lock.lock();
-            Keep(slot.Path, kept);
+            Keep(slot.Path, std::move(kept));
             Walked(slot.Id, o);
         }
         cv_.notify_all();
@@ -101,7 +117,7 @@ private:
 
     // Spins a little for the next path (a path taken after a change comes within microseconds,
     // a wake-up costs more here), then sleeps until one is taken; the timeout watches closing.
-    void AwaitSlot(std::unique_lock<std::mutex>& lock) {
+    void AwaitSlot(std::unique_lock<SpinLock>& lock) {
         lock.unlock();
         const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(SpinMicros);
         while (waiting_.load(std::memory_order_relaxed) == 0 && !ended_.load(std::memory_order_relaxed) &&
@@ -116,8 +132,10 @@ private:
 
     // Where few change (Grouped()), the first waiting path and the next ones with no state
     // kept, up to GroupLanes, walked side by side from day 0: more paths a second on each
-    // thread, and they seldom need a kept state.
-    void WalkGroup(std::unique_lock<std::mutex>& lock, Slot* first) {
+    // thread. As a lone walk, a lane keeps its states before its first zero and ends within
+    // KeepEvery days once its path is dropped: a group walked to the end in vain would hold its
+    // thread from the paths taken again after a change, and they would start from day 0.
+    void WalkGroup(std::unique_lock<SpinLock>& lock, Slot* first) {
         Slot group[GroupLanes];
         int active = 0;
         for (auto it = ahead_.begin() + (first - ahead_.data()); it != ahead_.end() && active < GroupLanes; ++it) {
@@ -126,17 +144,32 @@ private:
             --waiting_;
             group[active++] = *it;
         }
-        uint32_t ps[GroupLanes], ws[GroupLanes];
-        for (int j = 0; j < GroupLanes; ++j) {
-            const Slot& c = group[j < active ? j : 0];
-            ps[j] = place_.PathSeed(c.Path);
-            ws[j] = place_.WipeSeedAt(c.Start);
-        }
+        PathCursor c[GroupLanes];
+        for (int j = 0; j < active; ++j)
+            c[j] = PathCursor{PathState{place_.PathSeed(group[j].Path), place_.WipeSeedAt(group[j].Start), b_.Capital}, 0};
         lock.unlock();
-        PathOutcome out[GroupLanes];
-        WalkLanes<GroupLanes, Window, false, true>(b_, ps, ws, active, false, out);
+        std::vector<PathCursor> kept[GroupLanes];
+        uint32_t alive = (1u << active) - 1u, bankrupt = 0;
+        int32_t day = 0;
+        while (alive != 0 && day < b_.Days) {
+            for (int j = 0; j < active; ++j)
+                if (group[j].Dropped->load(std::memory_order_relaxed)) alive &= ~(1u << j);
+            const int32_t to = std::min(b_.Days, (day / KeepEvery + 1) * KeepEvery);
+            const uint32_t walking = alive;
+            WalkCursorsTo<GroupLanes, Window, true>(b_, c, alive, day, to);
+            bankrupt |= walking & ~alive;
+            day = to;
+            // Up to its first zero a lane's state is that of its walk without wipe-outs (but
+            // for the wipe-out seed, which a walk from it sets anew).
+            for (int j = 0; j < active; ++j)
+                if ((alive >> j & 1u) && day <= group[j].FirstZero) kept[j].push_back(c[j]);
+        }
         lock.lock();
-        for (int j = 0; j < active; ++j) Walked(group[j].Id, out[j]);
+        for (int j = 0; j < active; ++j) {
+            Keep(group[j].Path, std::move(kept[j]));
+            // A dropped lane's result is of no use: Walked ignores it.
+            Walked(group[j].Id, bankrupt >> j & 1u ? PathOutcome{c[j].Day, 0} : PathOutcome{0, c[j].State.Capital});
+        }
     }
 
     // The last state kept for the slot's path on or before its first zero, else day 0.
@@ -169,11 +202,19 @@ private:
         return out;
     }
 
-    void Keep(int64_t path, const std::vector<PathCursor>& more) {
+    // more: by day, as a walk keeps them. Moved in where the path has none yet: the copies
+    // are made under the lock every thread waits for.
+    void Keep(int64_t path, std::vector<PathCursor>&& more) {
         if (more.empty() || path < place_.NextPath()) return;
         std::vector<PathCursor>& k = kept_[path];
+        if (k.empty()) {
+            k = std::move(more);
+            return;
+        }
+        const auto mid = static_cast<std::ptrdiff_t>(k.size());
         k.insert(k.end(), more.begin(), more.end());
-        std::sort(k.begin(), k.end(), [](const PathCursor& x, const PathCursor& y) { return x.Day < y.Day; });
+        auto byDay = [](const PathCursor& x, const PathCursor& y) { return x.Day < y.Day; };
+        std::inplace_merge(k.begin(), k.begin() + mid, k.end(), byDay);
         k.erase(std::unique(k.begin(), k.end(), [](const PathCursor& x, const PathCursor& y) { return x.Day == y.Day; }),
                 k.end());
     }
@@ -261,8 +302,8 @@ private:
     Place& place_;
     const int64_t paths_;
     const int32_t threads_;
-    std::mutex m_;
-    std::condition_variable cv_;
+    SpinLock m_;
+    std::condition_variable_any cv_;
     std::vector<Slot> ahead_;  // in path order
     std::map<int64_t, std::vector<PathCursor>> kept_;  // by path, the states by day
     int64_t scanPath_;         // the first path past the last taken

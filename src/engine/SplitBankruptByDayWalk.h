@@ -55,6 +55,35 @@ inline bool WalkCursorTo(const BatchData& b, PathCursor& c, int32_t to) {
     return true;
 }
 
+// WalkCursorTo for K paths side by side, all of them at day from: the lanes set in alive walk
+// days from + 1 .. to; a lane that goes bankrupt leaves alive with its Day the bankruptcy day.
+template <int K, bool Window, bool Wipe>
+inline void WalkCursorsTo(const BatchData& b, PathCursor (&c)[K], uint32_t& alive, int32_t from, int32_t to) {
+    int32_t d = from;
+    auto day = [&](auto step) {
+        ++d;
+        for (int j = 0; j < K; ++j)
+            if ((alive >> j & 1u) && !step(c[j].State)) {
+                c[j].Day = d;
+                alive &= ~(1u << j);
+            }
+    };
+    const int32_t base = std::min(to, MaxWindow);
+    while (d < base && alive != 0) day([&](PathState& p) { return StepBaseDay<false, Wipe>(b, p, d); });
+    if constexpr (Window) {
+        int k = d % MaxWindow;  // as in WalkCursorTo
+        while (d < to && alive != 0) {
+            day([&](PathState& p) { return StepWindowDay<Wipe>(b, p, k); });
+            if (++k == MaxWindow) k = 0;
+        }
+    } else {
+        const GroupSeries g = b.Groups[b.FixedGroup];
+        while (d < to && alive != 0) day([&](PathState& p) { return StepFixedGroupDay<Wipe>(b, p, g); });
+    }
+    for (int j = 0; j < K; ++j)
+        if (alive >> j & 1u) c[j].Day = to;
+}
+
 // Of states kept by day (ascending), the last one a walk whose first wiped-out day is day + 1
 // may start from (Day at most day); null when there is none.
 inline const PathCursor* LastKeptBy(const std::vector<PathCursor>& kept, int32_t day) {

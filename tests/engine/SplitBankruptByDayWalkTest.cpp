@@ -1,6 +1,7 @@
-// The walk that stops on a day and goes on later, with wipe-outs or without, against WalkPath: a re-walk started from the state kept on its first zero's day must give the walk
-// from day 0 bit for bit, on the first, the twelfth and thirteenth, the bankruptcy and the last
-// day.
+// The walk that stops on a day and goes on later, with wipe-outs or without, alone or side by
+// side, against WalkPath: a re-walk started from the state kept on its first zero's day must give
+// the walk from day 0 bit for bit, on the first, the twelfth and thirteenth, the bankruptcy and
+// the last day.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -86,9 +87,39 @@ void ResumedWalk::Check(const BatchData& b, int32_t paths) {
         ASSERT_TRUE((WalkCursorTo<Window, false>(b, cur, z / 2)));
         ASSERT_TRUE((WalkCursorTo<Window, false>(b, cur, z)));
         ASSERT_EQ(cur.Day, z);
+        const PathCursor stopped = cur;
         cur.State.WipeSeed = AdvanceSeed(wipeSeed, static_cast<uint64_t>(z));
         const bool alive = WalkCursorTo<Window, true>(b, cur, b.Days);
         EXPECT_TRUE(Same(OutcomeOf(cur, alive), wiped)) << cur.Day << " vs " << wiped.BankruptDay;
+
+        // Four paths side by side with wipe-outs from day 0, in the same stops: each as its walk
+        // alone, and the first one's state on the zero's day that of its walk without them.
+        constexpr int K = 4;
+        PathCursor lanes[K];
+        PathOutcome alone[K];
+        for (int j = 0; j < K; ++j) {
+            uint32_t ps = pathSeed;
+            for (int i = 0; i < j; ++i) ps = b.DaysJump.Apply(ps);
+            lanes[j] = PathCursor{PathState{ps, wipeSeed, b.Capital}, 0};
+            uint32_t w = wipeSeed;
+            alone[j] = WalkPath<Window, false, true>(b, ps, w);
+        }
+        uint32_t living = (1u << K) - 1u, died = 0;
+        int32_t at = 0;
+        for (const int32_t to : {z / 2, z, b.Days}) {
+            const uint32_t before = living;
+            WalkCursorsTo<K, Window, true>(b, lanes, living, at, to);
+            died |= before & ~living;
+            at = to;
+            if (to == z) {
+                ASSERT_TRUE(living & 1u);
+                EXPECT_EQ(lanes[0].Day, z);
+                EXPECT_EQ(std::memcmp(&lanes[0].State.Capital, &stopped.State.Capital, sizeof(double)), 0);
+                EXPECT_EQ(std::memcmp(&lanes[0].State.Sum, &stopped.State.Sum, sizeof(double)), 0);
+            }
+        }
+        for (int j = 0; j < K; ++j)
+            EXPECT_TRUE(Same(OutcomeOf(lanes[j], !(died >> j & 1u)), alone[j])) << "lane " << j;
 
         ++checked;
     }
