@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/EngineState.h"
 #include "engine/SimCounts.h"
@@ -9,14 +10,13 @@
 #include "engine/Workers.h"
 #include "market/MarketData.h"
 #include "model/Format.h"
+#include "model/GridBisection.h"
 #include "model/Params.h"
 #include "model/RunControl.h"
 
 namespace morv {
 
 namespace {
-
-constexpr int32_t GridTop = RatioTableSize - 1;
 
 std::string GroupRatioLine(int32_t group, double percent) {
     return Format("Group %d, Ratio = %.2f ", {int64_t{group} + 1, percent});
@@ -29,8 +29,7 @@ GridResult SearchRefused(std::string why) { return {SearchStopped, std::move(why
 SearchRequest SearchRequestOf(const TParameter& p) { return {PlanOf(p), Sims(p.NumSim), p.TodayRisk}; }
 
 int32_t NextProbe(const TRatioTable& t, int32_t lo, int32_t hi) {
-    if (hi - lo == 1) return t[lo].SimCount > t[hi].SimCount ? hi : lo;
-    return (lo + hi) / 2;
+    return NextGridProbe(lo, hi, t[lo].SimCount, t[hi].SimCount);
 }
 
 GridResult NoisyBisection(const EngineContext& ctx, const SearchRequest& req, TRatioTable& t,
@@ -49,13 +48,7 @@ GridResult NoisyBisection(const EngineContext& ctx, const SearchRequest& req, TR
         if (t[mid].SimCount == before) return SearchRefused("The search could not simulate its probe: nothing was found.");
         const bool over = t[mid].Probability > req.Risk;
         if (t[mid].SimCount >= req.NumSim) return {over ? std::max(0, mid - 1) : mid, std::nullopt};
-        if (over) {
-            hi = mid;
-            if (hi == lo && hi > 0) lo = hi - 1;
-        } else {
-            lo = mid;
-            if (lo == hi && lo < GridTop) hi = lo + 1;
-        }
+        std::tie(lo, hi) = GridWindowAfter(lo, hi, mid, over);
     }
 }
 

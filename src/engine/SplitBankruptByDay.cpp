@@ -123,33 +123,20 @@ public:
         return !round_.empty();
     }
 
-    // How many paths a round on one thread takes: where most change, the paths beside the first
-    // are nearly always walked in vain.
-    std::size_t Width() const {
-        const double changes = Changes();
-        return changes > 0.5 ? 1 : changes > 0.25 ? 2 : Lanes;
-    }
     // The share of taken paths whose walked days changed, with a weak prior of one in two.
     double Changes() const { return static_cast<double>(changed_ + 1) / static_cast<double>(accepted_ + 2); }
 
-    // Walks the round's paths side by side.
+    // Walks the round's paths (at most Lanes) side by side.
     template <bool Window>
     void Walk() {
-        for (std::size_t first = 0; first < round_.size(); first += Lanes)
-            WalkSlots<Window>(first, std::min<std::size_t>(Lanes, round_.size() - first));
-    }
-
-    // Walks the round's paths [first, first + count), count at most Lanes, side by side.
-    template <bool Window>
-    void WalkSlots(std::size_t first, std::size_t count) {
-        if (count == 1) {
-            Slot& c = round_[first];
-            uint32_t ws = AdvanceSeed(zeros_.Seed, static_cast<uint64_t>(c.Start));
-            c.Outcome = WalkPath<Window, false, true>(b_, PathSeedOf(c), ws);
-        } else if (count == 2) {
-            WalkRound<2, Window>(first, count);
+        if (round_.size() == 1) {
+            Slot& c = round_[0];
+            uint32_t ws = WipeSeedAt(c.Start);
+            c.Outcome = WalkPath<Window, false, true>(b_, PathSeed(c.Path), ws);
+        } else if (round_.size() == 2) {
+            WalkRound<2, Window>();
         } else {
-            WalkRound<Lanes, Window>(first, count);
+            WalkRound<Lanes, Window>();
         }
     }
 
@@ -193,6 +180,12 @@ public:
     }
 
 private:
+    // How many paths a round takes: where most change, the paths beside the first are nearly
+    // always walked in vain.
+    std::size_t Width() const {
+        const double changes = Changes();
+        return changes > 0.5 ? 1 : changes > 0.25 ? 2 : Lanes;
+    }
     struct Slot {
         int64_t Path;
         int64_t Start;
@@ -202,20 +195,18 @@ private:
         if (!ready_(p)) stopped_ = true;
         return bankruptDay_[p] > 0 ? bankruptDay_[p] : b_.Days;
     }
-    uint32_t PathSeedOf(const Slot& c) const { return PathSeed(c.Path); }
-
     template <int K, bool Window>
-    void WalkRound(std::size_t first, std::size_t count) {
-        const int active = static_cast<int>(count);
+    void WalkRound() {
+        const int active = static_cast<int>(round_.size());
         uint32_t ps[K], ws[K];
         for (int j = 0; j < K; ++j) {
-            const Slot& c = round_[first + static_cast<std::size_t>(j < active ? j : 0)];
-            ps[j] = PathSeedOf(c);
-            ws[j] = AdvanceSeed(zeros_.Seed, static_cast<uint64_t>(c.Start));
+            const Slot& c = round_[static_cast<std::size_t>(j < active ? j : 0)];
+            ps[j] = PathSeed(c.Path);
+            ws[j] = WipeSeedAt(c.Start);
         }
         PathOutcome out[K];
         WalkLanes<K, Window, false, true>(b_, ps, ws, active, false, out);
-        for (int j = 0; j < active; ++j) round_[first + static_cast<std::size_t>(j)].Outcome = out[j];
+        for (int j = 0; j < active; ++j) round_[static_cast<std::size_t>(j)].Outcome = out[j];
     }
 
     const BatchData& b_;

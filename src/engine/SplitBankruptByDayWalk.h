@@ -17,46 +17,9 @@ struct PathCursor {
     int32_t Day = 0;  // the days walked
 };
 
-// Walks days c.Day + 1 .. to (to at most b.Days); with Wipe, one wipe-out draw a day from
-// c.State.WipeSeed. False when the path goes bankrupt, on day c.Day. No marks are recorded.
-template <bool Window, bool Wipe>
-inline bool WalkCursorTo(const BatchData& b, PathCursor& c, int32_t to) {
-    PathState& p = c.State;
-    int32_t d = c.Day;
-    const int32_t base = std::min(to, MaxWindow);
-    while (d < base) {
-        ++d;
-        if (!StepBaseDay<false, Wipe>(b, p, d)) {
-            c.Day = d;
-            return false;
-        }
-    }
-    if constexpr (Window) {
-        int k = d % MaxWindow;  // the ring slot of the day twelve before day d + 1
-        while (d < to) {
-            ++d;
-            if (!StepWindowDay<Wipe>(b, p, k)) {
-                c.Day = d;
-                return false;
-            }
-            if (++k == MaxWindow) k = 0;
-        }
-    } else if (d < to) {
-        const GroupSeries g = b.Groups[b.FixedGroup];
-        while (d < to) {
-            ++d;
-            if (!StepFixedGroupDay<Wipe>(b, p, g)) {
-                c.Day = d;
-                return false;
-            }
-        }
-    }
-    c.Day = d;
-    return true;
-}
-
-// WalkCursorTo for K paths side by side, all of them at day from: the lanes set in alive walk
-// days from + 1 .. to; a lane that goes bankrupt leaves alive with its Day the bankruptcy day.
+// K paths side by side, all of them at day from: the lanes set in alive walk days from + 1 .. to
+// (to at most b.Days); with Wipe, one wipe-out draw a day from each lane's State.WipeSeed. A lane
+// that goes bankrupt leaves alive with its Day the bankruptcy day. No marks are recorded.
 template <int K, bool Window, bool Wipe>
 inline void WalkCursorsTo(const BatchData& b, PathCursor (&c)[K], uint32_t& alive, int32_t from, int32_t to) {
     int32_t d = from;
@@ -71,7 +34,7 @@ inline void WalkCursorsTo(const BatchData& b, PathCursor (&c)[K], uint32_t& aliv
     const int32_t base = std::min(to, MaxWindow);
     while (d < base && alive != 0) day([&](PathState& p) { return StepBaseDay<false, Wipe>(b, p, d); });
     if constexpr (Window) {
-        int k = d % MaxWindow;  // as in WalkCursorTo
+        int k = d % MaxWindow;  // the ring slot of the day twelve before day d + 1
         while (d < to && alive != 0) {
             day([&](PathState& p) { return StepWindowDay<Wipe>(b, p, k); });
             if (++k == MaxWindow) k = 0;
@@ -82,6 +45,16 @@ inline void WalkCursorsTo(const BatchData& b, PathCursor (&c)[K], uint32_t& aliv
     }
     for (int j = 0; j < K; ++j)
         if (alive >> j & 1u) c[j].Day = to;
+}
+
+// One path: walks days c.Day + 1 .. to; false when it goes bankrupt, on day c.Day.
+template <bool Window, bool Wipe>
+inline bool WalkCursorTo(const BatchData& b, PathCursor& c, int32_t to) {
+    PathCursor one[1] = {c};
+    uint32_t alive = 1;
+    WalkCursorsTo<1, Window, Wipe>(b, one, alive, c.Day, to);
+    c = one[0];
+    return alive != 0;
 }
 
 // Of states kept by day (ascending), the last one a walk whose first wiped-out day is day + 1

@@ -48,6 +48,17 @@ constexpr int32_t AwakeLookMicros = 500;
 
 }  // namespace
 
+// The spin, then while the pool is kept awake the awake window, looking now and then whether it
+// still is; whether pred() came to hold, else the caller sleeps.
+template <class Pred>
+bool WorkerPool::WaitBeforeSleep(Pred pred) const {
+    if (SpinUntil(std::chrono::microseconds(spinMicros_), pred)) return true;
+    const int32_t look = std::min(AwakeLookMicros, awakeMicros_);
+    for (int32_t spent = 0; spent < awakeMicros_ && Awake(); spent += look)
+        if (SpinUntil(std::chrono::microseconds(look), pred)) return true;
+    return false;
+}
+
 WorkerPool::WorkerPool(int32_t threads, int32_t spinMicros, int32_t awakeMicros)
     : spinMicros_(spinMicros), awakeMicros_(awakeMicros) {
     for (int32_t k = 1; k < threads; ++k) threads_.emplace_back([this] { Loop(); });
@@ -94,11 +105,7 @@ void WorkerPool::RunErased(int32_t n, Call call, void* body, Call besideCall, vo
     TakeUnits();
     const auto all = static_cast<uint32_t>(n);
     auto done = [&] { return finished_.load(std::memory_order_acquire) == all; };
-    bool ended = SpinUntil(std::chrono::microseconds(spinMicros_), done);
-    const int32_t look = std::min(AwakeLookMicros, awakeMicros_);
-    for (int32_t spent = 0; !ended && spent < awakeMicros_ && Awake(); spent += look)
-        ended = SpinUntil(std::chrono::microseconds(look), done);
-    if (ended) return;
+    if (WaitBeforeSleep(done)) return;
     callerAsleep_.store(true, std::memory_order_seq_cst);
     for (uint32_t f = finished_.load(std::memory_order_seq_cst); f != all; f = finished_.load(std::memory_order_seq_cst))
         finished_.wait(f, std::memory_order_seq_cst);
@@ -133,11 +140,7 @@ void WorkerPool::Loop() {
     uint32_t seen = 0;
     for (;;) {
         auto next = [&] { return generation_.load(std::memory_order_acquire) != seen; };
-        bool got = SpinUntil(std::chrono::microseconds(spinMicros_), next);
-        const int32_t look = std::min(AwakeLookMicros, awakeMicros_);
-        for (int32_t spent = 0; !got && spent < awakeMicros_ && Awake(); spent += look)
-            got = SpinUntil(std::chrono::microseconds(look), next);
-        if (!got) {
+        if (!WaitBeforeSleep(next)) {
             sleepers_.fetch_add(1, std::memory_order_seq_cst);
             while (generation_.load(std::memory_order_seq_cst) == seen) generation_.wait(seen, std::memory_order_seq_cst);
             sleepers_.fetch_sub(1, std::memory_order_relaxed);

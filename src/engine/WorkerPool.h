@@ -66,6 +66,8 @@ private:
     using Call = void (*)(void*, int32_t);
     void RunErased(int32_t n, Call call, void* body, Call besideCall, void* beside);
     void Loop();
+    template <class Pred>
+    bool WaitBeforeSleep(Pred pred) const;
     // Takes and runs units until none is left; how many it ran.
     int32_t TakeUnits();
 

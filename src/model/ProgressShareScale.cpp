@@ -5,12 +5,12 @@
 #include <string_view>
 
 #include "model/Format.h"
+#include "model/GridBisection.h"
 
 namespace morv {
 
 namespace {
 
-constexpr int GridTop = RatioTableSize - 1;
 // What the pair's wandering adds to the fewest probes left, on average over 120 searches of the
 // bundled data at 6000 and 16000 simulations (17 to 70 probe lines each, 26 on average, whatever
 // the simulations): about one and a half times the fewest while those are few (the pair's points,
@@ -36,8 +36,8 @@ ScaleWalk::ScaleWalk(int probesToEnd) : probesToEnd_(std::max(probesToEnd, 1)), 
 
 int ScaleWalk::Next(const Interval& at) const {
     const auto [lo, hi] = at;
-    if (hi - lo == 1) return probed_[static_cast<std::size_t>(lo)] > probed_[static_cast<std::size_t>(hi)] ? hi : lo;
-    return (lo + hi) / 2;
+    // Every probe walks the same paths, so the probes a point had stand for its simulations.
+    return NextGridProbe(lo, hi, probed_[static_cast<std::size_t>(lo)], probed_[static_cast<std::size_t>(hi)]);
 }
 
 void ScaleWalk::Follow(const std::string& line) {
@@ -61,11 +61,8 @@ void ScaleWalk::Follow(const std::string& line) {
             keep({lo, hi});
             continue;
         }
-        Interval over{lo, current_}, under{current_, hi};
-        if (over.first == over.second && over.second > 0) over.first = over.second - 1;
-        if (under.first == under.second && under.first < GridTop) under.second = under.first + 1;
-        keep(over);
-        keep(under);
+        keep(GridWindowAfter(lo, hi, current_, true));
+        keep(GridWindowAfter(lo, hi, current_, false));
     }
     if (point < 0 || point > GridTop || now.empty()) {
         lost_ = true;
