@@ -52,8 +52,8 @@ bool WalkWithoutWipes(const RunControl& run, const BatchData& b, uint32_t seed, 
     return WalkWithoutWipes<Lanes, false, Window>(run, b, seed, first, end, bankruptDay);
 }
 
-// The zero draws of the wipe-out stream: those up to Scanned as their parts are found (wait(k)
-// returns once part k is), and beyond it on demand.
+// The zero draws of the wipe-out stream: those up to Scanned as their parts are found (Wait(k)
+// returns true once part k is, false once the run is stopped), and beyond it on demand.
 template <class WaitPart>
 struct ZeroIndex {
     uint32_t Seed;
@@ -72,7 +72,8 @@ struct ZeroIndex {
         if (from < Scanned) {
             const int32_t last = Parts.PartOf(std::min(to, Scanned) - 1);
             for (int32_t k = Parts.PartOf(from); k <= last; ++k) {
-                Wait(k);
+                // A part the stopped run has not found is not read; the run's result is dropped.
+                if (!Wait(k)) return -1;
                 const std::vector<int64_t>& z = Parts.Positions(k);
                 auto it = std::lower_bound(z.begin(), z.end(), from);
                 if (it != z.end() && *it < to) return *it;
@@ -191,8 +192,12 @@ private:
         int64_t Start;
         PathOutcome Outcome;
     };
+    // A path the stopped run has not walked is not read: its walk may still be writing it.
     int64_t WalkedOf(int64_t p) {
-        if (!ready_(p)) stopped_ = true;
+        if (!ready_(p)) {
+            stopped_ = true;
+            return b_.Days;
+        }
         return bankruptDay_[p] > 0 ? bankruptDay_[p] : b_.Days;
     }
     template <int K, bool Window>
@@ -267,7 +272,7 @@ bool Split(const RunControl& run, EngineState& engine, const BatchData& b, uint3
         }
         return true;
     };
-    auto waitPart = [&](int32_t k) { await([&] { return zeroParts.Found(k); }); };
+    auto waitPart = [&](int32_t k) { return await([&] { return zeroParts.Found(k); }); };
     int64_t readyUpTo = 0;  // paths below it have been walked
     auto readyPath = [&](int64_t p) {
         if (p < readyUpTo) return true;
