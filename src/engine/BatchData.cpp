@@ -1,10 +1,13 @@
 #include "engine/BatchData.h"
 
+#include <algorithm>
 #include <bit>
+#include <memory>
 
 #include "engine/EngineState.h"
 #include "market/MarketData.h"
 #include "engine/RunRequest.h"
+#include "engine/Workers.h"
 
 namespace morv {
 
@@ -17,10 +20,17 @@ double DayFactor(double uproShare, double vooShare, double vooRatio, double upro
 }
 double WipedDayFactor(double vooShare, double vooRatio) { return vooShare * vooRatio + 0.0; }
 
-void PrepareGroup(DayFactors* out, const TArrPriceData& src, double uproShare, double vooShare) {
-    for (std::size_t i = 0; i < src.size(); ++i)
+// Days lo..hi-1 of a group's series; pairs, when not null, also gets each day's Volat, Factor.
+void PrepareDays(DayFactors* out, double* pairs, const TArrPriceData& src, double uproShare, double vooShare,
+                 std::size_t lo, std::size_t hi) {
+    for (std::size_t i = lo; i < hi; ++i)
         out[i] = {DayFactor(uproShare, vooShare, src.VOORatio[i], src.UPRORatio[i]),
                   WipedDayFactor(vooShare, src.VOORatio[i])};
+    if (pairs == nullptr) return;
+    for (std::size_t i = lo; i < hi; ++i) {
+        pairs[2 * i] = src.Volat[i];
+        pairs[2 * i + 1] = out[i].Factor;
+    }
 }
 
 // Never changes: built once for the whole run.
@@ -74,8 +84,34 @@ bool FitsWide(std::size_t total) { return total < (std::size_t{1} << 31); }
 
 int64_t SeriesCode(int64_t offset, uint32_t size) { return offset << 32 | size; }
 
+// The tables of a window batch's vector walk for groups of these sizes, laid out one after the
+// other in that order.
+std::shared_ptr<const WideFrame> MakeWideFrame(const std::array<uint32_t, GroupCount>& sizes) {
+    auto f = std::make_shared<WideFrame>();
+    f->Sizes = sizes;
+    std::array<int64_t, GroupCount> offset{};
+    for (int g = 1; g < GroupCount; ++g) offset[g] = offset[g - 1] + sizes[g - 1];
+    auto code = [&](int32_t g) { return SeriesCode(offset[g], sizes[g]); };
+    const WindowGroups& w = WindowBuckets();
+    for (const WindowBucket& k : w.Buckets()) {
+        f->Cut.push_back(k.CutBits);
+        f->Series.push_back(code(k.GroupLo));
+        f->Series.push_back(code(k.GroupHi));
+    }
+    const FineBuckets& fine = FineWindowBuckets();
+    f->Fine.reserve(fine.Group.size());
+    for (int8_t g : fine.Group) f->Fine.push_back(g < 0 ? -1 : code(g));
+    return f;
+}
+
+// The window batches of a market share one frame: made again only when its series change size.
+std::shared_ptr<const WideFrame> WideFrameFor(const EngineState& engine, const std::array<uint32_t, GroupCount>& sizes) {
+    if (!engine.EngineWideFrame || engine.EngineWideFrame->Sizes != sizes) engine.EngineWideFrame = MakeWideFrame(sizes);
+    return engine.EngineWideFrame;
+}
+
 // The flat tables of the vector walk.
-void PrepareWide(BatchData& b, const std::array<int64_t, GroupCount>& offset) {
+void PrepareWide(BatchData& b, const EngineState& engine, const std::array<int64_t, GroupCount>& offset) {
     WideView& v = b.Wide;
     v.Factors = reinterpret_cast<const double*>(b.Factors.data());
     v.Days = b.Days;
@@ -85,24 +121,29 @@ void PrepareWide(BatchData& b, const std::array<int64_t, GroupCount>& offset) {
         v.FixedSeries = SeriesCode(offset[b.FixedGroup], b.Groups[b.FixedGroup].Size);
         return;
     }
+    std::array<uint32_t, GroupCount> sizes{};
+    for (int g = 0; g < GroupCount; ++g) sizes[g] = b.Groups[g].Size;
+    b.Frame = WideFrameFor(engine, sizes);
     const WindowGroups& w = WindowBuckets();
-    for (const WindowBucket& k : w.Buckets()) {
-        b.FlatCut.push_back(k.CutBits);
-        b.FlatSeries.push_back(SeriesCode(offset[k.GroupLo], b.Groups[k.GroupLo].Size));
-        b.FlatSeries.push_back(SeriesCode(offset[k.GroupHi], b.Groups[k.GroupHi].Size));
-    }
     const FineBuckets& fine = FineWindowBuckets();
-    for (int8_t g : fine.Group) b.FlatFine.push_back(g < 0 ? -1 : SeriesCode(offset[g], b.Groups[g].Size));
-    v.FineSeries = b.FlatFine.data();
+    v.FineSeries = b.Frame->Fine.data();
     v.FineShift = fine.Shift;
     v.FineBase = fine.Base;
     v.FineLast = fine.Last;
     v.Pairs = b.FlatPairs.data();
-    v.CutBits = b.FlatCut.data();
-    v.SeriesOf = b.FlatSeries.data();
+    v.CutBits = b.Frame->Cut.data();
+    v.SeriesOf = b.Frame->Series.data();
     v.Shift = w.Shift();
     v.Base = w.Base();
     v.Last = w.Last();
+}
+
+// How many parts the days of a window batch are prepared in: one per thread of the engine.
+// Writing them costs more where the last batch's walks still hold them in other cores' caches,
+// and spread over the threads those writes go side by side.
+int32_t DayParts(const EngineState& engine, bool window) {
+    if (!window || engine.Backend != nullptr) return 1;
+    return std::min(PoolFor(engine).Threads(), 64);
 }
 
 }  // namespace
@@ -140,27 +181,35 @@ BatchData PrepareBatch(const MarketData& market, const EngineState& engine, cons
     const bool pairs = b.Simd != SimdLevel::Plain && b.FixedGroup < 0;
     b.Factors.resize(total);
     if (pairs) b.FlatPairs.resize(2 * total);
-    auto prepare = [&](int32_t g) {
-        if (!drawn(g)) return;
-        DayFactors* out = b.Factors.data() + offset[g];
-        const TArrPriceData& src = market.GroupPrices[g];
-        if (b.FixedShares)
-            PrepareGroup(out, src, shares.TestUPRO, shares.TestVOO);
-        else
-            PrepareGroup(out, src, b.Ratios[g], 1.0 - b.Ratios[g]);
-        b.Groups[g] = {src.Volat.data(), out, static_cast<uint32_t>(src.size())};
-        if (!pairs) return;
-        double* p = b.FlatPairs.data() + 2 * offset[g];
-        for (std::size_t i = 0; i < src.size(); ++i) {
-            p[2 * i] = src.Volat[i];
-            p[2 * i + 1] = out[i].Factor;
+    for (int32_t g = 0; g < GroupCount; ++g)
+        if (drawn(g))
+            b.Groups[g] = {market.GroupPrices[g].Volat.data(), b.Factors.data() + offset[g],
+                           static_cast<uint32_t>(market.GroupPrices[g].size())};
+    // Days lo..hi-1 of the drawn groups, laid out one after the other.
+    auto prepare = [&](std::size_t lo, std::size_t hi) {
+        for (int32_t g = 0; g < GroupCount; ++g) {
+            const auto first = static_cast<std::size_t>(offset[g]);
+            const std::size_t a = std::max(lo, first), e = std::min(hi, first + b.Groups[g].Size);
+            if (!drawn(g) || a >= e) continue;
+            DayFactors* out = b.Factors.data() + first;
+            double* p = pairs ? b.FlatPairs.data() + 2 * first : nullptr;
+            const double upro = b.FixedShares ? shares.TestUPRO : b.Ratios[g];
+            const double voo = b.FixedShares ? shares.TestVOO : 1.0 - b.Ratios[g];
+            PrepareDays(out, p, market.GroupPrices[g], upro, voo, a - first, e - first);
         }
     };
-    // All groups of a window batch take tens of microseconds on one thread, less than handing
-    // them to the pool's threads and gathering them back.
-    for (int32_t g = 0; g < GroupCount; ++g) prepare(g);
+    const int32_t parts = DayParts(engine, b.FixedGroup < 0 && days >= 13);
+    if (parts <= 1) {
+        prepare(0, total);
+    } else {
+        auto part = [&](int32_t k) {
+            prepare(total * static_cast<std::size_t>(k) / static_cast<std::size_t>(parts),
+                    total * static_cast<std::size_t>(k + 1) / static_cast<std::size_t>(parts));
+        };
+        RunWorkers(engine, parts, part);
+    }
     b.Window = WindowBuckets().WithSeries(b.Groups.data());
-    if (b.Simd != SimdLevel::Plain) PrepareWide(b, offset);
+    if (b.Simd != SimdLevel::Plain) PrepareWide(b, engine, offset);
     return b;
 }
 

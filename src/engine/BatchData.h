@@ -4,6 +4,8 @@
 // for its group's share already multiplied out, and the exact group thresholds.
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/Random.h"
@@ -62,6 +64,34 @@ struct WideView {
     const int32_t* Marks = NoMarks;
 };
 
+// An allocator that leaves new elements of a trivial type unset: the batch's tables are written
+// whole right after they are sized, so zeroing them first would only cost time.
+template <class T>
+struct UnsetAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <class U>
+    explicit UnsetAllocator(const UnsetAllocator<U>&) {}
+    template <class U>
+    void construct(U* p) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+
+// The vector walk's tables of a window batch that follow from the sizes of the group series
+// alone, not from the shares: made once for a market and read by all of its window batches.
+struct WideFrame {
+    std::array<uint32_t, GroupCount> Sizes{};
+    std::vector<int64_t> Cut, Series, Fine;
+};
+
 struct BatchData {
     BatchData() = default;
     // Groups and Wide point into the vectors: a move keeps the buffers, a copy would not.
@@ -84,11 +114,11 @@ struct BatchData {
     VolThresholds Thresholds;
     WindowGroups Window;        // the groups and series of twelve-day sums (days 13..)
     BaseSeries Base;
-    std::vector<DayFactors> Factors;  // the drawn groups' days, group after group
+    std::vector<DayFactors, UnsetAllocator<DayFactors>> Factors;  // the drawn groups' days, group after group
     std::array<GroupSeries, GroupCount> Groups{};
     SimdLevel Simd = SimdLevel::Plain;  // what the walk of days 13.. uses
-    std::vector<double> FlatPairs;      // for the vector walk of a window batch
-    std::vector<int64_t> FlatCut, FlatSeries, FlatFine;
+    std::vector<double, UnsetAllocator<double>> FlatPairs;  // for the vector walk of a window batch
+    std::shared_ptr<const WideFrame> Frame;                   // the same
     WideView Wide;
     const int32_t* Marks = NoMarks;  // also in Wide
     int32_t MarkCount = 0;
@@ -97,6 +127,8 @@ struct BatchData {
 // Prepares a batch of the plan's paths walked with the shares under test. The batch reads the
 // market's price series in place, so they must not change while it lives. testShares: a
 // bankruptcy batch, which walks the ratio under test on every day when a group is fixed.
+// A window batch's days are prepared by the engine's threads, so it must not be called from
+// one of their units.
 BatchData PrepareBatch(const MarketData& market, const EngineState& engine, const PathPlan& plan,
                        const SharesUnderTest& shares, bool testShares);
 

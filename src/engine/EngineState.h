@@ -10,6 +10,7 @@ namespace morv {
 
 class SimulationBackend;
 class WorkerPool;
+struct WideFrame;
 
 struct EngineState {
     // One worker per processor.
@@ -37,6 +38,9 @@ struct EngineState {
     SimulationBackend* Backend = nullptr;
     // The engine's worker threads, kept between batches; made by the engine on first use.
     mutable std::shared_ptr<WorkerPool> EngineWorkers;
+    // The vector walk's tables of the last market's window batches, kept while its group series
+    // keep their sizes; made by the engine on first use.
+    mutable std::shared_ptr<const WideFrame> EngineWideFrame;
 };
 
 }  // namespace morv

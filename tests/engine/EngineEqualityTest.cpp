@@ -208,5 +208,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, EngineEquality, testing::Combine(testing::Values
                              return std::string(std::get<0>(i.param).name) + "_" + std::get<1>(i.param).name;
                          });
 
+// The engine keeps the vector walk's tables of a market's window batches between batches: the
+// same engine then walking another market, whose series have other sizes, must walk that
+// market's series, in batches, by day and on EV paths.
+class EngineMarketChange : public testing::TestWithParam<EngineSetup> {
+public:
+    void SetUp() override { SkipUnlessSupported(GetParam()); }
+};
+
+TEST_P(EngineMarketChange, ABatchAfterAnotherMarketWalksItsOwn) {
+    const Case c{"TinyAfterBundled", Prices::Tiny, Shares::Varied, 300, -1, true, 400, 3, 300, 53, 29, 100, 0.03};
+    EngineParts fast(BundledPrices(), c.tick, c.randSeed), plain(TinyPrices(), c.tick, c.randSeed);
+    ReferenceBackend ref;
+    ApplyCase(fast, c);
+    ApplyEngineSetup(fast.Engine, GetParam());
+    ApplyCase(plain, c);
+    plain.Engine.Backend = &ref;
+    TRatioEntry a{}, b{};
+    CalcBankruptcy(fast, c.count, c.days, 1000, 0.45, a);
+    fast.Market.BasePrices = TinyPrices().Base;
+    fast.Market.GroupPrices = TinyPrices().Groups;
+    a = TRatioEntry{};
+    CalcBankruptcy(fast, c.count, c.days, c.capital, c.expense, a);
+    CalcBankruptcy(plain, c.count, c.days, c.capital, c.expense, b);
+    EXPECT_EQ(a.BankrCount, b.BankrCount);
+    EXPECT_TRUE(SameBits(a.Probability, b.Probability)) << a.Probability << " vs " << b.Probability;
+    TArrayInt da, db;
+    ASSERT_TRUE(SimulateBankruptByDay(fast, c.days, c.count, c.capital, c.expense, da));
+    ASSERT_TRUE(SimulateBankruptByDay(plain, c.days, c.count, c.capital, c.expense, db));
+    EXPECT_EQ(da, db);
+    TArrayReal wa, wb;
+    RunEvPaths(fast, c.days, c.count, c.capital, c.expense, da, wa);
+    RunEvPaths(plain, c.days, c.count, c.capital, c.expense, db, wb);
+    EXPECT_EQ(da, db);
+    ASSERT_EQ(wa.size(), wb.size());
+    for (std::size_t p = 0; p < wa.size(); ++p) EXPECT_TRUE(SameBits(wa[p], wb[p])) << "path " << p;
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, EngineMarketChange, testing::ValuesIn(kEngineSetups),
+                         [](const testing::TestParamInfo<EngineSetup>& i) { return std::string(i.param.name); });
+
 }  // namespace
 }  // namespace morv::test
