@@ -73,8 +73,8 @@ MORV_WIDE_INLINE uint32_t Step(const WideView& v, const Consts<T>& c, Lanes<T>& 
     const Int at = T::Add(day, day);
     Real f;
     if constexpr (Window) {
-        const Real vol = T::Gather(v.Pairs, at);
-        f = T::Gather(v.Pairs + 1, at);
+        Real vol;
+        T::GatherPairs(v.Pairs, at, vol, f);
         const Real old = T::Load(ring);
         l.sum = T::Select(a, l.sum, T::Add(T::Sub(l.sum, old), vol));
         T::StoreWhere(ring, a, old, vol);

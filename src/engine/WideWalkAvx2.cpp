@@ -54,6 +54,10 @@ struct Avx2 {
     MORV_WIDE_INLINE static Real GatherWhere(Real old, Mask m, const double* base, Int i) {
         return _mm256_mask_i64gather_pd(old, base, i, _mm256_castsi256_pd(m), 8);
     }
+    MORV_WIDE_INLINE static void GatherPairs(const double* base, Int i, Real& first, Real& second) {
+        first = Gather(base, i);
+        second = Gather(base + 1, i);
+    }
 
     // The bucket of each lane's window sum in buckets of (bits >> shift) - base, 0..last: negative
     // sums, and those below the first bucket, take bucket 0; NaN and those above, the last.

@@ -49,10 +49,37 @@ struct Avx512 {
         return static_cast<Mask>(m & ~_mm512_cmp_pd_mask(x, y, _CMP_GT_OQ));
     }
 
-    MORV_WIDE_INLINE static Int Gather(const int64_t* base, Int i) { return _mm512_i64gather_epi64(i, base, 8); }
-    MORV_WIDE_INLINE static Real Gather(const double* base, Int i) { return _mm512_i64gather_pd(i, base, 8); }
+    // The gathers take each lane's element with a plain load: on the processors measured (AMD
+    // EPYC) the gather instructions cost more than eight loads and the shuffles that join them.
+    MORV_WIDE_INLINE static Int Gather(const int64_t* base, Int i) {
+        alignas(64) int64_t at[8];
+        _mm512_store_si512(at, i);
+        return _mm512_setr_epi64(base[at[0]], base[at[1]], base[at[2]], base[at[3]], base[at[4]], base[at[5]],
+                                 base[at[6]], base[at[7]]);
+    }
+    MORV_WIDE_INLINE static Real Gather(const double* base, Int i) {
+        alignas(64) int64_t at[8];
+        _mm512_store_si512(at, i);
+        return _mm512_setr_pd(base[at[0]], base[at[1]], base[at[2]], base[at[3]], base[at[4]], base[at[5]],
+                              base[at[6]], base[at[7]]);
+    }
     MORV_WIDE_INLINE static Real GatherWhere(Real old, Mask m, const double* base, Int i) {
         return _mm512_mask_i64gather_pd(old, m, i, base, 8);
+    }
+    // base[i], base[i + 1] of every lane into first, second: one 16-byte load a lane, and two
+    // shuffles that part them.
+    MORV_WIDE_INLINE static void GatherPairs(const double* base, Int i, Real& first, Real& second) {
+        alignas(64) int64_t at[8];
+        _mm512_store_si512(at, i);
+        auto pair = [&](int j) { return _mm_loadu_pd(base + at[j]); };
+        const __m256d a0 = _mm256_insertf128_pd(_mm256_castpd128_pd256(pair(0)), pair(1), 1);
+        const __m256d a1 = _mm256_insertf128_pd(_mm256_castpd128_pd256(pair(2)), pair(3), 1);
+        const __m256d b0 = _mm256_insertf128_pd(_mm256_castpd128_pd256(pair(4)), pair(5), 1);
+        const __m256d b1 = _mm256_insertf128_pd(_mm256_castpd128_pd256(pair(6)), pair(7), 1);
+        const Real a = _mm512_insertf64x4(_mm512_castpd256_pd512(a0), a1, 1);  // lanes 0..3, each first, second
+        const Real b = _mm512_insertf64x4(_mm512_castpd256_pd512(b0), b1, 1);  // lanes 4..7
+        first = _mm512_permutex2var_pd(a, _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14), b);
+        second = _mm512_permutex2var_pd(a, _mm512_setr_epi64(1, 3, 5, 7, 9, 11, 13, 15), b);
     }
 
     // The bucket of each lane's window sum in buckets of (bits >> shift) - base, 0..last: negative
