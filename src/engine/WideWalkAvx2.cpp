@@ -48,15 +48,28 @@ struct Avx2 {
     }
 
     MORV_WIDE_INLINE static Int Gather(const int64_t* base, Int i) {
-        return _mm256_i64gather_epi64(reinterpret_cast<const long long*>(base), i, 8);
+        alignas(32) int64_t at[4];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), i);
+        return _mm256_setr_epi64x(base[at[0]], base[at[1]], base[at[2]], base[at[3]]);
     }
-    MORV_WIDE_INLINE static Real Gather(const double* base, Int i) { return _mm256_i64gather_pd(base, i, 8); }
+    MORV_WIDE_INLINE static Real Gather(const double* base, Int i) {
+        alignas(32) int64_t at[4];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), i);
+        return _mm256_setr_pd(base[at[0]], base[at[1]], base[at[2]], base[at[3]]);
+    }
     MORV_WIDE_INLINE static Real GatherWhere(Real old, Mask m, const double* base, Int i) {
         return _mm256_mask_i64gather_pd(old, base, i, _mm256_castsi256_pd(m), 8);
     }
     MORV_WIDE_INLINE static void GatherPairs(const double* base, Int i, Real& first, Real& second) {
-        first = Gather(base, i);
-        second = Gather(base + 1, i);
+        alignas(32) int64_t at[4];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), i);
+        const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(base + at[0])), _mm_loadu_pd(base + at[1]), 1);
+        const __m256d b = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(base + at[2])), _mm_loadu_pd(base + at[3]), 1);
+        // a = f0 s0 f1 s1, b = f2 s2 f3 s3
+        const __m256d lo = _mm256_unpacklo_pd(a, b);  // f0 f2 f1 f3
+        const __m256d hi = _mm256_unpackhi_pd(a, b);  // s0 s2 s1 s3
+        first = _mm256_permute4x64_pd(lo, 0xD8);      // f0 f1 f2 f3
+        second = _mm256_permute4x64_pd(hi, 0xD8);
     }
 
     // The bucket of each lane's window sum in buckets of (bits >> shift) - base, 0..last: negative
