@@ -138,14 +138,6 @@ void PrepareWide(BatchData& b, const EngineState& engine, const std::array<int64
     v.Last = w.Last();
 }
 
-// How many parts the days of a window batch are prepared in: one per thread of the engine.
-// Writing them costs more where the last batch's walks still hold them in other cores' caches,
-// and spread over the threads those writes go side by side.
-int32_t DayParts(const EngineState& engine, bool window) {
-    if (!window || engine.Backend != nullptr) return 1;
-    return std::min(PoolFor(engine).Threads(), 64);
-}
-
 }  // namespace
 
 BatchData PrepareBatch(const MarketData& market, const EngineState& engine, const PathPlan& plan,
@@ -198,7 +190,10 @@ BatchData PrepareBatch(const MarketData& market, const EngineState& engine, cons
             PrepareDays(out, p, market.GroupPrices[g], upro, voo, a - first, e - first);
         }
     };
-    const int32_t parts = DayParts(engine, b.FixedGroup < 0 && days >= 13);
+    // A window batch's days are written by all of the engine's threads, a part each: the writes
+    // wait for the cores whose walks of the last batch still hold those lines, and spread over
+    // the threads they wait side by side. A fixed group's few days stay on this thread.
+    const int32_t parts = b.FixedGroup < 0 && total > 0 ? PoolFor(engine).Threads() : 1;
     if (parts <= 1) {
         prepare(0, total);
     } else {
